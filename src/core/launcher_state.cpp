@@ -1,0 +1,4 @@
+#include "launcher_state.h"
+
+// Zeroed at process start, never freed.
+LauncherState launcher;

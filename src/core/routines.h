@@ -1,0 +1,61 @@
+// The launcher's routines, one group per source file.
+#pragma once
+
+#include "launcher_state.h"
+
+// src/core/startup.cpp
+extern "C" void ProgramEntry(void);
+DWORD RunLauncher(HINSTANCE instance, const char* argumentText);
+int ComputeMenuMetrics(HWND window, HMENU menu);
+// Start-up steps 2 to 7 of RunLauncher (everything but the metrics and the menu loop): the popup
+// point, the window class, the argument text into path, the filter and the popup point, trimming,
+// the error mode.
+void PrepareLauncher(HINSTANCE instance, const char* argumentText);
+
+// src/core/path_levels.cpp
+// Selector 0..64 works on path; a larger selector is the address of another text.
+UINT_PTR PathLevels(UINT_PTR selector);
+
+// src/core/menu_loop.cpp: one pass of the menu loop up to the dispatch; returns the dispatch
+// start (4, or -1 when nothing is to be dispatched).
+int RunMenuPass(void);
+
+// src/core/dispatch.cpp: carries out the picks of a pass; returns TRUE when the menu is to be
+// shown again (the next pass), FALSE when the program ends.
+BOOL DispatchPicks(int dispatchStart);
+
+// src/menu/menu_window.cpp
+LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// src/menu/submenu_expansion.cpp
+void ExpandSubmenu(DWORD position, int level);
+
+// src/menu/pick_recording.cpp: -1 when a pick was recorded, 0 when it was refused.
+int RecordPick(int beep);
+
+// src/menu/input_polling.cpp
+DWORD PollKeyChord(DWORD chord);
+void SettleAfterLaunch(DWORD pauseMs);
+
+// src/sources/folder_menu.cpp: listMode is the next level's menu, or 0, 1 or 2.
+int FillFolderMenu(HMENU menu, UINT_PTR listMode);
+
+// src/sources/network_menu.cpp
+int FillNetworkMenu(int level);
+
+// src/sources/list_files.cpp: target 0 (help file name), 1 (favourites file name), a menu to fill,
+// or (with a combo box) 2 or more to fill the program list.
+char* LoadListFile(UINT_PTR target, HWND comboBox);
+
+// src/launch/explorer_tree.cpp: 1 done, 0 stopped by Shift, -1 failed.
+int OpenOrCollect(char* text, char* from);
+
+// src/launch/program_dialog.cpp
+INT_PTR CALLBACK ProgramDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The dialog request passed to dialog 130.
+struct DialogRequest {
+    DWORD titleOffset;  // 0: ask for a program; 14: ask for parameters
+    char* text;         // the pick's text, shown in the path label
+};
+enum : int { kProgramDialogId = 130, kPathLabelId = 1001, kCommandBoxId = 1002 };
