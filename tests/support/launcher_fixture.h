@@ -1,0 +1,18 @@
+// The fixture every unit test starts from: an empty stand-in machine at virtual time 0 and a
+// zeroed launcher state, as at process start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/routines.h"
+#include "standin.h"
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standin::Reset();
+        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+    }
+};
