@@ -1,0 +1,48 @@
+// Keys and buttons are asked for at the moment they matter; waits are polling loops with Sleep.
+#include "system_api.h"
+
+#include "core/routines.h"
+
+namespace {
+
+BYTE ChordByte(DWORD chord, int index) {
+    return static_cast<BYTE>(chord >> (8 * index));
+}
+
+bool IsKeyDownNow(BYTE virtualKey) {
+    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+}  // namespace
+
+// Up to four keys, least significant byte first; key i owns bit 2^i. After key i, a byte 0x01 to
+// 0x7F is the next key, 0x80 to 0xFF ends a polled chord, 0 ends a chord to wait for.
+DWORD PollKeyChord(DWORD chord) {
+    for (;;) {
+        DWORD result = 0;
+        for (int i = 0;; ++i) {
+            if (IsKeyDownNow(ChordByte(chord, i))) result |= 1u << i;
+            if (i == 3) return result;
+            BYTE next = ChordByte(chord, i + 1);
+            if (next == 0) break;           // wait form
+            if (next & 0x80) return result;  // end of a polled chord
+        }
+        // Wait form: sweep again until every key of the chord is up. No fixed sleep, so that a
+        // release is seen at once.
+        Sleep(0);
+        if (result == 0) return 0;
+    }
+}
+
+// A pause after a launch, then a bounded wait until the window that is in front shows itself.
+void SettleAfterLaunch(DWORD pauseMs) {
+    enum : DWORD { kStepMs = 96, kMaxSteps = 96 };
+    Sleep(pauseMs);
+    Sleep(kStepMs);
+    HWND front = GetForegroundWindow();
+    for (DWORD step = 0; step < kMaxSteps; ++step) {
+        if (!IsWindow(front) || IsWindowVisible(front)) break;
+        Sleep(kStepMs);
+    }
+    Sleep(0);
+}
