@@ -1,0 +1,116 @@
+// The stand-in's user-interface families: the virtual clock, the key and button timeline, the
+// screen and cursor, windows and timers, popup menus and TrackPopupMenu's modal menu loop. Tests
+// set the machine up and read back what the program did through the functions below; the program
+// itself only calls the Win32 functions of system_api.h.
+//
+// Everything is deterministic: time only moves through Sleep, AdvanceClock and the scripted steps of
+// the menu loop.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "system_api.h"
+
+namespace standin {
+
+// Clears every UI family: clock back to 0, no keys down, default screen, no windows, classes, timers,
+// menus, scripts or logs.
+void ResetUi();
+
+// ---- Clock -------------------------------------------------------------------------------------
+// GetTickCount() == Now(). Sleep(ms) advances the clock by ms; Sleep(0) advances it by 1 ms (one time
+// slice) so that polling loops terminate. Every Sleep call is logged with its argument.
+DWORD Now();
+void AdvanceClock(DWORD ms);
+const std::vector<DWORD>& SleepLog();
+
+// ---- Keys and mouse buttons ---------------------------------------------------------------------
+// A timeline against the virtual clock, per virtual-key code (VK_LBUTTON / VK_RBUTTON for the
+// buttons). GetAsyncKeyState(vk) returns 0x8000 when the key is down at Now(), plus bit 0 when it
+// went down since the previous GetAsyncKeyState query of that key (at or before Now()).
+void PressKey(int vk, DWORD at);              // down from virtual time `at`
+void ReleaseKey(int vk, DWORD at);            // up from `at`
+void HoldKey(int vk, DWORD from, DWORD until);
+bool IsKeyDown(int vk);                       // at Now()
+
+// ---- Screen and cursor --------------------------------------------------------------------------
+void SetScreenSize(int width, int height);    // default 1024 x 768 (SM_CXSCREEN, SM_CYSCREEN)
+void SetMenuCheckHeight(int pixels);          // SM_CYMENUCHECK, default 13
+void SetMenuItemHeight(int pixels);           // height GetMenuItemRect reports for an open menu, default 19
+POINT CursorPos();                            // set by SetCursorPos (and SetCursorPosition)
+void SetCursorPosition(int x, int y);         // default (0, 0)
+
+// ---- Windows of other programs ------------------------------------------------------------------
+// A window of another process (an Explorer window, the companion window, ...). It is found by
+// FindWindowA with its class, becomes visible (IsWindowVisible) `visibleAfterMs` after Now(), and
+// becomes the foreground window at once when `toFront`. Its messages are only recorded (PostedMessages).
+HWND StartExternalWindow(const char* className, bool toFront, DWORD visibleAfterMs);
+void SetForeground(HWND window);              // what GetForegroundWindow() returns (may be null)
+
+// Windows whose messages a stand-in family handles itself (dialogs and their controls). SendMessageA
+// calls the handler at once; PostMessageA queues until DeliverPostedMessages. DestroyWindow works
+// on them as on any window. The window is visible from its creation.
+using NativeHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+HWND CreateNativeWindow(const char* className, NativeHandler handler);
+void DeliverPostedMessages(HWND window);      // hands queued posted messages for `window` to its handler, in order
+
+struct PostedMessage { HWND window; UINT message; WPARAM wParam; LPARAM lParam; DWORD at; };
+const std::vector<PostedMessage>& PostedMessages();  // every PostMessageA that succeeded, in order
+const std::vector<UINT>& Beeps();                    // every MessageBeep type, in order
+const std::vector<HWND>& Invalidations();            // every InvalidateRect window, in order
+
+// Program windows (created by CreateWindowExA with a class the program registered).
+int LiveWindowCount();                        // program and native windows created and not destroyed
+// Timers of a window: the elapse of the timer, or 0 when there is none.
+UINT TimerElapse(HWND window, UINT_PTR id);
+
+// ---- Menus, read back as plain data ------------------------------------------------------------
+// flags: the item's MF_ flags as last set (MF_STRING/MF_SEPARATOR, MF_POPUP, MF_GRAYED, MF_DISABLED,
+// MF_CHECKED, MF_MENUBREAK, MF_MENUBARBREAK); id: the command id (0 for a popup item); subMenu: the
+// popup's menu or null.
+struct MenuItemView { std::string text; UINT flags; UINT_PTR id; HMENU subMenu; bool checked; };
+std::vector<MenuItemView> MenuItems(HMENU menu);   // empty for an invalid handle
+// One line per item: the text in quotes (or "----" for a separator), "id=0x...." or "sub=<menu
+// number>", then the flags that are set: grayed, disabled, checked, break, barbreak. Lines end in \n.
+std::string DescribeMenu(HMENU menu);
+int LiveMenuCount();                     // menus created and not destroyed
+bool IsMenuAlive(HMENU menu);
+
+// ---- The modal menu loop of TrackPopupMenu --------------------------------------------------------
+// Driven by a script of user steps, each taken `afterMs` after the previous step (the first after the
+// loop's first WM_ENTERIDLE).
+struct MenuStep {
+    enum class Kind { Hover, HoverText, ButtonDown, ButtonUp, KeyDown, KeyUp, Key, Char, ClickOutside, Wait };
+    Kind kind = Kind::Wait;
+    DWORD afterMs = 0;
+    int depth = 0;          // Hover: 0 = the root, 1 = its open sub-menu, ...
+    int position = 0;       // Hover: the item's position in that menu
+    std::string text;       // HoverText
+    int vk = 0;             // buttons and keys
+    DWORD holdMs = 0;       // Key: how long the key stays down (its up is a step of its own)
+    char ch = 0;            // Char
+};
+MenuStep Hover(int depth, int position, DWORD afterMs = 100);  // depth 0 = the root, 1 = its open sub-menu...
+MenuStep HoverText(const char* text, DWORD afterMs = 100);     // first item with this text in the open chain, deepest first
+MenuStep ButtonDown(int vk, DWORD afterMs = 100);              // VK_LBUTTON or VK_RBUTTON
+MenuStep ButtonUp(int vk, DWORD afterMs = 100);
+MenuStep KeyDown(int vk, DWORD afterMs = 100);
+MenuStep KeyUp(int vk, DWORD afterMs = 100);
+MenuStep Key(int vk, DWORD afterMs = 100);                     // down, then up 50 ms later
+MenuStep Char(char c, DWORD afterMs = 100);
+MenuStep ClickOutside(DWORD afterMs = 100);
+MenuStep Wait(DWORD ms);
+// Consumed by the next TrackPopupMenu (each call takes the next script, in the order given).
+void ScriptMenu(std::vector<MenuStep> steps);
+
+// What the loop sent, for tests: one entry per notification, in order.
+struct Notification { UINT message; WPARAM wParam; LPARAM lParam; DWORD at; };
+const std::vector<Notification>& MenuNotifications();
+// The loop ended because the script was exhausted (it then ends like Escape at the root).
+bool LastLoopRanOutOfScript();
+// The menus open in the running loop, root first (empty outside the loop).
+std::vector<HMENU> OpenMenuChain();
+
+}  // namespace standin
