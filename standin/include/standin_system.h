@@ -1,0 +1,131 @@
+// The stand-in's system families: the process, strings, the file system, global memory, the
+// clipboard, the shell, message boxes, dialog 130 and the network. Tests set the machine up and
+// read back what the program did through the functions below; the program itself only calls the
+// Win32 functions of system_api.h.
+//
+// Everything is deterministic and in memory: no real file, process or network is ever touched.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "system_api.h"
+
+namespace standin {
+
+// Clears every system family: default module name, empty command line, no drives, files, blocks,
+// clipboard text, launches, message boxes, dialog scripts or network entries; last error 0.
+void ResetSystem();
+
+// ---- Process ------------------------------------------------------------------------------------
+void SetCommandLine(const char* bytes);          // what GetCommandLineA returns (default "")
+void SetModuleFileName(const char* path);        // GetModuleFileNameA, default "C:\\Tools\\Cascato.exe"
+// ExitProcess throws this (host only): a test catches it to read the exit code.
+struct ProcessExit { UINT code; };
+UINT ErrorMode();                                // the last SetErrorMode value (0 before any call)
+
+// ---- File system --------------------------------------------------------------------------------
+// Names are code-page-932 byte strings: a lead byte 0x81-0x9F / 0xE0-0xFC takes the next byte with
+// it, so a trail byte 0x5C is not a separator. Lookup is case-insensitive for ASCII letters (the
+// bytes of a double-byte character are compared as they are). Paths are "X:\\..." for drives A: to
+// Z: or "\\\\server\\share\\..." for network folders. Entries of a folder are listed in creation order.
+//
+// Drives. A drive letter used by AddFolder/AddFile without AddDrive becomes a fixed drive with an
+// empty label. `label` null: a drive without medium (GetVolumeInformationA fails, searches and
+// attribute queries on it fail with ERROR_NOT_READY).
+void AddDrive(char letter, UINT driveType, const char* label);
+void AddFolder(const char* path);                 // parents are created as folders
+void AddFile(const char* path, const std::string& contents = "");  // parents are created; replaces contents
+void SetAccessDenied(const char* folder);         // FindFirstFileA in it fails with ERROR_ACCESS_DENIED
+void SetReadOnlyFolder(const char* folder);       // CreateFileA cannot create a file there (ERROR_ACCESS_DENIED)
+void SetShortRead(const char* file, DWORD bytes); // ReadFile delivers at most `bytes` in all
+void SetFileHeldOpen(const char* file);           // CreateFileA fails with ERROR_SHARING_VIOLATION
+// Sets the attribute bits of an existing entry (FILE_ATTRIBUTE_DIRECTORY is kept as it is).
+void SetAttributes(const char* path, DWORD attributes);
+void RemovePath(const char* path);                // an entry and everything below it
+bool Exists(const char* path);
+std::string FileContents(const char* path);      // "" for a missing file
+// Called at the start of every FindFirstFileA with its pattern, before the search is made (so the
+// hook may change the tree). One hook at a time; an empty function removes it.
+void OnFindFirstFile(std::function<void(const char* pattern)> hook);
+int OpenFindHandles();                            // searches started and not closed
+int OpenFileHandles();                            // CreateFileA handles not closed
+
+// ---- Global memory ------------------------------------------------------------------------------
+// After `successfulCalls` more successful GlobalAlloc calls every further call fails (returns null,
+// ERROR_NOT_ENOUGH_MEMORY). -1: never fail (the default). 0: the next call already fails.
+void FailGlobalAllocAfter(int successfulCalls);
+int LiveGlobalBlocks();                           // allocated and not freed (clipboard-owned not counted)
+// The size GlobalAlloc was asked for, or -1 when `block` is no live block.
+long GlobalBlockSize(HGLOBAL block);
+
+// ---- Clipboard ----------------------------------------------------------------------------------
+std::string ClipboardText();                      // CF_TEXT bytes up to the first NUL, "" when empty
+void SetClipboardText(const std::string& text);   // as if another program had put it there
+void FailOpenClipboard(bool);
+void FailSetClipboardData(bool);
+bool ClipboardIsOpen();
+
+// ---- Shell --------------------------------------------------------------------------------------
+// function: "ShellExecuteA" or "ShellExecuteExA". A null text argument is recorded as "". show: the
+// nShow / showCmd argument; mask: fMask (0 for ShellExecuteA); at: Now() at the call.
+struct Launch {
+    std::string function;
+    std::string verb, file, parameters, directory;
+    int show;
+    DWORD mask;
+    DWORD at;
+};
+const std::vector<Launch>& Launches();           // every ShellExecuteA / ShellExecuteExA, in order
+// A launch of a file whose name ends so (case-insensitive) fails: ShellExecuteExA returns FALSE
+// with hInstApp SE_ERR_NOASSOC (31), ShellExecuteA returns 31. Several suffixes may be set.
+void FailLaunchesOf(const char* fileSuffix);
+// Each successful launch starts a window through StartExternalWindow (class "ExplorerWClass" for a
+// file "EXPLORER", "LaunchedWindow" otherwise). Default: it comes to the front, visible at once.
+void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs);
+// The window started by the most recent successful launch (null when none).
+HWND LastLaunchWindow();
+
+// ---- Message boxes ------------------------------------------------------------------------------
+struct MessageBoxCall { std::string text, caption; UINT type; };
+const std::vector<MessageBoxCall>& MessageBoxes();  // every MessageBoxA; each returns IDOK
+
+// ---- Dialog 130 against a scripted person -------------------------------------------------------
+struct DialogStep {
+    enum class Kind { Type, PressOk, PressEscape, CloseBox };
+    Kind kind = Kind::PressEscape;
+    std::string text;                 // Type
+    bool shift = false, ctrl = false; // PressOk: the keys held while OK is pressed
+    DWORD ctrlReleasedAfterMs = 0;    // PressOk with ctrl: Ctrl stays down this long after the press
+};
+DialogStep Type(const char* text);               // typed at the caret, replacing the selection
+DialogStep PressOk(bool shift = false, bool ctrl = false, DWORD ctrlReleasedAfterMs = 0);
+DialogStep PressEscape();
+DialogStep CloseBox();
+// Consumed by the next DialogBoxParamA (each call takes the next script, in the order given). A
+// dialog whose script runs out before EndDialog is closed as by Escape.
+void ScriptDialog(std::vector<DialogStep> steps);
+void FailDialogCreation(bool);                      // DialogBoxParamA returns -1
+// What each dialog showed after WM_INITDIALOG: the caption, the path label, the command box's text,
+// its drop-down entries, and whether the box's text was selected (focus given to it).
+struct DialogView {
+    std::string caption, label, boxText;
+    std::vector<std::string> listEntries;
+    bool boxTextSelected;
+};
+const std::vector<DialogView>& Dialogs();
+// The command box's text when each dialog ended, in order.
+const std::vector<std::string>& DialogFinalBoxTexts();
+
+// ---- Network ------------------------------------------------------------------------------------
+// RESOURCE_CONTEXT lists the servers in the order added; RESOURCE_GLOBALNET with a container record
+// lists that container's entries (shares, unnamed and oversized entries) in the order added.
+void AddServer(const char* remoteName);           // e.g. "\\\\SRV"
+void AddShare(const char* server, const char* remoteName);  // e.g. ("\\\\SRV", "\\\\SRV\\pub")
+void AddUnnamedEntry(const char* container);      // an entry without a remote name (container "" = the context)
+void AddOversizedEntry(const char* container);    // an entry whose record does not fit 320 bytes
+void SetNetworkAvailable(bool);                    // false: WNetOpenEnumA fails (ERROR_NO_NETWORK); default true
+int OpenEnumerations();
+
+}  // namespace standin
