@@ -19,6 +19,13 @@
 #       DIR/wine.log. Sets WINE_ENV_PID. Wine joins the words into the command line with blanks,
 #       putting a word in double quotes when it holds a blank or a tab or is empty; with no words
 #       the argument text is empty.
+#   wine_env_start_line EXE LINE
+#       Like wine_env_start, but the program gets LINE as its whole command line, byte for byte
+#       (program name included, e.g. '"Cascato.exe" "C:\My Docs\" /.txt.doc'; UTF-8 text arrives
+#       in code page 932). It goes through tests/wine/raw_launch.cpp, built here on first use; the
+#       exit status is still the program's exit code (255: it could not be started).
+#   wine_env_windows_path UNIXPATH
+#       Prints the Windows name of a Unix path through drive Z: (Z:\work\... for /work/...).
 #   wine_env_wait_exit SECONDS
 #       Waits for the program started by wine_env_start to end, at most SECONDS. Sets
 #       WINE_ENV_EXIT to wine's exit status, which is the program's exit code. Returns 1 on
@@ -127,6 +134,34 @@ wine_env_start() {
     local folder
     folder=$(cd "$(dirname "$exe")" && pwd)
     (cd "$folder" && exec wine "$folder/$(basename "$exe")" "$@") >>"${WINE_ENV_DIR:-.}/wine.log" 2>&1 &
+    WINE_ENV_PID=$!
+    WINE_ENV_EXIT=
+}
+
+wine_env_windows_path() {
+    local full
+    full=$(realpath -m "$1")
+    printf 'Z:%s\n' "${full//\//\\}"
+}
+
+_wine_env_raw_launcher() {
+    local source
+    source="$(dirname "${BASH_SOURCE[0]}")/../tests/wine/raw_launch.cpp"
+    local exe="${WINE_ENV_DIR:-.}/raw_launch.exe"
+    if [ ! -f "$exe" ] || [ "$source" -nt "$exe" ]; then
+        i686-w64-mingw32-g++ -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables \
+            -fno-stack-protector -nostartfiles -nostdlib -e _RawLaunchEntry@0 -mwindows -s \
+            "$source" -o "$exe" -lkernel32 -lgcc || return 1
+    fi
+    printf '%s\n' "$exe"
+}
+
+wine_env_start_line() {
+    local exe=$1 line=$2 launcher folder
+    launcher=$(_wine_env_raw_launcher) || { echo "wine-env: cannot build the raw launcher" >&2; return 1; }
+    folder=$(cd "$(dirname "$exe")" && pwd)
+    (cd "$folder" && WINE_ENV_APPLICATION=$(wine_env_windows_path "$exe") WINE_ENV_COMMAND_LINE=$line \
+        exec wine "$launcher") >>"${WINE_ENV_DIR:-.}/wine.log" 2>&1 &
     WINE_ENV_PID=$!
     WINE_ENV_EXIT=
 }
