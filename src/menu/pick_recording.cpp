@@ -1,0 +1,132 @@
+// Recording a pick: the keys held decide what is done with it, path is made to name the
+// highlighted item, the item gets a check mark, and a right-button pick is queued so that the
+// menu can stay up for more picks.
+#include "system_api.h"
+
+#include "core/routines.h"
+#include "texts.h"
+
+namespace {
+
+enum : DWORD {
+    kModifierChord = 0xFF1D1110,  // Shift 1, Ctrl 2, NonConvert 4
+    kFunctionChord = 0xFF737271,  // F2 1, F3 2, F4 4, shifted left by 2 into the pick flags
+};
+enum : int { kQueuedTextMax = kQueuedTextSize - 1 };  // 247 bytes and the terminator
+
+int RefusePick(int beep) {
+    if (beep) MessageBeep(MB_ICONEXCLAMATION);
+    return 0;
+}
+
+bool IsFavouritesItem() {
+    // The favourites list was the last level-1 branch opened and the highlight is in the drive list.
+    return launcher.hotLevel == 0 && launcher.sourceKind > 0;
+}
+
+// Appends "\" and the text of the highlighted file item to path, which names the item's folder.
+// Returns the position of the "\" (the old terminator), or null when the name does not fit the 260
+// bytes of path; path is unchanged then.
+char* AppendFileName() {
+    int length = lstrlenA(launcher.path);
+    char* name = launcher.path + length + 1;
+    int room = kPathSize - (length + 1);  // what is left of the buffer behind the terminator
+    if (room < 2) return nullptr;
+    name[0] = '\0';
+    int nameLength = GetMenuStringA(launcher.levelMenus[launcher.hotLevel], launcher.hotItemId, name, room,
+                                    MF_BYCOMMAND);
+    // A name cut by the room left is too long as well.
+    if (nameLength <= 0 || length + 1 + nameLength > kPathTextMax) return nullptr;
+    launcher.path[length] = '\\';
+    return launcher.path + length;
+}
+
+// The list path of the highlighted list item, or null when it cannot be taken into path.
+const char* ListItemPath() {
+    if (!launcher.listTable) return nullptr;
+    const char* listPath = launcher.listTable[launcher.hotItemId - kIdListItemBase + 1];
+    if (!listPath || lstrlenA(listPath) > kPathTextMax) return nullptr;
+    return listPath;
+}
+
+}  // namespace
+
+int RecordPick(int beep) {
+    // path may not name the highlighted item's menu yet, or this highlight was picked already.
+    if (launcher.menuReadiness < 2) return RefusePick(beep);
+    // hotLevel names a menu only once something was highlighted in this pass (dispatch reuses it).
+    if (launcher.hotLevel < 0 || launcher.hotLevel > kDeepestLevel) return RefusePick(beep);
+    // A pick after tracking from a menu that was never measured is a keyboard pick.
+    if (launcher.idleState < 0) launcher.idleState = 0;
+
+    launcher.pickFlags = PollKeyChord(kModifierChord) | (PollKeyChord(kFunctionChord) << 2);
+    UINT byPosition = (launcher.hotItemFlags & MF_POPUP) ? MF_BYPOSITION : MF_BYCOMMAND;
+    // An item with a sub-menu: path is what its expansion built. A plain item: the folder of its menu.
+    if (!byPosition) PathLevels(static_cast<UINT_PTR>(launcher.hotLevel));
+
+    char* fileSeparator = nullptr;  // the "\" written in front of a file's name
+    if (IsFavouritesItem()) {
+        // The right button counts as Shift here; the pick always closes the menu, never queued.
+        if (launcher.idleState == 1) launcher.pickFlags |= kPickShift;
+        launcher.pickFlags |= kPickFavourites;
+        launcher.idleState += 2;
+    } else {
+        if (launcher.hotItemId >= kIdFileBase) {
+            fileSeparator = AppendFileName();
+            if (!fileSeparator) return RefusePick(beep);
+        } else if (launcher.hotItemId >= kIdListItemBase) {
+            const char* listPath = ListItemPath();
+            if (!listPath) return RefusePick(beep);
+            lstrcpyA(launcher.path, listPath);
+        }
+        // The left button or the keyboard, and up one level with either button, close the menu once
+        // the buttons are up.
+        if (launcher.idleState == 0 || launcher.hotItemId == kIdUpOneLevel) launcher.idleState += 2;
+    }
+
+    // A path that is gone is refused, but what was set above stays: a left pick still closes the
+    // menu, and dispatch skips the missing path. The network and the favourites item are never tested.
+    if (launcher.path[0] != '\\' && GetFileAttributesA(launcher.path) == INVALID_FILE_ATTRIBUTES &&
+        !(launcher.pickFlags & kPickFavourites)) {
+        return RefusePick(beep);
+    }
+
+    bool queue = launcher.idleState == 1;
+    char* block = nullptr;
+    if (queue) {
+        // The queued block holds 247 bytes of text; a longer path, or no memory for the block,
+        // drops the pick before anything is written.
+        block = launcher.slots[4].text;
+        bool fits = lstrlenA(launcher.path) <= kQueuedTextMax;
+        if (fits && !block) {
+            char* memory = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kQueuedBlockSize));
+            if (memory) block = memory + kPrefixRoom;
+        }
+        if (!fits || !block) {
+            if (fileSeparator) *fileSeparator = '\0';
+            return RefusePick(beep);
+        }
+    }
+
+    CheckMenuItem(launcher.levelMenus[launcher.hotLevel], launcher.hotItemId, byPosition | MF_CHECKED);
+    // Redraw the menu that shows the mark: the front-most popup-menu window, or for an item with a
+    // sub-menu the one behind it, since the item's own sub-menu stands in front.
+    HWND shown = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr);
+    if (byPosition && shown) shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr);
+    if (shown) InvalidateRect(shown, nullptr, FALSE);
+
+    if (queue) {
+        // Newest in slots[1]; the pick that stood in slots[4] is dropped and its block reused.
+        launcher.slots[4] = launcher.slots[3];
+        launcher.slots[3] = launcher.slots[2];
+        launcher.slots[2] = launcher.slots[1];
+        launcher.slots[1].text = block;
+        launcher.slots[1].flags = launcher.pickFlags;
+        lstrcpyA(block, launcher.path);
+        MessageBeep(MB_ICONQUESTION);
+        if (fileSeparator) *fileSeparator = '\0';  // path names the folder again
+    }
+
+    launcher.pressTick = GetTickCount();
+    return -1;
+}

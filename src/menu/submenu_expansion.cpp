@@ -1,0 +1,124 @@
+// Filling a shared sub-menu for the item that opens it. All items of one menu that open a sub-menu
+// share the next level's menu; when one of them opens, path moves to that item and the shared menu
+// is emptied and listed again. An item whose contents cannot be listed is grayed; a grayed one
+// that can be listed now is enabled.
+#include "system_api.h"
+
+#include "core/routines.h"
+#include "texts.h"
+
+namespace {
+
+enum : int {
+    kItemTextRead = 128,     // the bound of an item text read behind path or into its second half
+    kDriveTextOffset = 128,  // where a drive-list item's text is read into path
+    kServerTextRead = 260,   // the bound of a server name read behind the two backslashes
+};
+
+// Reads the text of the item at `position` into `text`, which has `room` bytes (at most `limit`
+// are asked for). Returns the length read, or -1 when there is no room at all.
+int ReadItemText(HMENU menu, DWORD position, char* text, int room, int limit) {
+    int bound = room < limit ? room : limit;
+    if (bound < 1) return -1;
+    text[0] = '\0';
+    return GetMenuStringA(menu, position, text, bound, MF_BYPOSITION);
+}
+
+// Extends path by the text of the item at `position` of a deeper menu; the files item (its text
+// begins with a blank) leaves path at the folder that holds the files and lists them only.
+// Returns false when the name does not fit behind path; path then stays as it is.
+bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
+    int length = lstrlenA(launcher.path);
+    char* name = launcher.path + length + 1;  // behind the terminator
+    int nameLength = ReadItemText(menu, position, name, kPathSize - (length + 1), kItemTextRead);
+    if (nameLength < 0) return false;
+    if (name[0] == ' ') {
+        *listMode = 0;
+        return true;
+    }
+    // A name cut by the room left in the buffer is too long as well.
+    if (nameLength == 0 || length + 1 + nameLength > kPathTextMax) return false;
+    launcher.path[length] = '\\';
+    return true;
+}
+
+}  // namespace
+
+void ExpandSubmenu(DWORD position, int level) {
+    if (level < 0 || level > kDeepestLevel - 1) return;
+    HMENU sub = launcher.levelMenus[level + 1];
+    if (!sub) return;
+    if (level == launcher.openLevel && position == launcher.expandedItemId) return;  // shown already
+
+    launcher.expandedItemId = position;
+    // The item lies in the menu of level `level`; unless it is the menu filled last (whose folder
+    // path names already), path is cut back to that menu's folder first.
+    if (launcher.openLevel >= level) PathLevels(static_cast<UINT_PTR>(level));
+    launcher.openLevel = level;
+    for (int i = GetMenuItemCount(sub) - 1; i >= 0; --i) RemoveMenu(sub, i, MF_BYPOSITION);
+
+    // The folder items of the new contents open the next level's menu; at level 30 there is no
+    // deeper menu, so folders are listed as plain items there.
+    UINT_PTR listMode = 1;
+    if (level < kDeepestLevel - 1) {
+        if (!launcher.levelMenus[level + 2]) launcher.levelMenus[level + 2] = CreatePopupMenu();
+        listMode = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level + 2]);
+    }
+
+    HMENU itemMenu = launcher.levelMenus[level];
+    bool listable = true;
+    if (launcher.sourceKind != 0 && launcher.hotLevel == 1) {
+        // The highlighted item lies in a level-1 network or list menu.
+        itemMenu = launcher.levelMenus[1];
+        if (launcher.sourceKind < 0) {
+            // A server: "\\" and its name.
+            launcher.path[0] = '\\';
+            launcher.path[1] = '\\';
+            int nameLength = ReadItemText(itemMenu, position, launcher.path + 2, kPathSize - 2, kServerTextRead);
+            if (nameLength <= 0 || 2 + nameLength > kPathTextMax) {
+                launcher.path[1] = '\0';  // back to the network's top, "\"
+                listable = false;
+            }
+        } else {
+            // A list folder: its sub-menu is the menu of its own folder's level, so `level` is that
+            // level less one, which the delayed refresh needs to cut path back to it.
+            launcher.sourceKind = launcher.openLevel;
+            const char* listPath = launcher.listTable ? launcher.listTable[position + 1] : nullptr;
+            if (listPath && lstrlenA(listPath) <= kPathTextMax) {
+                lstrcpyA(launcher.path, listPath);
+            } else {
+                listable = false;
+            }
+        }
+    } else if (level > 0) {
+        listable = AppendItemName(itemMenu, position, &listMode);
+    } else {
+        // The drive list: a drive '(X) label', the network item (a leading blank) or the
+        // favourites item.
+        char* text = launcher.path + kDriveTextOffset;
+        ReadItemText(itemMenu, position, text, kPathSize - kDriveTextOffset, kItemTextRead);
+        if (text[0] == '(') {
+            launcher.sourceKind = 0;
+            launcher.path[0] = text[1];
+            launcher.path[1] = ':';
+            launcher.path[2] = '\0';
+        } else if (text[0] == ' ') {
+            launcher.sourceKind = -1;
+            launcher.path[0] = '\\';
+            launcher.path[1] = '\0';
+        } else {
+            launcher.sourceKind = 1;
+        }
+    }
+
+    int filled = listable ? FillFolderMenu(sub, listMode) : 0;
+    launcher.menuReadiness = filled ? 2 : 0;
+
+    // Gray the item when nothing could be listed, enable it again when it now could.
+    DWORD gray = filled ? 0 : MF_GRAYED;
+    if (gray != (launcher.hotItemFlags & MF_GRAYED)) {
+        EnableMenuItem(itemMenu, position, MF_BYPOSITION | gray);
+        HWND shown = FindWindowA(kMenuWindowClass, nullptr);  // the front-most popup-menu window
+        if (shown) InvalidateRect(shown, nullptr, FALSE);
+    }
+}
