@@ -1,0 +1,353 @@
+// Carrying out the picks of a pass: the oldest queued pick first and the current pick last, each by
+// its flags and by what its path names; then the clipboard text of the copy picks, the freeing of
+// the pass's heap blocks, and the end-of-pass requests (about and error boxes, My Computer, the
+// favourites list file, the help file, showing the menu again).
+#include "system_api.h"
+
+#include "core/routines.h"
+#include "texts.h"
+
+namespace {
+
+enum : DWORD {
+    kCompanionMessage = 0x8500,
+    kCompanionWParam = 3,
+    kLaunchMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_DOENVSUBST | SEE_MASK_FLAG_NO_UI,
+    kSettleAfterEach = 192,
+    kSettleAtEnd = 127,
+    kWritePass = 0x80000000,  // in hotItemFlags: OpenOrCollect writes the clipboard text
+};
+enum : int {
+    kShellFolderTextSize = 64,
+    kMessageTextSize = 127,
+    kTitleAskProgram = 0,
+    kTitleAskParameters = 14,
+};
+
+const char kSelectPrefix[] = "/SELECT,";
+const char kTreePrefix[] = "/E, ";
+const char kOpenWithPrefix[] = "shell32,OpenAs_RunDLL ";  // the entry point and a blank
+
+enum class PathKind { File, Folder, Network, Missing };
+
+HINSTANCE Instance() {
+    return launcher.windowClass.hInstance;
+}
+
+int TextLength(const char* text) {
+    int length = 0;
+    while (text[length] != '\0') ++length;
+    return length;
+}
+
+PathKind KindOf(const char* text) {
+    DWORD attributes = GetFileAttributesA(text);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return text[0] == '\\' ? PathKind::Network : PathKind::Missing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+}
+
+// The bytes of a slot's text buffer, terminator included: path, or a queued block after its room.
+int TextRoom(const char* text) {
+    return text == launcher.path ? int{kPathSize} : int{kQueuedTextSize};
+}
+
+// Writes `prefix` into the room in front of `text`, so that prefix and text form one string;
+// returns its start. A prefix is at most the 24 bytes of room.
+char* WritePrefix(char* text, const char* prefix, int length) {
+    char* start = text - length;
+    for (int i = 0; i < length; ++i) start[i] = prefix[i];
+    return start;
+}
+
+// A program is asked for its parameters, a document for the program to open it with.
+bool IsProgram(const char* text) {
+    int length = TextLength(text);
+    if (length < 4 || text[length - 4] != '.') return false;
+    char a = static_cast<char>(text[length - 3] & ~0x20);
+    char b = static_cast<char>(text[length - 2] & ~0x20);
+    char c = static_cast<char>(text[length - 1] & ~0x20);
+    return (a == 'E' && b == 'X' && c == 'E') || (a == 'L' && b == 'N' && c == 'K') ||
+           (a == 'P' && b == 'I' && c == 'F') || (a == 'C' && b == 'O' && c == 'M');
+}
+
+void TellCompanion() {
+    if (launcher.companionWindow) PostMessageA(launcher.companionWindow, kCompanionMessage, kCompanionWParam, 0);
+}
+
+void LaunchExplorer(const char* parameters) {
+    TellCompanion();
+    ShellExecuteA(nullptr, nullptr, kExplorerProgram, parameters, nullptr, SW_SHOWNORMAL);
+    SettleAfterLaunch(kSettleAfterEach);
+}
+
+void ShowSelected(char* text) {
+    LaunchExplorer(WritePrefix(text, kSelectPrefix, sizeof kSelectPrefix - 1));
+}
+
+// The working folder of a launch: a copy of the pick's text in scratchText, cut to its folder. A
+// text longer than scratchText holds is copied up to its room; its last separator lies within the
+// copy, since a path never ends in one.
+void SetWorkingFolder(const char* text) {
+    char* folder = launcher.scratchText;
+    int i = 0;
+    for (; i < MAX_PATH - 1 && text[i] != '\0'; ++i) folder[i] = text[i];
+    folder[i] = '\0';
+    PathLevels(reinterpret_cast<UINT_PTR>(folder));
+}
+
+// A typed command line for a document: 'program;before;after'. The program is the text up to the
+// first ';'; the text between the first and the second ';' goes directly before the path (its last
+// 24 bytes at most, the room there), everything after the second ';' directly after it. Returns the
+// parameters, or null when the text after the path does not fit the pick's buffer: a command cut
+// short could do something else than the one typed, so it is not run.
+const char* ApplyCommandGrammar(char* text, const char** program) {
+    char* typed = launcher.parameterText;
+    *program = typed;
+
+    char* middle = nullptr;
+    char* tail = nullptr;
+    for (char* c = typed; *c != '\0'; ++c) {
+        if (*c != ';') continue;
+        *c = '\0';
+        if (!middle) {
+            middle = c + 1;
+        } else {
+            tail = c + 1;
+            break;
+        }
+    }
+    if (!middle) return text;
+
+    if (tail) {
+        int length = TextLength(text);
+        int tailLength = TextLength(tail);
+        if (length + tailLength + 1 > TextRoom(text)) return nullptr;
+        for (int i = 0; i <= tailLength; ++i) text[length + i] = tail[i];
+    }
+
+    int middleLength = TextLength(middle);
+    if (middleLength > kPrefixRoom) {
+        middle += middleLength - kPrefixRoom;
+        middleLength = kPrefixRoom;
+    }
+    return WritePrefix(text, middle, middleLength);
+}
+
+void FillLaunchInfo(const char* file, const char* parameters) {
+    BYTE* bytes = reinterpret_cast<BYTE*>(&launcher.launchInfo);
+    for (unsigned i = 0; i < sizeof launcher.launchInfo; ++i) bytes[i] = 0;
+    SHELLEXECUTEINFOA& info = launcher.launchInfo;
+    info.cbSize = sizeof(SHELLEXECUTEINFOA);
+    info.fMask = kLaunchMask;
+    info.lpVerb = kOpenVerb;
+    info.lpFile = file;
+    info.lpParameters = parameters;
+    info.lpDirectory = launcher.scratchText;
+    info.nShow = SW_SHOWNORMAL;
+}
+
+// Starts a file, a program or Open With for one pick (dialog 130 first with NonConvert or F2).
+// Returns false when the pick is skipped.
+bool LaunchWithShell(char* text, DWORD flags) {
+    const char* file = text;
+    const char* parameters = nullptr;
+    int length = TextLength(text);
+    bool document = false;
+
+    if (flags & kPickAsk) {
+        DialogRequest request;
+        request.titleOffset = IsProgram(text) ? kTitleAskParameters : kTitleAskProgram;
+        request.text = text;
+        INT_PTR result = DialogBoxParamA(Instance(), MAKEINTRESOURCEA(kProgramDialogId), nullptr,
+                                         ProgramDialogProc, reinterpret_cast<LPARAM>(&request));
+        // 0: cancelled, or the program list was opened; -1: the dialog could not be created.
+        if (result != reinterpret_cast<INT_PTR>(launcher.parameterText)) return false;
+        if (request.titleOffset == kTitleAskParameters) {
+            parameters = launcher.parameterText;
+        } else {
+            document = true;
+        }
+    } else if (flags & kPickOpenWith) {
+        parameters = WritePrefix(text, kOpenWithPrefix, sizeof kOpenWithPrefix - 1);
+        file = kOpenWithProgram;
+    }
+
+    SetWorkingFolder(text);
+    if (document) {
+        parameters = ApplyCommandGrammar(text, &file);
+        if (!parameters) {
+            MessageBeep(MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+
+    FillLaunchInfo(file, parameters);
+    if (ShellExecuteExA(&launcher.launchInfo)) {
+        SettleAfterLaunch(kSettleAfterEach);
+    } else {
+        // Nothing could start it: show the file in its folder. A tail the command line appended
+        // is no part of the path.
+        text[length] = '\0';
+        ShowSelected(text);
+    }
+    return true;
+}
+
+// Step by step for one slot; returns false when the slot loop is to stop (a failed tree opening).
+bool DispatchSlot(SelectionSlot& slot, bool& launched) {
+    char* text = slot.text;
+    if (!text || text[0] == '\0') return true;
+    DWORD flags = slot.flags;
+    launcher.hotItemFlags = flags;
+    if (flags >= kPickEndOfPass) return true;
+
+    if (flags & kPickShift) {
+        // The counting pass of the clipboard text; stopped by Shift, the pick is dropped.
+        if (OpenOrCollect(text, text) <= 0) {
+            text[0] = '\0';
+            return true;
+        }
+    }
+
+    PathKind kind = KindOf(text);
+    if (kind == PathKind::Missing) return true;
+
+    if (flags & kPickCtrl) {
+        if (kind == PathKind::File) {
+            ShowSelected(text);
+            launched = true;
+        } else if (!(flags & kPickShift)) {
+            if (OpenOrCollect(text, text) < 0) {
+                launcher.pickFlags = kPickFailedTree;
+                launched = true;
+                return false;
+            }
+            SettleAfterLaunch(kSettleAfterEach);
+            launched = true;
+        }
+        return true;
+    }
+    if (flags & kPickShift) return true;  // only copied
+
+    if (kind != PathKind::File && !(flags & (kPickAsk | kPickOpenWith))) {
+        const char* parameters = text;
+        if (flags & kPickTree) {
+            parameters = WritePrefix(text, kTreePrefix, sizeof kTreePrefix - 1);
+        } else if (text[0] == '\\' && text[1] == '\0') {
+            LoadStringA(Instance(), kStringNetworkPlaces, text, kShellFolderTextSize);
+        }
+        LaunchExplorer(parameters);
+        launched = true;
+        return true;
+    }
+
+    if (LaunchWithShell(text, flags)) launched = true;
+    return true;
+}
+
+// The clipboard text of every copy pick, in a block sized by the counting passes. While writing,
+// hotItemId holds the bytes left in the block: OpenOrCollect never writes beyond it.
+void PutPathsOnClipboard() {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, launcher.hotItemId);
+    if (!block) return;
+    char* start = static_cast<char*>(GlobalLock(block));
+    if (!start) {
+        GlobalFree(block);
+        return;
+    }
+    start[0] = '\0';
+    launcher.hotLevel = reinterpret_cast<INT_PTR>(start);
+
+    bool interrupted = false;
+    for (int k = 4; k >= 0; --k) {
+        SelectionSlot& slot = launcher.slots[k];
+        if (!slot.text || slot.text[0] == '\0' || slot.flags >= kPickOpenWith || !(slot.flags & kPickShift)) {
+            continue;
+        }
+        launcher.hotItemFlags = slot.flags | kWritePass;
+        if (OpenOrCollect(slot.text, slot.text) <= 0) {
+            interrupted = true;
+            break;
+        }
+    }
+
+    char* end = reinterpret_cast<char*>(launcher.hotLevel);
+    if (end > start) end[-2] = '\0';  // the last line break goes; its CR becomes the terminator
+    bool empty = start[0] == '\0';
+    GlobalUnlock(block);
+
+    if (!interrupted && !empty && OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+        CloseClipboard();
+        return;  // the clipboard owns the block
+    }
+    GlobalFree(block);
+}
+
+void FreePassBlocks() {
+    for (int k = 4; k >= 1; --k) {
+        SelectionSlot& slot = launcher.slots[k];
+        if (slot.text) {
+            GlobalFree(static_cast<HGLOBAL>(slot.text - kPrefixRoom));
+            slot.text = nullptr;
+            slot.flags = 0;
+        }
+    }
+    if (launcher.listTable) {
+        GlobalFree(static_cast<HGLOBAL>(launcher.listTable[0]));
+        GlobalFree(static_cast<HGLOBAL>(launcher.listTable));
+        launcher.listTable = nullptr;
+    }
+}
+
+void OpenWithShell(const char* file) {
+    ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// The end-of-pass requests; returns TRUE for the next pass.
+BOOL FinishPass() {
+    DWORD flags = launcher.pickFlags;
+    if (flags & kPickFavourites) {
+        if ((flags & (kPickShift | kPickAsk)) == (kPickShift | kPickAsk)) return TRUE;
+        if (flags & kPickShift) {
+            LoadStringA(Instance(), kStringMyComputer, launcher.itemText, kShellFolderTextSize);
+            ShellExecuteA(nullptr, nullptr, kExplorerProgram, launcher.itemText, nullptr, SW_SHOWNORMAL);
+        } else if (flags & kPickCtrl) {
+            LoadListFile(1, nullptr);
+            OpenWithShell(launcher.scratchText);
+        } else {
+            bool failed = flags >= kPickFailedTree;
+            UINT icon = failed ? MB_ICONWARNING : MB_ICONINFORMATION;
+            LoadStringA(Instance(), failed ? kStringErrorBox : kStringAboutBox, launcher.itemText, kMessageTextSize);
+            MessageBoxA(nullptr, launcher.itemText, kToolClassName, icon | MB_SYSTEMMODAL | MB_SETFOREGROUND);
+        }
+        return FALSE;
+    }
+    if (flags & kPickShowAgain) return TRUE;
+    if (flags & kPickHelp) {
+        LoadListFile(0, nullptr);
+        OpenWithShell(launcher.scratchText);
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+BOOL DispatchPicks(int dispatchStart) {
+    bool launched = false;
+    for (int k = dispatchStart; k >= 0; --k) {
+        if (!DispatchSlot(launcher.slots[k], launched)) break;
+    }
+
+    if (launcher.hotItemId != 0) PutPathsOnClipboard();
+    FreePassBlocks();
+    if (launched) SettleAfterLaunch(kSettleAtEnd);
+
+    BOOL nextPass = FinishPass();
+    if (nextPass) {
+        launcher.sourceKind = 0;
+        launcher.pickFlags = 0;
+    }
+    return nextPass;
+}

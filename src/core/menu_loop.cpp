@@ -1,0 +1,242 @@
+// One pass of the menu loop: the hidden tool window, the choice and the building of the root menu
+// (a folder, a list, the network or the drive list), the tracking at the popup point, and what
+// happens after tracking: how the menu was closed, up one level, the teardown of all menus and the
+// wait for the modifier keys. The dispatch of the picks follows (dispatch.cpp).
+#include "system_api.h"
+
+#include "core/routines.h"
+#include "texts.h"
+
+namespace {
+
+enum : DWORD {
+    kChordCloseKeys = 0x100D2012,   // Alt 1, Space 2, Enter 4, Shift 8; polled
+    kChordModifiersUp = 0x00101112  // Alt, Ctrl, Shift; waited for
+};
+enum : DWORD { kCloseAlt = 1, kCloseSpace = 2, kCloseEnter = 4, kCloseShift = 8 };
+enum : int {
+    kSourceFolders = 0,
+    kSourceFavourites = 1,
+    kSourceListFile = 127,
+    kDeepestRoot = kDeepestLevel - 1,  // a root needs its own level and the one below it
+    kMenuTextSize = 60,
+    kDriveLabelOffset = 4,             // "(X) " then the label
+};
+enum : UINT { kTrackFlags = TPM_RIGHTBUTTON | TPM_VCENTERALIGN };
+
+HINSTANCE Instance() {
+    return launcher.windowClass.hInstance;
+}
+
+bool IsFavouritesKeyword(const char* text) {
+    return text[0] == '-' && text[1] == 'V' && text[2] == 'F' && text[3] == '\0';
+}
+
+// The last four bytes are '.' and "TXT" in any case; a text of fewer than four bytes never is.
+bool EndsWithTxt(const char* text) {
+    int length = lstrlenA(text);
+    if (length < 4) return false;
+    const char* tail = text + length - 4;
+    return tail[0] == '.' && (tail[1] | 0x20) == 't' && (tail[2] | 0x20) == 'x' && (tail[3] | 0x20) == 't';
+}
+
+// The first four bytes of path are exactly `keyword` (path's buffer always has them).
+bool PathStartsWith(const char* keyword) {
+    for (int i = 0; i < 4; ++i) {
+        if (launcher.path[i] != keyword[i]) return false;
+    }
+    return true;
+}
+
+int SeparatorCount() {
+    return static_cast<int>(PathLevels(62));
+}
+
+// Decides from path what the root shows: sets sourceKind and openLevel (0: the drive list), and cuts
+// path to the folder of a file that is not a list.
+void ChooseRoot() {
+    char* path = launcher.path;
+    if (IsFavouritesKeyword(path)) {
+        launcher.sourceKind = kSourceFavourites;
+        launcher.openLevel = 1;
+    } else {
+        DWORD attributes = GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (EndsWithTxt(path)) {
+                launcher.sourceKind = kSourceListFile;
+                launcher.openLevel = 1;
+            } else {
+                // The file's folder: the count of separators before the cut is the folder's level.
+                launcher.openLevel = static_cast<int>(PathLevels(64));
+            }
+        } else if (attributes != INVALID_FILE_ATTRIBUTES || path[0] == '\\') {
+            launcher.openLevel = SeparatorCount() + 1;
+        } else {
+            launcher.openLevel = 0;
+        }
+    }
+
+    // levelMenus has no room for a root deeper than this (its items need the level below): show the
+    // drive list, as for a folder that cannot be listed.
+    if (launcher.openLevel > kDeepestRoot) {
+        launcher.openLevel = 0;
+        launcher.sourceKind = kSourceFolders;
+    }
+
+    // A list root is built as a list only while no item has been highlighted yet (hotLevel 0);
+    // hotLevel survives from an earlier pass, so a list shown again shows the list once more.
+    if (launcher.sourceKind > 0) launcher.hotLevel = 0;
+}
+
+// Appends one item per drive from A to Z, '(X) label', each opening the shared level-1 menu.
+void AppendDrives() {
+    char* text = launcher.itemText;
+    char* label = text + kDriveLabelOffset;
+    text[0] = '(';
+    text[2] = ')';
+    text[3] = ' ';
+    char root[4] = {'A', ':', '\\', '\0'};
+
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        root[0] = letter;
+        UINT type = GetDriveTypeA(root);
+        if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR) continue;
+
+        UINT flags = MF_POPUP;
+        UINT labelId = type;
+        label[0] = '\0';
+        if (type == DRIVE_REMOVABLE && letter <= 'C') {
+            // A floppy drive: no volume query (it would spin the drive up), never grayed.
+            labelId = kStringFloppyLabel;
+        } else if (!GetVolumeInformationA(root, label, kMenuTextSize, nullptr, nullptr, nullptr, nullptr, 0)) {
+            flags |= MF_GRAYED;
+            label[0] = '\0';  // whatever a failed query left there is no label
+        }
+        // The type names have the drive types as their ids; other types get no name.
+        if (label[0] == '\0' && labelId <= kStringRamDiskLabel) {
+            LoadStringA(Instance(), labelId, label, kMenuTextSize);
+        }
+        text[1] = letter;
+
+        const char keyword[4] = {'(', letter, ')', ' '};
+        if (PathStartsWith(keyword)) continue;  // "(X) " on the command line hides drive X
+        AppendMenuA(launcher.levelMenus[0], flags, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1]), text);
+    }
+
+    // "NET " on the command line hides the network item; the probe adds nothing to any menu.
+    if (!PathStartsWith("NET ") && FillNetworkMenu(0)) {
+        AppendMenuA(launcher.levelMenus[0], MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1]),
+                    kNetworkItemText);
+    }
+}
+
+// Builds the root menu of the pass; the root is levelMenus[openLevel] afterwards.
+void BuildRoot() {
+    HMENU* menus = launcher.levelMenus;
+    UINT lastFlags = MF_DISABLED;
+    UINT_PTR lastId = kIdUpOneLevel;
+
+    if (launcher.openLevel != 0) {
+        int level = launcher.openLevel;
+        menus[level] = CreatePopupMenu();
+        menus[level + 1] = CreatePopupMenu();
+        if (FillFolderMenu(menus[level], reinterpret_cast<UINT_PTR>(menus[level + 1]))) {
+            launcher.baseLevel = level;
+        }
+        // Otherwise the two menus stay until the teardown and the drive list shows instead.
+    }
+
+    if (launcher.baseLevel == 0) {
+        menus[0] = CreatePopupMenu();
+        if (!menus[1]) menus[1] = CreatePopupMenu();
+        lastFlags = MF_POPUP;
+        lastId = reinterpret_cast<UINT_PTR>(menus[1]);
+        launcher.openLevel = 0;
+        // No list is shown at the root: the favourites list becomes the level-1 branch only when
+        // the favourites item opens.
+        launcher.sourceKind = kSourceFolders;
+        AppendDrives();
+    }
+
+    HMENU root = menus[launcher.openLevel];
+    if (launcher.baseLevel == 0 || launcher.sourceKind != kSourceFolders) {
+        AppendMenuA(root, MF_SEPARATOR, kIdSeparator, nullptr);
+    }
+    UINT lastText = launcher.baseLevel == 0 ? kStringFavouritesItem : kStringUpOneLevel;
+    LoadStringA(Instance(), lastText, launcher.itemText, kMenuTextSize);
+    AppendMenuA(root, lastFlags, lastId, launcher.itemText);
+}
+
+void ShowRoot() {
+    launcher.expandedItemId = static_cast<DWORD>(-1);
+    SetCursorPos(launcher.popupPoint.x, launcher.popupPoint.y);
+    SetForegroundWindow(launcher.toolWindow);
+    TrackPopupMenu(launcher.levelMenus[launcher.openLevel], kTrackFlags, launcher.popupPoint.x,
+                   launcher.popupPoint.y, 0, launcher.toolWindow, nullptr);
+}
+
+// After tracking: completes or drops the pick from the keys held when the menu closed; returns the
+// dispatch start.
+int FinishTracking() {
+    DWORD closeKeys = PollKeyChord(kChordCloseKeys);
+    int dispatchStart = 4;
+
+    if (IsWindow(launcher.toolWindow)) {
+        // The system closed the menu (Escape, a click outside, Alt, Enter or Space): the highlighted
+        // item becomes the pick only when Alt, Space or Enter closed it.
+        int recorded = RecordPick(0);
+        if (recorded < 0 && (closeKeys & kCloseAlt)) {
+            if (launcher.hotItemId != kIdUpOneLevel) launcher.pressTick = 0;  // Alt: a long press
+            MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0);
+        } else if (recorded < 0 && (closeKeys & (kCloseSpace | kCloseEnter))) {
+            MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0);
+        } else {
+            // Nothing is carried out for the current pick; with Shift the queued picks still are.
+            if (!(closeKeys & kCloseShift)) dispatchStart = -1;
+            launcher.path[0] = '\0';
+        }
+        DestroyWindow(launcher.toolWindow);
+    } else if ((launcher.pickFlags & kPickFavourites) && (closeKeys & kCloseShift)) {
+        dispatchStart = -1;
+    }
+
+    if (launcher.expandedItemId == kIdUpOneLevel) {
+        // A right-button pick (idleState 1) keeps the level: the same root shows again.
+        if (launcher.idleState <= 0) --launcher.baseLevel;
+        if (launcher.baseLevel > 0) {
+            PathLevels(static_cast<UINT_PTR>(launcher.baseLevel));
+        } else {
+            launcher.path[0] = '\0';  // the drive list
+        }
+        launcher.pickFlags = kPickShowAgain;
+    }
+    return dispatchStart;
+}
+
+void DestroyLevelMenus() {
+    for (int level = kDeepestLevel; level >= 0; --level) {
+        if (launcher.levelMenus[level]) {
+            DestroyMenu(launcher.levelMenus[level]);
+            launcher.levelMenus[level] = nullptr;
+        }
+    }
+}
+
+}  // namespace
+
+int RunMenuPass(void) {
+    launcher.idleState = -1;  // the first idle notification measures the shown menu
+    launcher.toolWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kToolClassName, nullptr, 0, 0, 0, 0, 0, nullptr,
+                                          nullptr, Instance(), nullptr);
+    launcher.baseLevel = 0;
+
+    ChooseRoot();
+    BuildRoot();
+    ShowRoot();
+    int dispatchStart = FinishTracking();
+
+    DestroyLevelMenus();
+    launcher.hotItemId = 0;  // the clipboard byte count of the dispatch
+    PollKeyChord(kChordModifiersUp);
+    return dispatchStart;
+}

@@ -1,0 +1,144 @@
+// One pick on a path, in one of three modes chosen by the flag word in hotItemFlags: open it in
+// Explorer (with Ctrl, every folder below it too, each parent before its sub-folders), count the
+// bytes of its clipboard text, or write that text at hotLevel. The walk extends the caller's text
+// in place and puts its terminator back before it returns.
+#include "system_api.h"
+
+#include "core/routines.h"
+#include "texts.h"
+
+namespace {
+
+enum : DWORD {
+    kModeCollect = 0x01,     // Shift at the pick: count or write the clipboard text
+    kModeDescend = 0x02,     // Ctrl at the pick: the whole tree below the path
+    kModeWrite = 0x80000000, // set by the clipboard pass
+    kCompanionMessage = 0x8500,
+    kCompanionWParam = 3,
+};
+enum : int { kSearchBytes = 4, kLineBreakBytes = 2 };
+
+// The bytes of the caller's buffer, terminator included: a slot text is path, or the text of a
+// queued pick's block after its room.
+int BufferRoom(const char* text) {
+    return text == launcher.path ? int{kPathSize} : int{kQueuedTextSize};
+}
+
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+int NameLength(const char* name) {
+    int length = 0;
+    while (length < MAX_PATH - 1 && name[length] != '\0') ++length;
+    return length;
+}
+
+// Write mode: the line `text` (length L), or `text` "\" `name`, then CR LF, at hotLevel. hotItemId
+// holds the bytes left in the clipboard block; a line that does not fit is not written (the tree
+// grew since it was counted) and the walk stops.
+bool WriteLine(const char* text, int length, const char* name, int nameLength) {
+    DWORD size = static_cast<DWORD>(length + kLineBreakBytes + (name ? 1 + nameLength : 0));
+    if (size > launcher.hotItemId) return false;
+    char* out = reinterpret_cast<char*>(launcher.hotLevel);
+    for (int i = 0; i < length; ++i) *out++ = text[i];
+    if (name) {
+        *out++ = '\\';
+        for (int i = 0; i < nameLength; ++i) *out++ = name[i];
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+    launcher.hotLevel = reinterpret_cast<INT_PTR>(out);
+    launcher.hotItemId -= size;
+    return true;
+}
+
+// The line of one entry that is not walked (a file, or a folder whose path does not fit the
+// buffer): counted or written; nothing in opening mode.
+bool CollectEntry(const char* text, int length, const char* name, int nameLength) {
+    DWORD flags = launcher.hotItemFlags;
+    if (!(flags & kModeCollect)) return true;
+    if (!(flags & kModeWrite)) {
+        launcher.hotItemId += static_cast<DWORD>(length + nameLength + 1 + kLineBreakBytes);
+        return true;
+    }
+    return WriteLine(text, length, name, nameLength);
+}
+
+// Opening mode: one Explorer window for `text`. -1 when Explorer did not start, or when the window
+// in front is still the one that was in front at the previous launch (that launch brought no new
+// window up).
+int OpenInExplorer(const char* text) {
+    HWND front = GetForegroundWindow();
+    if (reinterpret_cast<INT_PTR>(front) == launcher.menuReadiness) return -1;
+    launcher.menuReadiness = reinterpret_cast<INT_PTR>(front);
+    if (launcher.companionWindow) PostMessageA(launcher.companionWindow, kCompanionMessage, kCompanionWParam, 0);
+    HINSTANCE started = ShellExecuteA(nullptr, nullptr, kExplorerProgram, text, nullptr, SW_SHOWNOACTIVATE);
+    if (reinterpret_cast<INT_PTR>(started) <= 32) return -1;
+    SettleAfterLaunch(0);
+    return 1;
+}
+
+}  // namespace
+
+// `from` lies in `text` at or before its terminator; the walk passes the NUL after a sub-folder's
+// name. 1: done; 0: stopped by Shift (or, writing, by a tree that grew); -1: opening failed.
+int OpenOrCollect(char* text, char* from) {
+    if (GetAsyncKeyState(VK_SHIFT) != 0) return 0;
+
+    char* end = from;
+    while (*end != '\0') ++end;
+    int length = static_cast<int>(end - text);
+    DWORD flags = launcher.hotItemFlags;
+
+    if (!(flags & kModeCollect)) {
+        int opened = OpenInExplorer(text);
+        if (opened < 0) return opened;
+    } else if (!(flags & kModeWrite)) {
+        launcher.hotItemId += static_cast<DWORD>(length + kLineBreakBytes);
+    } else if (!WriteLine(text, length, nullptr, 0)) {
+        return 0;
+    }
+
+    if (!(flags & kModeDescend)) return 1;
+
+    // The search pattern text + "\*" needs 4 bytes from the terminator on; without them the folder
+    // is treated like one that cannot be searched.
+    int room = BufferRoom(text);
+    if (length + kSearchBytes > room) return 1;
+    end[0] = '\\';
+    end[1] = '*';
+    end[2] = '\0';
+    end[3] = '\0';
+
+    HANDLE search = FindFirstFileA(text, &launcher.findData);
+    if (search == INVALID_HANDLE_VALUE) {
+        *end = '\0';
+        return 1;
+    }
+
+    int result = 1;
+    do {
+        const char* name = launcher.findData.cFileName;
+        if (IsDotOrDotDot(name)) continue;
+        int nameLength = NameLength(name);
+        bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+
+        if (folder && length + 1 + nameLength + 1 <= room) {
+            // The same buffer names the sub-folder for the next level.
+            char* at = end + 1;
+            for (int i = 0; i < nameLength; ++i) at[i] = name[i];
+            at[nameLength] = '\0';
+            result = OpenOrCollect(text, at + nameLength);
+            if (result <= 0) break;
+        } else if (!CollectEntry(text, length, name, nameLength)) {
+            // A file, or a sub-folder whose path does not fit the buffer: only its own line.
+            result = 0;
+            break;
+        }
+    } while (FindNextFileA(search, &launcher.findData));
+
+    FindClose(search);
+    *end = '\0';
+    return result;
+}
