@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the end-to-end test programs with mingw-w64 into the folder given (default
+# build-e2e/programs). They are test tools with the normal C runtime, linked statically so that
+# they need no DLL beside them.
+#   EXPLORER.EXE, rundll32.exe, opener.exe, tool.exe  stand-ins for started programs (launched.cpp)
+#   velloran.exe                                      the companion window (class "Velloran")
+#   clipboard.exe, winspy.exe, menuprobe.exe          console tools that look from outside
+#   one_menu.exe                                      the start-up benchmark's floor (no C runtime)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+out=${1:-$here/../../build-e2e/programs}
+mkdir -p "$out"
+cxx=i686-w64-mingw32-g++
+flags=(-O2 -Wall -Wextra -static -static-libgcc -static-libstdc++ -s)
+
+build() {  # build <output> <source> [extra flags...]
+    local output=$1 source=$2
+    shift 2
+    if [ ! -f "$out/$output" ] || [ "$here/$source" -nt "$out/$output" ] || [ "$here/record.h" -nt "$out/$output" ]; then
+        "$cxx" "${flags[@]}" "$@" -o "$out/$output" "$here/$source"
+    fi
+}
+
+for name in EXPLORER rundll32 opener tool; do
+    file=$name.exe
+    [ "$name" = EXPLORER ] && file=EXPLORER.EXE
+    build "$file" launched.cpp -mwindows -DSTANDIN_NAME="\"$name\""
+done
+build velloran.exe velloran.cpp -mwindows
+build clipboard.exe clipboard.cpp -mconsole
+build winspy.exe winspy.cpp -mconsole
+build menuprobe.exe menuprobe.cpp -mconsole
+if [ ! -f "$out/one_menu.exe" ] || [ "$here/one_menu.cpp" -nt "$out/one_menu.exe" ]; then
+    "$cxx" -Os -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -s -mwindows \
+        -nostartfiles -nostdlib -e _OneMenuEntry -o "$out/one_menu.exe" "$here/one_menu.cpp" \
+        -lkernel32 -luser32 -lgcc
+fi
+echo "$out"
