@@ -2,6 +2,9 @@
 // finds the stand-in's header of the same name instead.
 #pragma once
 
+#include <stddef.h>  // offsetof, size_t: the stand-in's header brings them too
+#include <stdint.h>
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif

@@ -1,0 +1,412 @@
+#!/usr/bin/env python3
+"""Checks the built Cascato.exe: its PE headers and imports, and every resource it carries.
+
+Headers: a 32-bit (i386) PE GUI program (subsystem 2) whose entry point lies in its code and
+which imports from KERNEL32, USER32, SHELL32 and MPR only, with no TLS callbacks.
+Resources (all in language 0x0411):
+  - the string table, text for text equal to res/texts.txt (as UTF-16);
+  - icon group 107 with one 32x32 16-colour image, icon 1, the image of res/cascato.ico;
+  - dialog 130 in the plain DIALOG form: style, extended style, position, size, empty menu, class
+    and caption, the font (9 point, its name in UTF-16) and the three controls in order;
+  - the version block: the fixed numbers and the one "041104b0" string table.
+
+Objects (with --objects LIST, a file naming one object a line): no object of the program needs a
+routine run before ProgramEntry (static constructors or destructors, thread-local data), since no
+runtime is there to run it.
+
+Usage: check-resources.py EXE [--texts res/texts.txt] [--icon res/cascato.ico]
+                              [--objects LIST [--objdump i686-w64-mingw32-objdump]]
+Prints one line per failed check and exits 1 when any failed; prints a summary and exits 0 otherwise.
+"""
+import argparse
+import os
+import struct
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION = 3, 5, 6, 14, 16
+JAPANESE = 0x0411
+ALLOWED_DLLS = {"KERNEL32.DLL", "USER32.DLL", "SHELL32.DLL", "MPR.DLL"}
+DIALOG_FONT = "\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF"
+DIALOG_CONTROLS = [
+    # id, class ordinal, class name, text, style, x, y, cx, cy
+    (1, 0x80, "BUTTON", "OK", 0x50000001, 146, 30, 26, 12),
+    (1001, 0x82, "STATIC", "", 0x50000080, 5, 6, 167, 18),
+    (1002, 0x85, "COMBOBOX", "", 0x50210042, 4, 30, 138, 136),
+]
+VERSION_STRINGS = {
+    "PrivateBuild": "NA.",
+    "ProductName": "NA.",
+    "SpecialBuild": "NA.",
+    "OriginalFilename": "Cascato.exe",
+    "FileVersion": "2, 2, 6, 2",
+    "ProductVersion": "2, 2, 6, 2",
+}
+NAMED_ENTRIES = ["FileDescription", "Comments", "LegalTrademarks", "CompanyName", "LegalCopyright"]
+
+
+class Failures:
+    def __init__(self):
+        self.items = []
+
+    def check(self, condition, message):
+        if not condition:
+            self.items.append(message)
+        return condition
+
+
+class Image:
+    """A PE image read from its file: sections, data directories, reads by virtual address."""
+
+    def __init__(self, data):
+        self.data = data
+        if data[:2] != b"MZ":
+            raise ValueError("not an MZ executable")
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        (self.machine, count, _, _, _, optional_size, self.characteristics) = struct.unpack_from(
+            "<HHIIIHH", data, pe + 4)
+        opt = pe + 24
+        self.magic = struct.unpack_from("<H", data, opt)[0]
+        if self.magic != 0x10B:
+            raise ValueError("not a PE32 optional header (magic 0x%x)" % self.magic)
+        self.entry = struct.unpack_from("<I", data, opt + 16)[0]
+        self.image_base = struct.unpack_from("<I", data, opt + 28)[0]
+        self.subsystem = struct.unpack_from("<H", data, opt + 68)[0]
+        directory_count = struct.unpack_from("<I", data, opt + 92)[0]
+        self.directories = [struct.unpack_from("<II", data, opt + 96 + 8 * i) for i in range(directory_count)]
+        self.sections = []
+        table = opt + optional_size
+        for i in range(count):
+            name, vsize, vaddr, rsize, raddr = struct.unpack_from("<8sIIII", data, table + 40 * i)
+            flags = struct.unpack_from("<I", data, table + 40 * i + 36)[0]
+            self.sections.append((name.rstrip(b"\0").decode("ascii", "replace"), vaddr, max(vsize, rsize), raddr, rsize, flags))
+
+    def directory(self, index):
+        return self.directories[index] if index < len(self.directories) else (0, 0)
+
+    def offset(self, rva):
+        for _, vaddr, size, raddr, rsize, _ in self.sections:
+            if vaddr <= rva < vaddr + size:
+                if rva - vaddr >= rsize:
+                    raise ValueError("address 0x%x lies in uninitialised data" % rva)
+                return raddr + rva - vaddr
+        raise ValueError("address 0x%x outside every section" % rva)
+
+    def read(self, rva, size):
+        start = self.offset(rva)
+        return self.data[start:start + size]
+
+    def cstring(self, rva):
+        start = self.offset(rva)
+        end = self.data.index(b"\0", start)
+        return self.data[start:end].decode("ascii", "replace")
+
+    def section_of(self, rva):
+        for name, vaddr, size, _, _, flags in self.sections:
+            if vaddr <= rva < vaddr + size:
+                return name, flags
+        return None, 0
+
+
+def imported_dlls(image):
+    rva, size = image.directory(1)
+    names = []
+    if not rva:
+        return names
+    pos = rva
+    while True:
+        lookup, _, _, name, thunks = struct.unpack("<IIIII", image.read(pos, 20))
+        if not (lookup or name or thunks):
+            return names
+        names.append(image.cstring(name))
+        pos += 20
+
+
+def resources(image):
+    """{(type, name, language): bytes} for every resource with an integer type and name."""
+    base, _ = image.directory(2)
+    found = {}
+    if not base:
+        return found
+
+    def entries(offset):
+        named, ids = struct.unpack("<HH", image.read(base + offset + 12, 4))
+        for i in range(named + ids):
+            key, value = struct.unpack("<II", image.read(base + offset + 16 + 8 * i, 8))
+            yield key, value
+
+    for type_key, type_value in entries(0):
+        for name_key, name_value in entries(type_value & 0x7FFFFFFF):
+            for lang_key, lang_value in entries(name_value & 0x7FFFFFFF):
+                data_rva, size, _, _ = struct.unpack("<IIII", image.read(base + lang_value, 16))
+                key = (type_key if not type_key & 0x80000000 else None,
+                       name_key if not name_key & 0x80000000 else None, lang_key)
+                found[key] = image.read(data_rva, size)
+    return found
+
+
+def utf16_at(data, pos):
+    """A NUL-terminated UTF-16 text from pos: (text, position after the terminator)."""
+    end = pos
+    while data[end:end + 2] != b"\0\0":
+        end += 2
+    return data[pos:end].decode("utf-16-le"), end + 2
+
+
+def sz_or_ord(data, pos):
+    """A dialog template's name field: 0 (none), an ordinal, or a text."""
+    first = struct.unpack_from("<H", data, pos)[0]
+    if first == 0:
+        return None, pos + 2
+    if first == 0xFFFF:
+        return struct.unpack_from("<H", data, pos + 2)[0], pos + 4
+    return utf16_at(data, pos)
+
+
+def align(pos, to=4):
+    return (pos + to - 1) & ~(to - 1)
+
+
+def check_headers(image, fail):
+    fail.check(image.machine == 0x14C, "machine is 0x%x, not i386 (0x14c)" % image.machine)
+    fail.check(image.subsystem == 2, "subsystem is %d, not Windows GUI (2)" % image.subsystem)
+    fail.check(image.characteristics & 0x0002, "the file is not marked executable")
+    fail.check(not image.characteristics & 0x2000, "the file is marked as a DLL")
+    section, flags = image.section_of(image.entry)
+    fail.check(image.entry != 0 and flags & 0x20000000,
+               "the entry point 0x%x does not lie in executable code (section %s)" % (image.entry, section))
+    dlls = imported_dlls(image)
+    extra = sorted({d.upper() for d in dlls} - ALLOWED_DLLS)
+    fail.check(not extra, "imports from other DLLs than the four system ones: %s" % ", ".join(extra))
+    missing = sorted(ALLOWED_DLLS - {d.upper() for d in dlls})
+    fail.check(not missing, "does not import from %s" % ", ".join(missing))
+    fail.check(image.directory(9)[0] == 0, "has a TLS directory (start-up callbacks without a runtime)")
+    return dlls
+
+
+def read_texts(path):
+    strings = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            kind, name, text = line.split("\t", 2)
+            if kind == "string":
+                strings[int(name.split()[0])] = text.replace("\\r\\n", "\r\n")
+    return strings
+
+
+def check_strings(found, texts_path, fail):
+    expected = read_texts(texts_path)
+    actual = {}
+    for (rtype, name, lang), data in found.items():
+        if rtype != RT_STRING:
+            continue
+        fail.check(lang == JAPANESE, "string block %d is in language 0x%04x" % (name, lang))
+        pos = 0
+        for i in range(16):
+            length = struct.unpack_from("<H", data, pos)[0]
+            text = data[pos + 2:pos + 2 + 2 * length].decode("utf-16-le")
+            pos += 2 + 2 * length
+            if length:
+                actual[(name - 1) * 16 + i] = text
+    for sid, text in sorted(expected.items()):
+        got = actual.get(sid)
+        fail.check(got == text, "string %d is %r, expected %r" % (sid, got, text))
+        if got is not None:
+            # The program loads them with LoadStringA: they must survive code page 932.
+            try:
+                got.encode("cp932")
+            except UnicodeEncodeError:
+                fail.check(False, "string %d has characters outside code page 932" % sid)
+    extra = sorted(set(actual) - set(expected))
+    fail.check(not extra, "unexpected strings: %s" % extra)
+    return len(actual)
+
+
+def check_icon(found, icon_path, fail):
+    group = found.get((RT_GROUP_ICON, 107, JAPANESE))
+    if not fail.check(group is not None, "no icon group 107 in language 0x0411"):
+        return
+    groups = [k for k in found if k[0] == RT_GROUP_ICON]
+    fail.check(len(groups) == 1, "more than one icon group: %s" % groups)
+    reserved, rtype, count = struct.unpack_from("<HHH", group, 0)
+    fail.check(reserved == 0 and rtype == 1 and count == 1, "icon group 107 holds %d images, not one icon" % count)
+    width, height, colours, _, planes, bits, size, icon_id = struct.unpack_from("<BBBBHHIH", group, 6)
+    fail.check((width, height, colours, planes, bits) == (32, 32, 16, 1, 4),
+               "the icon image is %dx%d, %d colours, %d planes, %d bits" % (width, height, colours, planes, bits))
+    fail.check(icon_id == 1, "the group's image is icon %d, not icon 1" % icon_id)
+    image = found.get((RT_ICON, icon_id, JAPANESE))
+    if not fail.check(image is not None, "icon %d is missing" % icon_id):
+        return
+    fail.check(len(image) == size, "icon %d is %d bytes, the group says %d" % (icon_id, len(image), size))
+    header_size, bmp_width, bmp_height, _, bmp_bits = struct.unpack_from("<IiiHH", image, 0)
+    fail.check((header_size, bmp_width, bmp_height, bmp_bits) == (40, 32, 64, 4),
+               "icon 1's bitmap header is %s" % ((header_size, bmp_width, bmp_height, bmp_bits),))
+    with open(icon_path, "rb") as f:
+        ico = f.read()
+    ico_size, ico_offset = struct.unpack_from("<II", ico, 6 + 8)
+    fail.check(image == ico[ico_offset:ico_offset + ico_size], "icon 1 differs from %s" % icon_path)
+
+
+def check_dialog(found, fail):
+    data = found.get((RT_DIALOG, 130, JAPANESE))
+    if not fail.check(data is not None, "no dialog 130 in language 0x0411"):
+        return
+    fail.check(struct.unpack_from("<HH", data, 0) != (1, 0xFFFF), "dialog 130 is a DIALOGEX, not a DIALOG")
+    style, exstyle, count, x, y, cx, cy = struct.unpack_from("<IIHhhhh", data, 0)
+    fail.check(style == 0x80C809E1, "dialog style 0x%08X, expected 0x80C809E1" % style)
+    fail.check(exstyle == 0, "dialog extended style 0x%08X, expected 0" % exstyle)
+    fail.check((x, y, cx, cy) == (0, 0, 176, 47), "dialog at %s, expected (0, 0, 176, 47)" % ((x, y, cx, cy),))
+    fail.check(count == len(DIALOG_CONTROLS), "dialog has %d controls, expected 3" % count)
+    pos = 18
+    menu, pos = sz_or_ord(data, pos)
+    fail.check(menu is None, "dialog has a menu %r" % menu)
+    klass, pos = sz_or_ord(data, pos)
+    fail.check(klass is None, "dialog has its own class %r" % klass)
+    title, pos = sz_or_ord(data, pos)
+    fail.check(title is None, "dialog caption is %r, expected empty" % title)
+    points = struct.unpack_from("<H", data, pos)[0]
+    font_bytes_start = pos + 2
+    font, pos = utf16_at(data, pos + 2)
+    fail.check(points == 9, "dialog font is %d point, expected 9" % points)
+    fail.check(data[font_bytes_start:pos] == (DIALOG_FONT + "\0").encode("utf-16-le"),
+               "dialog font name is %r, expected %r" % (font, DIALOG_FONT))
+    for index, want in enumerate(DIALOG_CONTROLS[:count]):
+        pos = align(pos)
+        cstyle, cexstyle, cx_, cy_, cw, ch, cid = struct.unpack_from("<IIhhhhH", data, pos)
+        pos += 18
+        cclass, pos = sz_or_ord(data, pos)
+        ctext, pos = sz_or_ord(data, pos)
+        extra = struct.unpack_from("<H", data, pos)[0]
+        pos += 2 + extra
+        wid, word, wname, wtext, wstyle, wx, wy, ww, wh = want
+        where = "control %d (id %d)" % (index, wid)
+        fail.check(cid == wid, "%s has id %d" % (where, cid))
+        fail.check(cclass == word, "%s has class %r, expected %s (ordinal 0x%X)" % (where, cclass, wname, word))
+        fail.check(cstyle == wstyle, "%s style 0x%08X, expected 0x%08X" % (where, cstyle, wstyle))
+        fail.check(cexstyle == 0, "%s extended style 0x%08X" % (where, cexstyle))
+        fail.check((cx_, cy_, cw, ch) == (wx, wy, ww, wh), "%s at %s" % (where, (cx_, cy_, cw, ch)))
+        fail.check((ctext or "") == wtext and not isinstance(ctext, int), "%s text %r, expected %r" % (where, ctext, wtext))
+        fail.check(extra == 0, "%s has %d bytes of creation data" % (where, extra))
+
+
+def version_nodes(data, pos, end):
+    """The children of a version-block node: (key, value bytes, value type, children range)."""
+    while pos < end:
+        pos = align(pos)
+        if pos >= end:
+            return
+        length, value_length, value_type = struct.unpack_from("<HHH", data, pos)
+        if length == 0:
+            return
+        key, after_key = utf16_at(data, pos + 6)
+        value_start = align(after_key)
+        value_size = value_length * 2 if value_type == 1 else value_length
+        yield key, data[value_start:value_start + value_size], value_type, (align(value_start + value_size), pos + length)
+        pos += length
+
+
+def check_version(found, fail):
+    data = found.get((RT_VERSION, 1, JAPANESE))
+    if not fail.check(data is not None, "no version block 1 in language 0x0411"):
+        return {}
+    length, value_length, _ = struct.unpack_from("<HHH", data, 0)
+    key, after = utf16_at(data, 6)
+    fail.check(key == "VS_VERSION_INFO", "version block key %r" % key)
+    fixed_at = align(after)
+    fields = struct.unpack_from("<13I", data, fixed_at)
+    (signature, _, file_ms, file_ls, product_ms, product_ls, mask, flags, os_, ftype, subtype, _, _) = fields
+    fail.check(value_length == 52 and signature == 0xFEEF04BD, "no fixed file information")
+    fail.check((file_ms, file_ls) == (0x00020002, 0x00060002), "file version 0x%08X%08X" % (file_ms, file_ls))
+    fail.check((product_ms, product_ls) == (0x00020002, 0x00060002), "product version 0x%08X%08X" % (product_ms, product_ls))
+    fail.check(flags == 0x28 and mask & 0x28 == 0x28, "file flags 0x%x (mask 0x%x), expected 0x28" % (flags, mask))
+    fail.check(os_ == 0x40004, "file OS 0x%x, expected 0x40004" % os_)
+    fail.check(ftype == 1 and subtype == 0, "file type %d/%d, expected an application" % (ftype, subtype))
+    strings, tables, translations = {}, [], []
+    for key, _, _, (start, end) in version_nodes(data, align(fixed_at + value_length), length):
+        if key == "StringFileInfo":
+            for table, _, _, (tstart, tend) in version_nodes(data, start, end):
+                tables.append(table)
+                for name, value, vtype, _ in version_nodes(data, tstart, tend):
+                    strings[name] = value.decode("utf-16-le").rstrip("\0") if vtype == 1 else value
+        elif key == "VarFileInfo":
+            for name, value, _, _ in version_nodes(data, start, end):
+                if name == "Translation":
+                    translations += [struct.unpack_from("<HH", value, i) for i in range(0, len(value), 4)]
+    fail.check(tables == ["041104b0"], "string tables %s, expected ['041104b0']" % tables)
+    fail.check(translations == [(0x0411, 0x04B0)], "translations %s, expected Japanese, Unicode" % translations)
+    for name, want in VERSION_STRINGS.items():
+        fail.check(strings.get(name) == want, "version string %s is %r, expected %r" % (name, strings.get(name), want))
+    for name in NAMED_ENTRIES:
+        text = strings.get(name, "")
+        fail.check("Cascato" in text and "the Cascato developers" in text,
+                   "version string %s (%r) does not name the program and its maker" % (name, text))
+    return strings
+
+
+START_UP_SECTIONS = (".ctors", ".dtors", ".init_array", ".fini_array", ".tls", ".CRT")
+
+
+def check_objects(list_path, objdump, fail):
+    with open(list_path) as f:
+        objects = [line.strip() for line in f if line.strip()]
+    fail.check(objects, "the object list %s is empty" % list_path)
+    for obj in objects:
+        out = subprocess.run([objdump, "-h", obj], capture_output=True, text=True)
+        if not fail.check(out.returncode == 0, "%s cannot read %s: %s" % (objdump, obj, out.stderr.strip())):
+            continue
+        for line in out.stdout.splitlines():
+            fields = line.split()
+            if len(fields) > 1 and fields[0].isdigit():
+                name = fields[1]
+                fail.check(not name.startswith(START_UP_SECTIONS),
+                           "%s has a section %s: code that needs a start-up routine" % (os.path.basename(obj), name))
+    return len(objects)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("exe")
+    parser.add_argument("--texts", default=os.path.join(ROOT, "res", "texts.txt"))
+    parser.add_argument("--icon", default=os.path.join(ROOT, "res", "cascato.ico"))
+    parser.add_argument("--objects", help="a file naming the program's objects, one a line")
+    parser.add_argument("--objdump", default="i686-w64-mingw32-objdump")
+    args = parser.parse_args()
+    object_count = 0
+    with open(args.exe, "rb") as f:
+        data = f.read()
+    fail = Failures()
+    try:
+        image = Image(data)
+        dlls = check_headers(image, fail)
+        found = resources(image)
+        kinds = sorted({k[0] for k in found})
+        fail.check(set(kinds) <= {RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION},
+                   "unexpected resource types %s" % kinds)
+        string_count = check_strings(found, args.texts, fail)
+        check_icon(found, args.icon, fail)
+        check_dialog(found, fail)
+        check_version(found, fail)
+        if args.objects:
+            object_count = check_objects(args.objects, args.objdump, fail)
+    except (OSError, ValueError, struct.error, IndexError) as error:
+        fail.check(False, "cannot read %s: %s" % (args.exe, error))
+    if fail.items:
+        for item in fail.items:
+            print("check-resources: %s: %s" % (args.exe, item), file=sys.stderr)
+        return 1
+    print("check-resources: %s: i386 GUI, imports %s; %d strings, icon 107, dialog 130, version 2.2.6.2%s: all good"
+          % (args.exe, ", ".join(dlls), string_count,
+             "; %d objects without start-up code" % object_count if args.objects else ""))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
