@@ -1,0 +1,84 @@
+// The network menu builder: the servers of the user's network context (level 1) or the shares of
+// the server `path` names (level 2 and deeper) as items opening the next level's shared menu;
+// level 0 only probes whether the network can be enumerated.
+#include "core/routines.h"
+
+namespace {
+
+constexpr DWORD kRecordSize = sizeof launcher.findData;  // 320 bytes: one record and its strings
+static_assert(sizeof(NETRESOURCEA) <= kRecordSize, "the network record lies in findData");
+
+BYTE FoldAscii(BYTE b) { return b >= 'a' && b <= 'z' ? static_cast<BYTE>(b - 0x20) : b; }
+
+bool IsLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The part of `remote` after `prefix` and one separator (or after "\\" when prefix is null), or
+// null when the remote name does not begin so or has nothing after it. Server and share names are
+// compared without regard to the case of ASCII letters; the trail byte of a double-byte character
+// must match exactly.
+const char* ShownName(const char* remote, const char* prefix) {
+    const char* p = remote;
+    if (prefix != nullptr) {
+        const char* q = prefix;
+        while (*q != 0) {
+            BYTE a = static_cast<BYTE>(*p), b = static_cast<BYTE>(*q);
+            if (FoldAscii(a) != FoldAscii(b)) return nullptr;
+            ++p;
+            ++q;
+            if (IsLeadByte(b)) {
+                if (*q == 0 || *p != *q) return nullptr;
+                ++p;
+                ++q;
+            }
+        }
+        if (*p != '\\') return nullptr;
+        ++p;
+    } else {
+        if (p[0] != '\\' || p[1] != '\\') return nullptr;
+        p += 2;
+    }
+    return *p != 0 ? p : nullptr;
+}
+
+}  // namespace
+
+int FillNetworkMenu(int level) {
+    NETRESOURCEA* record = reinterpret_cast<NETRESOURCEA*>(&launcher.findData);
+    HANDLE enumeration = nullptr;
+    DWORD opened;
+    if (level <= 1) {
+        opened = WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, &enumeration);
+    } else {
+        record->lpRemoteName = launcher.path;
+        record->lpProvider = nullptr;
+        record->dwUsage = 0;
+        opened = WNetOpenEnumA(RESOURCE_GLOBALNET, RESOURCETYPE_DISK, 0, record, &enumeration);
+    }
+    if (opened != NO_ERROR) return 0;
+    if (level == 0 || level >= kDeepestLevel) {
+        // The probe lists nothing; a level without a next level has no menu to open.
+        WNetCloseEnum(enumeration);
+        return level == 0 ? 1 : 0;
+    }
+
+    // The container's name is compared before the first record overwrites findData; path itself
+    // does not change while the enumeration runs.
+    const char* prefix = level > 1 ? launcher.path : nullptr;
+    HMENU target = launcher.levelMenus[level];
+    UINT_PTR next = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level + 1]);
+    int found = 0;
+    for (;;) {
+        // Asked for afresh each time, so a call that reports no entry cannot leave a request for
+        // none behind.
+        DWORD count = 1, size = kRecordSize;
+        if (WNetEnumResourceA(enumeration, &count, &launcher.findData, &size) != NO_ERROR || count == 0) break;
+        const char* remote = record->lpRemoteName;
+        if (remote == nullptr) continue;
+        const char* shown = ShownName(remote, prefix);
+        if (shown == nullptr) continue;
+        if (++launcher.menuReadiness <= 0) AppendMenuA(target, MF_POPUP, next, shown);
+        ++found;
+    }
+    WNetCloseEnum(enumeration);
+    return found;
+}
