@@ -1,0 +1,492 @@
+// Carrying out the picks: the action chosen by the flags and by what the path names, the prefixes
+// written in front of the path, the dialog and its command grammar, the clipboard text, freeing the
+// pass's blocks, the settle waits and the end-of-pass requests.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "launcher_fixture.h"
+#include "texts.h"
+
+namespace {
+
+using standin::PressEscape;
+using standin::PressOk;
+using standin::Type;
+
+enum : DWORD {
+    kShift = 0x01, kCtrl = 0x02, kAsk = 0x04, kTree = 0x08, kOpenWith = 0x10,
+    kFavourites = 0x40, kFailed = 0x70, kAgain = 0x80, kHelp = 0x100,
+};
+
+const std::string kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+const std::string kNetworkPlaces = "::{208D2C60-3AEA-1069-A2D7-08002B30309D}";
+
+// One launch in one line: "ExA file (parameters) in directory" for ShellExecuteExA, "A file
+// (parameters)" for ShellExecuteA.
+std::string Describe(const standin::Launch& launch) {
+    std::string line = launch.function == "ShellExecuteExA" ? "ExA " : "A ";
+    line += launch.file + " (" + launch.parameters + ")";
+    if (!launch.directory.empty()) line += " in " + launch.directory;
+    return line;
+}
+
+std::vector<std::string> LaunchLines() {
+    std::vector<std::string> lines;
+    for (const auto& launch : standin::Launches()) lines.push_back(Describe(launch));
+    return lines;
+}
+
+int SleepsOf(DWORD ms) {
+    const auto& log = standin::SleepLog();
+    return static_cast<int>(std::count(log.begin(), log.end(), ms));
+}
+
+class DispatchTest : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        launcher.slots[0].text = launcher.path;
+        standin::AddFolder("C:\\Data");
+        standin::AddFile("C:\\Data\\a.txt");
+        standin::AddFile("C:\\Data\\c.txt");
+        standin::AddFile("C:\\Data\\x.abc");
+        standin::AddFolder("C:\\Data\\Sub");
+        standin::AddFile("C:\\Data\\Sub\\b.txt");
+        standin::AddFile("C:\\Tools\\tool.EXE");
+        standin::FailLaunchesOf(".abc");
+    }
+
+    static void Pick(const std::string& text, DWORD flags) {
+        ASSERT_LT(text.size(), sizeof launcher.path);
+        std::memcpy(launcher.path, text.c_str(), text.size() + 1);
+        launcher.pickFlags = flags;
+    }
+
+    // Queues a pick as the right button does: the newest in slots[1], its text 24 bytes into a
+    // fixed block of 272 bytes.
+    static void Queue(const std::string& text, DWORD flags) {
+        ASSERT_LT(text.size(), static_cast<size_t>(kQueuedTextSize));
+        for (int k = 4; k > 1; --k) launcher.slots[k] = launcher.slots[k - 1];
+        char* block = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kQueuedBlockSize));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, '#', kQueuedBlockSize);
+        char* queued = block + kPrefixRoom;
+        std::memcpy(queued, text.c_str(), text.size() + 1);
+        launcher.slots[1].text = queued;
+        launcher.slots[1].flags = flags;
+    }
+};
+
+TEST_F(DispatchTest, EachPickIsCarriedOutByItsKeysAndWhatItNames) {
+    struct Row {
+        const char* name;
+        const char* path;
+        DWORD flags;
+        std::vector<std::string> launches;
+    };
+    const Row rows[] = {
+        {"a folder opens in Explorer", "C:\\Data", 0, {"A EXPLORER (C:\\Data)"}},
+        {"a file starts in its folder", "C:\\Data\\a.txt", 0, {"ExA C:\\Data\\a.txt () in C:\\Data"}},
+        {"a file without a program is shown selected", "C:\\Data\\x.abc", 0,
+         {"ExA C:\\Data\\x.abc () in C:\\Data", "A EXPLORER (/SELECT,C:\\Data\\x.abc)"}},
+        {"Ctrl on a file", "C:\\Data\\a.txt", kCtrl, {"A EXPLORER (/SELECT,C:\\Data\\a.txt)"}},
+        {"F3 on a folder", "C:\\Data", kTree, {"A EXPLORER (/E, C:\\Data)"}},
+        {"F3 on a file opens it", "C:\\Data\\a.txt", kTree, {"ExA C:\\Data\\a.txt () in C:\\Data"}},
+        {"F4 on a file", "C:\\Data\\x.abc", kOpenWith,
+         {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Data\\x.abc) in C:\\Data"}},
+        {"F4 on a folder", "C:\\Data\\Sub", kOpenWith,
+         {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Data\\Sub) in C:\\Data"}},
+        {"the network places", "\\", 0, {"A EXPLORER (" + kNetworkPlaces + ")"}},
+        {"a missing network path", "\\\\SRV\\pub", 0, {"A EXPLORER (\\\\SRV\\pub)"}},
+        {"a drive root", "C:", 0, {"A EXPLORER (C:)"}},
+        {"a missing path is skipped", "C:\\Data\\gone.txt", 0, {}},
+        {"Shift with F4 neither launches nor copies", "C:\\Data\\a.txt", kShift | kOpenWith, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();  // a fresh machine for every row
+        standin::SetClipboardText("before");
+        Pick(row.path, row.flags);
+
+        EXPECT_FALSE(DispatchPicks(4));
+        EXPECT_EQ(LaunchLines(), row.launches);
+        EXPECT_EQ(standin::ClipboardText(), "before");
+        EXPECT_EQ(SleepsOf(127), row.launches.empty() ? 0 : 1) << "the final settle wait";
+        EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+        EXPECT_TRUE(standin::MessageBoxes().empty());
+    }
+}
+
+TEST_F(DispatchTest, TheLaunchRecordAndTheExplorerStart) {
+    Pick("C:\\Data\\a.txt", 0);
+    Queue("C:\\Data", 0);
+    EXPECT_FALSE(DispatchPicks(4));
+    const auto& launches = standin::Launches();
+    ASSERT_EQ(launches.size(), 2u);
+    EXPECT_EQ(launches[0].function, "ShellExecuteA");
+    EXPECT_EQ(launches[0].verb, "");
+    EXPECT_EQ(launches[0].show, SW_SHOWNORMAL);
+    EXPECT_EQ(launches[1].function, "ShellExecuteExA");
+    EXPECT_EQ(launches[1].verb, kOpenVerb);
+    EXPECT_EQ(launches[1].mask, 0x740u);
+    EXPECT_EQ(launches[1].show, SW_SHOWNORMAL);
+    EXPECT_EQ(launcher.launchInfo.cbSize, sizeof(SHELLEXECUTEINFOA));
+    // Each launch is settled before the next.
+    EXPECT_GE(launches[1].at - launches[0].at, 192u + 96u);
+    EXPECT_EQ(SleepsOf(192), 2);
+    EXPECT_EQ(SleepsOf(127), 1);
+}
+
+TEST_F(DispatchTest, TheCompanionHearsOfEveryExplorerStart) {
+    HWND companion = standin::StartExternalWindow(kCompanionClassName, false, 0);
+    launcher.companionWindow = companion;
+    Pick("C:\\Data", 0);
+    Queue("C:\\Data\\a.txt", kCtrl);
+    Queue("C:\\Data\\c.txt", 0);
+    EXPECT_FALSE(DispatchPicks(4));
+
+    std::vector<DWORD> told;
+    for (const auto& message : standin::PostedMessages()) {
+        ASSERT_EQ(message.window, companion);
+        EXPECT_EQ(message.message, 0x8500u);
+        EXPECT_EQ(message.wParam, 3u);
+        EXPECT_EQ(message.lParam, 0);
+        told.push_back(message.at);
+    }
+    // a.txt (oldest) is shown selected, c.txt starts without Explorer, then the folder opens.
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (/SELECT,C:\\Data\\a.txt)",
+                                                       "ExA C:\\Data\\c.txt () in C:\\Data", "A EXPLORER (C:\\Data)"}));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_LE(told[0], standin::Launches()[0].at);
+    EXPECT_GT(told[1], standin::Launches()[1].at);
+    EXPECT_LE(told[1], standin::Launches()[2].at);
+}
+
+TEST_F(DispatchTest, QueuedPicksGoFirstOldestFirstAndTheirBlocksAreFreed) {
+    Queue("C:\\Data\\a.txt", 0);   // oldest, ends in slots[3]
+    Queue("C:\\Data\\c.txt", 0);
+    Queue("C:\\Data\\Sub", 0);     // newest, slots[1]
+    Pick("C:\\Data", 0);
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data",
+                                                       "ExA C:\\Data\\c.txt () in C:\\Data",
+                                                       "A EXPLORER (C:\\Data\\Sub)", "A EXPLORER (C:\\Data)"}));
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(launcher.slots[k].text, nullptr) << "slot " << k;
+    EXPECT_EQ(launcher.slots[0].text, launcher.path);
+}
+
+TEST_F(DispatchTest, NothingIsDispatchedFromMinusOneButTheBlocksAreStillFreed) {
+    Queue("C:\\Data\\a.txt", 0);
+    Pick("C:\\Data", 0);
+    char** table = static_cast<char**>(GlobalAlloc(GMEM_FIXED, 2 * sizeof(char*)));
+    table[0] = static_cast<char*>(GlobalAlloc(GMEM_FIXED, 16));
+    launcher.listTable = table;
+
+    EXPECT_FALSE(DispatchPicks(-1));
+    EXPECT_TRUE(standin::Launches().empty());
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+    EXPECT_EQ(launcher.listTable, nullptr);
+    EXPECT_EQ(SleepsOf(127), 0);
+}
+
+TEST_F(DispatchTest, TheDialogAsksAProgramForParametersAndADocumentForAProgram) {
+    struct Row {
+        const char* name;
+        const char* path;
+        const char* typed;
+        std::string caption;
+        std::vector<std::string> launches;
+    };
+    const Row rows[] = {
+        {"a program with parameters", "C:\\Tools\\tool.EXE", "/fast", std::string(kDialogTitles + 14),
+         {"ExA C:\\Tools\\tool.EXE (/fast) in C:\\Tools"}},
+        {"a document with a program", "C:\\Data\\a.txt", "notepad", std::string(kDialogTitles),
+         {"ExA notepad (C:\\Data\\a.txt) in C:\\Data"}},
+        {"text before the path", "C:\\Data\\a.txt", "notepad;/p ", std::string(kDialogTitles),
+         {"ExA notepad (/p C:\\Data\\a.txt) in C:\\Data"}},
+        {"an empty text after the path", "C:\\Data\\a.txt", "notepad;/p ;", std::string(kDialogTitles),
+         {"ExA notepad (/p C:\\Data\\a.txt) in C:\\Data"}},
+        {"text before and after", "C:\\Data\\a.txt", "cmd;/c type ; & pause", std::string(kDialogTitles),
+         {"ExA cmd (/c type C:\\Data\\a.txt & pause) in C:\\Data"}},
+        {"a third ';' belongs to the tail", "C:\\Data\\a.txt", "cmd;/c ;;x", std::string(kDialogTitles),
+         {"ExA cmd (/c C:\\Data\\a.txt;x) in C:\\Data"}},
+        {"more than 24 bytes before: the last 24", "C:\\Data\\a.txt", "cmd;0123456789abcdefghijklmnop ",
+         std::string(kDialogTitles), {"ExA cmd (3456789abcdefghijklmnop C:\\Data\\a.txt) in C:\\Data"}},
+        {"a folder asks for a program", "C:\\Data\\Sub", "explorer", std::string(kDialogTitles),
+         {"ExA explorer (C:\\Data\\Sub) in C:\\Data"}},
+        {"a program that fails is shown selected", "C:\\Data\\a.txt", "bad.abc;-x ;-y",
+         std::string(kDialogTitles),
+         {"ExA bad.abc (-x C:\\Data\\a.txt-y) in C:\\Data", "A EXPLORER (/SELECT,C:\\Data\\a.txt)"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();  // a fresh machine for every row
+        standin::ScriptDialog({Type(row.typed), PressOk()});
+        Pick(row.path, kAsk);
+
+        EXPECT_FALSE(DispatchPicks(4));
+        ASSERT_EQ(standin::Dialogs().size(), 1u);
+        EXPECT_EQ(standin::Dialogs()[0].caption, row.caption);
+        EXPECT_EQ(standin::Dialogs()[0].label, row.path);
+        EXPECT_EQ(LaunchLines(), row.launches);
+    }
+}
+
+TEST_F(DispatchTest, ProgramExtensionsInAnyCase) {
+    struct Row {
+        const char* path;
+        bool program;
+    };
+    const Row rows[] = {{"C:\\Tools\\a.exe", true}, {"C:\\Tools\\b.Lnk", true}, {"C:\\Tools\\c.PIF", true},
+                        {"C:\\Tools\\d.com", true}, {"C:\\Tools\\e.exe.txt", false}, {"C:\\Tools\\fexe", false},
+                        {"C:\\Tools\\g.bat", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        standin::Reset();
+        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+        launcher.slots[0].text = launcher.path;
+        standin::AddFile(row.path);
+        standin::ScriptDialog({PressEscape()});
+        Pick(row.path, kAsk);
+        DispatchPicks(4);
+        ASSERT_EQ(standin::Dialogs().size(), 1u);
+        EXPECT_EQ(standin::Dialogs()[0].caption, row.program ? kDialogTitles + 14 : kDialogTitles);
+        EXPECT_TRUE(standin::Launches().empty());
+    }
+}
+
+TEST_F(DispatchTest, ACancelledOrFailedDialogSkipsOnlyItsPick) {
+    struct Row {
+        const char* name;
+        bool failCreation;
+        std::vector<standin::DialogStep> script;
+    };
+    const Row rows[] = {
+        {"Escape", false, {PressEscape()}},
+        {"Ctrl with OK opens the program list", false, {PressOk(false, true, 0)}},
+        {"the dialog cannot be created", true, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();  // a fresh machine for every row
+        standin::FailDialogCreation(row.failCreation);
+        standin::ScriptDialog(row.script);
+        Queue("C:\\Data\\a.txt", kAsk);
+        Pick("C:\\Data\\c.txt", 0);
+
+        EXPECT_FALSE(DispatchPicks(4));
+        std::vector<std::string> launches = LaunchLines();
+        ASSERT_FALSE(launches.empty());
+        EXPECT_EQ(launches.back(), "ExA C:\\Data\\c.txt () in C:\\Data");
+        for (const auto& line : launches) EXPECT_EQ(line.find("a.txt"), std::string::npos) << line;
+        EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+    }
+}
+
+TEST_F(DispatchTest, ATailThatDoesNotFitTheBufferIsNotRun) {
+    // A queued text of 240 bytes leaves 7 bytes of its 248 for a tail.
+    const std::string folder = "C:\\" + std::string(231, 'f');
+    const std::string file = folder + "\\d.txt";
+    ASSERT_EQ(file.size(), 240u);
+    struct Row {
+        const char* name;
+        const char* typed;
+        bool runs;
+    };
+    const Row rows[] = {{"a tail that fits", "cmd;;1234567", true}, {"one byte more", "cmd;;12345678", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();  // a fresh machine for every row
+        standin::AddFile(file.c_str());
+        standin::ScriptDialog({Type(row.typed), PressOk()});
+        Queue(file, kAsk);
+
+        EXPECT_FALSE(DispatchPicks(4));
+        if (row.runs) {
+            EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA cmd (" + file + "1234567) in " + folder}));
+            EXPECT_TRUE(standin::Beeps().empty());
+        } else {
+            EXPECT_TRUE(standin::Launches().empty());
+            EXPECT_EQ(standin::Beeps(), (std::vector<UINT>{MB_ICONEXCLAMATION}));
+        }
+    }
+}
+
+TEST_F(DispatchTest, CopiedPathsGoToTheClipboardWithoutAFinalLineBreak) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, DWORD>> queued;  // oldest first
+        std::string path;
+        DWORD flags;
+        std::string clipboard;
+        std::vector<std::string> launches;
+    };
+    const Row rows[] = {
+        {"two files, the first queued", {{"C:\\Data\\a.txt", kShift}}, "C:\\Data\\c.txt", kShift,
+         "C:\\Data\\a.txt\r\nC:\\Data\\c.txt", {}},
+        {"Shift with Ctrl on a file copies and shows it", {}, "C:\\Data\\a.txt", kShift | kCtrl, "C:\\Data\\a.txt",
+         {"A EXPLORER (/SELECT,C:\\Data\\a.txt)"}},
+        {"Shift with Ctrl on a folder copies the tree only", {}, "C:\\Data\\Sub", kShift | kCtrl,
+         "C:\\Data\\Sub\r\nC:\\Data\\Sub\\b.txt", {}},
+        {"Shift on a folder copies the folder", {}, "C:\\Data", kShift, "C:\\Data", {}},
+        {"Shift with F3 copies and does nothing else", {}, "C:\\Data", kShift | kTree, "C:\\Data", {}},
+        {"Shift with F4 among copies adds nothing", {{"C:\\Data\\a.txt", kShift | kOpenWith}}, "C:\\Data\\c.txt",
+         kShift, "C:\\Data\\c.txt", {}},
+        {"a network path", {}, "\\\\SRV\\pub", kShift, "\\\\SRV\\pub", {}},
+        {"only the copy picks", {{"C:\\Data\\a.txt", 0}}, "C:\\Data\\c.txt", kShift, "C:\\Data\\c.txt",
+         {"ExA C:\\Data\\a.txt () in C:\\Data"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();  // a fresh machine for every row
+        standin::SetClipboardText("before");
+        for (const auto& [text, flags] : row.queued) Queue(text, flags);
+        Pick(row.path, row.flags);
+
+        EXPECT_FALSE(DispatchPicks(4));
+        EXPECT_EQ(standin::ClipboardText(), row.clipboard);
+        EXPECT_EQ(LaunchLines(), row.launches);
+        EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+        EXPECT_FALSE(standin::ClipboardIsOpen());
+    }
+}
+
+TEST_F(DispatchTest, AClipboardThatCannotBeFilledStaysUntouchedAndNothingLeaks) {
+    struct Row {
+        const char* name;
+        int allocSuccesses;  // GlobalAlloc calls that still succeed
+        bool failOpen, failSet;
+    };
+    const Row rows[] = {
+        {"no memory for the text", 0, false, false},
+        {"the clipboard cannot be opened", -1, true, false},
+        {"the text cannot be placed", -1, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();  // a fresh machine for every row
+        standin::SetClipboardText("before");
+        Queue("C:\\Data\\a.txt", kShift);
+        Pick("C:\\Data\\c.txt", kShift);
+        standin::FailGlobalAllocAfter(row.allocSuccesses);
+        standin::FailOpenClipboard(row.failOpen);
+        standin::FailSetClipboardData(row.failSet);
+
+        EXPECT_FALSE(DispatchPicks(4));
+        EXPECT_EQ(standin::ClipboardText(), "before");
+        EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+        EXPECT_FALSE(standin::ClipboardIsOpen());
+    }
+}
+
+TEST_F(DispatchTest, ShiftDuringTheCountingDropsThatPick) {
+    // Shift goes down while the tree of the queued pick is counted.
+    standin::OnFindFirstFile([](const char* pattern) {
+        if (std::string(pattern) == "C:\\Data\\*") standin::PressKey(VK_SHIFT, standin::Now());
+    });
+    standin::SetClipboardText("before");
+    Queue("C:\\Data", kShift | kCtrl);
+    Pick("C:\\Data\\c.txt", 0);
+    EXPECT_FALSE(DispatchPicks(4));
+    // The dropped pick's text is emptied, so nothing is written: the clipboard is left alone.
+    EXPECT_EQ(standin::ClipboardText(), "before");
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\c.txt () in C:\\Data"}));
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+}
+
+TEST_F(DispatchTest, CtrlOnAFolderOpensTheTree) {
+    standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+    launcher.menuReadiness = -1;
+    Pick("C:\\Data", kCtrl);
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data)", "A EXPLORER (C:\\Data\\Sub)"}));
+    for (const auto& launch : standin::Launches()) EXPECT_EQ(launch.show, SW_SHOWNOACTIVATE);
+    EXPECT_EQ(SleepsOf(192), 1) << "one settle wait after the whole tree";
+    EXPECT_EQ(SleepsOf(127), 1);
+    EXPECT_TRUE(standin::MessageBoxes().empty());
+}
+
+TEST_F(DispatchTest, AFailedTreeOpeningStopsEverythingAndShowsTheErrorBox) {
+    standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+    launcher.menuReadiness = -1;
+    standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
+    standin::SetClipboardText("before");
+    Queue("C:\\Data\\a.txt", kShift);  // oldest: copied
+    Queue("C:\\Data", kCtrl);          // fails at its second window
+    Queue("C:\\Data\\c.txt", 0);       // newest: not reached
+    Pick("C:\\Data\\x.abc", 0);
+
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data)"}));
+    EXPECT_EQ(launcher.pickFlags, 0x70u);
+    ASSERT_EQ(standin::MessageBoxes().size(), 1u);
+    const auto& box = standin::MessageBoxes()[0];
+    EXPECT_EQ(box.caption, kToolClassName);
+    EXPECT_EQ(box.type, 0x30u | 0x11000u);
+    char expected[128] = {};
+    LoadStringA(nullptr, kStringErrorBox, expected, 127);
+    EXPECT_EQ(box.text, expected);
+    // The clipboard pass and the freeing still run.
+    EXPECT_EQ(standin::ClipboardText(), "C:\\Data\\a.txt");
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+    EXPECT_EQ(SleepsOf(127), 1);
+}
+
+TEST_F(DispatchTest, TheEndOfThePass) {
+    struct Row {
+        const char* name;
+        DWORD flags;
+        BOOL next;
+        std::vector<std::string> launches;
+        UINT boxType;  // 0: no message box
+        unsigned boxText;
+    };
+    const Row rows[] = {
+        {"the favourites item: the about box", kFavourites, FALSE, {}, 0x40 | 0x11000, kStringAboutBox},
+        {"with Shift: My Computer", kFavourites | kShift, FALSE, {"A EXPLORER (" + kMyComputer + ")"}, 0, 0},
+        {"with Ctrl: the favourites list file", kFavourites | kCtrl, FALSE, {"A C:\\Tools\\CascaVF.TXT ()"}, 0, 0},
+        {"with Shift and a long press: again", kFavourites | kShift | kAsk, TRUE, {}, 0, 0},
+        {"with F4: the about box", kFavourites | kOpenWith, FALSE, {}, 0x40 | 0x11000, kStringAboutBox},
+        {"a failed tree: the error box", kFailed, FALSE, {}, 0x30 | 0x11000, kStringErrorBox},
+        {"show the menu again", kAgain, TRUE, {}, 0, 0},
+        {"F1: the help file", kHelp, FALSE, {"A C:\\Tools\\Cascato.HLP ()"}, 0, 0},
+        {"nothing more", 0, FALSE, {}, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();  // a fresh machine for every row
+        Pick("", row.flags);
+        launcher.sourceKind = 1;
+
+        EXPECT_EQ(DispatchPicks(4), row.next);
+        EXPECT_EQ(LaunchLines(), row.launches);
+        if (row.boxType == 0) {
+            EXPECT_TRUE(standin::MessageBoxes().empty());
+        } else {
+            ASSERT_EQ(standin::MessageBoxes().size(), 1u);
+            const auto& box = standin::MessageBoxes()[0];
+            char expected[128] = {};
+            LoadStringA(nullptr, row.boxText, expected, 127);
+            EXPECT_EQ(box.text, expected);
+            EXPECT_EQ(box.caption, kToolClassName);
+            EXPECT_EQ(box.type, row.boxType);
+        }
+        if (row.next) {
+            EXPECT_EQ(launcher.pickFlags, 0u);
+            EXPECT_EQ(launcher.sourceKind, 0);
+        }
+    }
+}
+
+TEST_F(DispatchTest, AFavouritesPickLeavesTheQueuedPicksToBeCarriedOut) {
+    Queue("C:\\Data\\a.txt", 0);
+    Pick("", kFavourites | kShift);
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data",
+                                                       "A EXPLORER (" + kMyComputer + ")"}));
+}
+
+}  // namespace

@@ -1,0 +1,429 @@
+// Opening folder trees in Explorer and collecting paths for the clipboard: the three modes, the
+// depth-first walk in the caller's buffer, Shift, the remembered foreground window and the bounds
+// of the path buffer and of the clipboard block.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher_fixture.h"
+#include "texts.h"
+
+namespace {
+
+enum : DWORD { kCount = 0x01, kCountTree = 0x03, kOpenTree = 0x02, kWrite = 0x80000000 };
+
+class ExplorerTreeTest : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        launcher.slots[0].text = launcher.path;
+    }
+
+    static void SetPath(const std::string& text) {
+        ASSERT_LT(text.size(), sizeof launcher.path);
+        std::memcpy(launcher.path, text.c_str(), text.size() + 1);
+    }
+
+    // 'C:\Data' holding, in search order, a.txt, Sub (holding b.txt) and c.txt.
+    static void AddDataTree() {
+        standin::AddFolder("C:\\Data");
+        standin::AddFile("C:\\Data\\a.txt");
+        standin::AddFolder("C:\\Data\\Sub");
+        standin::AddFile("C:\\Data\\Sub\\b.txt");
+        standin::AddFile("C:\\Data\\c.txt");
+    }
+
+    static std::string Lines(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const auto& line : lines) text += line + "\r\n";
+        return text;
+    }
+
+    // Counts `text` with `flags`; returns the result, the count in hotItemId.
+    static int Count(char* text, DWORD flags) {
+        launcher.hotItemFlags = flags;
+        launcher.hotItemId = 0;
+        return OpenOrCollect(text, text);
+    }
+
+    // Writes `text` with `flags` into a block of exactly `room` bytes (a heap block of that size, so
+    // that the sanitizer sees any byte written beyond it). Returns the result; `written` gets the
+    // bytes from the block start to the write position.
+    static int Write(char* text, DWORD flags, DWORD room, std::string& written) {
+        std::unique_ptr<char[]> block(new char[room == 0 ? 1 : room]);
+        std::memset(block.get(), '#', room);
+        launcher.hotItemFlags = flags | kWrite;
+        launcher.hotItemId = room;
+        launcher.hotLevel = reinterpret_cast<INT_PTR>(block.get());
+        int result = OpenOrCollect(text, text);
+        char* end = reinterpret_cast<char*>(launcher.hotLevel);
+        EXPECT_GE(end, block.get());
+        EXPECT_LE(end, block.get() + room);
+        written.assign(block.get(), end - block.get());
+        return result;
+    }
+
+    static std::vector<std::string> ExplorerParameters() {
+        std::vector<std::string> parameters;
+        for (const auto& launch : standin::Launches()) {
+            EXPECT_EQ(launch.function, "ShellExecuteA");
+            EXPECT_EQ(launch.file, kExplorerProgram);
+            EXPECT_EQ(launch.show, SW_SHOWNOACTIVATE);
+            parameters.push_back(launch.parameters);
+        }
+        return parameters;
+    }
+};
+
+TEST_F(ExplorerTreeTest, CountsAndWritesTheWholeTreeAlike) {
+    AddDataTree();
+    SetPath("C:\\Data");
+    const std::string expected = Lines({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\Sub", "C:\\Data\\Sub\\b.txt",
+                                        "C:\\Data\\c.txt"});
+    ASSERT_EQ(expected.size(), 71u);
+
+    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(launcher.hotItemId, 71u);
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+
+    std::string written;
+    EXPECT_EQ(Write(launcher.path, kCountTree, 71, written), 1);
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(launcher.hotItemId, 0u) << "no byte of the block is left over";
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+    EXPECT_EQ(standin::OpenFindHandles(), 0);
+    EXPECT_TRUE(standin::Launches().empty());
+}
+
+TEST_F(ExplorerTreeTest, CountingAddsToWhatIsCountedAlready) {
+    AddDataTree();
+    SetPath("C:\\Data");
+    launcher.hotItemFlags = kCountTree;
+    launcher.hotItemId = 100;
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(launcher.hotItemId, 171u);
+}
+
+TEST_F(ExplorerTreeTest, WithoutCtrlOnlyThePathItselfAndNoSearch) {
+    AddDataTree();
+    SetPath("C:\\Data");
+    int searches = 0;
+    standin::OnFindFirstFile([&](const char*) { ++searches; });
+
+    EXPECT_EQ(Count(launcher.path, kCount), 1);
+    EXPECT_EQ(launcher.hotItemId, 9u);
+    std::string written;
+    EXPECT_EQ(Write(launcher.path, kCount, 9, written), 1);
+    EXPECT_EQ(written, "C:\\Data\r\n");
+    EXPECT_EQ(searches, 0);
+}
+
+TEST_F(ExplorerTreeTest, ADriveIsSearchedWithItsRootPattern) {
+    standin::AddDrive('C', DRIVE_FIXED, "");
+    standin::AddFile("C:\\boot.ini");
+    standin::AddFolder("C:\\Tools");
+    standin::AddFile("C:\\Tools\\x.exe");
+    SetPath("C:");
+    std::vector<std::string> patterns;
+    standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
+
+    std::string written;
+    ASSERT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(Write(launcher.path, kCountTree, launcher.hotItemId, written), 1);
+    EXPECT_EQ(written, Lines({"C:", "C:\\boot.ini", "C:\\Tools", "C:\\Tools\\x.exe"}));
+    ASSERT_FALSE(patterns.empty());
+    EXPECT_EQ(patterns.front(), "C:\\*");
+    EXPECT_STREQ(launcher.path, "C:");
+}
+
+TEST_F(ExplorerTreeTest, NamesBeginningWithADotAreWalkedLikeAnyOther) {
+    standin::AddFolder("C:\\Home");
+    standin::AddFile("C:\\Home\\.profile");
+    standin::AddFolder("C:\\Home\\.config");
+    standin::AddFile("C:\\Home\\.config\\..rc");
+    SetPath("C:\\Home");
+
+    std::string written;
+    ASSERT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(Write(launcher.path, kCountTree, launcher.hotItemId, written), 1);
+    EXPECT_EQ(written, Lines({"C:\\Home", "C:\\Home\\.profile", "C:\\Home\\.config", "C:\\Home\\.config\\..rc"}));
+}
+
+TEST_F(ExplorerTreeTest, APathThatCannotBeSearchedGivesOnlyItsOwnLine) {
+    struct Row {
+        const char* name;
+        const char* path;
+    };
+    standin::AddFolder("C:\\Locked");
+    standin::AddFile("C:\\Locked\\secret.txt");
+    standin::SetAccessDenied("C:\\Locked");
+    standin::AddFile("C:\\Data\\a.txt");
+    const Row rows[] = {
+        {"access denied", "C:\\Locked"},
+        {"a file picked with Ctrl", "C:\\Data\\a.txt"},
+        {"a server", "\\\\SRV"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetPath(row.path);
+        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(launcher.hotItemId, std::strlen(row.path) + 2);
+        EXPECT_STREQ(launcher.path, row.path);
+        EXPECT_EQ(standin::OpenFindHandles(), 0);
+    }
+}
+
+TEST_F(ExplorerTreeTest, ShiftStopsTheWalkAndEveryLevelRestoresTheText) {
+    AddDataTree();
+    standin::AddFolder("C:\\Data\\Sub\\Deeper");
+    SetPath("C:\\Data");
+    // Shift goes down while Sub is searched: the next folder entered, Deeper, sees it.
+    standin::OnFindFirstFile([](const char* pattern) {
+        if (std::string(pattern) == "C:\\Data\\Sub\\*") standin::PressKey(VK_SHIFT, standin::Now());
+    });
+    launcher.hotItemFlags = kCountTree;
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0) << "Deeper is entered with Shift down";
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+    EXPECT_EQ(standin::OpenFindHandles(), 0);
+    // What was counted before the stop stays counted: C:\Data, a.txt, Sub, b.txt.
+    EXPECT_EQ(launcher.hotItemId, 9u + 15u + 13u + 19u);
+}
+
+TEST_F(ExplorerTreeTest, ShiftAlreadyDownDoesNothing) {
+    AddDataTree();
+    SetPath("C:\\Data");
+    standin::PressKey(VK_SHIFT, 0);
+    for (DWORD flags : {DWORD{kCountTree}, DWORD{kOpenTree}}) {
+        launcher.hotItemFlags = flags;
+        launcher.hotItemId = 0;
+        EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0);
+        EXPECT_EQ(launcher.hotItemId, 0u);
+    }
+    EXPECT_TRUE(standin::Launches().empty());
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+}
+
+class TreeOpeningTest : public ExplorerTreeTest {
+protected:
+    HWND companion = nullptr;
+
+    void SetUp() override {
+        ExplorerTreeTest::SetUp();
+        // C:\T: folders A (with A1 and A2, A1 with A1x), B; files in between are never looked at.
+        standin::AddFolder("C:\\T");
+        standin::AddFile("C:\\T\\f1.txt");
+        standin::AddFolder("C:\\T\\A");
+        standin::AddFolder("C:\\T\\A\\A1");
+        standin::AddFolder("C:\\T\\A\\A1\\A1x");
+        standin::AddFile("C:\\T\\A\\A1\\g.txt");
+        standin::AddFolder("C:\\T\\A\\A2");
+        standin::AddFile("C:\\T\\f2.txt");
+        standin::AddFolder("C:\\T\\B");
+        SetPath("C:\\T");
+        // Something in front before the first launch, not what menuReadiness holds.
+        standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+        launcher.menuReadiness = -1;
+        launcher.hotItemFlags = kOpenTree;
+    }
+};
+
+TEST_F(TreeOpeningTest, OpensEveryFolderDepthFirstEachParentFirst) {
+    companion = standin::StartExternalWindow(kCompanionClassName, false, 0);
+    launcher.companionWindow = companion;
+
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1",
+                                                              "C:\\T\\A\\A1\\A1x", "C:\\T\\A\\A2", "C:\\T\\B"}));
+    EXPECT_STREQ(launcher.path, "C:\\T");
+
+    // Before each launch the companion hears of it.
+    std::vector<DWORD> told;
+    for (const auto& message : standin::PostedMessages()) {
+        if (message.window != companion) continue;
+        EXPECT_EQ(message.message, 0x8500u);
+        EXPECT_EQ(message.wParam, 3u);
+        EXPECT_EQ(message.lParam, 0);
+        told.push_back(message.at);
+    }
+    const auto& launches = standin::Launches();
+    ASSERT_EQ(told.size(), launches.size());
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_LE(told[i], launches[i].at);
+        if (i > 0) EXPECT_GT(told[i], launches[i - 1].at);
+    }
+    // The remembered window is the one in front before the last launch.
+    EXPECT_NE(launcher.menuReadiness, -1);
+}
+
+TEST_F(TreeOpeningTest, WithoutCompanionNothingIsPosted) {
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(standin::Launches().size(), 6u);
+    EXPECT_TRUE(standin::PostedMessages().empty());
+}
+
+TEST_F(TreeOpeningTest, ShiftDuringTheOpeningStopsFurtherWindows) {
+    // Each launch waits at least 96 ms; Shift goes down after the second window.
+    standin::OnFindFirstFile([](const char* pattern) {
+        if (std::string(pattern) == "C:\\T\\A\\*") standin::PressKey(VK_SHIFT, standin::Now());
+    });
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0);
+    EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A"}));
+    EXPECT_STREQ(launcher.path, "C:\\T");
+    EXPECT_EQ(standin::OpenFindHandles(), 0);
+}
+
+TEST_F(TreeOpeningTest, ALaunchThatBringsNoNewWindowToTheFrontStopsTheWalk) {
+    standin::SetLaunchWindow(false, 0);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
+    EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T"}));
+    EXPECT_STREQ(launcher.path, "C:\\T");
+    EXPECT_EQ(standin::OpenFindHandles(), 0);
+}
+
+TEST_F(TreeOpeningTest, TheWindowInFrontAlreadyRememberedLaunchesNothing) {
+    launcher.menuReadiness = reinterpret_cast<INT_PTR>(GetForegroundWindow());
+    const INT_PTR remembered = launcher.menuReadiness;
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
+    EXPECT_TRUE(standin::Launches().empty());
+    EXPECT_EQ(launcher.menuReadiness, remembered);
+}
+
+TEST_F(TreeOpeningTest, ExplorerThatDoesNotStartFails) {
+    standin::FailLaunchesOf(kExplorerProgram);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
+    EXPECT_EQ(standin::Launches().size(), 1u);
+    EXPECT_STREQ(launcher.path, "C:\\T");
+}
+
+TEST_F(TreeOpeningTest, EachWindowIsWaitedForBeforeTheNext) {
+    standin::SetLaunchWindow(true, 300);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    const auto& launches = standin::Launches();
+    ASSERT_EQ(launches.size(), 6u);
+    for (size_t i = 1; i < launches.size(); ++i) {
+        EXPECT_GE(launches[i].at - launches[i - 1].at, 300u) << "launch " << i;
+    }
+}
+
+// The bounds of the caller's buffer: path (264 bytes) or a queued pick's text (248 bytes).
+class BufferBoundsTest : public ExplorerTreeTest {
+protected:
+    // A folder whose path is `length` bytes long: "C:\" and a name of a's.
+    static std::string FolderOfLength(size_t length) {
+        return "C:\\" + std::string(length - 3, 'a');
+    }
+};
+
+TEST_F(BufferBoundsTest, ASubFolderWithoutRoomIsListedButNotWalked) {
+    struct Row {
+        const char* name;
+        bool queued;
+        size_t room;
+    };
+    const Row rows[] = {{"path", false, 264}, {"queued block", true, 248}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        standin::Reset();
+        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+        launcher.slots[0].text = launcher.path;
+
+        // The top folder leaves room for its own pattern; "fits" fits with its terminator but has
+        // no room for its pattern; "long..." does not even fit with its name.
+        const std::string top = FolderOfLength(row.room - 12);
+        const std::string fits = "fits567";                // top + "\" + 7 + NUL = room - 3
+        const std::string tooLong(20, 'L');
+        standin::AddFolder(top.c_str());
+        standin::AddFolder((top + "\\" + fits).c_str());
+        standin::AddFile((top + "\\" + fits + "\\inner.txt").c_str());
+        standin::AddFolder((top + "\\" + tooLong).c_str());
+        standin::AddFile((top + "\\" + tooLong + "\\hidden.txt").c_str());
+        standin::AddFile((top + "\\file.txt").c_str());
+
+        // The text in a buffer of exactly its room, so that the sanitizer sees any byte beyond.
+        std::unique_ptr<char[]> block;
+        char* text = launcher.path;
+        if (row.queued) {
+            block.reset(new char[kQueuedBlockSize]);
+            text = block.get() + kPrefixRoom;
+        }
+        std::memcpy(text, top.c_str(), top.size() + 1);
+
+        std::vector<std::string> patterns;
+        standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
+        ASSERT_EQ(Count(text, kCountTree), 1);
+        const std::string expected =
+            Lines({top, top + "\\" + fits, top + "\\" + tooLong, top + "\\file.txt"});
+        EXPECT_EQ(launcher.hotItemId, expected.size());
+        std::string written;
+        EXPECT_EQ(Write(text, kCountTree, launcher.hotItemId, written), 1);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(std::string(text), top);
+        for (const auto& pattern : patterns) EXPECT_EQ(pattern, top + "\\*");
+    }
+}
+
+TEST_F(BufferBoundsTest, AFolderWithoutRoomForItsPatternIsNotSearched) {
+    const std::string top = FolderOfLength(261);  // 261 + 4 > 264
+    standin::AddFolder(top.c_str());
+    standin::AddFile((top + "\\x").c_str());
+    std::memcpy(launcher.path, top.c_str(), top.size() + 1);
+    int searches = 0;
+    standin::OnFindFirstFile([&](const char*) { ++searches; });
+    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(launcher.hotItemId, top.size() + 2);
+    EXPECT_EQ(searches, 0);
+}
+
+TEST_F(BufferBoundsTest, OpeningSkipsASubFolderThatCannotBeNamed) {
+    const std::string top = FolderOfLength(250);
+    standin::AddFolder(top.c_str());
+    standin::AddFolder((top + "\\" + std::string(30, 'L')).c_str());
+    standin::AddFolder((top + "\\ok").c_str());
+    std::memcpy(launcher.path, top.c_str(), top.size() + 1);
+    standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+    launcher.menuReadiness = -1;
+    launcher.hotItemFlags = kOpenTree;
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\ok"}));
+}
+
+TEST_F(ExplorerTreeTest, ATreeThatGrewSinceCountingIsNotWrittenBeyondTheBlock) {
+    AddDataTree();
+    SetPath("C:\\Data");
+    ASSERT_EQ(Count(launcher.path, kCountTree), 1);
+    const DWORD counted = launcher.hotItemId;
+    standin::AddFile("C:\\Data\\Sub\\new.txt");
+
+    std::string written;
+    EXPECT_EQ(Write(launcher.path, kCountTree, counted, written), 0) << "the text would be cut";
+    EXPECT_LE(written.size(), counted);
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+    EXPECT_EQ(standin::OpenFindHandles(), 0);
+}
+
+TEST_F(ExplorerTreeTest, ATreeThatShrankLeavesSpareBytes) {
+    AddDataTree();
+    SetPath("C:\\Data");
+    ASSERT_EQ(Count(launcher.path, kCountTree), 1);
+    const DWORD counted = launcher.hotItemId;
+    standin::RemovePath("C:\\Data\\c.txt");
+
+    std::string written;
+    EXPECT_EQ(Write(launcher.path, kCountTree, counted, written), 1);
+    EXPECT_EQ(written, Lines({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\Sub", "C:\\Data\\Sub\\b.txt"}));
+}
+
+TEST_F(ExplorerTreeTest, TheWalkStartsFromTheGivenPositionAndRestoresItsEnd) {
+    AddDataTree();
+    // Bytes after the terminator are scratch; the text ends where it ended.
+    std::memset(launcher.path, 'Z', sizeof launcher.path);
+    SetPath("C:\\Data");
+    launcher.hotItemFlags = kCountTree;
+    launcher.hotItemId = 0;
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path + 4), 1);
+    EXPECT_EQ(launcher.hotItemId, 71u);
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+}
+
+}  // namespace

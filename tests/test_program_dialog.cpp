@@ -1,0 +1,166 @@
+// Dialog 130: the caption and first text for a program and for a document, the program list in the
+// drop-down, OK and its Shift and Ctrl variants, Escape and the close box, the result buffer.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "launcher_fixture.h"
+#include "texts.h"
+
+namespace {
+
+using standin::CloseBox;
+using standin::PressEscape;
+using standin::PressOk;
+using standin::Type;
+
+// The two titles, as the dialog shows them.
+const std::string kAskProgram(kDialogTitles);
+const std::string kAskParameters(kDialogTitles + 14);
+// Beside the default module C:\Tools\Cascato.exe.
+const char kProgramList[] = "C:\\Tools\\CascaPG.TXT";
+
+class ProgramDialogTest : public LauncherTest {
+protected:
+    char pickText[64] = "C:\\Data\\a.txt";
+
+    void SetUp() override {
+        LauncherTest::SetUp();
+        standin::AddFolder("C:\\Tools");
+        std::memset(launcher.parameterText, '#', sizeof launcher.parameterText);
+    }
+
+    INT_PTR Show(DWORD titleOffset) {
+        DialogRequest request{titleOffset, pickText};
+        return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kProgramDialogId), nullptr, ProgramDialogProc,
+                               reinterpret_cast<LPARAM>(&request));
+    }
+
+    static INT_PTR TextResult() {
+        return reinterpret_cast<INT_PTR>(launcher.parameterText);
+    }
+
+    static const standin::DialogView& View() {
+        EXPECT_EQ(standin::Dialogs().size(), 1u);
+        return standin::Dialogs().back();
+    }
+};
+
+TEST_F(ProgramDialogTest, OpensWithTheTitleThePathAndTheFirstText) {
+    struct Row {
+        const char* name;
+        DWORD titleOffset;
+        const char* listFile;  // null: no program list file
+        std::string caption, boxText;
+        std::vector<std::string> entries;
+    };
+    const Row rows[] = {
+        {"a program asks for parameters", 14, "notepad\r\n", kAskParameters, kAskParameters, {"notepad"}},
+        {"a document with a program list", 0, "notepad\r\ncmd;/c type ; & pause\r\n", kAskProgram, "notepad",
+         {"notepad", "cmd;/c type ; & pause"}},
+        {"a document, empty list", 0, "", kAskProgram, "", {}},
+        {"a document, no list file", 0, nullptr, kAskProgram, "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        standin::Reset();
+        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+        standin::AddFolder("C:\\Tools");
+        if (row.listFile) standin::AddFile(kProgramList, row.listFile);
+        standin::ScriptDialog({PressOk()});
+
+        EXPECT_EQ(Show(row.titleOffset), TextResult());
+        const auto& view = View();
+        EXPECT_EQ(view.caption, row.caption);
+        EXPECT_EQ(view.label, "C:\\Data\\a.txt");
+        EXPECT_EQ(view.boxText, row.boxText);
+        EXPECT_EQ(view.listEntries, row.entries);
+        EXPECT_TRUE(view.boxTextSelected);
+        // OK without typing returns the first text, also an empty one.
+        EXPECT_EQ(std::string(launcher.parameterText), row.boxText);
+        // The command box is remembered where the tree opening looks for its window later.
+        EXPECT_NE(launcher.menuReadiness, 0);
+    }
+}
+
+TEST_F(ProgramDialogTest, TheListIsReadAfreshEachTime) {
+    standin::AddFile(kProgramList, "notepad\n");
+    standin::ScriptDialog({PressEscape()});
+    standin::ScriptDialog({PressEscape()});
+    Show(0);
+    standin::AddFile(kProgramList, "wordpad\nnotepad\n");
+    Show(0);
+    ASSERT_EQ(standin::Dialogs().size(), 2u);
+    EXPECT_EQ(standin::Dialogs()[1].listEntries, (std::vector<std::string>{"wordpad", "notepad"}));
+    EXPECT_EQ(standin::Dialogs()[1].boxText, "wordpad");
+}
+
+TEST_F(ProgramDialogTest, TheTypedTextReplacesTheFirstText) {
+    standin::AddFile(kProgramList, "notepad\n");
+    standin::ScriptDialog({Type("cmd;/c type ; & pause"), PressOk()});
+    EXPECT_EQ(Show(0), TextResult());
+    EXPECT_STREQ(launcher.parameterText, "cmd;/c type ; & pause");
+}
+
+TEST_F(ProgramDialogTest, ALongTextIsCutToTheResultBuffer) {
+    const std::string typed(200, 'p');
+    standin::ScriptDialog({Type(typed.c_str()), PressOk()});
+    EXPECT_EQ(Show(14), TextResult());
+    EXPECT_EQ(std::string(launcher.parameterText), typed.substr(0, 155));
+}
+
+TEST_F(ProgramDialogTest, CancellingGivesNothing) {
+    struct Row {
+        const char* name;
+        standin::DialogStep step;
+    };
+    const Row rows[] = {{"Escape", PressEscape()}, {"close box", CloseBox()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        standin::ScriptDialog({Type("notepad"), row.step});
+        EXPECT_EQ(Show(0), 0);
+    }
+    EXPECT_TRUE(standin::Launches().empty());
+}
+
+TEST_F(ProgramDialogTest, ShiftWithOkPastesAndKeepsTheDialogOpen) {
+    struct Row {
+        const char* name;
+        bool ctrl;
+    };
+    const Row rows[] = {{"Shift", false}, {"Shift and Ctrl", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        standin::Reset();
+        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+        standin::SetClipboardText("/x");
+        standin::ScriptDialog({Type("tool "), PressOk(true, row.ctrl), PressOk(true, row.ctrl), PressOk()});
+        EXPECT_EQ(Show(14), TextResult());
+        EXPECT_STREQ(launcher.parameterText, "tool /x/x");
+        EXPECT_TRUE(standin::Launches().empty()) << "the program list is not opened";
+    }
+}
+
+TEST_F(ProgramDialogTest, CtrlWithOkOpensTheProgramListOnceCtrlIsUp) {
+    standin::AddFile(kProgramList, "notepad\n");
+    standin::ScriptDialog({Type("something"), PressOk(false, true, 500)});
+    const DWORD before = standin::Now();
+    EXPECT_EQ(Show(0), 0) << "the pick is not carried out";
+    ASSERT_EQ(standin::Launches().size(), 1u);
+    const auto& launch = standin::Launches()[0];
+    EXPECT_EQ(launch.function, "ShellExecuteA");
+    EXPECT_EQ(launch.file, kProgramList);
+    EXPECT_EQ(launch.verb, "");
+    EXPECT_EQ(launch.parameters, "");
+    EXPECT_EQ(launch.show, SW_SHOWNORMAL);
+    EXPECT_GE(launch.at, before + 500) << "nothing happens while Ctrl is held";
+}
+
+TEST_F(ProgramDialogTest, APathWithAnAmpersandIsShownAsItIs) {
+    std::strcpy(pickText, "C:\\R&D\\plan.doc");
+    standin::ScriptDialog({PressEscape()});
+    Show(0);
+    EXPECT_EQ(View().label, "C:\\R&D\\plan.doc");
+}
+
+}  // namespace
