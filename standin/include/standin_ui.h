@@ -48,16 +48,19 @@ void SetCursorPosition(int x, int y);         // default (0, 0)
 // becomes the foreground window at once when `toFront`. Its messages are only recorded (PostedMessages).
 HWND StartExternalWindow(const char* className, bool toFront, DWORD visibleAfterMs);
 void SetForeground(HWND window);              // what GetForegroundWindow() returns (may be null)
+void CloseExternalWindow(HWND window);        // the other program closes it: IsWindow fails from now on
 
 // Windows whose messages a stand-in family handles itself (dialogs and their controls). SendMessageA
 // calls the handler at once; PostMessageA queues until DeliverPostedMessages. DestroyWindow works
-// on them as on any window. The window is visible from its creation.
+// on them as on any window (the handler receives WM_DESTROY and WM_NCDESTROY). The window is visible
+// from its creation and stands in front of the other windows.
 using NativeHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 HWND CreateNativeWindow(const char* className, NativeHandler handler);
 void DeliverPostedMessages(HWND window);      // hands queued posted messages for `window` to its handler, in order
 
-struct PostedMessage { HWND window; UINT message; WPARAM wParam; LPARAM lParam; DWORD at; };
-const std::vector<PostedMessage>& PostedMessages();  // every PostMessageA that succeeded, in order
+// `accepted` is false when PostMessageA failed (the window did not exist); such calls are listed too.
+struct PostedMessage { HWND window; UINT message; WPARAM wParam; LPARAM lParam; DWORD at; bool accepted; };
+const std::vector<PostedMessage>& PostedMessages();  // every PostMessageA, in order
 const std::vector<UINT>& Beeps();                    // every MessageBeep type, in order
 const std::vector<HWND>& Invalidations();            // every InvalidateRect window, in order
 
@@ -68,13 +71,22 @@ UINT TimerElapse(HWND window, UINT_PTR id);
 
 // ---- Menus, read back as plain data ------------------------------------------------------------
 // flags: the item's MF_ flags as last set (MF_STRING/MF_SEPARATOR, MF_POPUP, MF_GRAYED, MF_DISABLED,
-// MF_CHECKED, MF_MENUBREAK, MF_MENUBARBREAK); id: the command id (0 for a popup item); subMenu: the
-// popup's menu or null.
+// MF_CHECKED, MF_MENUBREAK, MF_MENUBARBREAK); id: the command id as last set (0 for an item appended
+// with MF_POPUP); subMenu: the popup's menu or null.
+//
+// Menu handles are never reused, so a destroyed menu's handle stays invalid and every call with it
+// fails as documented (FALSE, -1 or 0). MF_BYCOMMAND looks through the items in order and into each
+// sub-menu on the way; an item that opens a sub-menu is found by position only. ModifyMenuA without
+// MF_POPUP keeps the sub-menu of an item that has one; with MF_POPUP and another sub-menu it
+// destroys the old one. DestroyMenu destroys the sub-menus attached to the items, recursively;
+// RemoveMenu does not. Bitmap and owner-drawn items are not supported (the calls fail).
 struct MenuItemView { std::string text; UINT flags; UINT_PTR id; HMENU subMenu; bool checked; };
 std::vector<MenuItemView> MenuItems(HMENU menu);   // empty for an invalid handle
-// One line per item: the text in quotes (or "----" for a separator), "id=0x...." or "sub=<menu
-// number>", then the flags that are set: grayed, disabled, checked, break, barbreak. Lines end in \n.
+// One line per item: the text in quotes (or ---- for a separator), then " id=0x...." or " sub=N"
+// (N the menu's number, below), then the flags that are set: " grayed", " disabled", " checked",
+// " break", " barbreak". Each line ends in \n. "(invalid menu)\n" for an invalid handle.
 std::string DescribeMenu(HMENU menu);
+int MenuNumber(HMENU menu);              // 1 for the first menu created since the reset, 2 for the next...
 int LiveMenuCount();                     // menus created and not destroyed
 bool IsMenuAlive(HMENU menu);
 

@@ -1,0 +1,771 @@
+// TrackPopupMenu's modal menu loop, driven by a script of user steps against the virtual clock, and
+// the geometry of the open menus (GetMenuItemRect).
+//
+// The loop talks to the owner window as the system's does: WM_ENTERMENULOOP, WM_INITMENU and
+// WM_INITMENUPOPUP for the root; WM_MENUSELECT for each highlight; WM_INITMENUPOPUP before a sub-menu
+// opens and WM_UNINITMENUPOPUP after it closed; WM_ENTERIDLE after every input message it handled;
+// WM_TIMER for the owner's timers; WM_MENUCHAR, WM_HELP; and at the end WM_UNINITMENUPOPUP for
+// every menu still open (innermost first), WM_MENUSELECT with flags 0xFFFF and no menu, and
+// WM_EXITMENULOOP.
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ui_internal.h"
+
+namespace standin {
+namespace {
+
+using Kind = MenuStep::Kind;
+
+constexpr UINT kTpmCenterAlign = 0x0004;
+constexpr UINT kTpmRightAlign = 0x0008;
+constexpr int kColumnWidth = 160;
+constexpr DWORD kKeyHoldMs = 50;
+constexpr DWORD kClickHoldMs = 50;
+constexpr int kHelpInfoMenuItem = 2;
+
+// The record that WM_HELP points to, in the documented layout.
+struct HelpRecord {
+    UINT cbSize;
+    int iContextType;
+    int iCtrlId;
+    HANDLE hItemHandle;
+    DWORD_PTR dwContextId;
+    POINT MousePos;
+};
+
+struct OpenMenu {
+    HMENU menu;
+    HWND window;
+    int highlight = -1;  // position of the highlighted item, -1 for none
+};
+
+// One user action at its time on the timeline; a Key step becomes a down and an up.
+struct Event {
+    uint64_t at;
+    Kind kind;
+    size_t step;  // index into the script, for the texts of error messages
+};
+
+struct Loop {
+    bool running = false;
+    HWND owner = nullptr;
+    UINT flags = 0;
+    int x = 0, y = 0;
+    std::vector<MenuStep> script;
+    std::vector<Event> events;
+    size_t nextEvent = 0;
+    std::vector<OpenMenu> chain;  // root first
+    bool ownerGone = false;       // destroyed inside a notification
+    bool endRequested = false;    // EndMenu
+    bool ending = false;          // the user closed the menu
+    bool chosen = false;          // an enabled command item was chosen
+    UINT_PTR command = 0;
+    HMENU mouseMenu = nullptr;    // the item under the mouse, from the last hover
+    int mousePosition = -1;
+};
+
+Loop loop;
+std::deque<std::vector<MenuStep>> scripts;
+std::vector<Notification> notifications;
+bool ranOutOfScript = false;
+
+[[noreturn]] void ScriptError(size_t step, const std::string& what) {
+    throw std::logic_error("standin menu script, step " + std::to_string(step + 1) + ": " + what);
+}
+
+std::vector<ui::Item>* ItemsAt(size_t depth) {
+    return depth < loop.chain.size() ? ui::MenuItemsOf(loop.chain[depth].menu) : nullptr;
+}
+
+const ui::Item* ItemAt(size_t depth, int position) {
+    std::vector<ui::Item>* items = ItemsAt(depth);
+    if (items == nullptr || position < 0 || static_cast<size_t>(position) >= items->size()) return nullptr;
+    return &(*items)[static_cast<size_t>(position)];
+}
+
+bool Stopped() { return loop.ownerGone || loop.endRequested || loop.ending; }
+
+// Sends one notification to the owner; false when the loop is over (then nothing is sent).
+bool Send(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr) {
+    if (Stopped()) return false;
+    notifications.push_back(Notification{message, wParam, lParam, static_cast<DWORD>(ui::Now64())});
+    LRESULT r = ui::CallWindow(loop.owner, message, wParam, lParam);
+    if (result != nullptr) *result = r;
+    return !Stopped();
+}
+
+// The closing notifications still reach an owner that is alive after EndMenu or a user's close.
+void SendClosing(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (loop.ownerGone) return;
+    notifications.push_back(Notification{message, wParam, lParam, static_cast<DWORD>(ui::Now64())});
+    ui::CallWindow(loop.owner, message, wParam, lParam);
+}
+
+void Idle() { Send(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(loop.owner)); }
+
+// ---- Geometry ----
+// Every row is SetMenuItemHeight pixels high (separators too) and every column kColumnWidth wide; an
+// item with MF_MENUBREAK or MF_MENUBARBREAK starts a new column. The root stands at the popup point
+// as TrackPopupMenu's alignment flags ask, a sub-menu to the right of its parent (to the left when
+// there is no room) with its top at the opening item; both are kept on the screen.
+
+struct Frame {
+    int left, top, columns, rows;
+};
+
+void ItemCell(const std::vector<ui::Item>& items, size_t position, int* column, int* row) {
+    int c = 0, r = 0;
+    for (size_t i = 0; i <= position && i < items.size(); ++i) {
+        if (i > 0 && (items[i].flags & (MF_MENUBREAK | MF_MENUBARBREAK))) {
+            ++c;
+            r = 0;
+        } else if (i > 0) {
+            ++r;
+        }
+    }
+    *column = c;
+    *row = r;
+}
+
+Frame FrameOf(size_t depth) {
+    const std::vector<ui::Item>* items = ItemsAt(depth);
+    int columns = 1, rows = 0, r = 0;
+    if (items != nullptr) {
+        for (size_t i = 0; i < items->size(); ++i) {
+            if (i > 0 && ((*items)[i].flags & (MF_MENUBREAK | MF_MENUBARBREAK))) {
+                ++columns;
+                r = 0;
+            }
+            ++r;
+            rows = std::max(rows, r);
+        }
+    }
+    int height = rows * ui::MenuItemHeight();
+    int width = columns * kColumnWidth;
+    Frame frame{0, 0, columns, rows};
+    if (depth == 0) {
+        frame.left = loop.x;
+        if (loop.flags & kTpmCenterAlign) frame.left = loop.x - width / 2;
+        else if (loop.flags & kTpmRightAlign) frame.left = loop.x - width;
+        frame.top = loop.y;
+        if (loop.flags & TPM_VCENTERALIGN) frame.top = loop.y - height / 2;
+        else if (loop.flags & TPM_BOTTOMALIGN) frame.top = loop.y - height;
+    } else {
+        Frame parent = FrameOf(depth - 1);
+        int column = 0, row = 0;
+        const std::vector<ui::Item>* parentItems = ItemsAt(depth - 1);
+        if (parentItems != nullptr && loop.chain[depth - 1].highlight >= 0)
+            ItemCell(*parentItems, static_cast<size_t>(loop.chain[depth - 1].highlight), &column, &row);
+        frame.left = parent.left + parent.columns * kColumnWidth;
+        if (frame.left + width > ui::ScreenWidth()) frame.left = parent.left - width;
+        frame.top = parent.top + row * ui::MenuItemHeight();
+    }
+    frame.left = std::max(0, std::min(frame.left, ui::ScreenWidth() - width));
+    frame.top = std::max(0, std::min(frame.top, ui::ScreenHeight() - height));
+    return frame;
+}
+
+bool ItemRect(size_t depth, size_t position, RECT* rect) {
+    const std::vector<ui::Item>* items = ItemsAt(depth);
+    if (items == nullptr || position >= items->size()) return false;
+    Frame frame = FrameOf(depth);
+    int column = 0, row = 0;
+    ItemCell(*items, position, &column, &row);
+    rect->left = frame.left + column * kColumnWidth;
+    rect->top = frame.top + row * ui::MenuItemHeight();
+    rect->right = rect->left + kColumnWidth;
+    rect->bottom = rect->top + ui::MenuItemHeight();
+    return true;
+}
+
+// ---- Opening, closing, highlighting ----
+
+bool InChain(HMENU menu) {
+    for (const OpenMenu& open : loop.chain)
+        if (open.menu == menu) return true;
+    return false;
+}
+
+// A sub-menu opens for an item with MF_POPUP that is neither grayed nor disabled, whose menu
+// exists and is not open already (one menu cannot be shown twice).
+bool Openable(const ui::Item* item) {
+    return item != nullptr && (item->flags & MF_POPUP) && !(item->flags & (MF_GRAYED | MF_DISABLED)) &&
+           ui::MenuItemsOf(item->subMenu) != nullptr && !InChain(item->subMenu);
+}
+
+void PushOpen(HMENU menu) { loop.chain.push_back(OpenMenu{menu, ui::CreateMenuWindow(), -1}); }
+
+void PopOpen() {
+    ui::DestroyMenuWindow(loop.chain.back().window);
+    loop.chain.pop_back();
+}
+
+// Closes the menus from `depth` on, innermost first, each with WM_UNINITMENUPOPUP.
+void CloseFrom(size_t depth) {
+    while (loop.chain.size() > depth) {
+        HMENU menu = loop.chain.back().menu;
+        PopOpen();
+        if (!Send(WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0)) return;
+    }
+}
+
+void Select(size_t depth, int position) {
+    const ui::Item* item = ItemAt(depth, position);
+    if (item == nullptr) return;
+    loop.chain[depth].highlight = position;
+    bool popup = (item->flags & MF_POPUP) != 0;
+    WORD low = popup ? static_cast<WORD>(position) : static_cast<WORD>(item->id);
+    WORD flags = static_cast<WORD>((item->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP)) | MF_HILITE);
+    Send(WM_MENUSELECT, MAKEWPARAM(low, flags), reinterpret_cast<LPARAM>(loop.chain[depth].menu));
+}
+
+// Opens the sub-menu of the item at `position` of the menu at `depth` (the deepest one); the menu
+// window appears once WM_INITMENUPOPUP has returned, so the owner fills the menu before it shows.
+bool OpenSub(size_t depth, int position) {
+    const ui::Item* item = ItemAt(depth, position);
+    if (!Openable(item)) return false;
+    HMENU sub = item->subMenu;
+    if (!Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position, 0))) return false;
+    if (ui::MenuItemsOf(sub) == nullptr || loop.chain.size() != depth + 1) return false;
+    PushOpen(sub);
+    return true;
+}
+
+int FirstSelectable(size_t depth) {
+    const std::vector<ui::Item>* items = ItemsAt(depth);
+    if (items == nullptr) return -1;
+    for (size_t i = 0; i < items->size(); ++i)
+        if (!((*items)[i].flags & MF_SEPARATOR)) return static_cast<int>(i);
+    return -1;
+}
+
+int LastSelectable(size_t depth) {
+    const std::vector<ui::Item>* items = ItemsAt(depth);
+    if (items == nullptr) return -1;
+    for (size_t i = items->size(); i > 0; --i)
+        if (!((*items)[i - 1].flags & MF_SEPARATOR)) return static_cast<int>(i - 1);
+    return -1;
+}
+
+// The next item that is no separator, from `from` in steps of `step` (+1 or -1), wrapping around.
+int NextSelectable(size_t depth, int from, int step) {
+    const std::vector<ui::Item>* items = ItemsAt(depth);
+    if (items == nullptr || items->empty()) return -1;
+    int count = static_cast<int>(items->size());
+    int position = from;
+    for (int i = 0; i < count; ++i) {
+        position = ((position + step) % count + count) % count;
+        if (!((*items)[static_cast<size_t>(position)].flags & MF_SEPARATOR)) return position;
+    }
+    return -1;
+}
+
+void OpenByKeyboard(size_t depth, int position) {
+    if (!OpenSub(depth, position)) return;
+    int first = FirstSelectable(depth + 1);
+    if (first >= 0) Select(depth + 1, first);
+}
+
+// Enter, Space, a mnemonic or MNC_EXECUTE on the item at `position` of the deepest menu: a sub-menu
+// opens; any other item ends the loop, and an enabled command item is chosen.
+void Execute(size_t depth, int position) {
+    const ui::Item* item = ItemAt(depth, position);
+    if (item == nullptr || (item->flags & MF_SEPARATOR)) return;
+    if (item->flags & MF_POPUP) {
+        OpenByKeyboard(depth, position);
+        return;
+    }
+    if (!(item->flags & (MF_GRAYED | MF_DISABLED))) {
+        loop.chosen = true;
+        loop.command = item->id;
+    }
+    loop.ending = true;
+}
+
+void HandleMenuCharResult(LRESULT result) {
+    size_t depth = loop.chain.size() - 1;
+    int position = LOWORD(result);
+    switch (HIWORD(result)) {
+    case MNC_CLOSE: loop.ending = true; break;
+    case MNC_EXECUTE:
+        if (ItemAt(depth, position) != nullptr) {
+            if (loop.chain[depth].highlight != position) Select(depth, position);
+            if (!Stopped()) Execute(depth, position);
+        }
+        break;
+    case MNC_SELECT:
+        if (ItemAt(depth, position) != nullptr) Select(depth, position);
+        break;
+    default: break;  // MNC_IGNORE and any other value: the character is dropped
+    }
+}
+
+void MenuChar(unsigned char c) {
+    LRESULT result = 0;
+    HMENU current = loop.chain.back().menu;
+    if (!Send(WM_MENUCHAR, MAKEWPARAM(c, MF_POPUP), reinterpret_cast<LPARAM>(current), &result)) return;
+    HandleMenuCharResult(result);
+}
+
+// The mnemonic of an item is the character after a single '&'; an item without '&' answers to its
+// first character. Letters match in either case.
+bool AnswersTo(const ui::Item& item, unsigned char c) {
+    if (item.flags & MF_SEPARATOR) return false;
+    auto same = [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); };
+    const std::string& text = item.text;
+    bool hasAmpersand = false;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        hasAmpersand = true;
+        if (same(static_cast<unsigned char>(text[i + 1]), c)) return true;
+        break;
+    }
+    return !hasAmpersand && !text.empty() && text[0] != '&' && same(static_cast<unsigned char>(text[0]), c);
+}
+
+void TypeChar(unsigned char c) {
+    size_t depth = loop.chain.size() - 1;
+    const std::vector<ui::Item>* items = ItemsAt(depth);
+    std::vector<int> matches;
+    if (items != nullptr)
+        for (size_t i = 0; i < items->size(); ++i)
+            if (AnswersTo((*items)[i], c)) matches.push_back(static_cast<int>(i));
+    if (matches.empty()) {
+        MenuChar(c);
+        return;
+    }
+    if (matches.size() == 1) {
+        if (loop.chain[depth].highlight != matches[0]) Select(depth, matches[0]);
+        if (!Stopped()) Execute(depth, matches[0]);
+        return;
+    }
+    // Several items answer: the highlight moves to the next of them.
+    int current = loop.chain[depth].highlight;
+    int next = matches[0];
+    for (int m : matches)
+        if (m > current) {
+            next = m;
+            break;
+        }
+    Select(depth, next);
+}
+
+void KeyPress(int vk) {
+    size_t depth = loop.chain.size() - 1;
+    int highlight = loop.chain[depth].highlight;
+    switch (vk) {
+    case VK_ESCAPE:
+        if (depth > 0) CloseFrom(depth);
+        else loop.ending = true;
+        break;
+    case VK_MENU: loop.ending = true; break;
+    case VK_LEFT:
+        if (depth > 0) CloseFrom(depth);
+        break;
+    case VK_RIGHT:
+        if (highlight >= 0) OpenByKeyboard(depth, highlight);
+        break;
+    case VK_RETURN:
+    case VK_SPACE:
+        // With nothing highlighted in the current menu the key does nothing.
+        if (highlight >= 0) Execute(depth, highlight);
+        break;
+    case VK_UP:
+    case VK_DOWN: {
+        int start = highlight;
+        if (start < 0) start = vk == VK_DOWN ? -1 : static_cast<int>(ItemsAt(depth) ? ItemsAt(depth)->size() : 0);
+        int next = NextSelectable(depth, start, vk == VK_DOWN ? 1 : -1);
+        if (next >= 0 && next != highlight) Select(depth, next);
+        break;
+    }
+    case VK_HOME:
+    case VK_END: {
+        int target = vk == VK_HOME ? FirstSelectable(depth) : LastSelectable(depth);
+        if (target >= 0 && target != highlight) Select(depth, target);
+        break;
+    }
+    case VK_F1: {
+        // Once, as Windows sends it (Wine sends it twice).
+        const ui::Item* item = ItemAt(depth, highlight);
+        HelpRecord help{sizeof(HelpRecord), kHelpInfoMenuItem, item != nullptr ? static_cast<int>(item->id) : 0,
+                        reinterpret_cast<HANDLE>(loop.chain[depth].menu), 0, CursorPos()};
+        Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        break;
+    }
+    // Windows sends WM_MENUCHAR for Tab and Backspace, which match no item; Wine sends nothing.
+    case VK_TAB: MenuChar(9); break;
+    case VK_BACK: MenuChar(8); break;
+    default: break;  // any other key only changes the async key state
+    }
+}
+
+void Hover(size_t step, size_t depth, int position) {
+    const ui::Item* item = ItemAt(depth, position);
+    if (item == nullptr) {
+        ScriptError(step, "Hover(" + std::to_string(depth) + ", " + std::to_string(position) +
+                              ") names no item of the open menus (" + std::to_string(loop.chain.size()) +
+                              " open)");
+    }
+    loop.mouseMenu = loop.chain[depth].menu;
+    loop.mousePosition = position;
+    RECT rect;
+    if (ItemRect(depth, static_cast<size_t>(position), &rect))
+        SetCursorPosition((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    // The mouse on a separator highlights nothing and changes nothing else.
+    if (item->flags & MF_SEPARATOR) return;
+
+    OpenMenu& menu = loop.chain[depth];
+    bool ownsOpenChild = loop.chain.size() > depth + 1 && menu.highlight == position;
+    if (ownsOpenChild) {
+        // Back on the item whose sub-menu is open: the sub-menu stays, the highlight returns here.
+        if (loop.chain.size() == depth + 2 && loop.chain[depth + 1].highlight < 0) return;
+        CloseFrom(depth + 2);
+        if (Stopped()) return;
+        loop.chain[depth + 1].highlight = -1;
+        Select(depth, position);
+        return;
+    }
+    if (menu.highlight == position && loop.chain.size() == depth + 1) {
+        // Still on the highlighted item: only a sub-menu that has not opened yet opens now.
+        if (Openable(item)) OpenSub(depth, position);
+        return;
+    }
+    CloseFrom(depth + 1);
+    if (Stopped()) return;
+    Select(depth, position);
+    if (Stopped()) return;
+    // No hover delay: the sub-menu opens at once, as under Wine.
+    if (Openable(ItemAt(depth, position))) OpenSub(depth, position);
+}
+
+void HoverText(size_t step, const std::string& text) {
+    for (size_t depth = loop.chain.size(); depth > 0; --depth) {
+        const std::vector<ui::Item>* items = ItemsAt(depth - 1);
+        if (items == nullptr) continue;
+        for (size_t i = 0; i < items->size(); ++i) {
+            if (!((*items)[i].flags & MF_SEPARATOR) && (*items)[i].text == text) {
+                Hover(step, depth - 1, static_cast<int>(i));
+                return;
+            }
+        }
+    }
+    ScriptError(step, "HoverText(\"" + text + "\") matches no item of the open menus");
+}
+
+// A button released on an enabled command item chooses it; on any other item, or with the right
+// button when TrackPopupMenu was not given TPM_RIGHTBUTTON, nothing happens.
+void ButtonRelease(int vk) {
+    if (vk == VK_RBUTTON && !(loop.flags & TPM_RIGHTBUTTON)) return;
+    for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
+        if (loop.chain[depth].menu != loop.mouseMenu) continue;
+        const ui::Item* item = ItemAt(depth, loop.mousePosition);
+        if (item != nullptr && !(item->flags & (MF_POPUP | MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) {
+            loop.chosen = true;
+            loop.command = item->id;
+            loop.ending = true;
+        }
+        return;
+    }
+}
+
+void ClickOutside() {
+    // The cursor goes to a corner of the screen that no menu covers.
+    POINT corners[] = {{ui::ScreenWidth() - 1, ui::ScreenHeight() - 1}, {0, 0}, {ui::ScreenWidth() - 1, 0},
+                       {0, ui::ScreenHeight() - 1}};
+    for (const POINT& corner : corners) {
+        bool covered = false;
+        for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
+            Frame frame = FrameOf(depth);
+            if (corner.x >= frame.left && corner.x < frame.left + frame.columns * kColumnWidth &&
+                corner.y >= frame.top && corner.y < frame.top + frame.rows * ui::MenuItemHeight())
+                covered = true;
+        }
+        if (!covered) {
+            SetCursorPosition(corner.x, corner.y);
+            break;
+        }
+    }
+    loop.ending = true;
+}
+
+// Applies one scripted event; true when it was an input message (WM_ENTERIDLE follows).
+bool Apply(const Event& event) {
+    const MenuStep& step = loop.script[event.step];
+    switch (event.kind) {
+    case Kind::Hover: Hover(event.step, static_cast<size_t>(step.depth), step.position); return true;
+    case Kind::HoverText: HoverText(event.step, step.text); return true;
+    case Kind::ButtonDown: return true;
+    case Kind::ButtonUp: ButtonRelease(step.vk); return true;
+    case Kind::KeyDown: KeyPress(step.vk); return true;
+    case Kind::KeyUp: return true;
+    case Kind::Char: TypeChar(static_cast<unsigned char>(step.ch)); return true;
+    case Kind::ClickOutside: ClickOutside(); return true;
+    case Kind::Key:  // expanded into KeyDown and KeyUp events
+    case Kind::Wait: return false;
+    }
+    return false;
+}
+
+// A message that was posted to the thread or one of its windows: keyboard messages are the menu's
+// (a posted WM_KEYDOWN VK_ESCAPE closes the innermost sub-menu, as a pressed Escape does), any other
+// message goes to its window's procedure. True when it was an input message.
+bool HandleQueued(const ui::QueuedMessage& message) {
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: KeyPress(static_cast<int>(message.wParam)); return true;
+    case WM_KEYUP:
+    case 0x0105:  // WM_SYSKEYUP
+        return true;
+    case WM_CHAR: TypeChar(static_cast<unsigned char>(message.wParam)); return true;
+    default:
+        if (message.window != nullptr) {
+            if (message.window == loop.owner) {
+                if (Stopped()) return false;
+                notifications.push_back(Notification{message.message, message.wParam, message.lParam,
+                                                     static_cast<DWORD>(ui::Now64())});
+            }
+            ui::CallWindow(message.window, message.message, message.wParam, message.lParam);
+        }
+        return false;
+    }
+}
+
+void BuildEvents() {
+    loop.events.clear();
+    uint64_t at = ui::Now64();
+    for (size_t i = 0; i < loop.script.size(); ++i) {
+        const MenuStep& step = loop.script[i];
+        at += step.afterMs;
+        DWORD when = static_cast<DWORD>(at);
+        switch (step.kind) {
+        case Kind::Key:
+            PressKey(step.vk, when);
+            ReleaseKey(step.vk, static_cast<DWORD>(at + step.holdMs));
+            loop.events.push_back(Event{at, Kind::KeyDown, i});
+            loop.events.push_back(Event{at + step.holdMs, Kind::KeyUp, i});
+            continue;
+        case Kind::ButtonDown:
+        case Kind::KeyDown: PressKey(step.vk, when); break;
+        case Kind::ButtonUp:
+        case Kind::KeyUp: ReleaseKey(step.vk, when); break;
+        case Kind::ClickOutside:
+            PressKey(VK_LBUTTON, when);
+            ReleaseKey(VK_LBUTTON, static_cast<DWORD>(at + kClickHoldMs));
+            break;
+        default: break;
+        }
+        loop.events.push_back(Event{at, step.kind, i});
+    }
+    std::stable_sort(loop.events.begin(), loop.events.end(),
+                     [](const Event& a, const Event& b) { return a.at < b.at; });
+}
+
+void Finish() {
+    if (loop.ownerGone) {
+        while (!loop.chain.empty()) PopOpen();
+        return;
+    }
+    while (!loop.chain.empty()) {
+        HMENU menu = loop.chain.back().menu;
+        PopOpen();
+        SendClosing(WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    }
+    SendClosing(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendClosing(WM_EXITMENULOOP, TRUE, 0);
+}
+
+// Leaves no loop state behind, also when a script error unwinds the loop.
+struct LoopGuard {
+    ~LoopGuard() {
+        while (!loop.chain.empty()) PopOpen();
+        loop = Loop{};
+    }
+};
+
+}  // namespace
+
+namespace ui {
+
+void ResetMenuLoop() {
+    loop = Loop{};
+    scripts.clear();
+    notifications.clear();
+    ranOutOfScript = false;
+}
+
+bool MenuLoopRunning() { return loop.running; }
+
+bool OpenItemRect(HMENU menu, UINT position, RECT* rect) {
+    if (!loop.running) return false;
+    for (size_t depth = 0; depth < loop.chain.size(); ++depth)
+        if (loop.chain[depth].menu == menu) return ItemRect(depth, position, rect);
+    return false;
+}
+
+void WindowDestroyed(HWND window) {
+    if (loop.running && window == loop.owner) loop.ownerGone = true;
+}
+
+}  // namespace ui
+
+MenuStep Hover(int depth, int position, DWORD afterMs) {
+    MenuStep step;
+    step.kind = Kind::Hover;
+    step.depth = depth;
+    step.position = position;
+    step.afterMs = afterMs;
+    return step;
+}
+
+MenuStep HoverText(const char* text, DWORD afterMs) {
+    MenuStep step;
+    step.kind = Kind::HoverText;
+    step.text = text != nullptr ? text : "";
+    step.afterMs = afterMs;
+    return step;
+}
+
+namespace {
+MenuStep KeyStep(Kind kind, int vk, DWORD afterMs) {
+    MenuStep step;
+    step.kind = kind;
+    step.vk = vk;
+    step.afterMs = afterMs;
+    return step;
+}
+}  // namespace
+
+MenuStep ButtonDown(int vk, DWORD afterMs) { return KeyStep(Kind::ButtonDown, vk, afterMs); }
+MenuStep ButtonUp(int vk, DWORD afterMs) { return KeyStep(Kind::ButtonUp, vk, afterMs); }
+MenuStep KeyDown(int vk, DWORD afterMs) { return KeyStep(Kind::KeyDown, vk, afterMs); }
+MenuStep KeyUp(int vk, DWORD afterMs) { return KeyStep(Kind::KeyUp, vk, afterMs); }
+
+MenuStep Key(int vk, DWORD afterMs) {
+    MenuStep step = KeyStep(Kind::Key, vk, afterMs);
+    step.holdMs = kKeyHoldMs;
+    return step;
+}
+
+MenuStep Char(char c, DWORD afterMs) {
+    MenuStep step;
+    step.kind = Kind::Char;
+    step.ch = c;
+    step.afterMs = afterMs;
+    return step;
+}
+
+MenuStep ClickOutside(DWORD afterMs) {
+    MenuStep step;
+    step.kind = Kind::ClickOutside;
+    step.afterMs = afterMs;
+    return step;
+}
+
+MenuStep Wait(DWORD ms) {
+    MenuStep step;
+    step.kind = Kind::Wait;
+    step.afterMs = ms;
+    return step;
+}
+
+void ScriptMenu(std::vector<MenuStep> steps) { scripts.push_back(std::move(steps)); }
+
+const std::vector<Notification>& MenuNotifications() { return notifications; }
+
+bool LastLoopRanOutOfScript() { return ranOutOfScript; }
+
+std::vector<HMENU> OpenMenuChain() {
+    std::vector<HMENU> chain;
+    for (const OpenMenu& open : loop.chain) chain.push_back(open.menu);
+    return chain;
+}
+
+}  // namespace standin
+
+using namespace standin;
+
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND window, LPCRECT) {
+    if (loop.running) {
+        SetLastError(ui::kErrorPopupAlreadyActive);
+        return FALSE;
+    }
+    if (!ui::IsLiveWindow(window, ui::WindowKind::Program)) {
+        SetLastError(ui::kErrorInvalidWindowHandle);
+        return FALSE;
+    }
+    if (ui::MenuItemsOf(menu) == nullptr) {
+        SetLastError(ui::kErrorInvalidMenuHandle);
+        return FALSE;
+    }
+    LoopGuard guard;
+    loop.running = true;
+    loop.owner = window;
+    loop.flags = flags;
+    loop.x = x;
+    loop.y = y;
+    if (!scripts.empty()) {
+        loop.script = std::move(scripts.front());
+        scripts.pop_front();
+    }
+    ranOutOfScript = false;
+    BuildEvents();
+
+    if (Send(WM_ENTERMENULOOP, TRUE, 0) && Send(WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0) &&
+        Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 0)) && ui::MenuItemsOf(menu)) {
+        PushOpen(menu);
+        Idle();
+    } else if (!Stopped()) {
+        loop.ending = true;  // the owner destroyed the menu before it could show
+    }
+    while (!Stopped()) {
+        ui::QueuedMessage message;
+        if (ui::TakeThreadMessage(&message)) {
+            if (HandleQueued(message)) Idle();
+            continue;
+        }
+        if (loop.nextEvent >= loop.events.size()) {
+            // Out of script: the user is taken to press Escape in the root.
+            ranOutOfScript = true;
+            loop.ending = true;
+            break;
+        }
+        const Event event = loop.events[loop.nextEvent];
+        // Input comes before a timer that falls due at the same time.
+        UINT_PTR timerId = 0;
+        uint64_t due = 0;
+        if (event.at > 0 && ui::NextDueTimer(window, event.at - 1, &timerId, &due)) {
+            ui::AdvanceTo(due);
+            notifications.push_back(Notification{WM_TIMER, timerId, 0, static_cast<DWORD>(ui::Now64())});
+            ui::FireTimer(window, timerId);
+            if (!Stopped()) Idle();
+            continue;
+        }
+        ui::AdvanceTo(event.at);
+        ++loop.nextEvent;
+        if (Apply(event)) Idle();
+    }
+    Finish();
+    if (loop.chosen && !(flags & TPM_RETURNCMD) && ui::IsLiveWindow(window, ui::WindowKind::Program))
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(loop.command, 0), 0);
+    if (flags & TPM_RETURNCMD) return loop.chosen ? static_cast<BOOL>(loop.command) : 0;
+    return TRUE;
+}
+
+BOOL WINAPI EndMenu(void) {
+    if (loop.running) loop.endRequested = true;
+    return TRUE;
+}
+
+BOOL WINAPI GetMenuItemRect(HWND, HMENU menu, UINT item, LPRECT rect) {
+    if (rect == nullptr) return FALSE;
+    return ui::OpenItemRect(menu, item, rect) ? TRUE : FALSE;
+}

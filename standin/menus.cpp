@@ -1,0 +1,304 @@
+// The stand-in's popup menus: creation, items, check and enabled states, item texts, destruction,
+// and the plain-data view that tests read back.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui_internal.h"
+
+namespace standin {
+namespace {
+
+using ui::Item;
+
+constexpr UINT kMfBitmap = 0x00000004;
+constexpr UINT kMfOwnerDraw = 0x00000100;
+constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED;
+constexpr UINT kItemFlags = MF_SEPARATOR | MF_POPUP | MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBREAK |
+                            MF_MENUBARBREAK;
+
+struct Menu {
+    std::vector<Item> items;
+    bool alive = true;
+    int number;  // 1 for the first menu created since the reset, 2 for the next...
+};
+
+// Handles are never reused, so a destroyed menu's handle stays invalid.
+uintptr_t nextMenuHandle = 0x200000;
+int nextMenuNumber = 1;
+std::map<uintptr_t, Menu> menus;
+
+Menu* Find(HMENU handle) {
+    auto found = menus.find(reinterpret_cast<uintptr_t>(handle));
+    if (found == menus.end() || !found->second.alive) return nullptr;
+    return &found->second;
+}
+
+struct Located {
+    Menu* menu = nullptr;
+    size_t position = 0;
+    Item* item() const { return &menu->items[position]; }
+};
+
+// By command the search goes through the items in order and into every sub-menu on the way, as the
+// system's does; only command items (and separators) are found by their id, since an item that opens
+// a sub-menu has no command id of its own.
+bool FindByCommand(Menu* menu, UINT id, std::set<Menu*>& visited, Located* out) {
+    if (!visited.insert(menu).second) return false;
+    for (size_t i = 0; i < menu->items.size(); ++i) {
+        Item& item = menu->items[i];
+        if (item.flags & MF_POPUP) {
+            Menu* sub = Find(item.subMenu);
+            if (sub != nullptr && FindByCommand(sub, id, visited, out)) return true;
+        } else if (static_cast<UINT>(item.id) == id) {
+            *out = Located{menu, i};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Locate(HMENU handle, UINT item, UINT flags, Located* out) {
+    Menu* menu = Find(handle);
+    if (menu == nullptr) {
+        SetLastError(ui::kErrorInvalidMenuHandle);
+        return false;
+    }
+    if (flags & MF_BYPOSITION) {
+        if (item >= menu->items.size()) {
+            SetLastError(ui::kErrorMenuItemNotFound);
+            return false;
+        }
+        *out = Located{menu, item};
+        return true;
+    }
+    std::set<Menu*> visited;
+    if (!FindByCommand(menu, item, visited, out)) {
+        SetLastError(ui::kErrorMenuItemNotFound);
+        return false;
+    }
+    return true;
+}
+
+// Builds an item from AppendMenuA's or ModifyMenuA's arguments; false for what the stand-in does
+// not support (bitmaps, owner-drawn items) or an invalid sub-menu.
+bool MakeItem(UINT flags, UINT_PTR idNewItem, LPCSTR newItem, Item* out) {
+    if (flags & (kMfBitmap | kMfOwnerDraw)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    Item item;
+    item.flags = flags & kItemFlags;
+    if (flags & MF_POPUP) {
+        item.subMenu = reinterpret_cast<HMENU>(idNewItem);
+        if (Find(item.subMenu) == nullptr) {
+            SetLastError(ui::kErrorInvalidMenuHandle);
+            return false;
+        }
+        item.flags &= ~MF_SEPARATOR;
+    } else {
+        item.id = idNewItem;
+    }
+    if (!(item.flags & MF_SEPARATOR) && newItem != nullptr) item.text = newItem;
+    *out = item;
+    return true;
+}
+
+void DestroyTree(Menu* menu) {
+    if (!menu->alive) return;
+    menu->alive = false;  // first, so that a menu reachable from itself ends the recursion
+    for (Item& item : menu->items) {
+        if (item.flags & MF_POPUP) {
+            Menu* sub = Find(item.subMenu);
+            if (sub != nullptr) DestroyTree(sub);
+        }
+    }
+}
+
+std::string FlagWords(UINT flags) {
+    std::string words;
+    if (flags & MF_GRAYED) words += " grayed";
+    if (flags & MF_DISABLED) words += " disabled";
+    if (flags & MF_CHECKED) words += " checked";
+    if (flags & MF_MENUBREAK) words += " break";
+    if (flags & MF_MENUBARBREAK) words += " barbreak";
+    return words;
+}
+
+}  // namespace
+
+namespace ui {
+
+void ResetMenus() {
+    nextMenuHandle = 0x200000;
+    nextMenuNumber = 1;
+    menus.clear();
+}
+
+std::vector<Item>* MenuItemsOf(HMENU menu) {
+    Menu* found = Find(menu);
+    return found != nullptr ? &found->items : nullptr;
+}
+
+}  // namespace ui
+
+std::vector<MenuItemView> MenuItems(HMENU handle) {
+    std::vector<MenuItemView> views;
+    Menu* menu = Find(handle);
+    if (menu == nullptr) return views;
+    for (const Item& item : menu->items)
+        views.push_back(MenuItemView{item.text, item.flags, item.id, item.subMenu, (item.flags & MF_CHECKED) != 0});
+    return views;
+}
+
+std::string DescribeMenu(HMENU handle) {
+    Menu* menu = Find(handle);
+    if (menu == nullptr) return "(invalid menu)\n";
+    std::string out;
+    char number[48];
+    for (const Item& item : menu->items) {
+        if (item.flags & MF_SEPARATOR) {
+            out += "----";
+        } else {
+            out += "\"" + item.text + "\"";
+        }
+        if (item.flags & MF_POPUP) {
+            auto sub = menus.find(reinterpret_cast<uintptr_t>(item.subMenu));
+            std::snprintf(number, sizeof number, " sub=%d", sub != menus.end() ? sub->second.number : 0);
+        } else {
+            std::snprintf(number, sizeof number, " id=0x%llx", static_cast<unsigned long long>(item.id));
+        }
+        out += number;
+        out += FlagWords(item.flags);
+        out += "\n";
+    }
+    return out;
+}
+
+int LiveMenuCount() {
+    int count = 0;
+    for (const auto& [handle, menu] : menus)
+        if (menu.alive) ++count;
+    return count;
+}
+
+bool IsMenuAlive(HMENU menu) { return Find(menu) != nullptr; }
+
+int MenuNumber(HMENU handle) {
+    auto found = menus.find(reinterpret_cast<uintptr_t>(handle));
+    return found != menus.end() ? found->second.number : 0;
+}
+
+}  // namespace standin
+
+using namespace standin;
+
+HMENU WINAPI CreatePopupMenu(void) {
+    HMENU handle = reinterpret_cast<HMENU>(nextMenuHandle);
+    nextMenuHandle += 0x10;
+    Menu menu;
+    menu.number = nextMenuNumber++;
+    menus.emplace(reinterpret_cast<uintptr_t>(handle), std::move(menu));
+    return handle;
+}
+
+BOOL WINAPI AppendMenuA(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
+    Menu* menu = Find(handle);
+    if (menu == nullptr) {
+        SetLastError(ui::kErrorInvalidMenuHandle);
+        return FALSE;
+    }
+    Item item;
+    if (!MakeItem(flags, idNewItem, newItem, &item)) return FALSE;
+    menu->items.push_back(item);
+    return TRUE;
+}
+
+BOOL WINAPI ModifyMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
+    Located place;
+    if (!Locate(handle, position, flags, &place)) return FALSE;
+    Item* old = place.item();
+    Item item;
+    if (flags & MF_POPUP) {
+        if (!MakeItem(flags, idNewItem, newItem, &item)) return FALSE;
+        // The sub-menu that the item opened until now is destroyed when another one replaces it.
+        if ((old->flags & MF_POPUP) && old->subMenu != item.subMenu) {
+            Menu* replaced = Find(old->subMenu);
+            if (replaced != nullptr) DestroyTree(replaced);
+        }
+    } else {
+        if (!MakeItem(flags, idNewItem, newItem, &item)) return FALSE;
+        // Without MF_POPUP an item that opens a sub-menu keeps it (the system changes the text, id,
+        // state and breaks only).
+        if (old->flags & MF_POPUP) {
+            item.flags = (item.flags & ~MF_SEPARATOR) | MF_POPUP;
+            item.subMenu = old->subMenu;
+        }
+    }
+    *place.item() = item;
+    return TRUE;
+}
+
+BOOL WINAPI RemoveMenu(HMENU handle, UINT position, UINT flags) {
+    Located place;
+    if (!Locate(handle, position, flags, &place)) return FALSE;
+    // The sub-menu of a removed item is not destroyed: the caller still owns it.
+    place.menu->items.erase(place.menu->items.begin() + static_cast<std::ptrdiff_t>(place.position));
+    return TRUE;
+}
+
+DWORD WINAPI CheckMenuItem(HMENU handle, UINT idCheckItem, UINT check) {
+    Located place;
+    if (!Locate(handle, idCheckItem, check, &place)) return static_cast<DWORD>(-1);
+    Item* item = place.item();
+    DWORD previous = item->flags & MF_CHECKED;
+    item->flags = (item->flags & ~MF_CHECKED) | (check & MF_CHECKED);
+    return previous;
+}
+
+BOOL WINAPI EnableMenuItem(HMENU handle, UINT idEnableItem, UINT enable) {
+    Located place;
+    if (!Locate(handle, idEnableItem, enable, &place)) return -1;
+    Item* item = place.item();
+    BOOL previous = static_cast<BOOL>(item->flags & (MF_GRAYED | MF_DISABLED));
+    item->flags = (item->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    return previous;
+}
+
+int WINAPI GetMenuItemCount(HMENU handle) {
+    Menu* menu = Find(handle);
+    if (menu == nullptr) {
+        SetLastError(ui::kErrorInvalidMenuHandle);
+        return -1;
+    }
+    return static_cast<int>(menu->items.size());
+}
+
+// The stand-in copies bytes: a double-byte character may be cut at the limit, where the real
+// function, converting from its wide text, would drop it whole.
+int WINAPI GetMenuStringA(HMENU handle, UINT idItem, LPSTR text, int maxCount, UINT flags) {
+    Located place;
+    if (!Locate(handle, idItem, flags, &place)) return 0;
+    const std::string& itemText = place.item()->text;
+    int length = static_cast<int>(itemText.size());
+    if (text == nullptr || maxCount <= 0) return length;
+    int copied = std::min(length, maxCount - 1);
+    std::memcpy(text, itemText.data(), static_cast<size_t>(copied));
+    text[copied] = 0;
+    return copied;
+}
+
+BOOL WINAPI DestroyMenu(HMENU handle) {
+    Menu* menu = Find(handle);
+    if (menu == nullptr) {
+        SetLastError(ui::kErrorInvalidMenuHandle);
+        return FALSE;
+    }
+    // The sub-menus attached to its items go with it.
+    DestroyTree(menu);
+    return TRUE;
+}
