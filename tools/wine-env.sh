@@ -30,6 +30,9 @@
 #       Waits for the program started by wine_env_start to end, at most SECONDS. Sets
 #       WINE_ENV_EXIT to wine's exit status, which is the program's exit code. Returns 1 on
 #       timeout (the program is still running).
+#   wine_env_stop
+#       Ends the program started by wine_env_start (and everything else in the prefix, with
+#       wineserver -k) and reaps it, within a bound. For a test that gives up on a case.
 #   wine_env_menu_windows [CLASS]
 #       Prints the X window ids of the visible popup-menu windows of the program (one a line, the
 #       order xdotool gives); succeeds only when there is at least one. Wine names every X window of
@@ -174,6 +177,13 @@ wine_env_wait_exit() {
     wait "$WINE_ENV_PID"
     WINE_ENV_EXIT=$?
     return 0
+}
+
+wine_env_stop() {
+    [ -n "${WINE_ENV_PID:-}" ] || return 0
+    kill "$WINE_ENV_PID" 2>/dev/null || true
+    wineserver -k >/dev/null 2>&1 || true
+    wine_env_wait_exit 20 || kill -9 "$WINE_ENV_PID" 2>/dev/null || true
 }
 
 wine_env_menu_windows() {

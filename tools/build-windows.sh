@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the Windows program: configures build/windows with the mingw-w64 toolchain file, builds
+# Cascato.exe there and copies it to dist/Cascato.exe, the file a Windows user takes away; then
+# builds the rest of that build (the Windows test programs), so a failure there still leaves
+# dist/Cascato.exe in place but fails the script.
+# Usage: tools/build-windows.sh   (CASCATO_WINDOWS_BUILD=folder builds elsewhere)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${CASCATO_WINDOWS_BUILD:-build/windows}
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" >/dev/null
+fi
+cmake --build "$build" --target Cascato
+mkdir -p dist
+# Through a temporary name, so that no one ever starts a half-copied file.
+cp "$build/Cascato.exe" dist/.Cascato.exe.part
+mv -f dist/.Cascato.exe.part dist/Cascato.exe
+echo "build-windows: dist/Cascato.exe ($(stat -c %s dist/Cascato.exe) bytes)"
+cmake --build "$build"
