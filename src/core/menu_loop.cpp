@@ -130,8 +130,11 @@ void AppendDrives() {
     }
 }
 
-// Builds the root menu of the pass; the root is levelMenus[openLevel] afterwards.
-void BuildRoot() {
+}  // namespace
+
+void BuildRootMenu(void) {
+    ChooseRoot();
+
     HMENU* menus = launcher.levelMenus;
     UINT lastFlags = MF_DISABLED;
     UINT_PTR lastId = kIdUpOneLevel;
@@ -167,8 +170,14 @@ void BuildRoot() {
     AppendMenuA(root, lastFlags, lastId, launcher.itemText);
 }
 
+namespace {
+
 void ShowRoot() {
     launcher.expandedItemId = static_cast<DWORD>(-1);
+    // Nothing is highlighted yet, so nothing can be picked: the cell may still hold the fill counter
+    // of the root or a window of the last dispatch, which a pick taken after tracking would read as
+    // a ready menu.
+    launcher.menuReadiness = 0;
     SetCursorPos(launcher.popupPoint.x, launcher.popupPoint.y);
     SetForegroundWindow(launcher.toolWindow);
     TrackPopupMenu(launcher.levelMenus[launcher.openLevel], kTrackFlags, launcher.popupPoint.x,
@@ -230,8 +239,7 @@ int RunMenuPass(void) {
                                           nullptr, Instance(), nullptr);
     launcher.baseLevel = 0;
 
-    ChooseRoot();
-    BuildRoot();
+    BuildRootMenu();
     ShowRoot();
     int dispatchStart = FinishTracking();
 

@@ -19,6 +19,9 @@ UINT_PTR PathLevels(UINT_PTR selector);
 // src/core/menu_loop.cpp: one pass of the menu loop up to the dispatch; returns the dispatch
 // start (4, or -1 when nothing is to be dispatched).
 int RunMenuPass(void);
+// The root of a pass, chosen from path and built with its last items; the root menu is
+// levelMenus[openLevel] afterwards. RunMenuPass calls it after creating the tool window.
+void BuildRootMenu(void);
 
 // src/core/dispatch.cpp: carries out the picks of a pass; returns TRUE when the menu is to be
 // shown again (the next pass), FALSE when the program ends.
