@@ -7,6 +7,8 @@
 #       page is 932), WINEDLLOVERRIDES (no Mono or Gecko installer), then runs `wineboot -i` once
 #       and waits for the wine server to go idle, at most WINE_ENV_BOOT_SECONDS (default 120).
 #       Registers wine_env_cleanup to run on exit. Returns non-zero when the boot fails or times out.
+#       With WINE_ENV_KEEP_PREFIX=1 a prefix that booted before is kept and used again (tools/run.sh
+#       does this for a quick start; tests always take a fresh one).
 #   wine_env_display [GEOMETRY]
 #       Exports DISPLAY. With WINE_ENV_REAL_DISPLAY=1 and DISPLAY set, keeps that display;
 #       otherwise starts Xvfb on a free display number (GEOMETRY default 1024x768x24), waits until
@@ -46,7 +48,7 @@
 #       Kills what is still running in the prefix (wineserver -k), stops the Xvfb started here.
 #       Runs on exit by itself; safe to call twice.
 #
-# Variables read: WINE_ENV_BOOT_SECONDS, WINE_ENV_REAL_DISPLAY. Variables set: WINE_ENV_DIR,
+# Variables read: WINE_ENV_BOOT_SECONDS, WINE_ENV_REAL_DISPLAY, WINE_ENV_KEEP_PREFIX. Variables set: WINE_ENV_DIR,
 # WINE_ENV_PID, WINE_ENV_EXIT, WINE_ENV_XVFB_PID.
 
 wait_until() {
@@ -80,8 +82,11 @@ wine_env_init() {
     export WINEDEBUG=-all
     export LC_ALL=ja_JP.UTF-8
     export WINEDLLOVERRIDES="mscoree,mshtml="
-    rm -rf "$WINEPREFIX"
     trap wine_env_cleanup EXIT
+    if [ "${WINE_ENV_KEEP_PREFIX:-0}" = 1 ] && [ -f "$WINEPREFIX/.booted" ]; then
+        return 0
+    fi
+    rm -rf "$WINEPREFIX"
     wineboot -i >"$WINE_ENV_DIR/wineboot.log" 2>&1 &
     local boot=$!
     if ! wait_until "${WINE_ENV_BOOT_SECONDS:-120}" _wine_env_boot_done "$boot"; then
@@ -90,7 +95,8 @@ wine_env_init() {
     fi
     wait "$boot" || { echo "wine-env: wineboot failed (see $WINE_ENV_DIR/wineboot.log)" >&2; return 1; }
     # wineboot returns while the server still writes the registry; wait for it to end.
-    timeout "${WINE_ENV_BOOT_SECONDS:-120}" wineserver -w
+    timeout "${WINE_ENV_BOOT_SECONDS:-120}" wineserver -w || return 1
+    touch "$WINEPREFIX/.booted"
 }
 
 _wine_env_boot_done() {

@@ -19,6 +19,10 @@ source "$root/tools/wine-env.sh"
 
 [ -f "$exe" ] || { echo "smoke: $exe is missing (tools/build-windows.sh builds it)" >&2; exit 2; }
 wine_env_init "$work" || exit 2
+# A copy of its own: the program creates its list files beside itself.
+mkdir -p "$work/program"
+cp "$exe" "$work/program/Cascato.exe"
+exe=$work/program/Cascato.exe
 wine_env_display 1024x768x24 || exit 2
 
 failures=0
