@@ -25,11 +25,12 @@
 #       Like wine_env_start, but the program gets LINE as its whole command line, byte for byte
 #       (program name included, e.g. '"Cascato.exe" "C:\My Docs\" /.txt.doc'; UTF-8 text arrives
 #       in code page 932). It goes through tests/wine/raw_launch.cpp, built here on first use; the
-#       exit status is still the program's exit code (255: it could not be started).
+#       exit status is still the program's exit code (255: it could not be started). An empty LINE
+#       gives the program its own full name in double quotes, as CreateProcess does.
 #   wine_env_windows_path UNIXPATH
 #       Prints the Windows name of a Unix path through drive Z: (Z:\work\... for /work/...).
 #   wine_env_wait_exit SECONDS
-#       Waits for the program started by wine_env_start to end, at most SECONDS. Sets
+#       Waits for the program started by wine_env_start or wine_env_start_line to end, at most SECONDS. Sets
 #       WINE_ENV_EXIT to wine's exit status, which is the program's exit code. Returns 1 on
 #       timeout (the program is still running).
 #   wine_env_stop
@@ -48,14 +49,19 @@
 #       Kills what is still running in the prefix (wineserver -k), stops the Xvfb started here.
 #       Runs on exit by itself; safe to call twice.
 #
-# Variables read: WINE_ENV_BOOT_SECONDS, WINE_ENV_REAL_DISPLAY, WINE_ENV_KEEP_PREFIX. Variables set: WINE_ENV_DIR,
-# WINE_ENV_PID, WINE_ENV_EXIT, WINE_ENV_XVFB_PID.
+# Variables read: WINE_ENV_BOOT_SECONDS, WINE_ENV_REAL_DISPLAY, WINE_ENV_KEEP_PREFIX.
+# Variables set: WINE_ENV_DIR, WINE_ENV_PID, WINE_ENV_EXIT, WINE_ENV_XVFB_PID.
+#
+# Measured with Wine 8.0 (Debian, wine32 only, win32 prefix) on Xvfb: `wineboot -i` takes 11-15 s;
+# the first program start in a new prefix shows its menu after about 5 s, later starts after about
+# 1 s; wine's exit status is the program's exit code. Wine 8's GetEnvironmentVariableA cuts a
+# double-byte text short, which is why the raw launcher reads its variables in UTF-16.
 
 wait_until() {
     local seconds=$1
     shift
     local deadline=$((SECONDS + seconds))
-    # Bash's SECONDS has whole-second steps; count the tries too, so the bound holds either way.
+    # Bash's SECONDS has whole-second steps; the count of tries ends a short bound in time too.
     local tries=$((seconds * 10 + 1))
     while :; do
         if "$@"; then
