@@ -19,7 +19,7 @@ namespace standin {
 void ResetSystem();
 
 // ---- Process ------------------------------------------------------------------------------------
-void SetCommandLine(const char* bytes);          // what GetCommandLineA returns (default "")
+void SetCommandLine(const char* bytes);          // what GetCommandLineA returns (default "\"C:\\Tools\\Cascato.exe\"")
 void SetModuleFileName(const char* path);        // GetModuleFileNameA, default "C:\\Tools\\Cascato.exe"
 // ExitProcess throws this (host only): a test catches it to read the exit code.
 struct ProcessExit { UINT code; };
@@ -43,7 +43,10 @@ void SetShortRead(const char* file, DWORD bytes); // ReadFile delivers at most `
 void SetFileHeldOpen(const char* file);           // CreateFileA fails with ERROR_SHARING_VIOLATION
 // Sets the attribute bits of an existing entry (FILE_ATTRIBUTE_DIRECTORY is kept as it is).
 void SetAttributes(const char* path, DWORD attributes);
-void RemovePath(const char* path);                // an entry and everything below it
+void RemovePath(const char* path);                // an entry and everything below it (a root: the drive or share)
+// The folder that relative names are looked up in (and whose drive "\\name" means); default, and
+// after an empty path: the folder of the module file.
+void SetCurrentFolder(const char* path);
 bool Exists(const char* path);
 std::string FileContents(const char* path);      // "" for a missing file
 // Called at the start of every FindFirstFileA with its pattern, before the search is made (so the
@@ -51,6 +54,7 @@ std::string FileContents(const char* path);      // "" for a missing file
 void OnFindFirstFile(std::function<void(const char* pattern)> hook);
 int OpenFindHandles();                            // searches started and not closed
 int OpenFileHandles();                            // CreateFileA handles not closed
+int OpenProcessHandles();                         // process handles of ShellExecuteExA not closed
 
 // ---- Global memory ------------------------------------------------------------------------------
 // After `successfulCalls` more successful GlobalAlloc calls every further call fails (returns null,
@@ -69,23 +73,28 @@ bool ClipboardIsOpen();
 
 // ---- Shell --------------------------------------------------------------------------------------
 // function: "ShellExecuteA" or "ShellExecuteExA". A null text argument is recorded as "". show: the
-// nShow / showCmd argument; mask: fMask (0 for ShellExecuteA); at: Now() at the call.
+// nShow / showCmd argument; mask: fMask (0 for ShellExecuteA); at: Now() at the call; started:
+// whether the launch succeeded; window: the window it started (null when it failed).
 struct Launch {
     std::string function;
     std::string verb, file, parameters, directory;
     int show;
     DWORD mask;
     DWORD at;
+    bool started;
+    HWND window;
 };
 const std::vector<Launch>& Launches();           // every ShellExecuteA / ShellExecuteExA, in order
 // A launch of a file whose name ends so (case-insensitive) fails: ShellExecuteExA returns FALSE
-// with hInstApp SE_ERR_NOASSOC (31), ShellExecuteA returns 31. Several suffixes may be set.
+// with hInstApp SE_ERR_NOASSOC (31) and ERROR_NO_ASSOCIATION, ShellExecuteA returns 31. Several
+// suffixes may be set. A null or empty file always fails (ERROR_FILE_NOT_FOUND, 2). Without
+// SEE_MASK_FLAG_NO_UI a failing ShellExecuteExA also shows the shell's error box: it is recorded
+// in MessageBoxes() with the caption "Shell" and the file as its text.
 void FailLaunchesOf(const char* fileSuffix);
-// Each successful launch starts a window through StartExternalWindow (class "ExplorerWClass" for a
-// file "EXPLORER", "LaunchedWindow" otherwise). Default: it comes to the front, visible at once.
+// Each successful launch starts a window through StartExternalWindow: class "CabinetWClass" (an
+// Explorer folder window) for the file "EXPLORER" in any case, "LaunchedWindow" otherwise.
+// Default: it comes to the front and is visible at once.
 void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs);
-// The window started by the most recent successful launch (null when none).
-HWND LastLaunchWindow();
 
 // ---- Message boxes ------------------------------------------------------------------------------
 struct MessageBoxCall { std::string text, caption; UINT type; };

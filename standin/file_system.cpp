@@ -1,0 +1,860 @@
+// The file-system family of the stand-in: drives, folders and files in memory; attribute
+// queries, directory searches, drive type and volume label, opening and reading files, handles.
+//
+// Names are code-page-932 byte strings. Paths are resolved as Win32 resolves them: "\" or "/"
+// separate (never a trail byte), repeated separators count as one, "." and ".." are walked, and
+// trailing dots and blanks of every component are dropped. A path without a drive or server is
+// taken relative to the current folder (the module's folder unless a test sets another), and
+// "\x" relative to the root of the current folder's drive. Deliberate difference: "X:" and
+// "X:name" mean the root of drive X, as if no drive had a current folder of its own.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "standin_system.h"
+#include "system_internal.h"
+
+using standin::detail::FoldAscii;
+using standin::detail::IsLeadByte;
+using standin::detail::SameName;
+
+namespace {
+
+struct Node {
+    std::string name;
+    bool folder = false;
+    DWORD attributes = 0;  // FILE_ATTRIBUTE_DIRECTORY is set exactly for folders
+    std::string contents;
+    bool accessDenied = false;
+    bool readOnlyFolder = false;
+    bool heldOpen = false;
+    long long shortRead = -1;
+    std::vector<std::shared_ptr<Node>> children;
+
+    Node* Child(const std::string& childName) const {
+        for (const auto& c : children)
+            if (SameName(c->name, childName)) return c.get();
+        return nullptr;
+    }
+};
+
+struct Drive {
+    UINT type = DRIVE_FIXED;
+    bool hasMedium = true;
+    std::string label;
+    std::shared_ptr<Node> root;
+};
+
+struct Share {
+    std::string server;  // without the backslashes
+    std::string name;
+    std::shared_ptr<Node> root;
+};
+
+struct OpenFile {
+    std::shared_ptr<Node> node;
+    DWORD access = 0;
+    DWORD shareMode = 0;
+    size_t position = 0;
+    size_t delivered = 0;
+};
+
+struct Search {
+    std::vector<WIN32_FIND_DATAA> entries;
+    size_t next = 0;
+};
+
+struct FileSystem {
+    std::map<char, Drive> drives;
+    std::vector<Share> shares;
+    std::vector<std::string> servers;
+    std::string currentFolder;  // empty: the module's folder
+    std::function<void(const char*)> findHook;
+    std::map<HANDLE, OpenFile> files;
+    std::map<HANDLE, Search> searches;
+    std::map<HANDLE, int> processes;
+    uintptr_t nextHandle = 0x1000;
+};
+
+FileSystem& Fs() {
+    static FileSystem fs;
+    return fs;
+}
+
+std::shared_ptr<Node> NewFolder(const std::string& name) {
+    auto n = std::make_shared<Node>();
+    n->name = name;
+    n->folder = true;
+    n->attributes = FILE_ATTRIBUTE_DIRECTORY;
+    return n;
+}
+
+// ---- Paths ---------------------------------------------------------------------------------------
+
+bool IsSeparator(unsigned char c) { return c == '\\' || c == '/'; }
+
+// A path taken apart: its root and its components.
+struct ParsedPath {
+    enum class RootKind { Drive, Share, ServerOnly, Invalid } rootKind = RootKind::Invalid;
+    char drive = 0;
+    std::string server, share;
+    std::vector<std::string> components;
+    bool trailingSeparator = false;
+    bool badCharacter = false;  // a wildcard, quote, '<', '>', '|', ':' or control byte in a component
+};
+
+// Splits `rest` at its separators, code-page-932 aware; empty components are dropped.
+std::vector<std::string> SplitComponents(const std::string& rest, bool* trailing) {
+    std::vector<std::string> parts;
+    std::string current;
+    *trailing = false;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(rest[i]);
+        if (IsLeadByte(c) && i + 1 < rest.size()) {
+            current += rest[i];
+            current += rest[++i];
+            *trailing = false;
+        } else if (IsSeparator(c)) {
+            if (!current.empty()) parts.push_back(current);
+            current.clear();
+            *trailing = true;
+        } else {
+            current += rest[i];
+            *trailing = false;
+        }
+    }
+    if (!current.empty()) parts.push_back(current);
+    return parts;
+}
+
+bool HasBadCharacter(const std::string& component) {
+    for (size_t i = 0; i < component.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(component[i]);
+        if (IsLeadByte(c)) {
+            ++i;
+            continue;
+        }
+        if (c < 0x20 || std::strchr("*?\"<>|:", c) != nullptr) return true;
+    }
+    return false;
+}
+
+std::string StripTrailingDotsAndBlanks(std::string s) {
+    if (s == "." || s == "..") return s;
+    while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+std::string CurrentFolder() {
+    return Fs().currentFolder.empty() ? standin::detail::ModuleFolder() : Fs().currentFolder;
+}
+
+ParsedPath Parse(const std::string& path, int depth = 0);
+
+ParsedPath ParseUnder(const ParsedPath& base, const std::string& rest) {
+    ParsedPath p = base;
+    p.trailingSeparator = false;
+    bool trailing = false;
+    for (const std::string& raw : SplitComponents(rest, &trailing)) {
+        if (HasBadCharacter(raw)) p.badCharacter = true;
+        std::string c = StripTrailingDotsAndBlanks(raw);
+        if (c.empty() || c == ".") continue;
+        if (c == "..") {
+            if (!p.components.empty()) p.components.pop_back();
+            continue;
+        }
+        p.components.push_back(c);
+    }
+    p.trailingSeparator = trailing;
+    return p;
+}
+
+ParsedPath Parse(const std::string& path, int depth) {
+    ParsedPath root;
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+        root.rootKind = ParsedPath::RootKind::Drive;
+        root.drive = static_cast<char>(FoldAscii(static_cast<unsigned char>(path[0])));
+        return ParseUnder(root, path.substr(2));
+    }
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        bool trailing = false;
+        std::vector<std::string> parts = SplitComponents(path.substr(2), &trailing);
+        if (parts.empty()) return root;  // Invalid
+        root.server = parts[0];
+        if (parts.size() == 1) {
+            root.rootKind = ParsedPath::RootKind::ServerOnly;
+            return root;
+        }
+        root.rootKind = ParsedPath::RootKind::Share;
+        root.share = parts[1];
+        // The rest after "\\server\share".
+        size_t at = 2, seen = 0;
+        while (at < path.size() && seen < 2) {
+            while (at < path.size() && IsSeparator(path[at])) ++at;
+            while (at < path.size() && !IsSeparator(path[at])) at += IsLeadByte(static_cast<unsigned char>(path[at])) ? 2 : 1;
+            ++seen;
+        }
+        return ParseUnder(root, at < path.size() ? path.substr(at) : "");
+    }
+    if (depth > 0) return root;  // the current folder itself is relative: nothing to resolve against
+    ParsedPath base = Parse(CurrentFolder(), depth + 1);
+    if (base.rootKind != ParsedPath::RootKind::Drive && base.rootKind != ParsedPath::RootKind::Share) return root;
+    if (!path.empty() && IsSeparator(path[0])) {
+        base.components.clear();
+        return ParseUnder(base, path);
+    }
+    return ParseUnder(base, path);
+}
+
+// Where a parsed path leads.
+struct Lookup {
+    DWORD error = 0;              // 0: found
+    std::shared_ptr<Node> node;   // the entry (when found)
+    std::shared_ptr<Node> parent; // the folder that holds (or would hold) the last component
+    bool isRoot = false;
+    const Drive* drive = nullptr;
+};
+
+const Share* FindShare(const std::string& server, const std::string& share) {
+    for (const Share& s : Fs().shares)
+        if (SameName(s.server, server) && SameName(s.name, share)) return &s;
+    return nullptr;
+}
+
+// Resolves the root; error ERROR_PATH_NOT_FOUND (no such drive), ERROR_NOT_READY (no medium) or
+// ERROR_BAD_NETPATH (no such server or share).
+Lookup RootOf(const ParsedPath& p) {
+    Lookup l;
+    switch (p.rootKind) {
+    case ParsedPath::RootKind::Drive: {
+        auto it = Fs().drives.find(p.drive);
+        if (it == Fs().drives.end()) {
+            l.error = ERROR_PATH_NOT_FOUND;
+            return l;
+        }
+        l.drive = &it->second;
+        if (!it->second.hasMedium) {
+            l.error = ERROR_NOT_READY;
+            return l;
+        }
+        l.node = it->second.root;
+        return l;
+    }
+    case ParsedPath::RootKind::Share: {
+        const Share* s = FindShare(p.server, p.share);
+        if (s == nullptr) {
+            l.error = ERROR_BAD_NETPATH;
+            return l;
+        }
+        l.node = s->root;
+        return l;
+    }
+    case ParsedPath::RootKind::ServerOnly:
+        l.error = ERROR_BAD_NETPATH;  // a server is no folder: it cannot be searched or queried
+        return l;
+    case ParsedPath::RootKind::Invalid:
+        break;
+    }
+    l.error = ERROR_PATH_NOT_FOUND;
+    return l;
+}
+
+// Walks to the entry. A missing or non-folder component before the last gives
+// ERROR_PATH_NOT_FOUND; a missing last component ERROR_FILE_NOT_FOUND (with `parent` set).
+Lookup Walk(const ParsedPath& p) {
+    Lookup l = RootOf(p);
+    if (l.error != 0) return l;
+    if (p.components.empty()) {
+        l.isRoot = true;
+        return l;
+    }
+    std::shared_ptr<Node> at = l.node;
+    for (size_t i = 0; i < p.components.size(); ++i) {
+        std::shared_ptr<Node> next;
+        for (const auto& c : at->children)
+            if (SameName(c->name, p.components[i])) next = c;
+        if (next == nullptr) {
+            l.error = i + 1 == p.components.size() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+            if (l.error == ERROR_FILE_NOT_FOUND) l.parent = at;
+            l.node = nullptr;
+            return l;
+        }
+        if (i + 1 < p.components.size() && !next->folder) {
+            l.error = ERROR_PATH_NOT_FOUND;
+            l.node = nullptr;
+            return l;
+        }
+        if (i + 1 == p.components.size()) l.parent = at;
+        at = next;
+    }
+    l.node = at;
+    return l;
+}
+
+// For the control functions: a parse that must name something under a drive or share.
+ParsedPath ParseForSetup(const char* path) {
+    if (path == nullptr) throw std::invalid_argument("standin: null path");
+    ParsedPath p = Parse(path);
+    if (p.rootKind != ParsedPath::RootKind::Drive && p.rootKind != ParsedPath::RootKind::Share)
+        throw std::invalid_argument(std::string("standin: not a drive or share path: ") + path);
+    if (p.badCharacter) throw std::invalid_argument(std::string("standin: invalid character in ") + path);
+    for (const std::string& c : p.components)
+        if (c.size() > 255) throw std::invalid_argument(std::string("standin: name longer than 255 bytes in ") + path);
+    return p;
+}
+
+std::shared_ptr<Node> EnsureRoot(const ParsedPath& p) {
+    if (p.rootKind == ParsedPath::RootKind::Drive) {
+        Drive& d = Fs().drives[p.drive];
+        if (d.root == nullptr) d.root = NewFolder("");
+        return d.root;
+    }
+    if (const Share* s = FindShare(p.server, p.share)) return s->root;
+    if (std::none_of(Fs().servers.begin(), Fs().servers.end(), [&](const std::string& x) { return SameName(x, p.server); }))
+        Fs().servers.push_back(p.server);
+    Fs().shares.push_back({p.server, p.share, NewFolder(p.share)});
+    return Fs().shares.back().root;
+}
+
+// Creates the folders of p's components up to (not including) `count`.
+std::shared_ptr<Node> EnsureFolders(const ParsedPath& p, size_t count) {
+    std::shared_ptr<Node> at = EnsureRoot(p);
+    for (size_t i = 0; i < count; ++i) {
+        std::shared_ptr<Node> next;
+        for (const auto& c : at->children)
+            if (SameName(c->name, p.components[i])) next = c;
+        if (next == nullptr) {
+            next = NewFolder(p.components[i]);
+            at->children.push_back(next);
+        } else if (!next->folder) {
+            throw std::invalid_argument("standin: a file stands where a folder is needed: " + p.components[i]);
+        }
+        at = next;
+    }
+    return at;
+}
+
+std::shared_ptr<Node> SetupNode(const char* path, const char* what) {
+    Lookup l = Walk(ParseForSetup(path));
+    if (l.error != 0 && !(l.drive != nullptr && l.error == ERROR_NOT_READY))
+        throw std::invalid_argument(std::string("standin: ") + what + ": no such entry: " + path);
+    if (l.node == nullptr) {  // a drive without medium: walk its tree anyway
+        ParsedPath p = ParseForSetup(path);
+        std::shared_ptr<Node> at = Fs().drives[p.drive].root;
+        for (const std::string& c : p.components) {
+            std::shared_ptr<Node> next;
+            for (const auto& ch : at->children)
+                if (SameName(ch->name, c)) next = ch;
+            if (next == nullptr) throw std::invalid_argument(std::string("standin: ") + what + ": no such entry: " + path);
+            at = next;
+        }
+        return at;
+    }
+    return l.node;
+}
+
+// ---- Searches ------------------------------------------------------------------------------------
+
+// One character of a name: a byte, or a lead byte with its trail byte.
+size_t CharWidth(const std::string& s, size_t i) {
+    return (IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+}
+
+bool SameChar(const std::string& a, size_t i, size_t wa, const std::string& b, size_t j, size_t wb) {
+    if (wa != wb) return false;
+    if (wa == 2) return a[i] == b[j] && a[i + 1] == b[j + 1];
+    return FoldAscii(static_cast<unsigned char>(a[i])) == FoldAscii(static_cast<unsigned char>(b[j]));
+}
+
+// '*' matches any run of characters, '?' one character; "*.*" matches every name, as on Windows.
+// Short (8.3) names are not generated, so a pattern never matches through one.
+bool Matches(const std::string& pattern, size_t pi, const std::string& name, size_t ni) {
+    while (pi < pattern.size()) {
+        char pc = pattern[pi];
+        if (pc == '*') {
+            while (pi < pattern.size() && pattern[pi] == '*') ++pi;
+            if (pi == pattern.size()) return true;
+            for (size_t k = ni; k <= name.size(); k += (k < name.size() ? CharWidth(name, k) : 1))
+                if (Matches(pattern, pi, name, k)) return true;
+            return false;
+        }
+        if (ni >= name.size()) return false;
+        size_t wn = CharWidth(name, ni);
+        if (pc == '?') {
+            ++pi;
+            ni += wn;
+            continue;
+        }
+        size_t wp = CharWidth(pattern, pi);
+        if (!SameChar(pattern, pi, wp, name, ni, wn)) return false;
+        pi += wp;
+        ni += wn;
+    }
+    return ni == name.size();
+}
+
+bool NameMatches(const std::string& pattern, const std::string& name) {
+    if (pattern == "*.*") return true;
+    return Matches(pattern, 0, name, 0);
+}
+
+// Every entry carries the same times: 2020-01-01 00:00 UTC.
+const FILETIME kEntryTime = {0xB6B24000u, 0x01D5C03Au};
+
+WIN32_FIND_DATAA EntryRecord(const std::string& name, const Node& node) {
+    WIN32_FIND_DATAA d;
+    std::memset(&d, 0, sizeof d);
+    d.dwFileAttributes = node.attributes;
+    d.ftCreationTime = d.ftLastAccessTime = d.ftLastWriteTime = kEntryTime;
+    d.nFileSizeLow = node.folder ? 0 : static_cast<DWORD>(node.contents.size());
+    std::memcpy(d.cFileName, name.data(), std::min<size_t>(name.size(), MAX_PATH - 1));
+    // cAlternateFileName stays empty: the volumes have short names switched off.
+    return d;
+}
+
+bool TooLong(LPCSTR path) {
+    if (std::strlen(path) >= MAX_PATH) {
+        SetLastError(standin::detail::kErrorFilenameExcedRange);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace standin {
+
+// ---- Control interface -----------------------------------------------------------------------------
+
+void AddDrive(char letter, UINT driveType, const char* label) {
+    char key = static_cast<char>(FoldAscii(static_cast<unsigned char>(letter)));
+    if (key < 'A' || key > 'Z') throw std::invalid_argument("standin: drive letter outside A-Z");
+    Drive& d = Fs().drives[key];
+    d.type = driveType;
+    d.hasMedium = label != nullptr;
+    d.label = label ? label : "";
+    if (d.root == nullptr) d.root = NewFolder("");
+}
+
+void AddFolder(const char* path) {
+    ParsedPath p = ParseForSetup(path);
+    EnsureFolders(p, p.components.size());
+}
+
+void AddFile(const char* path, const std::string& contents) {
+    ParsedPath p = ParseForSetup(path);
+    if (p.components.empty()) throw std::invalid_argument(std::string("standin: a root is no file: ") + path);
+    std::shared_ptr<Node> parent = EnsureFolders(p, p.components.size() - 1);
+    for (const auto& c : parent->children) {
+        if (!SameName(c->name, p.components.back())) continue;
+        if (c->folder) throw std::invalid_argument(std::string("standin: a folder stands there: ") + path);
+        c->contents = contents;
+        return;
+    }
+    auto n = std::make_shared<Node>();
+    n->name = p.components.back();
+    n->attributes = FILE_ATTRIBUTE_ARCHIVE;
+    n->contents = contents;
+    parent->children.push_back(n);
+}
+
+void SetAccessDenied(const char* folder) { SetupNode(folder, "SetAccessDenied")->accessDenied = true; }
+void SetReadOnlyFolder(const char* folder) { SetupNode(folder, "SetReadOnlyFolder")->readOnlyFolder = true; }
+void SetShortRead(const char* file, DWORD bytes) { SetupNode(file, "SetShortRead")->shortRead = bytes; }
+void SetFileHeldOpen(const char* file) { SetupNode(file, "SetFileHeldOpen")->heldOpen = true; }
+
+void SetAttributes(const char* path, DWORD attributes) {
+    std::shared_ptr<Node> n = SetupNode(path, "SetAttributes");
+    n->attributes = (attributes & ~DWORD(FILE_ATTRIBUTE_DIRECTORY)) | (n->folder ? FILE_ATTRIBUTE_DIRECTORY : 0);
+}
+
+void SetCurrentFolder(const char* path) { Fs().currentFolder = path ? path : ""; }
+
+void RemovePath(const char* path) {
+    ParsedPath p = ParseForSetup(path);
+    if (p.components.empty()) {
+        if (p.rootKind == ParsedPath::RootKind::Drive) Fs().drives.erase(p.drive);
+        else
+            Fs().shares.erase(std::remove_if(Fs().shares.begin(), Fs().shares.end(),
+                                             [&](const Share& s) { return SameName(s.server, p.server) && SameName(s.name, p.share); }),
+                              Fs().shares.end());
+        return;
+    }
+    Lookup l = Walk(p);
+    if (l.node == nullptr || l.parent == nullptr) return;
+    auto& kids = l.parent->children;
+    kids.erase(std::remove(kids.begin(), kids.end(), l.node), kids.end());
+}
+
+bool Exists(const char* path) {
+    if (path == nullptr) return false;
+    ParsedPath p = Parse(path);
+    if (p.rootKind == ParsedPath::RootKind::Drive && p.components.empty()) return Fs().drives.count(p.drive) != 0;
+    return Walk(p).node != nullptr;
+}
+
+std::string FileContents(const char* path) {
+    if (path == nullptr) return "";
+    Lookup l = Walk(Parse(path));
+    return (l.node != nullptr && !l.node->folder) ? l.node->contents : "";
+}
+
+void OnFindFirstFile(std::function<void(const char* pattern)> hook) { Fs().findHook = std::move(hook); }
+int OpenFindHandles() { return static_cast<int>(Fs().searches.size()); }
+int OpenFileHandles() { return static_cast<int>(Fs().files.size()); }
+int OpenProcessHandles() { return static_cast<int>(Fs().processes.size()); }
+
+namespace detail {
+
+void ResetFileSystem() { Fs() = FileSystem{}; }
+
+void EnsureShareFolder(const std::string& remoteName) {
+    ParsedPath p = Parse(remoteName);
+    if (p.rootKind != ParsedPath::RootKind::Share) throw std::invalid_argument("standin: not a share name: " + remoteName);
+    EnsureRoot(p);
+}
+
+HANDLE NewHandleValue() {
+    HANDLE h = reinterpret_cast<HANDLE>(Fs().nextHandle);
+    Fs().nextHandle += 4;
+    return h;
+}
+
+HANDLE OpenProcessHandle() {
+    HANDLE h = NewHandleValue();
+    Fs().processes[h] = 1;
+    return h;
+}
+
+}  // namespace detail
+}  // namespace standin
+
+// ---- KERNEL32 --------------------------------------------------------------------------------------
+
+// A drive root reports FILE_ATTRIBUTE_DIRECTORY with HIDDEN and SYSTEM on fixed drives (as an NTFS
+// root does), DIRECTORY alone otherwise; files start with FILE_ATTRIBUTE_ARCHIVE.
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
+    if (fileName == nullptr || *fileName == '\0') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (TooLong(fileName)) return INVALID_FILE_ATTRIBUTES;
+    ParsedPath p = Parse(fileName);
+    if (p.badCharacter) {
+        SetLastError(standin::detail::kErrorInvalidName);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    Lookup l = Walk(p);
+    if (l.error != 0) {
+        SetLastError(l.error);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (l.isRoot) {
+        bool fixed = l.drive != nullptr && l.drive->type == DRIVE_FIXED;
+        return FILE_ATTRIBUTE_DIRECTORY | (fixed ? FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM : 0);
+    }
+    if (p.trailingSeparator && !l.node->folder) {
+        SetLastError(standin::detail::kErrorInvalidName);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return l.node->attributes;
+}
+
+// Every folder lists "." and ".." first, except a drive root; a share root lists them too, as the
+// shared folder on the server does. Errors: ERROR_FILE_NOT_FOUND when nothing matches in an
+// existing folder (an empty drive root, a pattern that ends in a separator), ERROR_PATH_NOT_FOUND
+// for a missing folder or drive, ERROR_ACCESS_DENIED, ERROR_NOT_READY for a drive without medium,
+// ERROR_BAD_NETPATH for an unknown server or share or a bare server name, ERROR_INVALID_NAME for a
+// wildcard before the last component, ERROR_FILENAME_EXCED_RANGE for MAX_PATH bytes or more. The
+// pattern is matched as written (no trailing dots dropped, no short names). The search lists the
+// folder as it was at FindFirstFileA.
+HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
+    if (fileName == nullptr || findData == nullptr) standin::detail::Misuse("FindFirstFileA with a null argument");
+    if (Fs().findHook) {
+        std::string copy = fileName;  // the hook gets its own copy of the pattern
+        Fs().findHook(copy.c_str());
+    }
+    if (TooLong(fileName)) return INVALID_HANDLE_VALUE;
+    // The folder part and the pattern: the text after the last separator (or after "X:").
+    std::string text = fileName;
+    size_t cut = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c)) ++i;
+        else if (IsSeparator(c)) cut = i;
+    }
+    size_t patternStart = cut != std::string::npos ? cut + 1 : 0;
+    if (cut == std::string::npos && text.size() >= 2 && text[1] == ':') patternStart = 2;
+    std::string folderText = text.substr(0, patternStart);
+    std::string pattern = text.substr(patternStart);
+    ParsedPath folderPath = Parse(folderText);
+    if (folderPath.badCharacter) {
+        SetLastError(standin::detail::kErrorInvalidName);
+        return INVALID_HANDLE_VALUE;
+    }
+    Lookup l = Walk(folderPath);
+    if (l.error != 0 || !l.node->folder) {
+        SetLastError(l.error == 0 || l.error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : l.error);
+        return INVALID_HANDLE_VALUE;
+    }
+    const Node& folder = *l.node;
+    if (folder.accessDenied) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    Search search;
+    if (!pattern.empty()) {
+        bool driveRoot = l.isRoot && folderPath.rootKind == ParsedPath::RootKind::Drive;
+        if (!driveRoot) {
+            Node dots;
+            dots.folder = true;
+            dots.attributes = FILE_ATTRIBUTE_DIRECTORY;
+            if (NameMatches(pattern, ".")) search.entries.push_back(EntryRecord(".", folder));
+            if (NameMatches(pattern, "..")) search.entries.push_back(EntryRecord("..", dots));
+        }
+        for (const auto& c : folder.children)
+            if (NameMatches(pattern, c->name)) search.entries.push_back(EntryRecord(c->name, *c));
+    }
+    if (search.entries.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    *findData = search.entries[0];
+    search.next = 1;
+    HANDLE h = standin::detail::NewHandleValue();
+    Fs().searches[h] = std::move(search);
+    return h;
+}
+
+BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData) {
+    auto it = Fs().searches.find(find);
+    if (it == Fs().searches.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (findData == nullptr) standin::detail::Misuse("FindNextFileA without a record");
+    Search& s = it->second;
+    if (s.next >= s.entries.size()) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    *findData = s.entries[s.next++];
+    return TRUE;
+}
+
+BOOL WINAPI FindClose(HANDLE find) {
+    if (Fs().searches.erase(find) == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Root paths: "X:\" (also "X:" and "X:/") and "\\server\share\"; null means the current folder's
+// root. Anything else, and a drive that does not exist, is DRIVE_NO_ROOT_DIR. DRIVE_UNKNOWN comes
+// only from a drive added with that type.
+UINT WINAPI GetDriveTypeA(LPCSTR rootPathName) {
+    std::string root = rootPathName ? rootPathName : "\\";
+    ParsedPath p = Parse(root);
+    if (!p.components.empty() || p.badCharacter) return DRIVE_NO_ROOT_DIR;
+    if (p.rootKind == ParsedPath::RootKind::Drive) {
+        auto it = Fs().drives.find(p.drive);
+        return it == Fs().drives.end() ? DRIVE_NO_ROOT_DIR : it->second.type;
+    }
+    if (p.rootKind == ParsedPath::RootKind::Share) return FindShare(p.server, p.share) ? DRIVE_REMOTE : DRIVE_NO_ROOT_DIR;
+    return DRIVE_NO_ROOT_DIR;
+}
+
+// The root needs its trailing separator ("C:\", "\\server\share\"), as documented; null means the
+// current folder's root. A buffer too small for the label or the file-system name fails with
+// ERROR_BAD_LENGTH. Serial numbers are fixed per drive; file systems: "FAT" on removable drives,
+// "CDFS" on CD-ROM drives, "NTFS" on the others.
+BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD volumeNameSize,
+                                  LPDWORD serialNumber, LPDWORD maxComponentLength,
+                                  LPDWORD fileSystemFlags, LPSTR fileSystemName,
+                                  DWORD fileSystemNameSize) {
+    std::string root = rootPathName ? rootPathName : "\\";
+    ParsedPath p = Parse(root);
+    if (root.empty() || !IsSeparator(root.back()) || !p.components.empty()) {
+        SetLastError(standin::detail::kErrorInvalidName);
+        return FALSE;
+    }
+    std::string label, fileSystem = "NTFS";
+    DWORD serial = 0x5A3C0000;
+    if (p.rootKind == ParsedPath::RootKind::Drive) {
+        auto it = Fs().drives.find(p.drive);
+        if (it == Fs().drives.end()) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return FALSE;
+        }
+        if (!it->second.hasMedium) {
+            SetLastError(ERROR_NOT_READY);
+            return FALSE;
+        }
+        label = it->second.label;
+        if (it->second.type == DRIVE_REMOVABLE) fileSystem = "FAT";
+        if (it->second.type == DRIVE_CDROM) fileSystem = "CDFS";
+        serial |= static_cast<unsigned char>(p.drive);
+    } else if (p.rootKind == ParsedPath::RootKind::Share) {
+        if (FindShare(p.server, p.share) == nullptr) {
+            SetLastError(ERROR_BAD_NETPATH);
+            return FALSE;
+        }
+        label = p.share;
+    } else {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if ((volumeName != nullptr && label.size() + 1 > volumeNameSize) ||
+        (fileSystemName != nullptr && fileSystem.size() + 1 > fileSystemNameSize)) {
+        SetLastError(standin::detail::kErrorBadLength);
+        return FALSE;
+    }
+    if (volumeName != nullptr) std::memcpy(volumeName, label.c_str(), label.size() + 1);
+    if (fileSystemName != nullptr) std::memcpy(fileSystemName, fileSystem.c_str(), fileSystem.size() + 1);
+    if (serialNumber != nullptr) *serialNumber = serial;
+    if (maxComponentLength != nullptr) *maxComponentLength = 255;
+    if (fileSystemFlags != nullptr) *fileSystemFlags = 0x00000007;  // case-sensitive search, case preserved, Unicode
+    return TRUE;
+}
+
+// Dispositions CREATE_NEW, CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS and TRUNCATE_EXISTING (5).
+// Sharing is checked against the stand-in's own open handles (and SetFileHeldOpen, another
+// program's handle). OPEN_ALWAYS and CREATE_ALWAYS on an existing file leave ERROR_ALREADY_EXISTS
+// as the last error, and 0 when they create it. A folder cannot be opened (ERROR_ACCESS_DENIED:
+// FILE_FLAG_BACKUP_SEMANTICS is not supported). Nothing can be written: WriteFile is not part of
+// the subset.
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                          LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
+                          DWORD flagsAndAttributes, HANDLE) {
+    enum : DWORD { kTruncateExisting = 5, kErrorFileExists = 80 };
+    if (fileName == nullptr || *fileName == '\0') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (creationDisposition < CREATE_NEW || creationDisposition > kTruncateExisting) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (TooLong(fileName)) return INVALID_HANDLE_VALUE;
+    ParsedPath p = Parse(fileName);
+    if (p.badCharacter) {
+        SetLastError(standin::detail::kErrorInvalidName);
+        return INVALID_HANDLE_VALUE;
+    }
+    Lookup l = Walk(p);
+    if (l.error != 0 && l.error != ERROR_FILE_NOT_FOUND) {
+        SetLastError(l.error);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (l.isRoot || (l.node != nullptr && l.node->folder)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (p.trailingSeparator) {
+        SetLastError(standin::detail::kErrorInvalidName);
+        return INVALID_HANDLE_VALUE;
+    }
+    DWORD lastError = 0;
+    std::shared_ptr<Node> node = l.node;
+    if (node != nullptr) {
+        if (creationDisposition == CREATE_NEW) {
+            SetLastError(kErrorFileExists);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (node->heldOpen) {
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return INVALID_HANDLE_VALUE;
+        }
+        for (const auto& [h, f] : Fs().files) {
+            if (f.node != node) continue;
+            bool theyAllowUs = ((desiredAccess & GENERIC_READ) == 0 || (f.shareMode & 1)) &&
+                               ((desiredAccess & GENERIC_WRITE) == 0 || (f.shareMode & 2));
+            bool weAllowThem = ((f.access & GENERIC_READ) == 0 || (shareMode & 1)) &&
+                               ((f.access & GENERIC_WRITE) == 0 || (shareMode & 2));
+            if (!theyAllowUs || !weAllowThem) {
+                SetLastError(ERROR_SHARING_VIOLATION);
+                return INVALID_HANDLE_VALUE;
+            }
+        }
+        if ((desiredAccess & GENERIC_WRITE) && (node->attributes & FILE_ATTRIBUTE_READONLY)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (creationDisposition == CREATE_ALWAYS || creationDisposition == kTruncateExisting) node->contents.clear();
+        if (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS) lastError = standin::detail::kErrorAlreadyExists;
+    } else {
+        if (creationDisposition == OPEN_EXISTING || creationDisposition == kTruncateExisting) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (l.parent == nullptr || l.parent->readOnlyFolder) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        node = std::make_shared<Node>();
+        node->name = p.components.back();
+        DWORD attributes = flagsAndAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        node->attributes = attributes | FILE_ATTRIBUTE_ARCHIVE;
+        l.parent->children.push_back(node);
+    }
+    HANDLE h = standin::detail::NewHandleValue();
+    OpenFile f;
+    f.node = node;
+    f.access = desiredAccess;
+    f.shareMode = shareMode;
+    Fs().files[h] = f;
+    SetLastError(lastError);
+    return h;
+}
+
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
+    auto it = Fs().files.find(file);
+    if (it == Fs().files.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    if (fileSizeHigh != nullptr) *fileSizeHigh = 0;
+    SetLastError(NO_ERROR);
+    return static_cast<DWORD>(it->second.node->contents.size());
+}
+
+// A file set up with SetShortRead delivers at most that many bytes in all, whatever its size.
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped) {
+    if (bytesRead == nullptr && overlapped == nullptr) standin::detail::Misuse("ReadFile without bytesRead");
+    if (overlapped != nullptr) standin::detail::Misuse("ReadFile with OVERLAPPED is not supported");
+    *bytesRead = 0;
+    auto it = Fs().files.find(file);
+    if (it == Fs().files.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    OpenFile& f = it->second;
+    if ((f.access & GENERIC_READ) == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (buffer == nullptr && bytesToRead > 0) standin::detail::Misuse("ReadFile into a null buffer");
+    const std::string& data = f.node->contents;
+    size_t end = data.size();
+    if (f.node->shortRead >= 0) end = std::min<size_t>(end, f.position - f.delivered + static_cast<size_t>(f.node->shortRead));
+    size_t available = end > f.position ? end - f.position : 0;
+    size_t n = std::min<size_t>(available, bytesToRead);
+    if (n > 0) std::memcpy(buffer, data.data() + f.position, n);
+    f.position += n;
+    f.delivered += n;
+    *bytesRead = static_cast<DWORD>(n);
+    return TRUE;
+}
+
+BOOL WINAPI CloseHandle(HANDLE object) {
+    if (Fs().files.erase(object) != 0 || Fs().processes.erase(object) != 0) return TRUE;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}

@@ -1,0 +1,107 @@
+// The shell and message-box families of the stand-in: ShellExecuteA and ShellExecuteExA record
+// what they are asked to start and start a window of another program for each success;
+// MessageBoxA records its box and returns IDOK at once.
+#include <string>
+#include <vector>
+
+#include "standin_system.h"
+#include "standin_ui.h"
+#include "system_internal.h"
+
+namespace {
+
+enum : int { kSeErrFileNotFound = 2, kSeErrNoAssoc = 31, kStarted = 42 };
+
+struct ShellState {
+    std::vector<standin::Launch> launches;
+    std::vector<std::string> failingSuffixes;
+    bool windowToFront = true;
+    DWORD windowVisibleAfter = 0;
+    std::vector<standin::MessageBoxCall> boxes;
+};
+
+ShellState& Shell() {
+    static ShellState state;
+    return state;
+}
+
+std::string Text(LPCSTR s) { return s ? s : ""; }
+
+// The outcome of one launch: 0 started, else the SE_ERR_ value.
+int Start(standin::Launch& record) {
+    record.at = standin::Now();
+    record.started = false;
+    record.window = nullptr;
+    int outcome = 0;
+    if (record.file.empty()) outcome = kSeErrFileNotFound;
+    for (const std::string& suffix : Shell().failingSuffixes)
+        if (standin::detail::EndsWithNoCase(record.file, suffix)) outcome = kSeErrNoAssoc;
+    if (outcome == 0) {
+        bool explorer = standin::detail::SameName(record.file, "EXPLORER");
+        record.window = standin::StartExternalWindow(explorer ? "CabinetWClass" : "LaunchedWindow",
+                                                     Shell().windowToFront, Shell().windowVisibleAfter);
+        record.started = true;
+    }
+    Shell().launches.push_back(record);
+    return outcome;
+}
+
+}  // namespace
+
+namespace standin {
+
+const std::vector<Launch>& Launches() { return Shell().launches; }
+void FailLaunchesOf(const char* fileSuffix) { Shell().failingSuffixes.push_back(fileSuffix ? fileSuffix : ""); }
+void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs) {
+    Shell().windowToFront = comesToFront;
+    Shell().windowVisibleAfter = visibleAfterMs;
+}
+const std::vector<MessageBoxCall>& MessageBoxes() { return Shell().boxes; }
+
+namespace detail {
+void ResetShell() { Shell() = ShellState{}; }
+}  // namespace detail
+}  // namespace standin
+
+// Returns a value above 32 when started, else the SE_ERR_ value (2 or 31).
+HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd) {
+    standin::Launch record{"ShellExecuteA", Text(operation), Text(file), Text(parameters), Text(directory), showCmd, 0, 0, false, nullptr};
+    int outcome = Start(record);
+    if (outcome != 0) {
+        SetLastError(outcome == kSeErrNoAssoc ? DWORD(standin::detail::kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
+        return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(outcome));
+    }
+    return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(kStarted));
+}
+
+// cbSize must be 60 (the 32-bit record the program fills) or this host's sizeof; anything else
+// fails with ERROR_INVALID_PARAMETER, as the real function rejects a size it does not know. With
+// SEE_MASK_NOCLOSEPROCESS a started launch hands back a process handle (close it with
+// CloseHandle); hProcess is null otherwise.
+BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
+    if (info == nullptr) standin::detail::Misuse("ShellExecuteExA without a record");
+    if (info->cbSize != 60 && info->cbSize != sizeof(SHELLEXECUTEINFOA)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    standin::Launch record{"ShellExecuteExA", Text(info->lpVerb), Text(info->lpFile), Text(info->lpParameters),
+                           Text(info->lpDirectory), info->nShow, info->fMask, 0, false, nullptr};
+    int outcome = Start(record);
+    info->hProcess = nullptr;
+    if (outcome != 0) {
+        info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(outcome));
+        SetLastError(outcome == kSeErrNoAssoc ? DWORD(standin::detail::kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
+        if ((info->fMask & SEE_MASK_FLAG_NO_UI) == 0)
+            Shell().boxes.push_back({record.file, "Shell", MB_ICONHAND});
+        return FALSE;
+    }
+    info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(kStarted));
+    if (info->fMask & SEE_MASK_NOCLOSEPROCESS) info->hProcess = standin::detail::OpenProcessHandle();
+    return TRUE;
+}
+
+// Recorded; the person presses OK at once.
+int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    Shell().boxes.push_back({Text(text), caption ? caption : "Error", type});
+    return IDOK;
+}

@@ -1,0 +1,268 @@
+// The string functions of the stand-in: lstrcpyA, lstrlenA, lstrcmpiA, wsprintfA and LoadStringA
+// over the generated string table.
+#include <cstdarg>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "standin_resources.h"
+#include "standin_system.h"
+#include "system_internal.h"
+
+namespace standin {
+namespace detail {
+
+void Misuse(const std::string& what) {
+    throw std::logic_error("Win32 misuse: " + what);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (IsLeadByte(x)) {
+            // The pair compares exactly; its trail byte is no letter to fold.
+            if (x != y || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
+            ++i;
+            continue;
+        }
+        if (FoldAscii(x) != FoldAscii(y)) return false;
+    }
+    return true;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+    if (suffix.size() > text.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(text[text.size() - suffix.size() + i]);
+        unsigned char y = static_cast<unsigned char>(suffix[i]);
+        if (FoldAscii(x) != FoldAscii(y)) return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+}  // namespace standin
+
+using standin::detail::FoldAscii;
+using standin::detail::IsLeadByte;
+
+// lstrcpyA and lstrlenA catch a bad pointer on Windows and fail quietly; here only null is caught.
+LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source) {
+    if (destination == nullptr || source == nullptr) return nullptr;
+    char* out = destination;
+    while ((*out++ = *source++) != '\0') {
+    }
+    return destination;
+}
+
+int WINAPI lstrlenA(LPCSTR text) {
+    if (text == nullptr) return 0;
+    return static_cast<int>(std::strlen(text));
+}
+
+// lstrcmpiA. Windows compares with the user's locale: CompareString with NORM_IGNORECASE and its
+// "word sort", whose weights come from the locale's tables. The stand-in uses a fixed ordering that
+// agrees with Windows on the cases that matter for sorting names:
+//
+//  1. Each text is read as a sequence of characters: one byte, or a code-page-932 lead byte with
+//     its trail byte (a lead byte directly before the terminator stands alone).
+//  2. First comparison: the hyphen '-' and the apostrophe '\'' are skipped (as word sort ignores
+//     them at first, so "co-op" sorts with "coop"). The remaining characters are compared one by
+//     one by class, then by value within the class:
+//       class 0  symbols and punctuation: the other bytes 0x01-0x7F that are no digit or letter,
+//                by byte value (Windows orders symbols by its own table, not by byte value);
+//       class 1  digits '0'-'9', by value (no numeric comparison of digit runs, as in Windows);
+//       class 2  ASCII letters, case ignored ('a' == 'A'), alphabetically;
+//       class 3  bytes 0x80-0xFF: half-width katakana and the other single bytes, and double-byte
+//                characters, by their byte values (lead byte, then trail byte). Windows orders
+//                these by Unicode-based weights; byte order matches it for kana of one kind only.
+//     A text that is a prefix of the other sorts first.
+//  3. When the first comparison finds the texts equal, the text with fewer hyphens and apostrophes
+//     sorts first ("coop" before "co-op", as in Windows); with as many, the texts are compared byte
+//     by byte with ASCII letters folded to upper case.
+//  4. Otherwise they are equal (0): texts that differ only in the case of ASCII letters. Full-width
+//     letters are not folded (Windows would fold them).
+// The result is -1, 0 or 1, as lstrcmpiA gives. A null text sorts before any other.
+namespace {
+
+struct SortUnit {
+    int cls;
+    unsigned value;
+};
+
+bool IsIgnoredAtFirst(unsigned char c) { return c == '-' || c == '\''; }
+
+std::vector<SortUnit> SortUnits(const unsigned char* text, int* ignored) {
+    std::vector<SortUnit> units;
+    *ignored = 0;
+    for (size_t i = 0; text[i] != 0; ++i) {
+        unsigned char c = text[i];
+        if (IsLeadByte(c) && text[i + 1] != 0) {
+            units.push_back({3, (unsigned(c) << 8) | text[i + 1]});
+            ++i;
+        } else if (c >= 0x80) {
+            units.push_back({3, unsigned(c) << 8});
+        } else if (IsIgnoredAtFirst(c)) {
+            ++*ignored;
+        } else if (c >= '0' && c <= '9') {
+            units.push_back({1, c});
+        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            units.push_back({2, FoldAscii(c)});
+        } else {
+            units.push_back({0, c});
+        }
+    }
+    return units;
+}
+
+int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+}  // namespace
+
+int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
+    if (a == nullptr || b == nullptr) return (a == nullptr ? 0 : 1) - (b == nullptr ? 0 : 1);
+    const auto* ua = reinterpret_cast<const unsigned char*>(a);
+    const auto* ub = reinterpret_cast<const unsigned char*>(b);
+    int ignoredA = 0, ignoredB = 0;
+    std::vector<SortUnit> x = SortUnits(ua, &ignoredA);
+    std::vector<SortUnit> y = SortUnits(ub, &ignoredB);
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        if (x[i].cls != y[i].cls) return Sign(x[i].cls - y[i].cls);
+        if (x[i].value != y[i].value) return x[i].value < y[i].value ? -1 : 1;
+    }
+    if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+    if (ignoredA != ignoredB) return Sign(ignoredA - ignoredB);
+    for (size_t i = 0;; ++i) {
+        unsigned char p = FoldAscii(ua[i]), q = FoldAscii(ub[i]);
+        if (p != q) return p < q ? -1 : 1;
+        if (p == 0) return 0;
+    }
+}
+
+// wsprintfA: the conversions d, i, u, x, X, c, s and %%, with the flags '-', '0' and '#', a width,
+// a precision, and the size prefixes 'h' and 'l' ('l' is 32 bits, as on Windows, although `long`
+// is 64 bits on this host). A null %s prints "(null)". Any other character after '%' is copied as
+// it is. The output is capped like the real one: at most 1023 bytes and the NUL (1024 bytes); the
+// result is the number of bytes stored, without the NUL.
+int wsprintfA(LPSTR output, LPCSTR format, ...) {
+    enum { kCap = 1023 };
+    if (output == nullptr || format == nullptr) standin::detail::Misuse("wsprintfA with a null buffer or format");
+    va_list args;
+    va_start(args, format);
+    std::string out;
+    for (const char* f = format; *f != '\0'; ++f) {
+        if (*f != '%') {
+            out += *f;
+            continue;
+        }
+        ++f;
+        bool left = false, zero = false, alternate = false;
+        for (;; ++f) {
+            if (*f == '-') left = true;
+            else if (*f == '0') zero = true;
+            else if (*f == '#') alternate = true;
+            else break;
+        }
+        int width = 0;
+        while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
+        int precision = -1;
+        if (*f == '.') {
+            ++f;
+            precision = 0;
+            while (*f >= '0' && *f <= '9') precision = precision * 10 + (*f++ - '0');
+        }
+        bool shortSize = false;
+        if (*f == 'h') { shortSize = true; ++f; }
+        else if (*f == 'l') { ++f; }
+        if (*f == '\0') break;
+        std::string field;
+        bool numeric = false;
+        switch (*f) {
+        case 'd':
+        case 'i': {
+            long long v = va_arg(args, int);
+            if (shortSize) v = static_cast<short>(v);
+            numeric = true;
+            std::string digits = std::to_string(v < 0 ? -v : v);
+            if (precision >= 0 && int(digits.size()) < precision) digits.insert(0, precision - digits.size(), '0');
+            field = (v < 0 ? "-" : "") + digits;
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X': {
+            unsigned v = va_arg(args, unsigned);
+            if (shortSize) v &= 0xFFFF;
+            numeric = true;
+            std::string digits;
+            unsigned base = *f == 'u' ? 10 : 16;
+            const char* set = *f == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+            do {
+                digits.insert(digits.begin(), set[v % base]);
+                v /= base;
+            } while (v != 0);
+            if (precision >= 0 && int(digits.size()) < precision) digits.insert(0, precision - digits.size(), '0');
+            if (alternate && base == 16) digits.insert(0, *f == 'X' ? "0X" : "0x");
+            field = digits;
+            break;
+        }
+        case 'c':
+            field = std::string(1, static_cast<char>(va_arg(args, int)));
+            break;
+        case 's': {
+            const char* s = va_arg(args, const char*);
+            if (s == nullptr) s = "(null)";
+            size_t n = std::strlen(s);
+            if (precision >= 0 && size_t(precision) < n) n = precision;
+            field.assign(s, n);
+            break;
+        }
+        default:
+            field = std::string(1, *f);  // "%%" and unknown conversions
+            width = 0;
+            break;
+        }
+        if (int(field.size()) < width) {
+            size_t pad = width - field.size();
+            if (left) field.append(pad, ' ');
+            else if (zero && numeric && precision < 0) {
+                size_t at = (!field.empty() && field[0] == '-') ? 1 : 0;
+                field.insert(at, pad, '0');
+            } else field.insert(0, pad, ' ');
+        }
+        out += field;
+        if (out.size() >= kCap) break;
+    }
+    va_end(args);
+    if (out.size() > kCap) out.resize(kCap);
+    std::memcpy(output, out.data(), out.size());
+    output[out.size()] = '\0';
+    return static_cast<int>(out.size());
+}
+
+// LoadStringA: the instance is not looked at (the stand-in has one module). Copies at most
+// bufferMax - 1 bytes and a NUL and returns the bytes copied; a double-byte character that would
+// not fit whole is left out, as the real conversion from the UTF-16 table does not split one. An
+// unknown id returns 0 with an empty text in the buffer. bufferMax 0 returns 0 and writes nothing
+// (the read-only-pointer form exists for LoadStringW only).
+int WINAPI LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int bufferMax) {
+    if (buffer == nullptr || bufferMax <= 0) return 0;
+    for (const StandinResourceString* s = standinResourceStrings; s->text != nullptr; ++s) {
+        if (s->id != id) continue;
+        const auto* text = reinterpret_cast<const unsigned char*>(s->text);
+        int n = 0;
+        while (text[n] != 0) {
+            int width = (IsLeadByte(text[n]) && text[n + 1] != 0) ? 2 : 1;
+            if (n + width > bufferMax - 1) break;
+            n += width;
+        }
+        std::memcpy(buffer, text, n);
+        buffer[n] = '\0';
+        return n;
+    }
+    buffer[0] = '\0';
+    return 0;
+}

@@ -1,0 +1,59 @@
+// Shared by the stand-in's system families (not part of the control interface).
+#pragma once
+
+#include <string>
+
+#include "system_api.h"
+
+namespace standin {
+namespace detail {
+
+// Error codes the system families report that the program itself never names.
+enum : DWORD {
+    kErrorInvalidName = 123,            // ERROR_INVALID_NAME
+    kErrorInsufficientBuffer = 122,     // ERROR_INSUFFICIENT_BUFFER
+    kErrorModNotFound = 126,            // ERROR_MOD_NOT_FOUND
+    kErrorAlreadyExists = 183,          // ERROR_ALREADY_EXISTS
+    kErrorFilenameExcedRange = 206,     // ERROR_FILENAME_EXCED_RANGE
+    kErrorNoAssociation = 1155,         // ERROR_NO_ASSOCIATION
+    kErrorInvalidWindowHandle = 1400,   // ERROR_INVALID_WINDOW_HANDLE
+    kErrorClipboardNotOpen = 1418,      // ERROR_CLIPBOARD_NOT_OPEN
+    kErrorControlIdNotFound = 1421,     // ERROR_CONTROL_ID_NOT_FOUND
+    kErrorResourceNameNotFound = 1814,  // ERROR_RESOURCE_NAME_NOT_FOUND
+    kErrorBadLength = 24,               // ERROR_BAD_LENGTH
+};
+
+// A use of the API that would crash or corrupt memory on Windows (a double free, a null out
+// pointer the function requires): the stand-in fails loudly instead, with std::logic_error.
+[[noreturn]] void Misuse(const std::string& what);
+
+// Code page 932: a lead byte takes the next byte with it.
+inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+inline unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 0x20 : c; }
+// Case-insensitive for ASCII letters; the bytes of a double-byte character compare exactly.
+bool SameName(const std::string& a, const std::string& b);
+// Ends with `suffix`, case-insensitive for ASCII letters.
+bool EndsWithNoCase(const std::string& text, const std::string& suffix);
+
+// Per-family resets, called by ResetSystem.
+void ResetFileSystem();
+void ResetMemoryAndClipboard();
+void ResetShell();
+void ResetDialogs();
+void ResetNetwork();
+
+// The clipboard's CF_TEXT as an edit control pastes it: false when the clipboard is open (by the
+// program) or holds no text.
+bool ReadClipboardForPaste(std::string* text);
+
+// The file system, for the other families (AddShare creates the share's folder).
+void EnsureShareFolder(const std::string& remoteName);
+// Handle values for every family's kernel objects: distinct, never null or INVALID_HANDLE_VALUE.
+HANDLE NewHandleValue();
+// Process handles handed out by ShellExecuteExA; CloseHandle closes them.
+HANDLE OpenProcessHandle();
+// The folder of the module file ("C:\\Tools" for the default), the base of relative names.
+std::string ModuleFolder();
+
+}  // namespace detail
+}  // namespace standin
