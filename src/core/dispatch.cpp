@@ -336,6 +336,7 @@ BOOL FinishPass() {
 
 BOOL DispatchPicks(int dispatchStart) {
     bool launched = false;
+    if (dispatchStart > 4) dispatchStart = 4;  // there are five slots
     for (int k = dispatchStart; k >= 0; --k) {
         if (!DispatchSlot(launcher.slots[k], launched)) break;
     }
