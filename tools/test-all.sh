@@ -27,9 +27,9 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCASCATO_SANITIZE
     -DCASCATO_TESTS=OFF -DCASCATO_BENCHMARKS=ON >/dev/null
 cmake --build build/bench -j "$jobs"
 
-step "Windows build"
+step "Windows build, its resource check and the Wine smoke test"
 tools/build-windows.sh
-tools/check-resources.sh dist/Cascato.exe
+ctest --test-dir build/windows --output-on-failure
 
 if [ -x conformance/run.sh ]; then
     step "API conformance suite: stand-in and Wine"
