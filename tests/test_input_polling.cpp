@@ -131,8 +131,10 @@ TEST_F(InputPollingTest, SettleWaits) {
             break;
         case SettleRow::None: standin::SetForeground(nullptr); break;
         case SettleRow::Destroyed: {
-            HWND gone = standin::StartExternalWindow("CabinetWClass", true, kForever);
+            // A window of this thread, so that DestroyWindow may end it.
+            HWND gone = standin::CreateNativeWindow("Gone", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
             DestroyWindow(gone);
+            ASSERT_FALSE(IsWindow(gone));
             standin::SetForeground(gone);
             break;
         }

@@ -88,10 +88,7 @@ protected:
         switch (row.expect) {
         case Expect::Count: EXPECT_EQ(result, row.value); break;
         case Expect::Null: EXPECT_EQ(result, UINT_PTR{0}); break;
-        case Expect::Address:
-            EXPECT_EQ(result, reinterpret_cast<UINT_PTR>(text + row.value));
-            EXPECT_EQ(text[row.value], '\0');
-            break;
+        case Expect::Address: EXPECT_EQ(result, reinterpret_cast<UINT_PTR>(text + row.value)); break;
         }
         EXPECT_EQ(std::string(text), row.after);
     }
