@@ -1,0 +1,414 @@
+// The tool window's procedure in the live menu: highlights, sub-menus, idle polling, picks and the
+// ways the menu closes, driven by scripted sessions over a small folder tree.
+#include <string>
+#include <vector>
+
+#include "menu_fixture.h"
+#include "texts.h"
+
+namespace {
+
+using namespace standin;
+
+std::string UpOneLevelText() {
+    char text[60];
+    LoadStringA(GetModuleHandleA(nullptr), kStringUpOneLevel, text, sizeof text);
+    return text;
+}
+
+// C:\Data (level 2): Other and Sub, then the files item and "up one level".
+class WindowTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        AddFile("C:\\Data\\Sub\\b.txt");
+        AddFile("C:\\Data\\Sub\\c.txt");
+        AddFile("C:\\Data\\Other\\x.txt");
+        AddFile("C:\\Data\\a.doc");
+        AddFile("C:\\Data\\readme.txt");
+        BuildFolderRoot("C:\\Data");
+    }
+    HMENU Root() const { return launcher.levelMenus[2]; }
+    HMENU Shared() const { return launcher.levelMenus[3]; }
+
+    DWORD LoopEndedAt() const {
+        for (const auto& sent : MenuNotifications()) {
+            if (sent.message == WM_EXITMENULOOP) return sent.at;
+        }
+        return 0;
+    }
+    // Whether `menu` closed while the loop was still running, not only as the loop ended.
+    bool ClosedBeforeTheEnd(HMENU menu) const {
+        for (const auto& sent : MenuNotifications()) {
+            if (sent.message == WM_UNINITMENUPOPUP && reinterpret_cast<HMENU>(sent.wParam) == menu &&
+                sent.at < LoopEndedAt())
+                return true;
+        }
+        return false;
+    }
+    bool ThreadWakeUpPosted() const {
+        for (const auto& posted : PostedMessages()) {
+            if (posted.window == nullptr && posted.message == WM_NULL) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(WindowTest, LeftClickOnAFilePicksItAndClosesWhenReleased) {
+    Track({HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 300), Wait(100)});
+
+    EXPECT_EQ("C:\\Data\\Sub\\b.txt", Path());
+    EXPECT_TRUE(Item(Shared(), "b.txt").checked);
+    EXPECT_FALSE(WindowAlive());
+    EXPECT_FALSE(LastLoopRanOutOfScript());
+    // The window went in the last notification, once the button was up.
+    EXPECT_GE(MenuNotifications().back().at, launcher.pressTick + 300);
+    EXPECT_EQ(0, launcher.idleState);
+    EXPECT_EQ(0u, launcher.pickFlags);
+    EXPECT_TRUE(ThreadWakeUpPosted());
+    EXPECT_TRUE(Beeps().empty());
+}
+
+TEST_F(WindowTest, RightClickOnAFileQueuesItAndTheMenuStaysUp) {
+    Track({HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("c.txt"),
+           ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)});
+
+    EXPECT_TRUE(WindowAlive());
+    EXPECT_TRUE(LastLoopRanOutOfScript());
+    EXPECT_EQ((std::vector<UINT>{MB_ICONQUESTION, MB_ICONQUESTION}), Beeps());
+    ASSERT_NE(nullptr, launcher.slots[2].text);
+    EXPECT_STREQ("C:\\Data\\Sub\\b.txt", launcher.slots[2].text);
+    EXPECT_STREQ("C:\\Data\\Sub\\c.txt", launcher.slots[1].text);
+    EXPECT_EQ("C:\\Data\\Sub", Path());
+    EXPECT_TRUE(Item(Shared(), "b.txt").checked);
+    EXPECT_TRUE(Item(Shared(), "c.txt").checked);
+    EXPECT_EQ(0, launcher.idleState);
+}
+
+TEST_F(WindowTest, ASecondRightPressOnTheSameItemIsRefusedButALongOneMarksTheQueuedPick) {
+    Track({HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON),
+           ButtonDown(VK_RBUTTON, 700), ButtonUp(VK_RBUTTON, 100)});
+
+    EXPECT_EQ((std::vector<UINT>{MB_ICONQUESTION, MB_ICONEXCLAMATION}), Beeps());
+    EXPECT_EQ(nullptr, launcher.slots[2].text);
+    ASSERT_NE(nullptr, launcher.slots[1].text);
+    EXPECT_EQ(0x02u, launcher.slots[1].flags);  // ended more than 720 ms after the first pick
+    EXPECT_TRUE(WindowAlive());
+}
+
+TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
+    struct Row {
+        const char* name;
+        bool shift;
+        std::vector<MenuStep> steps;
+        DWORD pickFlags;
+        std::string path;
+        bool closed;
+        int baseLevel;
+        DWORD queuedFlags;  // slots[1]'s flag word, when something was queued
+    };
+    const Row rows[] = {
+        {"left on a file, Shift held: shown selected",
+         true,
+         {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
+         0x02, "C:\\Data\\Sub\\b.txt", true, 2, 0},
+        {"right on a file: the queued pick is shown selected",
+         false,
+         {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON, 800)},
+         0x00, "C:\\Data\\Sub", false, 2, 0x02},
+        {"left on a folder: it becomes the next root",
+         false,
+         {HoverText("Sub"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
+         0x80, "C:\\Data\\Sub", true, 2, 0},
+        {"left on up one level: the drive list",
+         false,
+         {HoverText(UpOneLevelText().c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
+         0x80, "C:\\Data", true, 0, 0},
+        {"short left on a file, Shift held: Shift stays",
+         true,
+         {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 700)},
+         0x01, "C:\\Data\\Sub\\b.txt", true, 2, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        if (row.shift) PressKey(VK_SHIFT, 0);
+        Track(row.steps);
+
+        EXPECT_EQ(row.pickFlags, launcher.pickFlags);
+        EXPECT_EQ(row.path, Path());
+        EXPECT_EQ(!row.closed, WindowAlive());
+        EXPECT_EQ(row.baseLevel, launcher.baseLevel);
+        if (row.queuedFlags) {
+            ASSERT_NE(nullptr, launcher.slots[1].text);
+            EXPECT_EQ(row.queuedFlags, launcher.slots[1].flags);
+        }
+    }
+}
+
+TEST_F(WindowTest, TabAndHomeCloseTheMenuWithTheUpOneLevelRequest) {
+    struct Row {
+        const char* name;
+        int vk;
+        int baseLevel;
+    };
+    const Row rows[] = {
+        {"Tab in a sub-menu: the parent of the root", VK_TAB, 2},
+        {"Home: the drive list", VK_HOME, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        Track({HoverText("Sub"), HoverText("b.txt"), Key(row.vk), Wait(500)});
+
+        EXPECT_FALSE(WindowAlive());
+        EXPECT_FALSE(LastLoopRanOutOfScript());
+        EXPECT_EQ(kIdUpOneLevel, launcher.expandedItemId);
+        EXPECT_EQ(row.baseLevel, launcher.baseLevel);
+        EXPECT_TRUE(ThreadWakeUpPosted());
+        EXPECT_EQ(0u, launcher.pickFlags);
+    }
+}
+
+TEST_F(WindowTest, BackspaceAndTheCtrlTapCloseOnlyTheInnermostSubMenu) {
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+        bool subMenuCloses;
+    };
+    const Row rows[] = {
+        {"Backspace in a sub-menu", {HoverText("Sub"), HoverText("b.txt"), Key(VK_BACK), Wait(500)}, true},
+        {"Backspace in the root", {HoverText(UpOneLevelText().c_str()), Key(VK_BACK), Wait(500)}, false},
+        {"Ctrl pressed and released", {HoverText("Sub"), KeyDown(VK_CONTROL), KeyUp(VK_CONTROL), Wait(500)}, true},
+        {"Ctrl held through a pick",
+         {KeyDown(VK_CONTROL), HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON),
+          KeyUp(VK_CONTROL), Wait(500)},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        Track(row.steps);
+
+        EXPECT_TRUE(WindowAlive());
+        EXPECT_TRUE(LastLoopRanOutOfScript());  // the root stayed up to the end
+        EXPECT_EQ(row.subMenuCloses ? 1 : 0, PostedEscapes());
+        EXPECT_EQ(row.subMenuCloses, ClosedBeforeTheEnd(Shared()));
+    }
+    // The pick made with Ctrl held carries it.
+    ASSERT_NE(nullptr, launcher.slots[1].text);
+    EXPECT_EQ(0x02u, launcher.slots[1].flags);
+}
+
+TEST_F(WindowTest, MenuCharAnswersTabAndBackspaceAndLeavesOtherCharactersToTheSystem) {
+    auto root = reinterpret_cast<LPARAM>(Root());
+    EXPECT_EQ(DefWindowProcA(window, WM_MENUCHAR, MAKEWPARAM('x', MF_POPUP), root),
+              MenuWindowProc(window, WM_MENUCHAR, MAKEWPARAM('x', MF_POPUP), root));
+    EXPECT_TRUE(WindowAlive());
+    EXPECT_EQ(0x40000, MenuWindowProc(window, WM_MENUCHAR, MAKEWPARAM(VK_BACK, MF_POPUP), root));
+    EXPECT_TRUE(WindowAlive());
+    EXPECT_EQ(0x40000, MenuWindowProc(window, WM_MENUCHAR, MAKEWPARAM(VK_TAB, MF_POPUP), root));
+    EXPECT_FALSE(WindowAlive());
+}
+
+TEST_F(WindowTest, PicksWaitForTheRefreshAfterReturningToAShallowerMenu) {
+    // Back in the root, path still names Sub: a click within 288 ms is refused; after the
+    // refresh path is cut back and the same click is taken.
+    Track({HoverText("Sub"), HoverText("b.txt"), HoverText(UpOneLevelText().c_str()), ButtonDown(VK_LBUTTON),
+           ButtonUp(VK_LBUTTON, 50), Wait(300), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)});
+
+    EXPECT_EQ(std::vector<UINT>{MB_ICONEXCLAMATION}, Beeps());
+    EXPECT_FALSE(WindowAlive());
+    EXPECT_EQ("C:\\Data", Path());
+    EXPECT_EQ(kIdUpOneLevel, launcher.expandedItemId);
+
+    // Another folder item of the root opens its sub-menu first, so it is picked at once.
+    Restart();
+    Track({HoverText("Sub"), HoverText("b.txt"), HoverText("Other"), ButtonDown(VK_LBUTTON, 10), ButtonUp(VK_LBUTTON)});
+    EXPECT_TRUE(Beeps().empty());
+    EXPECT_FALSE(WindowAlive());
+    EXPECT_EQ("C:\\Data\\Other", Path());
+}
+
+TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
+    struct Row {
+        const char* name;
+        int sourceKind;
+        int hotLevel;
+        const char* pathBefore;
+        const char* pathAfter;
+    };
+    const Row rows[] = {
+        {"a folder menu: the level below the item's menu", 0, 2, "C:\\Data\\Sub\\Deep\\x", "C:\\Data\\Sub"},
+        {"a list menu: the list folder opened last", 2, 1, "\\\\server\\share\\docs\\y", "\\\\server\\share"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        HMENU list = launcher.levelMenus[1] = CreatePopupMenu();
+        AppendMenuA(list, MF_DISABLED, kIdListItemBase, "folder");
+        lstrcpyA(launcher.path, row.pathBefore);
+        launcher.sourceKind = row.sourceKind;
+        launcher.openLevel = 4;
+        MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE),
+                       reinterpret_cast<LPARAM>(launcher.levelMenus[row.hotLevel]));
+        EXPECT_EQ(288u, TimerElapse(window, 1));
+        EXPECT_EQ(0, launcher.menuReadiness);
+        EXPECT_EQ(row.pathBefore, Path());
+
+        MenuWindowProc(window, WM_TIMER, 1, 0);
+        EXPECT_EQ(row.pathAfter, Path());
+        EXPECT_EQ(2, launcher.menuReadiness);
+        EXPECT_EQ(0x7FFFFFFEu, TimerElapse(window, 1));
+    }
+}
+
+TEST_F(WindowTest, NotificationsForOtherMenusAreIgnored) {
+    HMENU foreign = CreatePopupMenu();
+    AppendMenuA(foreign, MF_DISABLED, kIdFileBase, "elsewhere");
+    launcher.hotItemId = 0x1234;
+    launcher.hotLevel = 7;
+    MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(kIdFileBase, MF_DISABLED | MF_HILITE),
+                   reinterpret_cast<LPARAM>(foreign));
+    MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);  // the loop closing
+    EXPECT_EQ(0x1234u, launcher.hotItemId);
+    EXPECT_EQ(7, launcher.hotLevel);
+
+    // The root is never filled here, nor a menu above it.
+    int before = GetMenuItemCount(Root());
+    MenuWindowProc(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(Root()), 0);
+    MenuWindowProc(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(foreign), 0);
+    EXPECT_EQ(before, GetMenuItemCount(Root()));
+    EXPECT_EQ(1u, searches.size());  // only the root's own listing
+    DestroyMenu(foreign);
+}
+
+TEST_F(WindowTest, TheSameSubMenuOpeningAgainIsNotListedAgain) {
+    Track({HoverText("Sub"), Key(VK_ESCAPE), Key(VK_RIGHT), Wait(100)});
+
+    int openings = 0;
+    for (const auto& sent : MenuNotifications()) {
+        if (sent.message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(sent.wParam) == Shared()) ++openings;
+    }
+    EXPECT_EQ(2, openings);
+    EXPECT_EQ(1, ListingsOf("C:\\Data\\Sub"));
+    EXPECT_EQ("C:\\Data\\Sub", Path());
+}
+
+TEST_F(WindowTest, F1ClosesTheMenuForTheHelpFile) {
+    Track({HoverText("Sub"), Key(VK_F1), Wait(500)});
+    EXPECT_EQ(0x100u, launcher.pickFlags);
+    EXPECT_FALSE(WindowAlive());
+    EXPECT_FALSE(LastLoopRanOutOfScript());
+}
+
+TEST_F(WindowTest, TheFirstIdleMomentMeasuresTheMenuAndFindsTheCompanion) {
+    struct Row {
+        const char* name;
+        int itemHeight;
+        int idleState;
+        int rowsPerColumn;
+        bool clickTaken;
+    };
+    const Row rows[] = {
+        {"measured", 19, 0, (768 - 6) / 19, true},
+        {"cannot be measured: no polling", 0, -1, 20, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        HWND companion = StartExternalWindow(kCompanionClassName, false, 0);
+        SetMenuItemHeight(row.itemHeight);
+        Track({HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)});
+
+        EXPECT_EQ(row.idleState, launcher.idleState);
+        EXPECT_EQ(row.rowsPerColumn, launcher.rowsPerColumn);
+        EXPECT_EQ(companion, launcher.companionWindow);
+        EXPECT_EQ(row.clickTaken, launcher.slots[1].text != nullptr);
+    }
+}
+
+TEST_F(MenuTest, AGrayedDriveIsListedAndEnabledOnceItsDiscIsIn) {
+    AddFile("C:\\autoexec.bat");
+    AddDrive('E', DRIVE_CDROM, nullptr);
+    BuildDriveList({"(C) HD", "(E) CD-ROM"}, "E", false);
+    int tries = 0;
+    onSearch = [&](const std::string& pattern) {
+        if (pattern != "E:\\*" || ++tries != 2) return;
+        AddDrive('E', DRIVE_CDROM, "DISC");  // inserted just before the second try
+        AddFolder("E:\\Setup");
+        AddFile("E:\\setup.exe");
+    };
+    Track({HoverText("(E) CD-ROM"), HoverText("(C) HD"), HoverText("(E) CD-ROM"), Wait(100)});
+
+    EXPECT_EQ(2, tries);
+    EXPECT_FALSE(Item(launcher.levelMenus[0], "(E) CD-ROM").flags & MF_GRAYED);
+    EXPECT_EQ("Setup", MenuItems(launcher.levelMenus[1]).at(0).text);
+    EXPECT_EQ("E:", Path());
+    EXPECT_EQ(1u, Invalidations().size());  // the enabled item is redrawn
+    EXPECT_NE(nullptr, Invalidations().at(0));
+}
+
+TEST_F(MenuTest, FavouritesListFoldersAndNetworkServersOpenInTheLiveMenu) {
+    AddFolder("C:\\Windows\\System32");
+    AddFile("C:\\Notes\\todo.txt");
+    AddFile("C:\\Tools\\CascaVF.TXT", "*System\r\nC:\\Windows\r\n*Notes\r\nC:\\Notes\\todo.txt\r\n");
+    AddServer("\\\\SRV");
+    AddShare("\\\\SRV", "\\\\SRV\\pub");
+    char favourites[60];
+    LoadStringA(GetModuleHandleA(nullptr), kStringFavouritesItem, favourites, sizeof favourites);
+    BuildDriveList({"(C) HD"}, "", true);
+
+    Track({HoverText(favourites), HoverText("System"), HoverText("System32"), HoverText(kNetworkItemText),
+           HoverText("SRV"), HoverText("pub"), Wait(400), HoverText(favourites), HoverText("Notes"),
+           ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)});
+
+    EXPECT_FALSE(WindowAlive());
+    EXPECT_EQ("C:\\Notes\\todo.txt", Path());
+    EXPECT_TRUE(Beeps().empty());
+}
+
+// After tracking, when the system closed the menu on a recorded pick, the loop calls the procedure
+// once more without a window to complete the pick.
+TEST_F(WindowTest, TheDirectCallCompletesAPickWithoutAWindow) {
+    struct Row {
+        const char* name;
+        DWORD expandedItemId;
+        DWORD pickFlags;
+        int idleState;
+        DWORD pressTick;  // 0: a long press
+        DWORD pickFlagsAfter;
+        int baseLevelAfter;
+    };
+    const Row rows[] = {
+        {"a file, long", kIdFileBase + 1, 0x09, 2, 0, 0x02, 2},
+        {"a list item, long", kIdListItemBase, 0x01, 2, 0, 0x02, 2},
+        {"nothing expanded since showing, long", static_cast<DWORD>(-1), 0x00, 2, 0, 0x02, 2},
+        {"the favourites item with Shift, long", 1, 0x41, 3, 0, 0x45, 2},
+        {"the favourites item, long", 1, 0x40, 2, 0, 0x42, 2},
+        {"a folder, long", 1, 0x09, 2, 0, 0x80, 2},
+        {"up one level, long", kIdUpOneLevel, 0x00, 2, 0, 0x80, 0},
+        {"a file, short", kIdFileBase + 1, 0x09, 2, 4900, 0x09, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        AdvanceClock(5000);
+        HoldKey(VK_F3, 0, 5400);  // held on: the menu closes only once it is up
+        launcher.expandedItemId = row.expandedItemId;
+        launcher.pickFlags = row.pickFlags;
+        launcher.idleState = row.idleState;
+        launcher.pressTick = row.pressTick;
+        size_t postedBefore = PostedMessages().size();
+
+        EXPECT_EQ(0, MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0));
+        EXPECT_EQ(row.pickFlagsAfter, launcher.pickFlags);
+        EXPECT_EQ(row.baseLevelAfter, launcher.baseLevel);
+        EXPECT_EQ(row.idleState % 2, launcher.idleState);
+        EXPECT_GE(Now(), 5400u);
+        EXPECT_EQ(postedBefore, PostedMessages().size());
+        EXPECT_TRUE(WindowAlive());  // the loop destroys its window itself
+    }
+}
+
+}  // namespace

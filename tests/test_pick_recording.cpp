@@ -1,0 +1,370 @@
+// Recording a pick: the keys held, the path by item kind, the check mark, the queue of right-button
+// picks, the refusals and the buffer bounds.
+#include <string>
+#include <vector>
+
+#include "menu_fixture.h"
+#include "texts.h"
+
+namespace {
+
+// The menu of C:\Data at level 2, built by hand so that every item kind sits at a known place.
+class PickTest : public MenuTest {
+protected:
+    enum : UINT { kSubPosition = 0 };
+    enum : DWORD { kB = kIdFileBase, kC, kD, kE, kF, kGone };
+
+    HMENU menu = nullptr;
+
+    void SetUp() override {
+        MenuTest::SetUp();
+        standin::AddFolder("C:\\Data\\Sub");
+        for (const char* name : {"b.txt", "c.txt", "d.txt", "e.txt", "f.txt"}) {
+            standin::AddFile((std::string("C:\\Data\\") + name).c_str());
+        }
+        menu = launcher.levelMenus[2] = CreatePopupMenu();
+        launcher.levelMenus[3] = CreatePopupMenu();
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "Sub");
+        DWORD id = kB;
+        for (const char* name : {"b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "gone.txt"}) {
+            AppendMenuA(menu, MF_DISABLED, id++, name);
+        }
+        AppendMenuA(menu, MF_DISABLED, kIdUpOneLevel, "up");
+        lstrcpyA(launcher.path, "C:\\Data");
+        launcher.openLevel = 2;
+        launcher.idleState = 0;
+    }
+
+    // What WM_MENUSELECT and the item check leave for a plain item of the level-2 menu.
+    void HighlightFile(DWORD id) {
+        launcher.hotLevel = 2;
+        launcher.hotItemId = id;
+        launcher.hotItemFlags = MF_DISABLED | MF_HILITE;
+        launcher.menuReadiness = 3;
+    }
+    // A press of the right button as the idle polling makes it.
+    int RightPick(DWORD id) {
+        HighlightFile(id);
+        launcher.idleState = 1;
+        return RecordPick(1);
+    }
+    bool Checked(DWORD id) const {
+        for (const auto& item : standin::MenuItems(menu)) {
+            if (item.id == id) return item.checked;
+        }
+        return false;
+    }
+};
+
+TEST_F(PickTest, LeftPickOfAFileTakesTheKeysHeld) {
+    struct Row {
+        const char* name;
+        std::vector<int> keys;
+        DWORD flags;
+    };
+    const Row rows[] = {
+        {"nothing held", {}, 0x00},
+        {"Shift and F3", {VK_SHIFT, VK_F3}, 0x09},
+        {"NonConvert and F2", {VK_NONCONVERT, VK_F2}, 0x04},
+        {"Ctrl and F4", {VK_CONTROL, VK_F4}, 0x12},
+        {"everything", {VK_SHIFT, VK_CONTROL, VK_NONCONVERT, VK_F2, VK_F3, VK_F4}, 0x1F},
+        {"Alt and Home are not pick keys", {VK_MENU, VK_HOME}, 0x00},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        standin::AdvanceClock(5000);
+        for (int vk : row.keys) standin::PressKey(vk, 0);
+        launcher.pickFlags = 0xDEAD;  // replaced, not added to
+        HighlightFile(kB);
+
+        EXPECT_EQ(-1, RecordPick(1));
+        EXPECT_EQ(row.flags, launcher.pickFlags);
+        EXPECT_EQ("C:\\Data\\b.txt", Path());
+        EXPECT_EQ(2, launcher.idleState);  // closes once the buttons are up
+        EXPECT_TRUE(Checked(kB));
+        EXPECT_EQ(standin::Now(), launcher.pressTick);
+        EXPECT_TRUE(standin::Beeps().empty());
+        EXPECT_EQ(nullptr, launcher.slots[1].text);
+    }
+}
+
+TEST_F(PickTest, RightPickOfAFileIsQueuedAndPathNamesTheFolderAgain) {
+    standin::PressKey(VK_SHIFT, 0);
+    EXPECT_EQ(-1, RightPick(kB));
+
+    ASSERT_NE(nullptr, launcher.slots[1].text);
+    EXPECT_STREQ("C:\\Data\\b.txt", launcher.slots[1].text);
+    EXPECT_EQ(0x01u, launcher.slots[1].flags);
+    EXPECT_EQ(272, standin::GlobalBlockSize(launcher.slots[1].text - kPrefixRoom));
+    EXPECT_EQ(1, standin::LiveGlobalBlocks());
+    EXPECT_EQ("C:\\Data", Path());
+    EXPECT_EQ(1, launcher.idleState);  // the menu stays up
+    EXPECT_EQ(std::vector<UINT>{MB_ICONQUESTION}, standin::Beeps());
+    EXPECT_TRUE(Checked(kB));
+}
+
+TEST_F(PickTest, FiveRightPicksKeepTheLastFourNewestFirst) {
+    ASSERT_EQ(-1, RightPick(kB));
+    char* firstBlock = launcher.slots[1].text;
+    standin::PressKey(VK_CONTROL, 0);  // the flag words travel with their texts
+    ASSERT_EQ(-1, RightPick(kC));
+    standin::ReleaseKey(VK_CONTROL, 0);
+    ASSERT_EQ(-1, RightPick(kD));
+    ASSERT_EQ(-1, RightPick(kE));
+    ASSERT_EQ(-1, RightPick(kF));
+
+    const char* expected[] = {nullptr, "C:\\Data\\f.txt", "C:\\Data\\e.txt", "C:\\Data\\d.txt", "C:\\Data\\c.txt"};
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(nullptr, launcher.slots[i].text);
+        EXPECT_STREQ(expected[i], launcher.slots[i].text);
+    }
+    EXPECT_EQ(0x02u, launcher.slots[4].flags);
+    EXPECT_EQ(0x00u, launcher.slots[1].flags);
+    EXPECT_EQ(firstBlock, launcher.slots[1].text);  // the dropped pick's block holds the fifth
+    EXPECT_EQ(4, standin::LiveGlobalBlocks());
+    EXPECT_EQ(5u, standin::Beeps().size());
+}
+
+TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
+    struct Row {
+        const char* name;
+        int readiness;
+        DWORD id;
+        int idleState;
+        int beep;
+        int idleAfter;      // closing marked or not
+        const char* path;   // path afterwards
+        bool beeped;
+    };
+    const Row rows[] = {
+        {"not ready after a shallower highlight", 0, kB, 0, 1, 0, "C:\\Data", true},
+        {"picked already", -1, kB, 1, 1, 1, "C:\\Data", true},
+        {"not ready, no beep asked for", 0, kB, 0, 0, 0, "C:\\Data", false},
+        // A missing file still marks a left pick as closing; dispatch skips the missing path.
+        {"missing file, left button", 3, kGone, 0, 1, 2, "C:\\Data\\gone.txt", true},
+        {"missing file, right button", 3, kGone, 1, 1, 1, "C:\\Data\\gone.txt", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        HighlightFile(row.id);
+        launcher.menuReadiness = row.readiness;
+        launcher.idleState = row.idleState;
+        launcher.pressTick = 1234;
+
+        EXPECT_EQ(0, RecordPick(row.beep));
+        EXPECT_EQ(row.path, Path());
+        EXPECT_EQ(row.idleAfter, launcher.idleState);
+        EXPECT_EQ(1234u, launcher.pressTick);
+        EXPECT_FALSE(Checked(row.id));
+        EXPECT_EQ(nullptr, launcher.slots[1].text);
+        EXPECT_EQ(row.beeped ? std::vector<UINT>{MB_ICONEXCLAMATION} : std::vector<UINT>{}, standin::Beeps());
+    }
+}
+
+TEST_F(PickTest, AFolderWhoseSubMenuIsOpenIsPickedByPosition) {
+    // Its expansion made path name it; the pick neither cuts nor extends it.
+    lstrcpyA(launcher.path, "C:\\Data\\Sub");
+    launcher.hotLevel = 2;
+    launcher.hotItemId = kSubPosition;
+    launcher.hotItemFlags = MF_POPUP | MF_HILITE;
+    launcher.menuReadiness = 2;
+
+    EXPECT_EQ(-1, RecordPick(1));
+    EXPECT_EQ("C:\\Data\\Sub", Path());
+    EXPECT_TRUE(standin::MenuItems(menu)[kSubPosition].checked);
+    EXPECT_FALSE(Checked(kB));  // id kB is not mistaken for a position
+}
+
+TEST_F(PickTest, UpOneLevelAndInformationItemsNameTheirMenusFolder) {
+    struct Row {
+        const char* name;
+        int level;
+        DWORD id;
+        int idleState;
+        int idleAfter;
+        const char* pathBefore;
+        const char* pathAfter;
+    };
+    // path may still be deeper than the item's menu after an earlier highlight.
+    const Row rows[] = {
+        {"up one level, left button", 2, kIdUpOneLevel, 0, 2, "C:\\Data\\Sub", "C:\\Data"},
+        {"up one level, right button: closes, not queued", 2, kIdUpOneLevel, 1, 3, "C:\\Data\\Sub", "C:\\Data"},
+        {"count item of the files menu of C:\\Data", 3, kIdInformation, 0, 2, "C:\\Data", "C:\\Data"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        HMENU files = launcher.levelMenus[3];
+        AppendMenuA(files, MF_DISABLED, kIdInformation, " -  5 \x8C\xC2& -");
+        lstrcpyA(launcher.path, row.pathBefore);
+        launcher.hotLevel = row.level;
+        launcher.hotItemId = row.id;
+        launcher.hotItemFlags = MF_DISABLED | MF_HILITE;
+        launcher.menuReadiness = 3;
+        launcher.idleState = row.idleState;
+
+        EXPECT_EQ(-1, RecordPick(1));
+        EXPECT_EQ(row.pathAfter, Path());
+        EXPECT_EQ(row.idleAfter, launcher.idleState);
+        EXPECT_EQ(nullptr, launcher.slots[1].text);
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+    }
+}
+
+TEST_F(PickTest, FavouritesItemAlwaysClosesAndIsNeverTestedOrQueued) {
+    struct Row {
+        const char* name;
+        int idleState;
+        bool shift;
+        DWORD flags;
+        int idleAfter;
+    };
+    const Row rows[] = {
+        {"left button", 0, false, 0x40, 2},
+        {"left button with Shift", 0, true, 0x41, 2},
+        {"right button counts as Shift", 1, false, 0x41, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        HMENU drives = launcher.levelMenus[0] = CreatePopupMenu();
+        AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "(C) HD");
+        AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "favourites");
+        if (row.shift) standin::PressKey(VK_SHIFT, 0);
+        lstrcpyA(launcher.path, "Q:\\nowhere");  // not looked at
+        launcher.sourceKind = 1;
+        launcher.hotLevel = 0;
+        launcher.hotItemId = 1;
+        launcher.hotItemFlags = MF_POPUP | MF_HILITE;
+        launcher.menuReadiness = 2;
+        launcher.idleState = row.idleState;
+
+        EXPECT_EQ(-1, RecordPick(1));
+        EXPECT_EQ(row.flags, launcher.pickFlags);
+        EXPECT_EQ(row.idleAfter, launcher.idleState);
+        EXPECT_EQ("Q:\\nowhere", Path());
+        EXPECT_TRUE(standin::MenuItems(drives)[1].checked);
+        EXPECT_EQ(nullptr, launcher.slots[1].text);
+        EXPECT_TRUE(standin::Beeps().empty());
+    }
+}
+
+TEST_F(PickTest, ListItemTakesItsTableEntry) {
+    standin::AddFile("C:\\Notes\\todo.txt");
+    MakeListTable({"C:\\Windows", "D:\\Data", "C:\\Notes\\todo.txt"});
+    HMENU list = launcher.levelMenus[1] = CreatePopupMenu();
+    AppendMenuA(list, MF_DISABLED, kIdListItemBase + 2, "Notes");
+    launcher.hotLevel = 1;
+    launcher.hotItemId = kIdListItemBase + 2;
+    launcher.hotItemFlags = MF_DISABLED | MF_HILITE;
+    launcher.menuReadiness = 3;
+
+    EXPECT_EQ(-1, RecordPick(1));
+    EXPECT_EQ("C:\\Notes\\todo.txt", Path());
+    EXPECT_TRUE(standin::MenuItems(list)[0].checked);
+}
+
+TEST_F(PickTest, FailedBlockAllocationDropsTheRightPick) {
+    standin::FailGlobalAllocAfter(0);
+    EXPECT_EQ(0, RightPick(kB));
+    EXPECT_EQ(nullptr, launcher.slots[1].text);
+    EXPECT_EQ(0, standin::LiveGlobalBlocks());
+    EXPECT_EQ("C:\\Data", Path());
+    EXPECT_FALSE(Checked(kB));
+    EXPECT_EQ(std::vector<UINT>{MB_ICONEXCLAMATION}, standin::Beeps());
+
+    // A full queue reuses the oldest block, so it needs no new memory.
+    standin::FailGlobalAllocAfter(-1);
+    for (DWORD id : {kB, kC, kD, kE}) ASSERT_EQ(-1, RightPick(id));
+    standin::FailGlobalAllocAfter(0);
+    EXPECT_EQ(-1, RightPick(kF));
+    EXPECT_STREQ("C:\\Data\\f.txt", launcher.slots[1].text);
+}
+
+// Names and list paths that do not fit: path holds 260 bytes of text, a queued block 247.
+TEST_F(PickTest, PathsThatDoNotFitAreRefusedWithoutWritingPastTheBuffers) {
+    const std::string network = "\\\\SRV\\pub";  // never tested for existence
+    auto folderOf = [&](size_t length) { return network + "\\" + std::string(length - network.size() - 1, 'f'); };
+    struct Row {
+        const char* name;
+        std::string folder;    // path before the pick
+        std::string itemText;  // a file item's name, or a list path with listItem
+        bool listItem;
+        bool right;
+        bool recorded;
+    };
+    const Row rows[] = {
+        {"file name filling path to 260", folderOf(250), std::string(9, 'n'), false, false, true},
+        {"file name one byte too long", folderOf(250), std::string(10, 'n'), false, false, false},
+        {"file name far too long", folderOf(250), std::string(200, 'n'), false, false, false},
+        {"list path of 260", "C:", network + "\\" + std::string(250, 'l'), true, false, true},
+        {"list path of 261", "C:", network + "\\" + std::string(251, 'l'), true, false, false},
+        {"queued path of 247", folderOf(237), std::string(9, 'n'), false, true, true},
+        {"queued path of 248", folderOf(237), std::string(10, 'n'), false, true, false},
+        {"queued list path of 248", "C:", network + "\\" + std::string(238, 'l'), true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        lstrcpyA(launcher.path, row.folder.c_str());
+        launcher.openLevel = static_cast<int>(PathLevels(62)) + 1;
+        HMENU holder = launcher.levelMenus[launcher.openLevel] = CreatePopupMenu();
+        DWORD id = row.listItem ? kIdListItemBase : kIdFileBase;
+        if (row.listItem) MakeListTable({row.itemText});
+        AppendMenuA(holder, MF_DISABLED, id, row.itemText.c_str());
+        FillBehindPath();
+        launcher.hotLevel = launcher.openLevel;
+        launcher.hotItemId = id;
+        launcher.hotItemFlags = MF_DISABLED | MF_HILITE;
+        launcher.menuReadiness = 3;
+        launcher.idleState = row.right ? 1 : 0;
+
+        std::string whole = row.listItem ? row.itemText : row.folder + "\\" + row.itemText;
+        EXPECT_EQ(row.recorded ? -1 : 0, RecordPick(1));
+        EXPECT_TRUE(BehindPathIntact());
+        EXPECT_EQ(row.recorded, standin::MenuItems(holder)[0].checked);
+        if (row.recorded) {
+            EXPECT_EQ(row.right ? row.folder : whole, Path());
+            if (row.right) {
+                ASSERT_NE(nullptr, launcher.slots[1].text);
+                EXPECT_EQ(whole, launcher.slots[1].text);
+            }
+        } else {
+            EXPECT_EQ(std::vector<UINT>{MB_ICONEXCLAMATION}, standin::Beeps());
+            EXPECT_EQ(nullptr, launcher.slots[1].text);
+            EXPECT_EQ(row.right ? 1 : 0, launcher.idleState);  // a left press records nothing
+            // A list path that fits path but not the queue has been taken into path already.
+            bool taken = row.listItem && whole.size() <= 260;
+            EXPECT_EQ(taken ? whole : row.folder, Path());
+        }
+    }
+}
+
+// In the live menu: the redraw goes to the menu window that shows the mark.
+TEST_F(MenuTest, CheckMarkIsRedrawnInTheMenuThatShowsIt) {
+    standin::AddFile("C:\\Data\\Sub\\b.txt");
+    standin::AddFile("C:\\Data\\Sub\\c.txt");
+    standin::AddFolder("C:\\Data\\Other");
+    BuildFolderRoot("C:\\Data");
+    using namespace standin;
+
+    Track({HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON),
+           HoverText("Sub"), Wait(400), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)});
+
+    ASSERT_EQ(2u, Invalidations().size());
+    HWND subMenuWindow = Invalidations()[0];  // b.txt: the front-most window, the sub-menu's
+    HWND rootWindow = Invalidations()[1];     // Sub: the window behind its own open sub-menu
+    EXPECT_NE(nullptr, subMenuWindow);
+    EXPECT_NE(nullptr, rootWindow);
+    EXPECT_NE(subMenuWindow, rootWindow);
+    EXPECT_TRUE(Item(launcher.levelMenus[3], "b.txt").checked);
+    EXPECT_TRUE(Item(launcher.levelMenus[2], "Sub").checked);
+    ASSERT_NE(nullptr, launcher.slots[2].text);
+    EXPECT_STREQ("C:\\Data\\Sub\\b.txt", launcher.slots[2].text);
+    EXPECT_STREQ("C:\\Data\\Sub", launcher.slots[1].text);
+}
+
+}  // namespace
