@@ -93,17 +93,19 @@ bool Stopped() { return loop.ownerGone || loop.endRequested || loop.ending; }
 // Sends one notification to the owner; false when the loop is over (then nothing is sent).
 bool Send(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr) {
     if (Stopped()) return false;
-    notifications.push_back(Notification{message, wParam, lParam, static_cast<DWORD>(ui::Now64())});
+    notifications.push_back(Notification{message, wParam, lParam, static_cast<DWORD>(ui::Now64()), true});
     LRESULT r = ui::CallWindow(loop.owner, message, wParam, lParam);
     if (result != nullptr) *result = r;
     return !Stopped();
 }
 
-// The closing notifications still reach an owner that is alive after EndMenu or a user's close.
+// The closing notifications reach an owner that is alive after EndMenu or a user's close. When the
+// owner is gone they are listed all the same, marked undelivered, so that a test sees when and how
+// the loop ended; no procedure is called.
 void SendClosing(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (loop.ownerGone) return;
-    notifications.push_back(Notification{message, wParam, lParam, static_cast<DWORD>(ui::Now64())});
-    ui::CallWindow(loop.owner, message, wParam, lParam);
+    bool delivered = !loop.ownerGone && ui::IsLiveWindow(loop.owner, ui::WindowKind::Program);
+    notifications.push_back(Notification{message, wParam, lParam, static_cast<DWORD>(ui::Now64()), delivered});
+    if (delivered) ui::CallWindow(loop.owner, message, wParam, lParam);
 }
 
 void Idle() { Send(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(loop.owner)); }
@@ -415,11 +417,9 @@ void Hover(size_t step, size_t depth, int position) {
                               ") names no item of the open menus (" + std::to_string(loop.chain.size()) +
                               " open)");
     }
+    // The cursor position is left alone: only SetCursorPos and the test move it.
     loop.mouseMenu = loop.chain[depth].menu;
     loop.mousePosition = position;
-    RECT rect;
-    if (ItemRect(depth, static_cast<size_t>(position), &rect))
-        SetCursorPosition((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     // The mouse on a separator highlights nothing and changes nothing else.
     if (item->flags & MF_SEPARATOR) return;
 
@@ -477,25 +477,7 @@ void ButtonRelease(int vk) {
     }
 }
 
-void ClickOutside() {
-    // The cursor goes to a corner of the screen that no menu covers.
-    POINT corners[] = {{ui::ScreenWidth() - 1, ui::ScreenHeight() - 1}, {0, 0}, {ui::ScreenWidth() - 1, 0},
-                       {0, ui::ScreenHeight() - 1}};
-    for (const POINT& corner : corners) {
-        bool covered = false;
-        for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
-            Frame frame = FrameOf(depth);
-            if (corner.x >= frame.left && corner.x < frame.left + frame.columns * kColumnWidth &&
-                corner.y >= frame.top && corner.y < frame.top + frame.rows * ui::MenuItemHeight())
-                covered = true;
-        }
-        if (!covered) {
-            SetCursorPosition(corner.x, corner.y);
-            break;
-        }
-    }
-    loop.ending = true;
-}
+void ClickOutside() { loop.ending = true; }
 
 // Applies one scripted event; true when it was an input message (WM_ENTERIDLE follows).
 bool Apply(const Event& event) {
@@ -531,7 +513,7 @@ bool HandleQueued(const ui::QueuedMessage& message) {
             if (message.window == loop.owner) {
                 if (Stopped()) return false;
                 notifications.push_back(Notification{message.message, message.wParam, message.lParam,
-                                                     static_cast<DWORD>(ui::Now64())});
+                                                     static_cast<DWORD>(ui::Now64()), true});
             }
             ui::CallWindow(message.window, message.message, message.wParam, message.lParam);
         }
@@ -570,10 +552,6 @@ void BuildEvents() {
 }
 
 void Finish() {
-    if (loop.ownerGone) {
-        while (!loop.chain.empty()) PopOpen();
-        return;
-    }
     while (!loop.chain.empty()) {
         HMENU menu = loop.chain.back().menu;
         PopOpen();
@@ -744,7 +722,7 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND windo
         uint64_t due = 0;
         if (event.at > 0 && ui::NextDueTimer(window, event.at - 1, &timerId, &due)) {
             ui::AdvanceTo(due);
-            notifications.push_back(Notification{WM_TIMER, timerId, 0, static_cast<DWORD>(ui::Now64())});
+            notifications.push_back(Notification{WM_TIMER, timerId, 0, static_cast<DWORD>(ui::Now64()), true});
             ui::FireTimer(window, timerId);
             if (!Stopped()) Idle();
             continue;

@@ -299,6 +299,10 @@ TEST_F(MenuLoopTest, OwnerActionsInsideNotifications) {
                            "WM_ENTERIDLE L=1 R=0 shift=0 ctrl=0\n";
         EXPECT_EQ(Log(), head + row.tail);
         EXPECT_EQ(LiveWindowCount(), row.liveWindows);
+        // The end is listed either way; it reaches the procedure only while the owner lives.
+        ASSERT_FALSE(MenuNotifications().empty());
+        EXPECT_EQ(MenuNotifications().back().message, static_cast<UINT>(WM_EXITMENULOOP));
+        EXPECT_EQ(MenuNotifications().back().delivered, row.liveWindows == 1);
         EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);
     }
 }

@@ -117,8 +117,12 @@ MenuStep Wait(DWORD ms);
 // Consumed by the next TrackPopupMenu (each call takes the next script, in the order given).
 void ScriptMenu(std::vector<MenuStep> steps);
 
-// What the loop sent, for tests: one entry per notification, in order.
-struct Notification { UINT message; WPARAM wParam; LPARAM lParam; DWORD at; };
+// What the loop sent, for tests: one entry per notification, in order (also WM_TIMER, and the
+// messages posted to the owner that the loop dispatched). When the owner was destroyed inside a
+// notification, the loop ends after that notification returns; the closing notifications
+// (WM_UNINITMENUPOPUP..., WM_MENUSELECT 0xFFFF, WM_EXITMENULOOP) are then still listed, with
+// `delivered` false, and reach no procedure.
+struct Notification { UINT message; WPARAM wParam; LPARAM lParam; DWORD at; bool delivered; };
 const std::vector<Notification>& MenuNotifications();
 // The loop ended because the script was exhausted (it then ends like Escape at the root).
 bool LastLoopRanOutOfScript();
