@@ -45,6 +45,9 @@ int SleepsOf(DWORD ms) {
 
 class DispatchTest : public LauncherTest {
 protected:
+    // Every block of the machine goes with it, also the one the clipboard owns.
+    void TearDown() override { standin::Reset(); }
+
     void SetUp() override {
         LauncherTest::SetUp();
         launcher.slots[0].text = launcher.path;
@@ -354,16 +357,18 @@ TEST_F(DispatchTest, CopiedPathsGoToTheClipboardWithoutAFinalLineBreak) {
     }
 }
 
-TEST_F(DispatchTest, AClipboardThatCannotBeFilledStaysUntouchedAndNothingLeaks) {
+TEST_F(DispatchTest, AClipboardThatCannotBeFilledGetsNoTextAndNothingLeaks) {
     struct Row {
         const char* name;
         int allocSuccesses;  // GlobalAlloc calls that still succeed
         bool failOpen, failSet;
+        const char* clipboard;
     };
     const Row rows[] = {
-        {"no memory for the text", 0, false, false},
-        {"the clipboard cannot be opened", -1, true, false},
-        {"the text cannot be placed", -1, false, true},
+        {"no memory for the text", 0, false, false, "before"},
+        {"the clipboard cannot be opened", -1, true, false, "before"},
+        // Placing needs the clipboard emptied first, so the old text is gone; no new one is there.
+        {"the text cannot be placed", -1, false, true, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -376,7 +381,7 @@ TEST_F(DispatchTest, AClipboardThatCannotBeFilledStaysUntouchedAndNothingLeaks) 
         standin::FailSetClipboardData(row.failSet);
 
         EXPECT_FALSE(DispatchPicks(4));
-        EXPECT_EQ(standin::ClipboardText(), "before");
+        EXPECT_EQ(standin::ClipboardText(), row.clipboard);
         EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
         EXPECT_FALSE(standin::ClipboardIsOpen());
     }

@@ -1,6 +1,7 @@
 // Opening folder trees in Explorer and collecting paths for the clipboard: the three modes, the
 // depth-first walk in the caller's buffer, Shift, the remembered foreground window and the bounds
 // of the path buffer and of the clipboard block.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@ enum : DWORD { kCount = 0x01, kCountTree = 0x03, kOpenTree = 0x02, kWrite = 0x80
 
 class ExplorerTreeTest : public LauncherTest {
 protected:
+    // Every block of the machine goes with it, also the one the clipboard owns.
+    void TearDown() override { standin::Reset(); }
+
     void SetUp() override {
         LauncherTest::SetUp();
         launcher.slots[0].text = launcher.path;
@@ -309,9 +313,15 @@ TEST_F(TreeOpeningTest, EachWindowIsWaitedForBeforeTheNext) {
 // The bounds of the caller's buffer: path (264 bytes) or a queued pick's text (248 bytes).
 class BufferBoundsTest : public ExplorerTreeTest {
 protected:
-    // A folder whose path is `length` bytes long: "C:\" and a name of a's.
+    // A folder whose path is `length` bytes long: "C:" and components of a's, none longer than
+    // a name may be.
     static std::string FolderOfLength(size_t length) {
-        return "C:\\" + std::string(length - 3, 'a');
+        std::string path = "C:";
+        while (path.size() < length) {
+            size_t name = std::min<size_t>(200, length - path.size() - 1);
+            path += "\\" + std::string(name, 'a');
+        }
+        return path;
     }
 };
 
@@ -328,10 +338,10 @@ TEST_F(BufferBoundsTest, ASubFolderWithoutRoomIsListedButNotWalked) {
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
         launcher.slots[0].text = launcher.path;
 
-        // The top folder leaves room for its own pattern; "fits" fits with its terminator but has
-        // no room for its pattern; "long..." does not even fit with its name.
+        // The top folder leaves room for its own pattern; "fits..." fits with its terminator but
+        // has no room for its pattern; "LLL..." does not even fit with its name.
         const std::string top = FolderOfLength(row.room - 12);
-        const std::string fits = "fits567";                // top + "\" + 7 + NUL = room - 3
+        const std::string fits = "fits56789";  // top + "\" + 9 is room - 2 bytes: no room for "\*" and NULs
         const std::string tooLong(20, 'L');
         standin::AddFolder(top.c_str());
         standin::AddFolder((top + "\\" + fits).c_str());

@@ -31,6 +31,9 @@ const std::string kNetwork = kNetworkItemText;
 
 class MenuLoopTest : public LauncherTest {
 protected:
+    // Every block of the machine goes with it, also the one the clipboard owns.
+    void TearDown() override { standin::Reset(); }
+
     void SetUp() override {
         LauncherTest::SetUp();
         // A machine that has been up for a while, as the long-press test against tick 0 expects.
@@ -249,8 +252,15 @@ TEST_F(MenuLoopTest, AFolderThatCannotBeListedLeavesItsMenusForTheTeardown) {
     EXPECT_NE(launcher.levelMenus[2], nullptr);
     EXPECT_NE(launcher.levelMenus[3], nullptr);
 
-    RunMenuPass();  // the same path again, through a whole pass
-    EXPECT_EQ(standin::LiveMenuCount(), 4) << "the four menus of the first build only";
+    EXPECT_EQ(standin::LiveMenuCount(), 4);
+
+    // A whole pass over the same path tears them all down.
+    SetUp();
+    standin::AddFolder("C:\\Locked");
+    standin::SetAccessDenied("C:\\Locked");
+    SetPath("C:\\Locked");
+    EXPECT_EQ(RunMenuPass(), -1);
+    EXPECT_EQ(standin::LiveMenuCount(), 0);
 }
 
 TEST_F(MenuLoopTest, ARootDeeperThanTheLevelMenusShowsTheDriveList) {
@@ -273,8 +283,8 @@ TEST_F(MenuLoopTest, ARootDeeperThanTheLevelMenusShowsTheDriveList) {
         std::string path = "C:";
         for (int i = 0; i < row.separators - (row.file ? 1 : 0); ++i) path += "\\d";
         standin::AddFolder(path.c_str());
-        standin::AddFile((path + "\\x.txt").c_str());
-        if (row.file) path += "\\x.txt";
+        standin::AddFile((path + "\\x.dat").c_str());
+        if (row.file) path += "\\x.dat";
         SetPath(path);
         launcher.hotItemFlags = 0xABCD1234;  // the field behind levelMenus
         StartPass();
@@ -288,7 +298,7 @@ TEST_F(MenuLoopTest, ARootDeeperThanTheLevelMenusShowsTheDriveList) {
         } else {
             const auto lines = RootLines();
             ASSERT_GE(lines.size(), 2u);
-            EXPECT_EQ(lines.front(), "x.txt #8600 D");
+            EXPECT_EQ(lines.front(), "x.dat #8600 D");
             EXPECT_EQ(lines.back(), kUp + " #8302 D");
             EXPECT_NE(launcher.levelMenus[31], nullptr);
         }
