@@ -187,22 +187,20 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text) {
         } else {
             folder = first == '\\';
         }
-        UINT flags = MF_DISABLED;
-        UINT_PTR id = kIdListItemBase + n;
-        if (folder) {
-            int level = FolderLevel(line);
-            // A folder deeper than the last level menu stays a plain item: picked, it still opens.
-            if (level >= 2 && level <= kDeepestLevel) {
-                if (launcher.levelMenus[level] == nullptr) launcher.levelMenus[level] = CreatePopupMenu();
-                flags = MF_POPUP;
-                id = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level]);
-            }
-        }
+        int level = folder ? FolderLevel(line) : 0;
         // A path that path cannot hold could be neither opened nor picked.
         if (LineLength(line) > kPathTextMax) {
             caption = nullptr;
             line = next;
             continue;
+        }
+        UINT flags = MF_DISABLED;
+        UINT_PTR id = kIdListItemBase + n;
+        // A folder deeper than the last level menu stays a plain item: picked, it still opens.
+        if (level >= 2 && level <= kDeepestLevel) {
+            if (launcher.levelMenus[level] == nullptr) launcher.levelMenus[level] = CreatePopupMenu();
+            flags = MF_POPUP;
+            id = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level]);
         }
         if (n > 0 && n % rows == 0) flags |= MF_MENUBARBREAK;
         AppendMenuA(menu, flags, id, caption);
