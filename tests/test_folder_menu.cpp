@@ -391,6 +391,22 @@ TEST_F(FolderMenuTest, NetworkRootListsTheServersAndMarksTheBranch) {
     EXPECT_EQ(0, standin::OpenEnumerations());
 }
 
+TEST_F(FolderMenuTest, NetworkRootKeepsRowsForTheLastItems) {
+    // At the root a separator and the up-one-level item follow the servers: with 18 of them in
+    // 20 rows the last one opens a new column.
+    for (const auto& s : Names("S", 18)) standin::AddServer(("\\\\" + s).c_str());
+    launcher.idleState = -1;
+    launcher.openLevel = 1;
+    SetPath("\\");
+    HMENU root = launcher.levelMenus[1] = CreatePopupMenu();
+    next = launcher.levelMenus[2] = CreatePopupMenu();
+    EXPECT_EQ(1, FillFolderMenu(root, reinterpret_cast<UINT_PTR>(next)));
+    auto items = standin::MenuItems(root);
+    ASSERT_EQ(18u, items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(i == 17, (items[i].flags & MF_MENUBARBREAK) != 0) << i;
+}
+
 TEST_F(FolderMenuTest, NetworkSubMenuLeavesTheBranchAlone) {
     standin::AddServer("\\\\SRV");
     launcher.idleState = 0;

@@ -213,12 +213,16 @@ TEST_F(ListFileTest, KindsOfPathLines) {
 
 TEST_F(ListFileTest, FolderLevelsFollowThePathWalker) {
     // 表 is 95 5C in code page 932: its trail byte is no separator.
-    auto items = Build("\\\\s\\\x95\x5c\n\\\\s\\a\\b\\\n\\\\s\\a\\\x95\n");
-    ASSERT_EQ(3u, items.size());
+    auto items = Build("\\\\s\\\x95\x5c\n\\\\s\\a\\b\\\n\\\\s\\a\\\x95\n\\\\t\\b\\c\\d\\e\n");
+    ASSERT_EQ(4u, items.size());
     EXPECT_EQ(launcher.levelMenus[3], items[0].subMenu);
     EXPECT_EQ(launcher.levelMenus[4], items[1].subMenu);  // trailing separator cut
     EXPECT_EQ("\\\\s\\a\\b", std::string(launcher.listTable[2]));
-    EXPECT_EQ(launcher.levelMenus[4], items[2].subMenu);  // ends in a lone lead byte
+    // A lone lead byte at the end of a line: the walk stops at its terminator and never counts
+    // the separators of the next line.
+    EXPECT_EQ(launcher.levelMenus[4], items[2].subMenu);
+    EXPECT_EQ(launcher.levelMenus[6], items[3].subMenu);
+    EXPECT_EQ("\\\\t\\b\\c\\d\\e", std::string(launcher.listTable[4]));
 }
 
 TEST_F(ListFileTest, ExistingLevelMenuIsShared) {
