@@ -75,6 +75,7 @@ struct FileSystem {
     std::vector<Share> shares;
     std::vector<std::string> servers;
     std::string currentFolder;  // empty: the module's folder
+    bool longPaths = false;
     std::function<void(const char*)> findHook;
     std::map<HANDLE, OpenFile> files;
     std::map<HANDLE, Search> searches;
@@ -297,15 +298,21 @@ Lookup Walk(const ParsedPath& p) {
     return l;
 }
 
-// For the control functions: a parse that must name something under a drive or share.
+size_t CharWidth(const std::string& s, size_t i);
+
+// For the control functions: a parse that must name something under a drive or share. A name
+// may have up to 255 characters (a double-byte character counts as one), as on NTFS.
 ParsedPath ParseForSetup(const char* path) {
     if (path == nullptr) throw std::invalid_argument("standin: null path");
     ParsedPath p = Parse(path);
     if (p.rootKind != ParsedPath::RootKind::Drive && p.rootKind != ParsedPath::RootKind::Share)
         throw std::invalid_argument(std::string("standin: not a drive or share path: ") + path);
     if (p.badCharacter) throw std::invalid_argument(std::string("standin: invalid character in ") + path);
-    for (const std::string& c : p.components)
-        if (c.size() > 255) throw std::invalid_argument(std::string("standin: name longer than 255 bytes in ") + path);
+    for (const std::string& c : p.components) {
+        size_t characters = 0;
+        for (size_t i = 0; i < c.size(); i += CharWidth(c, i)) ++characters;
+        if (characters > 255) throw std::invalid_argument(std::string("standin: a name longer than 255 characters in ") + path);
+    }
     return p;
 }
 
@@ -418,8 +425,9 @@ WIN32_FIND_DATAA EntryRecord(const std::string& name, const Node& node) {
     return d;
 }
 
+// The ANSI functions take paths of fewer than MAX_PATH bytes, unless long paths are allowed.
 bool TooLong(LPCSTR path) {
-    if (std::strlen(path) >= MAX_PATH) {
+    if (!Fs().longPaths && std::strlen(path) >= MAX_PATH) {
         SetLastError(standin::detail::kErrorFilenameExcedRange);
         return true;
     }
@@ -475,6 +483,7 @@ void SetAttributes(const char* path, DWORD attributes) {
 }
 
 void SetCurrentFolder(const char* path) { Fs().currentFolder = path ? path : ""; }
+void AllowLongPaths(bool allow) { Fs().longPaths = allow; }
 
 void RemovePath(const char* path) {
     ParsedPath p = ParseForSetup(path);
@@ -514,10 +523,10 @@ namespace detail {
 
 void ResetFileSystem() { Fs() = FileSystem{}; }
 
+// A remote name that names no share ("\\SRV", "SRV") is listed by the network but has no folder.
 void EnsureShareFolder(const std::string& remoteName) {
     ParsedPath p = Parse(remoteName);
-    if (p.rootKind != ParsedPath::RootKind::Share) throw std::invalid_argument("standin: not a share name: " + remoteName);
-    EnsureRoot(p);
+    if (p.rootKind == ParsedPath::RootKind::Share && !p.badCharacter) EnsureRoot(p);
 }
 
 HANDLE NewHandleValue() {

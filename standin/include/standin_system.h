@@ -30,6 +30,10 @@ UINT ErrorMode();                                // the last SetErrorMode value 
 // it, so a trail byte 0x5C is not a separator. Lookup is case-insensitive for ASCII letters (the
 // bytes of a double-byte character are compared as they are). Paths are "X:\\..." for drives A: to
 // Z: or "\\\\server\\share\\..." for network folders. Entries of a folder are listed in creation order.
+// Attributes: a new file has FILE_ATTRIBUTE_ARCHIVE (0x20), a folder FILE_ATTRIBUTE_DIRECTORY; the
+// root of a fixed drive reports DIRECTORY | HIDDEN | SYSTEM (0x16), as an NTFS root does. Every
+// search lists "." and ".." first, except in a drive root (a share root lists them). The errors
+// of each function are listed where it is defined (standin/file_system.cpp).
 //
 // Drives. A drive letter used by AddFolder/AddFile without AddDrive becomes a fixed drive with an
 // empty label. `label` null: a drive without medium (GetVolumeInformationA fails, searches and
@@ -47,6 +51,11 @@ void RemovePath(const char* path);                // an entry and everything bel
 // The folder that relative names are looked up in (and whose drive "\\name" means); default, and
 // after an empty path: the folder of the module file.
 void SetCurrentFolder(const char* path);
+// GetFileAttributesA, FindFirstFileA and CreateFileA fail with ERROR_FILENAME_EXCED_RANGE (206) for
+// a path of MAX_PATH (260) bytes or more, as the ANSI functions do. AllowLongPaths(true) lifts the
+// limit, as on a Windows 10 machine with long paths enabled for a long-path-aware program. A name
+// in a path may have at most 255 characters either way (a double-byte character counts as one).
+void AllowLongPaths(bool allow);
 bool Exists(const char* path);
 std::string FileContents(const char* path);      // "" for a missing file
 // Called at the start of every FindFirstFileA with its pattern, before the search is made (so the
