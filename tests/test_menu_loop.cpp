@@ -368,6 +368,21 @@ TEST_F(MenuPassTest, ShowsTheRootAtThePopupPoint) {
     ExpectTornDown();
 }
 
+TEST_F(MenuPassTest, WithoutAToolWindowNothingIsCarriedOut) {
+    // No window class registered: the tool window cannot be created and no menu shows.
+    standin::Reset();
+    std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+    launcher.slots[0].text = launcher.path;
+    ComputeMenuMetrics(nullptr, nullptr);
+    standin::AddFile("C:\\Files\\a.txt");
+    SetPath("C:\\Files");
+    standin::ScriptMenu({Hover(0, 0), Key(VK_RETURN)});
+
+    EXPECT_EQ(RunMenuPass(), -1);
+    EXPECT_STREQ(launcher.path, "");
+    ExpectTornDown();
+}
+
 TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
     const std::string up = kUp;
     struct Row {
@@ -397,7 +412,8 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
         {"Home: the drive list", "C:\\Files", {Hover(0, 0), Key(VK_HOME)}, false, 4, "", 0x80},
         {"Tab in a drive's root: the drive list", "C:", {Key(VK_TAB)}, false, 4, "", 0x80},
         {"Tab in the favourites root: the drive list", "-VF", {Key(VK_TAB)}, false, 4, "", 0x80},
-        {"Alt before any highlight picks nothing", "", {Key(VK_MENU)}, false, -1, "", 0},
+        // A missing path shows the drive list; a pick taken from it would be "C:" with Ctrl.
+        {"Alt before any highlight picks nothing", "C:\\Nope", {Key(VK_MENU)}, false, -1, "", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

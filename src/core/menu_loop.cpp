@@ -190,7 +190,9 @@ int FinishTracking() {
     DWORD closeKeys = PollKeyChord(kChordCloseKeys);
     int dispatchStart = 4;
 
-    if (IsWindow(launcher.toolWindow)) {
+    // Without a tool window no menu was shown and nothing was picked: that counts as closed by the
+    // system, not as closed by a pick.
+    if (!launcher.toolWindow || IsWindow(launcher.toolWindow)) {
         // The system closed the menu (Escape, a click outside, Alt, Enter or Space): the highlighted
         // item becomes the pick only when Alt, Space or Enter closed it.
         int recorded = RecordPick(0);
@@ -204,7 +206,7 @@ int FinishTracking() {
             if (!(closeKeys & kCloseShift)) dispatchStart = -1;
             launcher.path[0] = '\0';
         }
-        DestroyWindow(launcher.toolWindow);
+        if (launcher.toolWindow) DestroyWindow(launcher.toolWindow);
     } else if ((launcher.pickFlags & kPickFavourites) && (closeKeys & kCloseShift)) {
         dispatchStart = -1;
     }
