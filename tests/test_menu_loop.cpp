@@ -464,4 +464,23 @@ TEST_F(MenuPassTest, TheFavouritesItemPickedWithShiftDispatchesNothing) {
     }
 }
 
+// ---- A whole session ----------------------------------------------------------------------------
+
+TEST_F(MenuPassTest, UpOneLevelShowsTheParentAndItsPickIsCarriedOut) {
+    standin::ScriptMenu({HoverText(kUp.c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)});
+    // The next pass shows C:, whose first folder is Files; its first file is a.txt.
+    standin::ScriptMenu({Hover(0, 0), Hover(1, 0), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)});
+
+    EXPECT_EQ(RunLauncher(nullptr, "C:\\Files"), 0u);
+    ASSERT_EQ(standin::Launches().size(), 1u);
+    const auto& launch = standin::Launches()[0];
+    EXPECT_EQ(launch.function, "ShellExecuteExA");
+    EXPECT_EQ(launch.file, "C:\\Files\\a.txt");
+    EXPECT_EQ(launch.directory, "C:\\Files");
+    EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    EXPECT_EQ(standin::LiveMenuCount(), 0);
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+    EXPECT_EQ(standin::LiveWindowCount(), 0);
+}
+
 }  // namespace
