@@ -238,6 +238,14 @@ TEST_F(DispatchTest, TheDialogAsksAProgramForParametersAndADocumentForAProgram) 
     }
 }
 
+TEST_F(DispatchTest, WithF2AndF4TheDialogDecides) {
+    standin::ScriptDialog({Type("notepad"), PressOk()});
+    Pick("C:\\Data\\x.abc", kAsk | kOpenWith);
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(standin::Dialogs().size(), 1u);
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA notepad (C:\\Data\\x.abc) in C:\\Data"}));
+}
+
 TEST_F(DispatchTest, ProgramExtensionsInAnyCase) {
     struct Row {
         const char* path;
