@@ -96,6 +96,17 @@ TEST_F(WindowTest, ASecondRightPressOnTheSameItemIsRefusedButALongOneMarksTheQue
     EXPECT_TRUE(WindowAlive());
 }
 
+TEST_F(WindowTest, ALongRightPressWithNothingQueuedMarksNoSlot) {
+    AdvanceClock(5000);
+    launcher.idleState = 1;
+    launcher.hotItemId = kIdFileBase;
+    launcher.pressTick = 0;
+    MenuWindowProc(window, WM_ENTERIDLE, MSGF_MENU, 0);
+    EXPECT_EQ(0u, launcher.slots[1].flags);
+    EXPECT_EQ(0, launcher.idleState);
+    EXPECT_TRUE(WindowAlive());
+}
+
 TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
     struct Row {
         const char* name;
@@ -237,10 +248,14 @@ TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
         int hotLevel;
         const char* pathBefore;
         const char* pathAfter;
+        DWORD expandedAfter;
     };
+    const DWORD kEarlier = 0x1234;
     const Row rows[] = {
-        {"a folder menu: the level below the item's menu", 0, 2, "C:\\Data\\Sub\\Deep\\x", "C:\\Data\\Sub"},
-        {"a list menu: the list folder opened last", 2, 1, "\\\\server\\share\\docs\\y", "\\\\server\\share"},
+        {"a folder menu: the level below the item's menu", 0, 2, "C:\\Data\\Sub\\Deep\\x", "C:\\Data\\Sub", kEarlier},
+        {"a list menu: the list folder opened last", 2, 1, "\\\\server\\share\\docs\\y", "\\\\server\\share", kEarlier},
+        {"the favourites list: its folders open afresh", 1, 1, "C:\\Windows\\System32\\z", "C:\\Windows",
+         static_cast<DWORD>(-1)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -250,11 +265,14 @@ TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
         lstrcpyA(launcher.path, row.pathBefore);
         launcher.sourceKind = row.sourceKind;
         launcher.openLevel = 4;
+        launcher.expandedItemId = kEarlier;
         MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE),
                        reinterpret_cast<LPARAM>(launcher.levelMenus[row.hotLevel]));
         EXPECT_EQ(288u, TimerElapse(window, 1));
         EXPECT_EQ(0, launcher.menuReadiness);
         EXPECT_EQ(row.pathBefore, Path());
+        EXPECT_EQ(row.expandedAfter, launcher.expandedItemId);
+        EXPECT_EQ(4, launcher.openLevel);
 
         MenuWindowProc(window, WM_TIMER, 1, 0);
         EXPECT_EQ(row.pathAfter, Path());

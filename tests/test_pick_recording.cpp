@@ -137,6 +137,7 @@ TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
         int idleAfter;      // closing marked or not
         const char* path;   // path afterwards
         bool beeped;
+        INT_PTR hotLevel = 2;
     };
     const Row rows[] = {
         {"not ready after a shallower highlight", 0, kB, 0, 1, 0, "C:\\Data", true},
@@ -145,11 +146,14 @@ TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
         // A missing file still marks a left pick as closing; dispatch skips the missing path.
         {"missing file, left button", 3, kGone, 0, 1, 2, "C:\\Data\\gone.txt", true},
         {"missing file, right button", 3, kGone, 1, 1, 1, "C:\\Data\\gone.txt", true},
+        // Dispatch leaves its clipboard write position in hotLevel; it names no menu.
+        {"nothing highlighted yet in a later pass", 2, kB, 0, 0, 0, "C:\\Data", false, 57},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Restart();
         HighlightFile(row.id);
+        launcher.hotLevel = row.hotLevel;
         launcher.menuReadiness = row.readiness;
         launcher.idleState = row.idleState;
         launcher.pressTick = 1234;
@@ -162,6 +166,15 @@ TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
         EXPECT_EQ(nullptr, launcher.slots[1].text);
         EXPECT_EQ(row.beeped ? std::vector<UINT>{MB_ICONEXCLAMATION} : std::vector<UINT>{}, standin::Beeps());
     }
+}
+
+TEST_F(PickTest, AKeyboardPickFromAMenuNeverMeasuredClosesLikeALeftPick) {
+    HighlightFile(kB);
+    launcher.idleState = -1;
+    EXPECT_EQ(-1, RecordPick(0));
+    EXPECT_EQ(2, launcher.idleState);
+    EXPECT_EQ("C:\\Data\\b.txt", Path());
+    EXPECT_EQ(nullptr, launcher.slots[1].text);
 }
 
 TEST_F(PickTest, AFolderWhoseSubMenuIsOpenIsPickedByPosition) {

@@ -273,7 +273,7 @@ TEST_F(ExpandTest, ItemsThatWouldOverrunPathAreGrayed) {
 }
 
 TEST_F(ExpandTest, AListPathLongerThanPathIsGrayed) {
-    std::string longPath = "C:\\" + std::string(258, 'l');  // 261 bytes
+    std::string longPath = "C:\\" + std::string(297, 'l');  // 300 bytes
     MakeListTable({"C:\\Windows", longPath});
     HMENU list = launcher.levelMenus[1] = CreatePopupMenu();
     launcher.levelMenus[2] = CreatePopupMenu();
