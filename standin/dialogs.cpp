@@ -269,10 +269,7 @@ const std::vector<DialogView>& Dialogs() { return State().views; }
 const std::vector<std::string>& DialogFinalBoxTexts() { return State().finalTexts; }
 
 namespace detail {
-void ResetDialogs() {
-    if (!State().running.empty()) Misuse("ResetSystem while a dialog is running");
-    State() = DialogState{};
-}
+void ResetDialogs() { State() = DialogState{}; }
 }  // namespace detail
 }  // namespace standin
 
@@ -297,6 +294,16 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC dia
     Dialog* d = owned.get();
     d->procedure = dialogProc;
     State().running.push_back(d);
+    // Leaves the list of running dialogs however the call ends (a Misuse thrown inside, too).
+    struct Leave {
+        Dialog* d;
+        ~Leave() {
+            for (HWND w : {d->window, d->button, d->label, d->combo})
+                if (w != nullptr && IsWindow(w)) DestroyWindow(w);
+            auto& r = State().running;
+            r.erase(std::remove(r.begin(), r.end(), d), r.end());
+        }
+    } leave{d};
     HWND previousForeground = GetForegroundWindow();
 
     d->window = standin::CreateNativeWindow("#32770", [d](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DialogWindow(d, w, m, wp, lp); });
@@ -334,15 +341,14 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC dia
             escaped = true;
             Play(d, standin::PressEscape());
         } else {
-            State().running.pop_back();
             Misuse("dialog 130 did not end when its script ran out and Escape was pressed");
         }
     }
 
     State().finalTexts.push_back(d->box.text);
     for (HWND w : {d->window, d->button, d->label, d->combo}) DestroyWindow(w);
+    d->window = d->button = d->label = d->combo = nullptr;
     if (previousForeground != nullptr && IsWindow(previousForeground)) SetForegroundWindow(previousForeground);
-    State().running.pop_back();
     return d->result;
 }
 

@@ -53,6 +53,26 @@ void Release(HGLOBAL handle) {
     Memory().blocks.erase(it);
 }
 
+HGLOBAL NewBlock(UINT flags, size_t bytes) {
+    Block b;
+    b.size = bytes;
+    b.moveable = (flags & GMEM_MOVEABLE) != 0;
+    b.memory = std::malloc(bytes == 0 ? 1 : bytes);
+    if (b.memory == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    std::memset(b.memory, (flags & GMEM_ZEROINIT) ? 0 : 0xA5, bytes == 0 ? 1 : bytes);
+    HGLOBAL handle = b.memory;
+    if (b.moveable) {
+        char* token = new char(0);
+        handle = token;
+        Memory().tokens[handle] = token;
+    }
+    Memory().blocks[handle] = b;
+    return handle;
+}
+
 void ReleaseClipboardText() {
     if (Memory().text != nullptr) Release(Memory().text);
     Memory().text = nullptr;
@@ -91,7 +111,7 @@ std::string ClipboardText() {
 
 void SetClipboardText(const std::string& text) {
     ReleaseClipboardText();
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    HGLOBAL h = NewBlock(GMEM_MOVEABLE, text.size() + 1);  // not counted against FailGlobalAllocAfter
     std::memcpy(Memory().blocks.at(h).memory, text.c_str(), text.size() + 1);
     Memory().blocks.at(h).clipboardOwned = true;
     Memory().text = h;
@@ -130,23 +150,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes) {
         return nullptr;
     }
     if (m.allocationsBeforeFailure > 0) --m.allocationsBeforeFailure;
-    Block b;
-    b.size = bytes;
-    b.moveable = (flags & GMEM_MOVEABLE) != 0;
-    b.memory = std::malloc(bytes == 0 ? 1 : bytes);
-    if (b.memory == nullptr) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    std::memset(b.memory, (flags & GMEM_ZEROINIT) ? 0 : 0xA5, bytes == 0 ? 1 : bytes);
-    HGLOBAL handle = b.memory;
-    if (b.moveable) {
-        char* token = new char(0);
-        handle = token;
-        m.tokens[handle] = token;
-    }
-    m.blocks[handle] = b;
-    return handle;
+    return NewBlock(flags, bytes);
 }
 
 LPVOID WINAPI GlobalLock(HGLOBAL memory) {

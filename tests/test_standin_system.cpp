@@ -623,6 +623,14 @@ TEST_F(DialogTest, EscapeCloseBoxAndAnExhaustedScriptCancel) {
     EXPECT_EQ(3u, standin::Dialogs().size());
 }
 
+INT_PTR CALLBACK NeverEndingProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+TEST_F(DialogTest, ADialogThatIgnoresEscapeIsAFaultNotAHang) {
+    standin::ScriptDialog({standin::PressOk()});
+    EXPECT_THROW(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(130), nullptr, NeverEndingProc, 0), std::logic_error);
+    EXPECT_EQ(0, standin::LiveWindowCount()) << "its windows are gone";
+}
+
 TEST_F(DialogTest, ShiftWithOkPastesTheFirstLineAtTheCaretAndCtrlIsHeldAsAsked) {
     standin::SetClipboardText("C:\\x\r\nsecond");
     standin::ScriptDialog({standin::Type("ab"), standin::PressOk(true), standin::PressOk(false, true, 400)});
