@@ -74,7 +74,9 @@ int LiveGlobalBlocks();                           // allocated and not freed (cl
 long GlobalBlockSize(HGLOBAL block);
 
 // ---- Clipboard ----------------------------------------------------------------------------------
-std::string ClipboardText();                      // CF_TEXT bytes up to the first NUL, "" when empty
+// CF_TEXT bytes up to the first NUL, "" when empty; a block without a NUL gives its bytes and
+// "<no terminator>". SetClipboardData takes GMEM_MOVEABLE blocks only, as documented.
+std::string ClipboardText();
 void SetClipboardText(const std::string& text);   // as if another program had put it there
 void FailOpenClipboard(bool);
 void FailSetClipboardData(bool);
@@ -121,8 +123,12 @@ DialogStep Type(const char* text);               // typed at the caret, replacin
 DialogStep PressOk(bool shift = false, bool ctrl = false, DWORD ctrlReleasedAfterMs = 0);
 DialogStep PressEscape();
 DialogStep CloseBox();
-// Consumed by the next DialogBoxParamA (each call takes the next script, in the order given). A
-// dialog whose script runs out before EndDialog is closed as by Escape.
+// Consumed by the next DialogBoxParamA (each call takes the next script, in the order given). The
+// person takes each step 100 ms after the previous one (on the virtual clock); messages posted to
+// the dialog's windows are delivered before each step. PressOk holds Shift for 50 ms and Ctrl for
+// ctrlReleasedAfterMs (at least 1 ms) from the press. WM_PASTE inserts the clipboard text up to its
+// first line break (a single-line field). A dialog whose script runs out before EndDialog gets
+// Escape; one that does not end then is a Misuse (std::logic_error), as it would hang.
 void ScriptDialog(std::vector<DialogStep> steps);
 void FailDialogCreation(bool);                      // DialogBoxParamA returns -1
 // What each dialog showed after WM_INITDIALOG: the caption, the path label, the command box's text,
