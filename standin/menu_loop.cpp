@@ -216,6 +216,9 @@ void CloseFrom(size_t depth) {
     }
 }
 
+// WM_MENUSELECT for an item: its id (its position for an item with a sub-menu) and its flags with
+// MF_HILITE. A separator, which the mouse can select, is reported as Wine does: its id and
+// MF_SEPARATOR | MF_DISABLED | MF_GRAYED, without MF_HILITE.
 void Select(size_t depth, int position) {
     const ui::Item* item = ItemAt(depth, position);
     if (item == nullptr) return;
@@ -223,6 +226,7 @@ void Select(size_t depth, int position) {
     bool popup = (item->flags & MF_POPUP) != 0;
     WORD low = popup ? static_cast<WORD>(position) : static_cast<WORD>(item->id);
     WORD flags = static_cast<WORD>((item->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP)) | MF_HILITE);
+    if (item->flags & MF_SEPARATOR) flags = MF_SEPARATOR | MF_DISABLED | MF_GRAYED;
     Send(WM_MENUSELECT, MAKEWPARAM(low, flags), reinterpret_cast<LPARAM>(loop.chain[depth].menu));
 }
 
@@ -277,7 +281,7 @@ void OpenByKeyboard(size_t depth, int position) {
 // opens; any other item ends the loop, and an enabled command item is chosen.
 void Execute(size_t depth, int position) {
     const ui::Item* item = ItemAt(depth, position);
-    if (item == nullptr || (item->flags & MF_SEPARATOR)) return;
+    if (item == nullptr) return;
     if (item->flags & MF_POPUP) {
         OpenByKeyboard(depth, position);
         return;
@@ -314,24 +318,21 @@ void MenuChar(unsigned char c) {
     HandleMenuCharResult(result);
 }
 
-// The mnemonic of an item is the character after a single '&'; an item without '&' answers to its
-// first character. Letters match in either case.
+// The mnemonic of an item is the character after a single '&' ("&&" is a literal '&'); letters
+// match in either case. An item without '&' has none: its first character does not choose it (as
+// under Wine).
 bool AnswersTo(const ui::Item& item, unsigned char c) {
     if (item.flags & MF_SEPARATOR) return false;
-    auto same = [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); };
     const std::string& text = item.text;
-    bool hasAmpersand = false;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') continue;
         if (text[i + 1] == '&') {
             ++i;
             continue;
         }
-        hasAmpersand = true;
-        if (same(static_cast<unsigned char>(text[i + 1]), c)) return true;
-        break;
+        return std::tolower(static_cast<unsigned char>(text[i + 1])) == std::tolower(c);
     }
-    return !hasAmpersand && !text.empty() && text[0] != '&' && same(static_cast<unsigned char>(text[0]), c);
+    return false;
 }
 
 void TypeChar(unsigned char c) {
@@ -378,8 +379,9 @@ void KeyPress(int vk) {
         break;
     case VK_RETURN:
     case VK_SPACE:
-        // With nothing highlighted in the current menu the key does nothing.
+        // With nothing highlighted in the current menu the key closes the menu (seen under Wine).
         if (highlight >= 0) Execute(depth, highlight);
+        else loop.ending = true;
         break;
     case VK_UP:
     case VK_DOWN: {
@@ -420,25 +422,9 @@ void Hover(size_t step, size_t depth, int position) {
     // The cursor position is left alone: only SetCursorPos and the test move it.
     loop.mouseMenu = loop.chain[depth].menu;
     loop.mousePosition = position;
-    // The mouse on a separator highlights nothing and changes nothing else.
-    if (item->flags & MF_SEPARATOR) return;
-
-    OpenMenu& menu = loop.chain[depth];
-    bool ownsOpenChild = loop.chain.size() > depth + 1 && menu.highlight == position;
-    if (ownsOpenChild) {
-        // Back on the item whose sub-menu is open: the sub-menu stays, the highlight returns here.
-        if (loop.chain.size() == depth + 2 && loop.chain[depth + 1].highlight < 0) return;
-        CloseFrom(depth + 2);
-        if (Stopped()) return;
-        loop.chain[depth + 1].highlight = -1;
-        Select(depth, position);
-        return;
-    }
-    if (menu.highlight == position && loop.chain.size() == depth + 1) {
-        // Still on the highlighted item: only a sub-menu that has not opened yet opens now.
-        if (Openable(item)) OpenSub(depth, position);
-        return;
-    }
+    // Onto the item already highlighted in its menu (also the one whose sub-menus are open, or one
+    // highlighted with the keys): nothing changes, as under Wine.
+    if (loop.chain[depth].highlight == position) return;
     CloseFrom(depth + 1);
     if (Stopped()) return;
     Select(depth, position);

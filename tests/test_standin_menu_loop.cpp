@@ -20,11 +20,13 @@ using namespace standin;
 //           separator (0x8301), "Up Tab" (disabled, 0x8302)
 //   sub:    "Sub2" (popup -> subsub), "file1" (disabled, 0x8600), "file2" (disabled, 0x8601)
 //   subsub: "deep.txt" (disabled, 0x8600)
+// and, for the cases seen under Wine apart from the traces, "Empty" (popup -> an empty menu) at the
+// end of the root.
 class MenuLoopTest : public ::testing::Test {
 protected:
     static MenuLoopTest* current;
 
-    HMENU root = nullptr, sub = nullptr, subsub = nullptr;
+    HMENU root = nullptr, sub = nullptr, subsub = nullptr, empty = nullptr;
     HWND owner = nullptr;
     std::vector<std::string> log;
     // Runs before the default handling of a notification; returns true when it produced the result.
@@ -47,6 +49,8 @@ protected:
         AppendMenuA(root, MF_GRAYED | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Grayed");
         AppendMenuA(root, MF_SEPARATOR, 0x8301, nullptr);
         AppendMenuA(root, MF_DISABLED, 0x8302, "Up Tab");
+        empty = CreatePopupMenu();
+        AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(empty), "Empty");
 
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = &MenuLoopTest::Procedure;
@@ -64,6 +68,7 @@ protected:
         if (m == root) return "root";
         if (m == sub) return "sub";
         if (m == subsub) return "subsub";
+        if (m == empty) return "empty";
         return m == nullptr ? "none" : "other";
     }
 
@@ -194,6 +199,28 @@ TEST_F(MenuLoopTest, FollowsTheRecordedTraces) {
          start + openFolder + "WM_ENTERIDLE L=0 R=0 shift=0 ctrl=1\n" + idle +
              "WM_MENUSELECT item=0 flags=0x90 menu=sub\n" + idle + idle + "WM_UNINITMENUPOPUP sub\n" + idle + idle +
              closeAtRoot},
+        // Seen under Wine beyond the traces: the mouse back on an item that is highlighted already
+        // (here the owner of the open sub-menus) changes nothing; a separator is selected, without
+        // MF_HILITE; an empty sub-menu opens and closes like any other.
+        {"back-on-the-owner-separator-and-empty-sub-menu",
+         {Hover(0, 0), Hover(1, 0), Hover(0, 0), Hover(0, 3), Hover(0, 5), Hover(0, 1), Key(VK_ESCAPE)},
+         start + openFolder + "WM_MENUSELECT item=0 flags=0x90 menu=sub\nWM_INITMENUPOPUP subsub pos=0 sys=0\n" +
+             idle + idle + "WM_UNINITMENUPOPUP subsub\nWM_UNINITMENUPOPUP sub\n" +
+             "WM_MENUSELECT item=0x8301 flags=0x803 menu=root\n" + idle +
+             "WM_MENUSELECT item=0x5 flags=0x90 menu=root\nWM_INITMENUPOPUP empty pos=5 sys=0\n" + idle +
+             "WM_UNINITMENUPOPUP empty\n" + onATxt + closeAtRoot},
+        // Up with nothing highlighted goes to the last item, Down skips separators and wraps.
+        {"up-and-down-from-nothing",
+         {Key(VK_UP), Key(VK_UP), Key(VK_UP), Key(VK_DOWN), Key(VK_DOWN), Key(VK_ESCAPE)},
+         start + "WM_MENUSELECT item=0x5 flags=0x90 menu=root\n" + idle + idle +
+             "WM_MENUSELECT item=0x8302 flags=0x82 menu=root\n" + idle + idle +
+             "WM_MENUSELECT item=0x2 flags=0x91 menu=root\n" + idle + idle +
+             "WM_MENUSELECT item=0x8302 flags=0x82 menu=root\n" + idle + idle +
+             "WM_MENUSELECT item=0x5 flags=0x90 menu=root\n" + idle + idle + closeAtRoot},
+        {"enter-with-nothing-highlighted", {Key(VK_RETURN)}, start + closeAtRoot},
+        // Only a '&' makes a mnemonic: the first letter of "Up Tab" is none.
+        {"first-letter-is-no-mnemonic", {Char('u'), Key(VK_ESCAPE)},
+         start + "WM_MENUCHAR ch=0x75\n" + idle + closeAtRoot},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -349,6 +376,8 @@ TEST_F(MenuLoopTest, MenuCharResults) {
 TEST_F(MenuLoopTest, ChoosingACommandItem) {
     AppendMenuA(root, MF_STRING, 0x1234, "&Run");
     AppendMenuA(root, MF_STRING, 0x1235, "Re&name");
+    AppendMenuA(root, MF_DISABLED, 0x1236, "&Disabled");
+    AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&Sub");
     struct Row {
         const char* name;
         std::vector<MenuStep> script;
@@ -359,16 +388,15 @@ TEST_F(MenuLoopTest, ChoosingACommandItem) {
     const std::vector<Row> rows = {
         {"mnemonic", {Char('r')}, TPM_RIGHTBUTTON, TRUE, 0x1234},
         {"second mnemonic, upper case", {Char('N')}, TPM_RIGHTBUTTON, TRUE, 0x1235},
-        {"first letter of a popup item opens it", {Char('f'), Key(VK_ESCAPE), Key(VK_ESCAPE)}, TPM_RIGHTBUTTON, TRUE,
-         0},
-        {"first letter of a disabled item", {Char('a')}, TPM_RIGHTBUTTON, TRUE, 0},
+        {"a mnemonic of a disabled item ends the loop", {Char('d')}, TPM_RIGHTBUTTON, TRUE, 0},
+        {"a mnemonic of a popup item opens it", {Char('s'), Key(VK_ESCAPE), Key(VK_ESCAPE)}, TPM_RIGHTBUTTON, TRUE, 0},
         {"returned", {Char('r')}, TPM_RIGHTBUTTON | TPM_RETURNCMD, 0x1234, 0},
-        {"left button release", {Hover(0, 5), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, TPM_RIGHTBUTTON, TRUE,
+        {"left button release", {Hover(0, 6), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, TPM_RIGHTBUTTON, TRUE,
          0x1234},
-        {"right button release", {Hover(0, 6), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)}, TPM_RIGHTBUTTON, TRUE,
+        {"right button release", {Hover(0, 7), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)}, TPM_RIGHTBUTTON, TRUE,
          0x1235},
         {"right button without TPM_RIGHTBUTTON",
-         {Hover(0, 6), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE)}, 0, TRUE, 0},
+         {Hover(0, 7), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE)}, 0, TRUE, 0},
         {"button release on a disabled item",
          {Hover(0, 1), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE)},
          TPM_RIGHTBUTTON, TRUE, 0},
