@@ -15,4 +15,7 @@ protected:
         standin::Reset();
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
     }
+    // The stand-in frees what the program left behind (blocks, handles, menus), so one test's
+    // leftovers never show up as another's leak.
+    void TearDown() override { standin::Reset(); }
 };
