@@ -21,7 +21,11 @@ void ResetUi();
 
 // ---- Clock -------------------------------------------------------------------------------------
 // GetTickCount() == Now(). Sleep(ms) advances the clock by ms; Sleep(0) advances it by 1 ms (one time
-// slice) so that polling loops terminate. Every Sleep call is logged with its argument.
+// slice) so that polling loops terminate. Every Sleep call is logged with its argument. The clock
+// runs on 64 bits inside and wraps its 32-bit view like the real tick count; times handed in as
+// DWORD (PressKey, ...) are taken as the ones nearest to now. After 2,000,000 Sleep calls since the
+// reset, Sleep throws std::runtime_error (and says why on stderr): the program is then waiting for
+// something that never comes, such as a key held with no release scheduled.
 DWORD Now();
 void AdvanceClock(DWORD ms);
 const std::vector<DWORD>& SleepLog();
@@ -64,7 +68,14 @@ const std::vector<PostedMessage>& PostedMessages();  // every PostMessageA, in o
 const std::vector<UINT>& Beeps();                    // every MessageBeep type, in order
 const std::vector<HWND>& Invalidations();            // every InvalidateRect window, in order
 
-// Program windows (created by CreateWindowExA with a class the program registered).
+// Program windows: CreateWindowExA with a class the program registered (by RegisterClassA) calls the
+// window procedure with WM_NCCREATE and WM_CREATE (lParam a CREATESTRUCT-shaped record), DestroyWindow
+// with WM_DESTROY and WM_NCDESTROY, and kills the window's timers. WS_VISIBLE makes the window
+// visible. Messages posted to a program window wait in the thread's queue, which only the menu loop
+// takes from (the stand-in has no other message loop). DestroyWindow fails for windows of other
+// programs and for popup-menu windows (ERROR_ACCESS_DENIED); close an external window with
+// CloseExternalWindow. SetTimer clamps the elapse to 10..0x7FFFFFFF ms as the real one does; a
+// thread timer (no window) never fires. Handles of destroyed windows are never reused.
 int LiveWindowCount();                        // program and native windows created and not destroyed
 // Timers of a window: the elapse of the timer, or 0 when there is none.
 UINT TimerElapse(HWND window, UINT_PTR id);
@@ -91,8 +102,66 @@ int LiveMenuCount();                     // menus created and not destroyed
 bool IsMenuAlive(HMENU menu);
 
 // ---- The modal menu loop of TrackPopupMenu --------------------------------------------------------
-// Driven by a script of user steps, each taken `afterMs` after the previous step (the first after the
-// loop's first WM_ENTERIDLE).
+// TrackPopupMenu runs a modal loop driven by a script of user steps. How it behaves (modelled on
+// the Wine traces in the shared platform notes, and on probes of Wine 8 made the same way):
+//
+// Time. Step i happens `afterMs` after step i-1, the first `afterMs` after TrackPopupMenu was called:
+// the times are fixed when the loop starts, whatever the owner's handlers do. The key and button
+// steps (and ClickOutside's left button) enter the key timeline at those times right then, so
+// GetAsyncKeyState follows them also inside a handler that sleeps, and after the loop. The loop moves
+// the clock to the time of each step; when a handler slept past it, the step comes right after the
+// handler returns. A timer of the owner that falls due before the next step is delivered first, as
+// WM_TIMER at its due time (one message however often it fell due; its period restarts then).
+//
+// Notifications, sent to the owner's window procedure: WM_ENTERMENULOOP (TRUE), WM_INITMENU and
+// WM_INITMENUPOPUP (lParam 0) for the root; WM_ENTERIDLE (MSGF_MENU, the owner) once the root is up
+// and after every input step (Hover, HoverText, buttons, key downs and ups, Char, posted keyboard
+// messages), and after each WM_TIMER; Wait steps send nothing. At the end WM_UNINITMENUPOPUP for each
+// open menu, innermost first, WM_MENUSELECT (0, 0xFFFF; no menu), WM_EXITMENULOOP (TRUE).
+//
+// Menu windows. Each open menu has a window of class "#32768" (FindWindowA / FindWindowExA find
+// them front-most, that is deepest, first); a sub-menu's window appears once its WM_INITMENUPOPUP
+// has returned. GetMenuItemRect succeeds for the items of open menus only: every row is
+// SetMenuItemHeight high (separators too) and 160 pixels wide, MF_MENUBREAK / MF_MENUBARBREAK start a
+// new column, the root is placed at the point by the TPM_ alignment flags, a sub-menu beside its
+// parent item, all on the screen.
+//
+// Mouse. Hover on the item already highlighted in its menu changes nothing (also when it is the
+// owner of open sub-menus, or was highlighted with the keys). Hover on another item closes the
+// menus below its menu, sends WM_MENUSELECT (low word the id, or the position for an item with a
+// sub-menu; high word its MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP flags and MF_HILITE; lParam
+// the menu; a separator is reported with MF_SEPARATOR | MF_DISABLED | MF_GRAYED and no MF_HILITE)
+// and, for an item with a sub-menu that is neither grayed nor disabled, opens it at once:
+// WM_INITMENUPOPUP (wParam the sub-menu, lParam the item's position). A Hover or HoverText that names
+// no item of the open menus throws std::logic_error out of TrackPopupMenu (a script error).
+// The cursor position never moves by itself. A button release on an enabled command item under the
+// mouse (the last hovered) chooses it (the right button only with TPM_RIGHTBUTTON); buttons on any
+// other item do nothing but WM_ENTERIDLE. ClickOutside ends the loop at once.
+//
+// Keys act in the deepest open menu. Escape closes it, or ends the loop in the root; Left closes
+// it (not the root); Right, Enter and Space on an item with a sub-menu open it and highlight its
+// first item; Enter and Space on any other item, or with nothing highlighted, end the loop (an
+// enabled command item is chosen); Alt (VK_MENU) ends the loop; Up and Down move the highlight,
+// skipping separators and wrapping (Up from nothing goes to the last item); Home and End go to the
+// first and last item; F1 sends WM_HELP once (Wine sends it twice), lParam a HELPINFO-shaped record;
+// Tab and Backspace send WM_MENUCHAR (Windows does; Wine sends nothing). Other keys only change the
+// key state. Char(c) is one typed character: an item whose mnemonic ('&' before it) is c acts as if
+// Enter were pressed on it (several such items: the highlight moves to the next of them); without
+// one WM_MENUCHAR (low word c, high word MF_POPUP; lParam the menu) is sent, and its result is
+// obeyed: high word MNC_CLOSE ends the loop, MNC_EXECUTE acts on the item at the low word,
+// MNC_SELECT highlights it, anything else (MNC_IGNORE, 4, ...) drops the character.
+//
+// Messages posted to the owner (or the thread) while the loop runs are taken before the next step:
+// WM_KEYDOWN / WM_CHAR act as the key or character (a posted VK_ESCAPE closes the innermost
+// sub-menu, in the root it ends the loop), WM_KEYUP only gives WM_ENTERIDLE, other messages to a
+// program window go to its procedure.
+//
+// The end. The loop ends at the steps above, when the script runs out (then as Escape in the root),
+// at EndMenu (the closing notifications follow once the current one returns), and when the owner is
+// destroyed inside a notification (the loop ends once it returns; see MenuNotifications). A chosen
+// command is posted to the owner as WM_COMMAND, or returned with TPM_RETURNCMD (which returns 0
+// when nothing was chosen); otherwise TrackPopupMenu returns TRUE. It fails (FALSE) for an invalid
+// menu or owner and while another loop runs. TPM_NONOTIFY is not supported.
 struct MenuStep {
     enum class Kind { Hover, HoverText, ButtonDown, ButtonUp, KeyDown, KeyUp, Key, Char, ClickOutside, Wait };
     Kind kind = Kind::Wait;
@@ -101,7 +170,7 @@ struct MenuStep {
     int position = 0;       // Hover: the item's position in that menu
     std::string text;       // HoverText
     int vk = 0;             // buttons and keys
-    DWORD holdMs = 0;       // Key: how long the key stays down (its up is a step of its own)
+    DWORD holdMs = 0;       // Key: how long the key stays down
     char ch = 0;            // Char
 };
 MenuStep Hover(int depth, int position, DWORD afterMs = 100);  // depth 0 = the root, 1 = its open sub-menu...
