@@ -286,7 +286,7 @@ void Execute(size_t depth, int position) {
         OpenByKeyboard(depth, position);
         return;
     }
-    if (!(item->flags & (MF_GRAYED | MF_DISABLED))) {
+    if (!(item->flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))) {
         loop.chosen = true;
         loop.command = item->id;
     }

@@ -397,6 +397,7 @@ TEST_F(MenuLoopTest, ChoosingACommandItem) {
          0x1235},
         {"right button without TPM_RIGHTBUTTON",
          {Hover(0, 7), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE)}, 0, TRUE, 0},
+        {"enter on a separator", {Hover(0, 3), Key(VK_RETURN)}, TPM_RIGHTBUTTON, TRUE, 0},
         {"button release on a disabled item",
          {Hover(0, 1), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE)},
          TPM_RIGHTBUTTON, TRUE, 0},
