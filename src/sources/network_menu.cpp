@@ -49,6 +49,10 @@ int FillNetworkMenu(int level) {
     if (level <= 1) {
         opened = WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, &enumeration);
     } else {
+        // The members the enumeration does not need are cleared too: findData holds the leftovers
+        // of the last directory search, which no one should take for a local name or a comment.
+        BYTE* bytes = reinterpret_cast<BYTE*>(record);
+        for (size_t i = 0; i < sizeof(NETRESOURCEA); ++i) bytes[i] = 0;
         record->lpRemoteName = launcher.path;
         record->lpProvider = nullptr;
         record->dwUsage = 0;
