@@ -4,6 +4,7 @@
 # they need no DLL beside them.
 #   EXPLORER.EXE, rundll32.exe, opener.exe, tool.exe  stand-ins for started programs (launched.cpp)
 #   velloran.exe                                      the companion window (class "Velloran")
+#   backdrop.exe                                      a desktop under everything (keeps keys seen)
 #   clipboard.exe, winspy.exe, menuprobe.exe          console tools that look from outside
 #   one_menu.exe                                      the start-up benchmark's floor (no C runtime)
 set -euo pipefail
@@ -27,6 +28,7 @@ for name in EXPLORER rundll32 opener tool; do
     build "$file" launched.cpp -mwindows -DSTANDIN_NAME="\"$name\""
 done
 build velloran.exe velloran.cpp -mwindows
+build backdrop.exe backdrop.cpp -mwindows
 build clipboard.exe clipboard.cpp -mconsole
 build winspy.exe winspy.cpp -mconsole
 build menuprobe.exe menuprobe.cpp -mconsole

@@ -1,0 +1,812 @@
+"""End-to-end harness: the real Cascato.exe under Wine, driven like a person would drive it.
+
+The harness runs inside the environment that e2e/run.sh prepares with tools/wine-env.sh (a fresh
+32-bit prefix in WINEPREFIX, an Xvfb display in DISPLAY, LC_ALL=ja_JP.UTF-8 so that the ANSI code
+page is 932). Python standard library only.
+
+How it sees the program, always from outside:
+- Started programs: the stand-ins of e2e/programs (EXPLORER.EXE and rundll32.exe beside
+  Cascato.exe, where ShellExecute looks first; opener.exe, the program associated with ".cto"
+  files; tool.exe, a program to pick) write one record each (command line, working folder, arrival
+  time) into the log folder C:\\e2e-logs, then show a window that comes to the front.
+- The companion: velloran.exe, a hidden window of class "Velloran", logs every 0x8500 message.
+- The clipboard: clipboard.exe reads CF_TEXT byte for byte (the X side, read with xclip, has Wine's
+  line-end conversion applied).
+- Windows such as the about box and the dialog: winspy.exe reads titles and control texts.
+- Menus: Wine's own trace of the program's menu calls (WINEDEBUG=+pid,+menu: create, insert,
+  modify, remove, enable, destroy, track), replayed into a model of every live menu. The model
+  names each item's text, flags and sub-menu, so a gesture can aim at an item by its text.
+- Menu geometry: the popup-menu windows are the program's visible override-redirect X windows
+  (xdotool, xwininfo). menuprobe.exe measures once per run how this Wine lays out a popup menu
+  (border, height of a text row and of a separator); an item's row is then the window's top plus
+  the border plus the heights of the items above it. Each window's measured height is checked
+  against the model before a row is used, so a wrong layout assumption fails loudly.
+
+Gestures: xdotool moves the pointer and presses buttons and keys through XTEST. The program polls
+the button state when the menu loop is idle, so a click lasts (button down, ~150 ms, button up);
+a long press lasts more than 720 ms. Every wait for an outcome polls a condition with a bound.
+
+Not covered here: Tab and Backspace in the menu. Wine's menu loop sends no WM_MENUCHAR for them
+(Windows does), so the program never sees them under Wine; the host unit tests cover them.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+from dataclasses import dataclass, field
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Item flags as the menu calls take them.
+MF_GRAYED = 0x1
+MF_DISABLED = 0x2
+MF_POPUP = 0x10
+MF_MENUBARBREAK = 0x20
+MF_BYPOSITION = 0x400
+MF_SEPARATOR = 0x800
+
+# Where things live inside the prefix (Windows names).
+PROGRAM_FOLDER = "C:\\Cascato"
+LOG_FOLDER = "C:\\e2e-logs"
+
+
+class HarnessError(Exception):
+    """The harness could not do what a scenario asked (not a finding about the program)."""
+
+
+class CheckFailed(Exception):
+    """A scenario's expectation about the program did not hold."""
+
+
+def wait_for(what, predicate, timeout, interval=0.05):
+    """Polls predicate until it returns a true value (returned) or timeout seconds pass."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise CheckFailed(f"timed out after {timeout:.1f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def run(cmd, timeout=30, check=True, env=None, capture=True):
+    result = subprocess.run(cmd, timeout=timeout, env=env, stdout=subprocess.PIPE if capture else None,
+                            stderr=subprocess.PIPE if capture else None)
+    if check and result.returncode != 0:
+        raise HarnessError(f"{cmd[0]} failed ({result.returncode}): {result.stderr.decode(errors='replace')[-400:]}")
+    return result
+
+
+def cp932(text):
+    return text.encode("cp932")
+
+
+def read_texts():
+    """The program's texts by name, from the one file they live in (res/texts.txt)."""
+    texts = {}
+    with open(os.path.join(REPO, "res", "texts.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            kind, name, text = line.split("\t", 2)
+            text = text.replace("\\r\\n", "\r\n").replace("\\0", "\0")
+            texts[name.split()[-1]] = text
+    return texts
+
+
+TEXTS = read_texts()
+
+
+# ---------------------------------------------------------------------------------------------
+# The prefix: program folder, fixture drives, associations, drive types.
+
+@dataclass
+class Layout:
+    """Measured popup-menu layout of this Wine session (pixels)."""
+    border: int
+    text_row: int
+    separator_row: int
+
+
+class Prefix:
+    def __init__(self, work, cascato_exe, programs):
+        self.work = os.path.abspath(work)
+        self.prefix = os.environ["WINEPREFIX"]
+        self.cascato_exe = cascato_exe
+        self.programs = programs
+        self.drive_c = os.path.join(self.prefix, "drive_c")
+        self.program_dir = os.path.join(self.drive_c, "Cascato")
+        self.log_dir = os.path.join(self.drive_c, "e2e-logs")
+        self.fixtures = os.path.join(self.work, "fixtures")
+        self.screens = os.path.join(self.work, "screenshots")
+        self.layout = None
+
+    def unix_path(self, windows_path):
+        """The Unix file behind a path on C: or on one of the fixture drives."""
+        drive, rest = windows_path[0].lower(), windows_path[3:].replace("\\", "/")
+        return os.path.join(self.prefix, "dosdevices", drive + ":", rest)
+
+    def wine_env(self, trace=False):
+        env = dict(os.environ)
+        env["CASCATO_E2E_LOG"] = LOG_FOLDER
+        env["CASCATO_E2E_LINGER"] = env.get("CASCATO_E2E_LINGER", "8000")
+        env["WINEDEBUG"] = "+pid,+menu" if trace else "-all"
+        return env
+
+    def setup(self):
+        os.makedirs(self.program_dir, exist_ok=True)
+        os.makedirs(self.log_dir, exist_ok=True)
+        os.makedirs(self.screens, exist_ok=True)
+        shutil.copy(self.cascato_exe, os.path.join(self.program_dir, "Cascato.exe"))
+        for name in ("EXPLORER.EXE", "rundll32.exe", "opener.exe", "velloran.exe", "backdrop.exe", "clipboard.exe",
+                     "winspy.exe", "menuprobe.exe", "one_menu.exe"):
+            shutil.copy(os.path.join(self.programs, name), self.program_dir)
+        self.make_fixtures()
+        dos = os.path.join(self.prefix, "dosdevices")
+        for letter, target in (("a", "floppy"), ("d", "data"), ("g", "cdrom")):
+            link = os.path.join(dos, letter + ":")
+            if os.path.lexists(link):
+                os.remove(link)
+            os.symlink(os.path.join(self.fixtures, target), link)
+        opener = PROGRAM_FOLDER.replace("\\", "\\\\") + "\\\\opener.exe"
+        reg = "\r\n".join([
+            "REGEDIT4",
+            "",
+            "[HKEY_CLASSES_ROOT\\.cto]",
+            '@="cascato.e2e"',
+            "",
+            "[HKEY_CLASSES_ROOT\\cascato.e2e\\shell\\open\\command]",
+            f'@="\\"{opener}\\" \\"%1\\""',
+            "",
+            "[HKEY_CLASSES_ROOT\\.hlp]",
+            '@="cascato.e2e"',
+            "",
+            "[HKEY_CLASSES_ROOT\\.txt]",
+            '@="cascato.e2e"',
+            "",
+            "[HKEY_LOCAL_MACHINE\\Software\\Wine\\Drives]",
+            '"a:"="floppy"',
+            '"g:"="cdrom"',
+            "",
+        ])
+        reg_file = os.path.join(self.drive_c, "e2e.reg")
+        with open(reg_file, "w", newline="") as f:
+            f.write(reg)
+        run(["wine", "regedit", "/S", "C:\\e2e.reg"], timeout=60, env=self.wine_env())
+        self.stop_wine()
+        self.layout = self.measure_layout()
+
+    def make_fixtures(self):
+        """The drives the scenarios browse. Every file holds a sentinel text of its own name."""
+        if os.path.exists(self.fixtures):
+            shutil.rmtree(self.fixtures)
+        data = os.path.join(self.fixtures, "data")
+
+        def put(rel, text=None):
+            path = os.path.join(data, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text if text is not None else f"sentinel {rel}\n")
+
+        put("Data/a.cto")
+        put("Data/x.abc")
+        put("Data/Sub/b.cto")
+        put("Data/Sub/c.cto")
+        put("Data/Other/note.cto")
+        put("Data/Other/Inner/deep.cto")
+        os.makedirs(os.path.join(data, "Data/Other/Inner/Empty"))
+        os.makedirs(os.path.join(data, "Tools"))
+        shutil.copy(os.path.join(self.programs, "tool.exe"), os.path.join(data, "Tools", "tool.exe"))
+        for i in range(60):
+            os.makedirs(os.path.join(data, "Many", f"folder{i:02d}"))
+        with open(os.path.join(data, ".windows-label"), "w") as f:
+            f.write("E2E DATA\n")
+        os.makedirs(os.path.join(self.fixtures, "floppy"))
+        os.makedirs(os.path.join(self.fixtures, "cdrom"))
+
+    def stop_wine(self):
+        run(["wineserver", "-k"], check=False, env=self.wine_env())
+        run(["wineserver", "-w"], check=False, timeout=60, env=self.wine_env())
+
+    def measure_layout(self):
+        out = run(["wine", PROGRAM_FOLDER + "\\menuprobe.exe"], timeout=60, env=self.wine_env()).stdout.decode()
+        window = items = None
+        items = []
+        for line in out.splitlines():
+            parts = line.split()
+            if parts and parts[0] == "window":
+                window = [int(v) for v in parts[1:5]]
+            elif parts and parts[0] == "item":
+                items.append((parts[2], [int(v) for v in parts[3:7]]))
+        if not window or not items:
+            raise HarnessError(f"menuprobe gave no layout: {out!r}")
+        border = items[0][1][1] - window[1]
+        text_rows = {r[3] - r[1] for kind, r in items if kind == "text"}
+        separator_rows = {r[3] - r[1] for kind, r in items if kind == "separator"}
+        if len(text_rows) != 1 or len(separator_rows) != 1:
+            raise HarnessError(f"menu rows of unequal height: {out!r}")
+        layout = Layout(border, text_rows.pop(), separator_rows.pop())
+        total = 2 * border + sum(layout.text_row if k == "text" else layout.separator_row for k, _ in items)
+        if total != window[3] - window[1]:
+            raise HarnessError(f"menuprobe rows do not add up to the window height: {out!r}")
+        self.stop_wine()
+        return layout
+
+
+# ---------------------------------------------------------------------------------------------
+# Wine's menu trace, replayed.
+
+@dataclass
+class Item:
+    flags: int
+    ident: int          # the id, or the sub-menu handle for an item with MF_POPUP
+    text: str           # None for a separator
+    checked: bool = False
+
+    @property
+    def popup(self):
+        return bool(self.flags & MF_POPUP)
+
+    @property
+    def separator(self):
+        return bool(self.flags & MF_SEPARATOR)
+
+    @property
+    def grayed(self):
+        return bool(self.flags & MF_GRAYED)
+
+
+@dataclass
+class Pass:
+    root: int
+    x: int
+    y: int
+    flags: int
+
+
+def decode_debugstr(s):
+    """Decodes Wine's L"..." rendering of a text; None for a pointer that was no text."""
+    if not s.startswith('L"'):
+        return None
+    body = s[2:]
+    if body.endswith('"'):
+        body = body[:-1]
+    out, i = [], 0
+    while i < len(body):
+        c = body[i]
+        if c == "\\" and i + 1 < len(body):
+            n = body[i + 1]
+            if n in "0123456789abcdefABCDEF" and i + 5 <= len(body) and re.fullmatch(r"[0-9a-fA-F]{4}", body[i + 1:i + 5]):
+                out.append(chr(int(body[i + 1:i + 5], 16)))
+                i += 5
+                continue
+            out.append({"n": "\n", "r": "\r", "t": "\t"}.get(n, n))
+            i += 2
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+_LINE = re.compile(r"^([0-9a-f]+):([0-9a-f]+):trace:menu:(\S+) ?(.*)$")
+
+
+class MenuTrace:
+    """Replays the menu calls of one process from the trace file as they come in."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.pending = b""
+        self.menus = {}       # per pid: handle -> [Item]
+        self.passes = {}      # per pid: [Pass]
+        self.pid = None       # the pid that tracks popup menus: the program
+
+    def update(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                chunk = f.read()
+        except FileNotFoundError:
+            return
+        self.offset += len(chunk)
+        data = self.pending + chunk
+        lines = data.split(b"\n")
+        self.pending = lines.pop()
+        for raw in lines:
+            self._line(raw.decode("utf-8", errors="replace"))
+
+    def _line(self, line):
+        m = _LINE.match(line)
+        if not m:
+            return
+        pid, call, rest = m.group(1), m.group(3), m.group(4)
+        menus = self.menus.setdefault(pid, {})
+        if call == "create_menu":
+            h = re.match(r"return (0x[0-9a-f]+)", rest)
+            if h:
+                menus[int(h.group(1), 16)] = []
+        elif call == "InsertMenuW":
+            h = re.match(r"hMenu ([0-9A-Fa-f]+), pos (-?\d+), flags ([0-9a-f]+), id ([0-9a-f]+), str (.*)$", rest)
+            if h:
+                items = menus.setdefault(int(h.group(1), 16), [])
+                pos, flags = int(h.group(2)), int(h.group(3), 16)
+                item = Item(flags & ~MF_BYPOSITION, int(h.group(4), 16), decode_debugstr(h.group(5)))
+                if pos < 0 or pos >= len(items) or not flags & MF_BYPOSITION:
+                    items.append(item)
+                else:
+                    items.insert(pos, item)
+        elif call == "ModifyMenuW":
+            h = re.match(r"([0-9A-Fa-f]+) (-?\d+) ([0-9a-f]+) ([0-9a-f]+) (.*)$", rest)
+            if h:
+                items = menus.setdefault(int(h.group(1), 16), [])
+                pos, flags = int(h.group(2)), int(h.group(3), 16)
+                if flags & MF_BYPOSITION and 0 <= pos < len(items):
+                    old = items[pos]
+                    new = Item(flags & ~MF_BYPOSITION, int(h.group(4), 16), decode_debugstr(h.group(5)), old.checked)
+                    if old.popup and not new.popup:
+                        # A modify without MF_POPUP keeps the item's sub-menu.
+                        new.flags |= MF_POPUP
+                        new.ident = old.ident
+                    items[pos] = new
+        elif call == "NtUserRemoveMenu":
+            h = re.match(r"\(menu=(0x[0-9a-f]+) id=(0x[0-9a-f]+) flags=([0-9a-f]+)\)", rest)
+            if h:
+                items = menus.setdefault(int(h.group(1), 16), [])
+                pos = int(h.group(2), 16)
+                if int(h.group(3), 16) & MF_BYPOSITION and 0 <= pos < len(items):
+                    del items[pos]
+        elif call == "NtUserEnableMenuItem":
+            h = re.match(r"\((0x[0-9a-f]+), ([0-9a-f]+), ([0-9a-f]+)\)", rest)
+            if h:
+                items = menus.setdefault(int(h.group(1), 16), [])
+                pos, flags = int(h.group(2), 16), int(h.group(3), 16)
+                if flags & MF_BYPOSITION and 0 <= pos < len(items):
+                    items[pos].flags = (items[pos].flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED))
+        elif call == "NtUserDestroyMenu":
+            h = re.match(r"\((0x[0-9a-f]+)\)", rest)
+            if h:
+                menus.pop(int(h.group(1), 16), None)
+        elif call == "NtUserTrackPopupMenuEx":
+            h = re.match(r"hmenu (0x[0-9a-f]+) flags ([0-9a-f]+) \((-?\d+),(-?\d+)\)", rest)
+            if h:
+                self.passes.setdefault(pid, []).append(
+                    Pass(int(h.group(1), 16), int(h.group(3)), int(h.group(4)), int(h.group(2), 16)))
+                if self.pid is None:
+                    self.pid = pid
+
+    def program_passes(self):
+        self.update()
+        return self.passes.get(self.pid, []) if self.pid else []
+
+    def items(self, handle):
+        self.update()
+        return list(self.menus.get(self.pid, {}).get(handle, []))
+
+    def texts(self, handle):
+        return [None if i.separator else i.text for i in self.items(handle)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Outcomes read from outside.
+
+@dataclass
+class Launch:
+    program: str
+    pid: int
+    time_ms: int
+    command_line: bytes
+    folder: bytes
+    show: int
+
+    @property
+    def parameters(self):
+        """The command line after the program's own name (quoted or not) and one blank."""
+        line = self.command_line
+        if line.startswith(b'"'):
+            end = line.find(b'"', 1)
+            rest = line[end + 1:] if end >= 0 else b""
+        else:
+            end = line.find(b" ")
+            rest = line[end:] if end >= 0 else b""
+        return rest[1:] if rest.startswith(b" ") else rest
+
+    def text(self):
+        return f"{self.program} {self.parameters.decode('cp932', errors='replace')!r} in {self.folder.decode('cp932', errors='replace')!r}"
+
+
+def read_launches(log_dir):
+    launches = []
+    for name in sorted(os.listdir(log_dir)):
+        if not (name.startswith("launch-") and name.endswith(".rec")):
+            continue
+        fields = {}
+        with open(os.path.join(log_dir, name), "rb") as f:
+            for line in f.read().decode("ascii").splitlines():
+                key, _, value = line.partition("=")
+                fields[key] = value
+        launches.append(Launch(fields["program"], int(fields["pid"]), int(fields["time_ms"]),
+                               bytes.fromhex(fields["cmdline_hex"]), bytes.fromhex(fields["cwd_hex"]),
+                               int(fields.get("show", "-1"))))
+    launches.sort(key=lambda l: l.time_ms)
+    return launches
+
+
+def read_companion_messages(log_dir):
+    messages = []
+    try:
+        with open(os.path.join(log_dir, "velloran.log")) as f:
+            for line in f:
+                fields = dict(kv.split("=") for kv in line.split())
+                messages.append((int(fields["time_ms"]), int(fields["wparam"]), int(fields["lparam"])))
+    except FileNotFoundError:
+        pass
+    return messages
+
+
+@dataclass
+class Window:
+    handle: int
+    pid: int
+    cls: str
+    title: bytes
+    rect: tuple = (0, 0, 0, 0)                      # left, top, right, bottom
+    children: list = field(default_factory=list)   # (id, class, text bytes)
+
+    def child_text(self, ident):
+        for cid, _, text in self.children:
+            if cid == ident:
+                return text
+        return None
+
+
+def parse_winspy(out):
+    windows = []
+    for line in out.decode("ascii", errors="replace").splitlines():
+        parts = dict(p.split("=", 1) for p in line.split()[2:] if "=" in p)
+        if line.startswith("window "):
+            windows.append(Window(int(line.split()[1]), int(parts["pid"]), parts["class"],
+                                  bytes.fromhex(parts.get("title_hex", "")),
+                                  tuple(int(v) for v in parts.get("rect", "0,0,0,0").split(","))))
+        elif line.startswith("child ") and windows:
+            windows[-1].children.append((int(parts["id"]), parts["class"], bytes.fromhex(parts.get("text_hex", ""))))
+    return windows
+
+
+# ---------------------------------------------------------------------------------------------
+# X side: menu windows and input.
+
+def x_windows_of(classname):
+    """(id, x, y, width, height, override_redirect) of the visible X windows of a program."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", f"^{re.escape(classname)}$"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout.decode()
+    result = []
+    for wid in out.split():
+        info = subprocess.run(["xwininfo", "-id", wid], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=10).stdout.decode()
+        if "Map State: IsViewable" not in info:
+            continue
+        def num(label):
+            m = re.search(label + r":\s+(-?\d+)", info)
+            return int(m.group(1)) if m else 0
+        result.append((int(wid), num("Absolute upper-left X"), num("Absolute upper-left Y"), num("Width"),
+                       num("Height"), "Override Redirect State: yes" in info))
+    return result
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+KEY_NAMES = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L", "F1": "F1", "F2": "F2", "F3": "F3",
+             "F4": "F4", "Escape": "Escape", "Return": "Return", "space": "space", "Home": "Home",
+             "Down": "Down", "Up": "Up", "Right": "Right", "Left": "Left", "muhenkan": "Muhenkan"}
+
+CLICK_HOLD = 0.15        # a click the program's polling sees
+LONG_HOLD = 1.2          # more than the 720 ms of a long press
+GESTURE_GAP = 0.12       # between two gestures, as a hand would pause
+
+
+# ---------------------------------------------------------------------------------------------
+# One scenario's run of the program.
+
+class Session:
+    def __init__(self, prefix, name, trace=True, companion=True):
+        self.p = prefix
+        self.name = name
+        self.trace_on = trace
+        self.companion = companion
+        self.proc = None
+        self.exit_code = None
+        self.trace_path = os.path.join(prefix.work, f"trace-{name}.txt")
+        self.trace = MenuTrace(self.trace_path)
+        self.opened = []          # the sub-menus opened by hovering, from the root on
+        self.pointer_on = None    # (root, depth, text) of the item under the pointer
+        self.held = []
+
+    # -- setting up ---------------------------------------------------------------------------
+
+    def write_program_file(self, name, lines, eol="\r\n"):
+        """A list file beside Cascato.exe, written in code page 932."""
+        with open(os.path.join(self.p.program_dir, name), "wb") as f:
+            f.write(cp932(eol.join(lines) + (eol if lines else "")))
+
+    def remove_program_file(self, name):
+        try:
+            os.remove(os.path.join(self.p.program_dir, name))
+        except FileNotFoundError:
+            pass
+
+    def start(self, *words, clipboard_sentinel="e2e clipboard sentinel"):
+        for name in os.listdir(self.p.log_dir):
+            os.remove(os.path.join(self.p.log_dir, name))
+        env = self.p.wine_env()
+        # The backdrop also boots the Wine session, so that the program's start does not pay for it.
+        helpers = [("backdrop", "the desktop backdrop")]
+        if self.companion:
+            helpers.append(("velloran", "the companion window"))
+        for program, what in helpers:
+            subprocess.Popen(["wine", PROGRAM_FOLDER + "\\" + program + ".exe"], env=env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ready = os.path.join(self.p.log_dir, program + "-ready.rec")
+            wait_for(what, lambda: os.path.exists(ready), 30)
+        if clipboard_sentinel is not None:
+            self.clipboard_sentinel = clipboard_sentinel
+            self.set_clipboard(clipboard_sentinel)
+        xdo("mousemove", "500", "700")
+        self.trace_file = open(self.trace_path, "wb")
+        self.proc = subprocess.Popen(["wine", PROGRAM_FOLDER + "\\Cascato.exe", *words],
+                                     env=self.p.wine_env(trace=self.trace_on), cwd=self.p.program_dir,
+                                     stdout=subprocess.DEVNULL, stderr=self.trace_file)
+        self.started = time.monotonic()
+
+    def finish(self):
+        """Ends whatever still runs: releases held keys and buttons, stops the Wine session.
+        Called while a failure propagates, it first keeps a picture of the screen."""
+        if sys.exc_info()[0] is not None:
+            try:
+                self.screenshot("failed-" + self.name)
+            except Exception:
+                pass
+        for key in reversed(self.held):
+            try:
+                xdo("keyup", KEY_NAMES.get(key, key))
+            except Exception:
+                pass
+        self.held = []
+        for button in ("1", "3"):
+            try:
+                xdo("mouseup", button)
+            except Exception:
+                pass
+        self.p.stop_wine()
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+        if self.proc:
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+        if hasattr(self, "trace_file"):
+            self.trace_file.close()
+
+    # -- the menu -----------------------------------------------------------------------------
+
+    def menu_windows(self):
+        return sorted([w for w in x_windows_of("cascato.exe") if w[5]], key=lambda w: w[1])
+
+    def passes(self):
+        return self.trace.program_passes()
+
+    def wait_menu(self, passes=1, timeout=30):
+        """Waits until the program shows the root menu of its pass number `passes` on the screen."""
+        def shown():
+            if len(self.passes()) < passes:
+                return None
+            windows = self.menu_windows()
+            if len(windows) != 1:
+                return None
+            return self.check_window_height(windows[0], self.root(), quiet=True) and windows[0]
+        self.opened = []
+        try:
+            return wait_for(f"root menu of pass {passes}", shown, timeout)
+        except CheckFailed:
+            if self.proc.poll() is not None:
+                raise CheckFailed(f"the program ended (exit code {self.proc.returncode}) before showing menu {passes}")
+            raise
+
+    def root(self):
+        passes = self.passes()
+        if not passes:
+            raise HarnessError("no menu tracked yet")
+        return passes[-1].root
+
+    def menu_at(self, depth):
+        """The menu handle shown at a depth (0: the root), following the opened items."""
+        handle = self.root()
+        for d in range(depth):
+            handle = self.opened[d]
+        return handle
+
+    def items(self, depth=0):
+        return self.trace.items(self.menu_at(depth))
+
+    def texts(self, depth=0):
+        return self.trace.texts(self.menu_at(depth))
+
+    def rows_height(self, items):
+        lay = self.p.layout
+        columns, height = [], 0
+        for item in items:
+            if item.flags & MF_MENUBARBREAK and height:
+                columns.append(height)
+                height = 0
+            height += lay.separator_row if item.separator else lay.text_row
+        columns.append(height)
+        return 2 * lay.border + max(columns)
+
+    def check_window_height(self, window, handle, quiet=False):
+        expected = self.rows_height(self.trace.items(handle))
+        if window[4] != expected:
+            if quiet:
+                return False
+            raise HarnessError(f"menu window is {window[4]} px high, the traced items need {expected} px: "
+                               f"{self.trace.texts(handle)}")
+        return True
+
+    def find(self, text, depth):
+        items = self.items(depth)
+        for index, item in enumerate(items):
+            if item.text == text:
+                return index, item
+        raise CheckFailed(f"no item {text!r} in the menu at depth {depth}: {[i.text for i in items]}")
+
+    def item_point(self, text, depth):
+        """The screen point at the middle of an item's row, in the first column."""
+        windows = self.menu_windows()
+        if len(windows) <= depth:
+            raise HarnessError(f"no menu window at depth {depth} ({len(windows)} shown)")
+        window = windows[depth]
+        handle = self.menu_at(depth)
+        self.check_window_height(window, handle)
+        index, _ = self.find(text, depth)
+        items = self.trace.items(handle)
+        if any(i.flags & MF_MENUBARBREAK for i in items[:index + 1]):
+            raise HarnessError(f"item {text!r} is not in the first column")
+        lay = self.p.layout
+        y = window[2] + lay.border
+        for item in items[:index]:
+            y += lay.separator_row if item.separator else lay.text_row
+        y += (lay.separator_row if items[index].separator else lay.text_row) // 2
+        return window[1] + min(40, window[3] // 2), y
+
+    def hover(self, text, depth=None):
+        """Moves the pointer onto an item; for an item with a sub-menu waits until it is shown."""
+        depth = len(self.opened) if depth is None else depth
+        if self.pointer_on == (self.root(), depth, text):
+            return
+        x, y = self.item_point(text, depth)
+        before = {w[0] for w in self.menu_windows()}
+        del self.opened[depth:]
+        xdo("mousemove", str(x), str(y))
+        _, item = self.find(text, depth)
+        if item.popup and not item.grayed:
+            self.opened.append(item.ident)
+            # Wine shows every opening sub-menu in a new window; all items of a menu share one
+            # sub-menu, so only a new window shows the new contents.
+            def shown():
+                windows = self.menu_windows()
+                return (len(windows) == depth + 2 and windows[depth + 1][0] not in before
+                        and self.check_window_height(windows[depth + 1], item.ident, quiet=True))
+            wait_for(f"the sub-menu of {text!r}", shown, 10)
+        self.pointer_on = (self.root(), depth, text)
+        time.sleep(GESTURE_GAP)
+
+    def open(self, *texts):
+        """Opens sub-menus item by item from the root: open('Sub') shows the sub-menu of 'Sub'."""
+        for depth, text in enumerate(texts):
+            self.hover(text, depth)
+
+    def click(self, text=None, button=1, hold=CLICK_HOLD, keys=(), depth=None):
+        """Clicks an item (or the point under the pointer) with keys held during the click."""
+        if text is not None:
+            self.hover(text, depth)
+        for key in keys:
+            self.key_down(key)
+        xdo("mousedown", str(button))
+        time.sleep(hold)
+        xdo("mouseup", str(button))
+        time.sleep(GESTURE_GAP)
+        for key in reversed(keys):
+            self.key_up(key)
+
+    def key_down(self, key):
+        xdo("keydown", KEY_NAMES.get(key, key))
+        self.held.append(key)
+        time.sleep(0.05)
+
+    def key_up(self, key):
+        xdo("keyup", KEY_NAMES.get(key, key))
+        if key in self.held:
+            self.held.remove(key)
+        time.sleep(0.05)
+
+    def tap(self, key, hold=0.1, with_keys=()):
+        for k in with_keys:
+            self.key_down(k)
+        self.key_down(key)
+        time.sleep(hold)
+        self.key_up(key)
+        for k in reversed(with_keys):
+            self.key_up(k)
+        time.sleep(GESTURE_GAP)
+
+    # -- outcomes -----------------------------------------------------------------------------
+
+    def wait_exit(self, timeout=30):
+        try:
+            self.exit_code = self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"the program did not end within {timeout} s")
+        return self.exit_code
+
+    def launches(self):
+        return read_launches(self.p.log_dir)
+
+    def wait_launches(self, count, timeout=20):
+        return wait_for(f"{count} started program(s)", lambda: (lambda l: l if len(l) >= count else None)(self.launches()), timeout)
+
+    def companion_messages(self):
+        return read_companion_messages(self.p.log_dir)
+
+    def tool(self, name, *args, timeout=30):
+        return run(["wine", PROGRAM_FOLDER + "\\" + name, *args], timeout=timeout, env=self.p.wine_env())
+
+    def clipboard(self):
+        """The clipboard's CF_TEXT bytes, or None when it holds no text."""
+        out = self.tool("clipboard.exe", "get").stdout.decode()
+        m = re.search(r"text_hex=([0-9a-f]*)", out)
+        return bytes.fromhex(m.group(1)) if m else None
+
+    def set_clipboard(self, text):
+        self.tool("clipboard.exe", "set", text)
+
+    def x_clipboard(self):
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, timeout=10)
+        return r.stdout.decode("utf-8", errors="replace") if r.returncode == 0 else None
+
+    def windows(self):
+        return parse_winspy(self.tool("winspy.exe").stdout)
+
+    def wait_window(self, title, timeout=20):
+        want = cp932(title)
+        return wait_for(f"a window titled {title!r}", lambda: next((w for w in self.windows() if w.title == want), None), timeout, interval=0.2)
+
+    def point_at(self, window):
+        """Moves the pointer into a window. Without a window manager the X keyboard focus follows
+        the pointer, and Wine activates a window when it gets the focus: keys then reach it."""
+        left, top, right, bottom = window.rect
+        xdo("mousemove", str((left + right) // 2), str(top + (bottom - top) // 3))
+        time.sleep(GESTURE_GAP)
+
+    def screenshot(self, name, folder=None):
+        path = os.path.join(folder or self.p.screens, name + ".png")
+        run(["import", "-display", os.environ["DISPLAY"], "-window", "root", path], timeout=30)
+        return path
+
+
+def expect(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def expect_equal(seen, wanted, what):
+    if seen != wanted:
+        raise CheckFailed(f"{what}: expected {wanted!r}, seen {seen!r}")

@@ -1,0 +1,623 @@
+#!/usr/bin/env python3
+"""The end-to-end scenarios: what a person does with Cascato, and what must come of it.
+
+Run through e2e/run.sh, which prepares Wine and the display. Each scenario starts the program in a
+fresh Wine session (companion window up, clipboard holding a sentinel), drives it with the mouse
+and the keyboard, and checks the outcome from outside: the programs started (command line and
+working folder), the companion's messages, the clipboard, windows shown, the exit code.
+
+Fixture drives (see harness.Prefix.make_fixtures):
+  A:  a floppy drive, empty            G:  a CD-ROM drive, empty
+  D:  label "E2E DATA"
+      D:\\Data\\a.cto  x.abc  Sub\\b.cto  Sub\\c.cto  Other\\note.cto  Other\\Inner\\deep.cto
+      Other\\Inner\\Empty\\   D:\\Tools\\tool.exe   D:\\Many\\folder00 ... folder59
+".cto" (and ".txt", ".hlp") files open with opener.exe; ".abc" has no program.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import sys
+import time
+import traceback
+from dataclasses import dataclass, field
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import (CLICK_HOLD, LONG_HOLD, MF_GRAYED, MF_MENUBARBREAK, MF_POPUP, TEXTS, CheckFailed,  # noqa: E402
+                     expect, expect_equal)
+
+UP = TEXTS["kStringUpOneLevel"]
+FAVOURITES = TEXTS["kStringFavouritesItem"]
+NONE_ITEM = TEXTS["kNoneText"]
+TITLE = TEXTS["kToolClassName"]
+OPEN_PROGRAM_TITLE, PARAMETERS_TITLE = TEXTS["kDialogTitles"].split("\0")
+
+
+def files_item(n):
+    """The files item, and the count item, of a folder menu."""
+    tail = harness.cp932(TEXTS["kOverflowFormat"])[5:].decode("cp932")  # five bytes in
+    return tail.replace("%2d", f"{n:2d}")
+
+
+def drive(letter, label):
+    return f"({letter}) {label}"
+
+
+DRIVE_LIST = [drive("A", TEXTS["kStringFloppyLabel"]), drive("C", TEXTS["kStringFixedLabel"]),
+              drive("D", "E2E DATA"), drive("G", TEXTS["kStringCdRomLabel"]),
+              drive("Z", TEXTS["kStringFixedLabel"])]
+DATA_ROOT = ["Other", "Sub", None, files_item(2), UP]
+SUB_MENU = ["b.cto", "c.cto", files_item(2)]
+FAVOURITES_FILE = ["*Data folder", "D:\\Data", "*Readme", "d:\\Data\\a.cto",
+                   "*Lost with its missing path", "C:\\no such folder\\x.cto"]
+FAVOURITES_LIST = ["Data folder", "Readme"]
+PROGRAM_LIST = ["opener;--before ;--after", "notepad"]
+
+# (program, parameters, working folder or None for "not checked")
+OPEN_B = ("opener", '"D:\\Data\\Sub\\b.cto"', "D:\\Data\\Sub")
+OPEN_A = ("opener", '"D:\\Data\\a.cto"', "D:\\Data")
+
+
+# ---------------------------------------------------------------------------------------------
+# Registry of scenarios
+
+SCENARIOS = []
+
+
+def scenario(name, seconds=90):
+    def register(fn):
+        SCENARIOS.append((name, fn, seconds))
+        return fn
+    return register
+
+
+class Context:
+    """What a scenario gets: the prefix and the options of the run."""
+
+    def __init__(self, prefix, screenshots_dir):
+        self.prefix = prefix
+        self.screenshots_dir = screenshots_dir
+
+    def session(self, name, **kw):
+        s = harness.Session(self.prefix, name, **kw)
+        s.remove_program_file("CascaVF.TXT")
+        s.remove_program_file("CascaPG.TXT")
+        return s
+
+    def picture(self, session, name):
+        """A picture a person would look at: committed when the run is asked to rewrite them."""
+        path = session.screenshot(name)
+        if self.screenshots_dir:
+            shutil.copy(path, os.path.join(self.screenshots_dir, name + ".png"))
+
+
+# ---------------------------------------------------------------------------------------------
+# Checks shared by many scenarios
+
+def expect_launches(s, wanted, timeout=20):
+    """The programs started, in order of arrival: (program, parameters, folder or None)."""
+    if wanted:
+        s.wait_launches(len(wanted), timeout)
+    launches = s.launches()
+    seen = [(l.program, l.parameters.decode("cp932"), l.folder.decode("cp932")) for l in launches]
+    expect(len(seen) == len(wanted), f"started programs: expected {wanted}, seen {seen}")
+    for got, want in zip(seen, wanted):
+        if want[2] is None:
+            got = got[:2] + (None,)
+        expect(got == tuple(want), f"started programs: expected {wanted}, seen {seen}")
+    return launches
+
+
+def expect_companion_before_explorer(s, launches):
+    """Every Explorer start was announced to the companion: 0x8500 (3, 0) before it arrived."""
+    explorers = [l for l in launches if l.program == "EXPLORER"]
+    messages = s.companion_messages()
+    expect(len(messages) == len(explorers),
+           f"companion messages: expected one per Explorer start ({len(explorers)}), seen {messages}")
+    for (t, wparam, lparam), launch in zip(messages, explorers):
+        expect((wparam, lparam) == (3, 0), f"companion message wParam/lParam: expected (3, 0), seen {(wparam, lparam)}")
+        expect(t <= launch.time_ms, f"companion message at {t} ms came after Explorer's start at {launch.time_ms} ms")
+
+
+def expect_clipboard(s, wanted):
+    """wanted: the exact text (str) or None for "left alone" (the sentinel still there)."""
+    seen = s.clipboard()
+    if wanted is None:
+        expect_equal(seen, harness.cp932(s.clipboard_sentinel), "clipboard (left alone)")
+        return
+    expect_equal(seen, harness.cp932(wanted), "clipboard text (CF_TEXT bytes)")
+    x_side = s.x_clipboard()
+    expect(x_side is not None and x_side.splitlines() == wanted.splitlines(),
+           f"X clipboard: expected the lines {wanted.splitlines()}, seen {x_side!r}")
+
+
+def end_normally(s, timeout=30):
+    expect_equal(s.wait_exit(timeout), 0, "exit code")
+
+
+# ---------------------------------------------------------------------------------------------
+# Root menus: what the program shows for what it is started with
+
+@dataclass
+class RootCase:
+    name: str
+    words: tuple
+    root: list
+    files: dict = field(default_factory=dict)    # list files beside the program
+
+
+ROOT_CASES = [
+    RootCase("root-drive-list", (), DRIVE_LIST + [None, FAVOURITES]),
+    RootCase("root-folder", ("D:\\Data",), DATA_ROOT),
+    RootCase("root-folder-of-a-file", ("D:\\Data\\Sub\\b.cto",), SUB_MENU + [UP]),
+    RootCase("root-missing-path-gives-drive-list", ("D:\\No such folder",), DRIVE_LIST + [None, FAVOURITES]),
+    RootCase("root-drive-left-out", ("(D) hide",), [d for d in DRIVE_LIST if not d.startswith("(D)")] + [None, FAVOURITES]),
+    RootCase("root-favourites", ("-VF",), FAVOURITES_LIST + [None, UP], {"CascaVF.TXT": FAVOURITES_FILE}),
+    RootCase("root-list-file", ("C:\\Cascato\\mine.txt",), ["Sub folder", "b"] + [None, UP],
+             {"mine.txt": ["*Sub folder", "D:\\Data\\Sub", "*b", "D:\\Data\\Sub\\b.cto"]}),
+    RootCase("root-two-columns", ("D:\\Many",), [f"folder{i:02d}" for i in range(60)] + [None, NONE_ITEM, UP]),
+]
+
+
+def run_root_case(ctx, case):
+    s = ctx.session(case.name)
+    try:
+        for name, lines in case.files.items():
+            s.write_program_file(name, lines)
+        s.start(*case.words, "/100*300")
+        s.wait_menu()
+        expect_equal(s.texts(), case.root, "root menu items")
+        if case.name == "root-drive-list":
+            items = s.items()
+            for item in items[:len(DRIVE_LIST)]:
+                expect(item.popup and not item.grayed, f"drive item {item.text!r} opens a sub-menu and is enabled")
+            expect(items[-1].popup, "the favourites item opens a sub-menu")
+            ctx.picture(s, "drive-list")
+        if case.name == "root-two-columns":
+            items = s.items()
+            breaks = [i for i, item in enumerate(items) if item.flags & MF_MENUBARBREAK]
+            expect(len(breaks) == 1, f"one column break, seen at {breaks}")
+            windows = s.menu_windows()
+            expect(windows[0][3] > 2 * 60, f"two columns make the menu wide: {windows[0][3]} px")
+            ctx.picture(s, "two-column-folder")
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+for _case in ROOT_CASES:
+    scenario(_case.name)(lambda ctx, c=_case: run_root_case(ctx, c))
+
+
+# ---------------------------------------------------------------------------------------------
+# Picks: one gesture on one item, and the program started for it
+
+@dataclass
+class PickCase:
+    name: str
+    words: tuple
+    path: tuple                      # items hovered from the root to open sub-menus
+    item: str
+    launches: list
+    keys: tuple = ()
+    button: int = 1
+    hold: float = CLICK_HOLD
+    key_pick: str = None             # pick with this key on the highlighted item instead of a click
+    companion: int = None            # messages to the companion; default one per Explorer start
+
+
+PICK_CASES = [
+    PickCase("left-click-file-in-sub-menu", ("D:\\Data",), ("Sub",), "b.cto", [OPEN_B]),
+    PickCase("left-click-folder-opens-explorer", ("D:\\Data",), (), "Other",
+             [("EXPLORER", "D:\\Data\\Other", None)]),
+    PickCase("file-without-program-shown-in-explorer", ("D:\\Data",), (files_item(2),), "x.abc",
+             [("EXPLORER", "/SELECT,D:\\Data\\x.abc", None)]),
+    PickCase("ctrl-on-file-selects-it-in-explorer", ("D:\\Data",), (files_item(2),), "a.cto",
+             [("EXPLORER", "/SELECT,D:\\Data\\a.cto", None)], keys=("ctrl",)),
+    PickCase("f3-on-folder-opens-tree-view", ("D:\\Data",), (), "Other",
+             [("EXPLORER", "/E, D:\\Data\\Other", None)], keys=("F3",)),
+    PickCase("f3-on-file-opens-it", ("D:\\Data",), (files_item(2),), "a.cto", [OPEN_A], keys=("F3",)),
+    PickCase("f4-runs-open-with", ("D:\\Data",), (files_item(2),), "a.cto",
+             [("rundll32", "shell32,OpenAs_RunDLL D:\\Data\\a.cto", None)], keys=("F4",)),
+    PickCase("long-press-on-file-selects-it", ("D:\\Data",), ("Sub",), "b.cto",
+             [("EXPLORER", "/SELECT,D:\\Data\\Sub\\b.cto", None)], hold=LONG_HOLD),
+    PickCase("enter-on-highlighted-file", ("D:\\Data",), ("Sub",), "b.cto", [OPEN_B], key_pick="Return"),
+    PickCase("space-on-highlighted-file", ("D:\\Data",), ("Sub",), "b.cto", [OPEN_B], key_pick="space"),
+    PickCase("alt-on-highlighted-file-selects-it", ("D:\\Data",), ("Sub",), "b.cto",
+             [("EXPLORER", "/SELECT,D:\\Data\\Sub\\b.cto", None)], key_pick="alt"),
+    PickCase("list-item-of-favourites-root", ("-VF",), (), "Readme", [OPEN_A]),
+    PickCase("favourites-from-drive-list", (), (FAVOURITES,), "Readme", [OPEN_A]),
+    PickCase("folder-of-favourites-from-drive-list", (), (FAVOURITES, "Data folder", "Sub"), "c.cto",
+             [("opener", '"D:\\Data\\Sub\\c.cto"', "D:\\Data\\Sub")]),
+    PickCase("right-click-favourites-item-opens-my-computer", (), (), FAVOURITES,
+             [("EXPLORER", TEXTS["kStringMyComputer"], None)], button=3, companion=0),
+    PickCase("ctrl-on-favourites-item-opens-the-list-file", (), (), FAVOURITES,
+             [("opener", '"C:\\Cascato\\CascaVF.TXT"', None)], keys=("ctrl",)),
+]
+
+
+def run_pick_case(ctx, case):
+    s = ctx.session(case.name)
+    try:
+        s.write_program_file("CascaVF.TXT", FAVOURITES_FILE)
+        s.start(*case.words, "/100*300")
+        s.wait_menu()
+        s.open(*case.path)
+        if case.key_pick:
+            s.hover(case.item)
+            s.tap(case.key_pick, hold=0.3)
+        else:
+            s.click(case.item, button=case.button, hold=case.hold, keys=case.keys)
+        end_normally(s)
+        launches = expect_launches(s, case.launches)
+        if case.companion is None:
+            expect_companion_before_explorer(s, launches)
+        else:
+            expect_equal(len(s.companion_messages()), case.companion, "messages to the companion")
+        expect_clipboard(s, None)
+    finally:
+        s.finish()
+
+
+for _case in PICK_CASES:
+    scenario(_case.name)(lambda ctx, c=_case: run_pick_case(ctx, c))
+
+
+# ---------------------------------------------------------------------------------------------
+# Copying paths
+
+@scenario("two-right-picks-then-shift-escape-copy-both")
+def two_right_picks_then_shift_escape(ctx):
+    s = ctx.session("two-right-picks")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.open("Sub")
+        s.click("b.cto", button=3, keys=("shift",))
+        s.click("c.cto", button=3, keys=("shift",))
+        expect(s.proc.poll() is None, "right-button picks keep the menu up")
+        s.tap("Escape")                       # closes the sub-menu
+        s.tap("Escape", with_keys=("shift",))  # closes the menu; Shift carries out the queued picks
+        end_normally(s)
+        expect_clipboard(s, "D:\\Data\\Sub\\b.cto\r\nD:\\Data\\Sub\\c.cto")
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+@scenario("right-pick-then-shift-left-pick-copy-both")
+def right_then_left_pick(ctx):
+    s = ctx.session("right-then-left")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.open("Sub")
+        s.click("c.cto", button=3, keys=("shift",))
+        s.click("b.cto", keys=("shift",))
+        end_normally(s)
+        expect_clipboard(s, "D:\\Data\\Sub\\c.cto\r\nD:\\Data\\Sub\\b.cto")
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+def tree_lines(prefix, top):
+    """Every path below a fixture folder, as the program lists them (without order)."""
+    unix = prefix.unix_path(top)
+    lines = [top]
+    for base, folders, files in os.walk(unix):
+        rel = os.path.relpath(base, unix)
+        win = top if rel == "." else top + "\\" + rel.replace("/", "\\")
+        lines += [win + "\\" + name for name in folders + files]
+    return lines
+
+
+@scenario("shift-ctrl-on-folder-copies-the-tree")
+def shift_ctrl_tree(ctx):
+    s = ctx.session("shift-ctrl-tree")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.click("Other", keys=("shift", "ctrl"))
+        end_normally(s)
+        text = s.clipboard()
+        expect(text is not None and not text.endswith(b"\r\n"), f"clipboard ends without a line break: {text!r}")
+        lines = text.decode("cp932").split("\r\n")
+        expect_equal(sorted(lines), sorted(tree_lines(ctx.prefix, "D:\\Data\\Other")), "clipboard lines")
+        expect_equal(lines[0], "D:\\Data\\Other", "first clipboard line")
+        # Depth first: everything below a folder follows it at once.
+        for i, line in enumerate(lines[1:], 1):
+            parent = line.rsplit("\\", 1)[0]
+            expect(parent in lines[:i], f"{line!r} comes before its folder")
+            below = [l for l in lines if l.startswith(line + "\\")]
+            expect(lines[i + 1:i + 1 + len(below)] == below or not below,
+                   f"the lines below {line!r} do not follow it: {lines}")
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+@scenario("shift-f4-neither-starts-nor-copies")
+def shift_f4(ctx):
+    s = ctx.session("shift-f4")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.open("Sub")
+        s.click("b.cto", keys=("shift", "F4"))
+        end_normally(s)
+        expect_clipboard(s, None)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+# ---------------------------------------------------------------------------------------------
+# Closing without a pick, and showing the menu again
+
+@scenario("escape-carries-out-nothing")
+def escape(ctx):
+    s = ctx.session("escape")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.open("Sub")
+        s.tap("Escape")
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+        expect_clipboard(s, None)
+        expect_equal(s.companion_messages(), [], "companion messages")
+    finally:
+        s.finish()
+
+
+@scenario("long-press-on-folder-shows-it-as-root")
+def long_press_folder(ctx):
+    s = ctx.session("long-press-folder")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.click("Sub", hold=LONG_HOLD)
+        s.wait_menu(passes=2)
+        expect_equal(s.texts(), SUB_MENU + [UP], "root menu of the second pass")
+        expect_launches(s, [])
+        s.click("b.cto")
+        end_normally(s)
+        expect_launches(s, [OPEN_B])
+    finally:
+        s.finish()
+
+
+@scenario("up-one-level-item-shows-the-parent")
+def up_one_level(ctx):
+    s = ctx.session("up-one-level")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.click(UP)
+        s.wait_menu(passes=2)
+        expect_equal(s.texts(), ["Data", "Many", "Tools", None, files_item(1), UP], "root menu of the second pass (D:)")
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+@scenario("home-shows-the-drive-list")
+def home(ctx):
+    s = ctx.session("home")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.hover("Sub")
+        s.tap("Home")
+        s.wait_menu(passes=2)
+        expect_equal(s.texts(), DRIVE_LIST + [None, FAVOURITES], "root menu of the second pass")
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+# ---------------------------------------------------------------------------------------------
+# End-of-pass requests: about box, help
+
+@scenario("about-box-from-favourites-item")
+def about_box(ctx):
+    s = ctx.session("about-box")
+    try:
+        s.start("/100*300")
+        s.wait_menu()
+        s.click(FAVOURITES)
+        box = s.wait_window(TITLE)
+        static = [text for _, cls, text in box.children if cls.lower() == "static" and text]
+        expect(harness.cp932(TEXTS["kStringAboutBox"]) in static,
+               f"about box text: expected {TEXTS['kStringAboutBox']!r}, seen {[t.decode('cp932', 'replace') for t in static]}")
+        expect(s.proc.poll() is None, "the program waits for the box to be closed")
+        s.point_at(box)
+        s.tap("Return")
+        end_normally(s)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+@scenario("f1-opens-the-help-file")
+def help_file(ctx):
+    s = ctx.session("help")
+    try:
+        with open(os.path.join(ctx.prefix.program_dir, "Cascato.HLP"), "w") as f:
+            f.write("sentinel help file\n")
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.tap("F1")
+        end_normally(s)
+        expect_launches(s, [("opener", '"C:\\Cascato\\Cascato.HLP"', None)])
+    finally:
+        s.finish()
+
+
+# ---------------------------------------------------------------------------------------------
+# The program and parameters dialog
+
+def dialog_texts(window):
+    return (window.child_text(1001), window.child_text(1002))
+
+
+@scenario("f2-on-document-asks-for-a-program")
+def f2_document(ctx):
+    s = ctx.session("f2-document")
+    try:
+        s.write_program_file("CascaPG.TXT", PROGRAM_LIST)
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.open(files_item(2))
+        s.click("a.cto", keys=("F2",))
+        box = s.wait_window(OPEN_PROGRAM_TITLE)
+        expect_equal(dialog_texts(box), (b"D:\\Data\\a.cto", harness.cp932(PROGRAM_LIST[0])),
+                     "dialog path label and command box")
+        s.point_at(box)
+        ctx.picture(s, "program-dialog")
+        s.tap("Return")
+        end_normally(s)
+        expect_launches(s, [("opener", "--before D:\\Data\\a.cto--after", "D:\\Data")])
+    finally:
+        s.finish()
+
+
+@scenario("f2-on-program-asks-for-parameters")
+def f2_program(ctx):
+    s = ctx.session("f2-program")
+    try:
+        s.start("D:\\Tools", "/100*300")
+        s.wait_menu()
+        s.click("tool.exe", keys=("F2",))
+        box = s.wait_window(PARAMETERS_TITLE)
+        expect_equal(dialog_texts(box), (b"D:\\Tools\\tool.exe", harness.cp932(PARAMETERS_TITLE)),
+                     "dialog path label and command box")
+        # The box's text is selected: typing replaces it.
+        s.point_at(box)
+        harness.xdo("type", "--delay", "30", "/flag x")
+        s.tap("Return")
+        end_normally(s)
+        expect_launches(s, [("tool", "/flag x", "D:\\Tools")])
+    finally:
+        s.finish()
+
+
+@scenario("f2-dialog-escape-skips-the-pick")
+def f2_cancel(ctx):
+    s = ctx.session("f2-cancel")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.open("Sub")
+        s.click("b.cto", keys=("F2",))
+        s.point_at(s.wait_window(OPEN_PROGRAM_TITLE))
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+@scenario("folder-root-with-its-files-item")
+def folder_root_picture(ctx):
+    s = ctx.session("folder-root-picture")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.open(files_item(2))
+        expect_equal(s.texts(1), ["a.cto", "x.abc"], "the files item's menu")
+        ctx.picture(s, "folder-root-files-item")
+        s.tap("Escape")
+        s.tap("Escape")
+        end_normally(s)
+    finally:
+        s.finish()
+
+
+# ---------------------------------------------------------------------------------------------
+# Runner
+
+class ScenarioTimeout(Exception):
+    pass
+
+
+def _alarm(signum, frame):
+    raise ScenarioTimeout()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--work")
+    ap.add_argument("--exe")
+    ap.add_argument("--programs")
+    ap.add_argument("--list", action="store_true")
+    ap.add_argument("--screenshots", action="store_true", help="rewrite the pictures in e2e/screenshots/")
+    ap.add_argument("names", nargs="*")
+    args = ap.parse_args()
+    if args.list:
+        for name, _, _ in SCENARIOS:
+            print(name)
+        return 0
+    chosen = [sc for sc in SCENARIOS if not args.names or sc[0] in args.names]
+    unknown = set(args.names) - {sc[0] for sc in SCENARIOS}
+    if unknown:
+        print(f"unknown scenarios: {', '.join(sorted(unknown))}")
+        return 2
+
+    prefix = harness.Prefix(args.work, args.exe, args.programs)
+    try:
+        prefix.setup()
+    except Exception as e:  # the run cannot start: every scenario fails
+        print(f"setup failed: {e}")
+        print(f"0 passed, {len(chosen)} failed")
+        return 1
+    shots = os.path.join(harness.REPO, "e2e", "screenshots") if args.screenshots else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+    ctx = Context(prefix, shots)
+    signal.signal(signal.SIGALRM, _alarm)
+    passed = failed = 0
+    for name, fn, seconds in chosen:
+        began = time.monotonic()
+        signal.alarm(seconds)
+        try:
+            fn(ctx)
+            outcome = "PASS"
+            detail = ""
+        except CheckFailed as e:
+            outcome, detail = "FAIL", str(e)
+        except ScenarioTimeout:
+            outcome, detail = "FAIL", f"ran out of its {seconds} s"
+        except Exception as e:
+            outcome, detail = "FAIL", f"harness error: {type(e).__name__}: {e}"
+            if os.environ.get("CASCATO_E2E_DEBUG"):
+                traceback.print_exc()
+        finally:
+            signal.alarm(0)
+        took = time.monotonic() - began
+        if outcome == "PASS":
+            passed += 1
+            print(f"PASS {name} ({took:.1f} s)", flush=True)
+        else:
+            failed += 1
+            print(f"FAIL {name} ({took:.1f} s): {detail}", flush=True)
+            try:
+                prefix.stop_wine()
+            except Exception:
+                pass
+    print(f"{passed} passed, {failed} failed", flush=True)
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
