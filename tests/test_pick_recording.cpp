@@ -358,26 +358,29 @@ TEST_F(PickTest, PathsThatDoNotFitAreRefusedWithoutWritingPastTheBuffers) {
 
 // In the live menu: the redraw goes to the menu window that shows the mark.
 TEST_F(MenuTest, CheckMarkIsRedrawnInTheMenuThatShowsIt) {
-    standin::AddFile("C:\\Data\\Sub\\b.txt");
-    standin::AddFile("C:\\Data\\Sub\\c.txt");
-    standin::AddFolder("C:\\Data\\Other");
-    BuildFolderRoot("C:\\Data");
+    standin::AddFile("C:\\Box\\Sub\\b.txt");
+    BuildFolderRoot("C:\\Box");  // Sub, a separator and the none item
     using namespace standin;
 
-    Track({HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON),
-           HoverText("Sub"), Wait(400), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)});
+    // The none item with only the root open; Sub with its own sub-menu open in front of the root;
+    // a file in that sub-menu.
+    Track({HoverText(kNoneText), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("Sub"),
+           ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("b.txt"), ButtonDown(VK_RBUTTON),
+           ButtonUp(VK_RBUTTON)});
 
-    ASSERT_EQ(2u, Invalidations().size());
-    HWND subMenuWindow = Invalidations()[0];  // b.txt: the front-most window, the sub-menu's
-    HWND rootWindow = Invalidations()[1];     // Sub: the window behind its own open sub-menu
-    EXPECT_NE(nullptr, subMenuWindow);
+    ASSERT_EQ(3u, Invalidations().size());
+    HWND rootWindow = Invalidations()[0];
     EXPECT_NE(nullptr, rootWindow);
-    EXPECT_NE(subMenuWindow, rootWindow);
-    EXPECT_TRUE(Item(launcher.levelMenus[3], "b.txt").checked);
+    EXPECT_EQ(rootWindow, Invalidations()[1]);  // behind Sub's open sub-menu
+    EXPECT_NE(nullptr, Invalidations()[2]);
+    EXPECT_NE(rootWindow, Invalidations()[2]);  // the sub-menu's own window
+    EXPECT_TRUE(Item(launcher.levelMenus[2], kNoneText).checked);
     EXPECT_TRUE(Item(launcher.levelMenus[2], "Sub").checked);
-    ASSERT_NE(nullptr, launcher.slots[2].text);
-    EXPECT_STREQ("C:\\Data\\Sub\\b.txt", launcher.slots[2].text);
-    EXPECT_STREQ("C:\\Data\\Sub", launcher.slots[1].text);
+    EXPECT_TRUE(Item(launcher.levelMenus[3], "b.txt").checked);
+    ASSERT_NE(nullptr, launcher.slots[3].text);
+    EXPECT_STREQ("C:\\Box", launcher.slots[3].text);
+    EXPECT_STREQ("C:\\Box\\Sub", launcher.slots[2].text);
+    EXPECT_STREQ("C:\\Box\\Sub\\b.txt", launcher.slots[1].text);
 }
 
 }  // namespace
