@@ -246,6 +246,16 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory) {
     return memory;
 }
 
+// The CF_TEXT block while the clipboard is open (it stays the clipboard's), null otherwise.
+HANDLE WINAPI GetClipboardData(UINT format) {
+    if (!Memory().open) {
+        SetLastError(standin::detail::kErrorClipboardNotOpen);
+        return nullptr;
+    }
+    if (format != CF_TEXT || Memory().text == nullptr) return nullptr;
+    return Memory().text;
+}
+
 BOOL WINAPI CloseClipboard(void) {
     if (!Memory().open) {
         SetLastError(standin::detail::kErrorClipboardNotOpen);

@@ -278,18 +278,44 @@ int WINAPI GetMenuItemCount(HMENU handle) {
     return static_cast<int>(menu->items.size());
 }
 
-// The stand-in copies bytes: a double-byte character may be cut at the limit, where the real
-// function, converting from its wide text, would drop it whole.
+// A code-page-932 double-byte character that would not fit whole is dropped, as the real function,
+// converting from its wide text, drops it; the text is always terminated (Wine 8 leaves a cut text
+// without its terminator, Windows documents the terminator).
 int WINAPI GetMenuStringA(HMENU handle, UINT idItem, LPSTR text, int maxCount, UINT flags) {
     Located place;
     if (!Locate(handle, idItem, flags, &place)) return 0;
     const std::string& itemText = place.item()->text;
     int length = static_cast<int>(itemText.size());
     if (text == nullptr || maxCount <= 0) return length;
-    int copied = std::min(length, maxCount - 1);
+    int room = std::min(length, maxCount - 1);
+    int copied = 0;
+    while (copied < room) {
+        unsigned char c = static_cast<unsigned char>(itemText[copied]);
+        bool lead = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && copied + 1 < length;
+        int width = lead ? 2 : 1;
+        if (copied + width > room) break;
+        copied += width;
+    }
     std::memcpy(text, itemText.data(), static_cast<size_t>(copied));
     text[copied] = 0;
     return copied;
+}
+
+// The item's flags; for an item that opens a sub-menu the low byte holds its flags and the high
+// byte the number of items in the sub-menu. A separator reports MF_DISABLED and MF_GRAYED with
+// MF_SEPARATOR, as Wine's menus do (the loop's WM_MENUSELECT reports it so too). -1 when there is
+// no such item.
+UINT WINAPI GetMenuState(HMENU handle, UINT id, UINT flags) {
+    Located place;
+    if (!Locate(handle, id, flags, &place)) return static_cast<UINT>(-1);
+    const Item* item = place.item();
+    if (item->flags & MF_POPUP) {
+        Menu* sub = Find(item->subMenu);
+        UINT count = sub != nullptr ? static_cast<UINT>(sub->items.size()) : 0;
+        return (count << 8) | (item->flags & 0xFF);
+    }
+    if (item->flags & MF_SEPARATOR) return item->flags | MF_DISABLED | MF_GRAYED;
+    return item->flags;
 }
 
 BOOL WINAPI DestroyMenu(HMENU handle) {

@@ -367,6 +367,8 @@ DWORD WINAPI CheckMenuItem(HMENU menu, UINT idCheckItem, UINT check);
 BOOL WINAPI EnableMenuItem(HMENU menu, UINT idEnableItem, UINT enable);
 int WINAPI GetMenuItemCount(HMENU menu);
 int WINAPI GetMenuStringA(HMENU menu, UINT idItem, LPSTR text, int maxCount, UINT flags);
+// Not called by the launcher: the API conformance suite reads item states back with it.
+UINT WINAPI GetMenuState(HMENU menu, UINT id, UINT flags);
 BOOL WINAPI GetMenuItemRect(HWND window, HMENU menu, UINT item, LPRECT rect);
 BOOL WINAPI DestroyMenu(HMENU menu);
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window,
@@ -394,6 +396,8 @@ BOOL WINAPI MessageBeep(UINT type);
 BOOL WINAPI OpenClipboard(HWND newOwner);
 BOOL WINAPI EmptyClipboard(void);
 HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory);
+// Not called by the launcher: the API conformance suite reads the clipboard back with it.
+HANDLE WINAPI GetClipboardData(UINT format);
 BOOL WINAPI CloseClipboard(void);
 short WINAPI GetAsyncKeyState(int virtualKey);
 BOOL WINAPI GetCursorPos(LPPOINT point);

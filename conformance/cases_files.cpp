@@ -1,0 +1,269 @@
+// Files and drives as the launcher reads them: attribute tests masked the way it masks them,
+// folder listings with "\*", the list files opened with OPEN_ALWAYS and read whole, and the drive
+// list's types and volume labels. The tree is the fixture of fixture.h.
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "check.h"
+#include "fixture.h"
+#include "system_api.h"
+
+namespace conformance {
+namespace {
+
+constexpr const char* kFamily = "files";
+constexpr DWORD kKindMask = 0xF0000010u;  // the launcher's test: negative missing, 0x10 folder, 0 file
+constexpr DWORD kFileShareRead = 0x00000001;
+constexpr DWORD kErrorAlreadyExists = 183;
+
+const char* FixtureContents(const char* path) {
+    for (const FixtureEntry& e : kFixtureEntries)
+        if (std::strcmp(e.path, path) == 0) return e.contents;
+    return nullptr;
+}
+
+void Attributes() {
+    struct Row {
+        const char* name;
+        const char* path;
+        DWORD kind;   // attributes & kKindMask
+        DWORD error;  // GetLastError when the attributes are INVALID_FILE_ATTRIBUTES
+    };
+    const DWORD kMissing = INVALID_FILE_ATTRIBUTES & kKindMask;
+    const Row rows[] = {
+        {"a file", "Q:\\conf\\alpha.txt", 0, 0},
+        {"a folder", "Q:\\conf\\Sub", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"a folder with a trailing separator", "Q:\\conf\\Sub\\", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"a name in another case", "Q:\\CONF\\ALPHA.TXT", 0, 0},
+        {"a name beginning with a dot", "Q:\\conf\\.dotted", 0, 0},
+        {"a double-byte name with a trail byte 0x5C", "Q:\\conf\\\x95\x5C\x8E\xA6.txt", 0, 0},
+        {"a half-width katakana folder", "Q:\\conf\\\xC3\xBD\xC4", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"a drive letter and colon", "C:", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"a drive root", "C:\\", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"the fixture drive's letter and colon", "Q:", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"the fixture drive's root", "Q:\\", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"a missing file", "Q:\\conf\\missing.txt", kMissing, ERROR_FILE_NOT_FOUND},
+        {"a file in a missing folder", "Q:\\conf\\Nowhere\\missing.txt", kMissing, ERROR_PATH_NOT_FOUND},
+        {"a drive that is not mapped", "P:\\", kMissing, ERROR_PATH_NOT_FOUND},
+    };
+    for (const Row& row : rows) {
+        Case c(kFamily, std::string("GetFileAttributesA ") + row.name);
+        SetLastError(0x5E5E);
+        DWORD attributes = GetFileAttributesA(row.path);
+        CONF_CHECK_INT(attributes & kKindMask, row.kind);
+        if (attributes == INVALID_FILE_ATTRIBUTES) CONF_CHECK_INT(GetLastError(), row.error);
+    }
+    {
+        Case c(kFamily, "GetFileAttributesA a file with a trailing separator");
+        CONF_CHECK_INT(GetFileAttributesA("Q:\\conf\\alpha.txt\\"), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// One search to its end: the names found with their folder bit, or the error that ended it early.
+struct Listing {
+    DWORD firstError = 0;   // GetLastError when FindFirstFileA failed
+    DWORD endError = 0;     // GetLastError after the last FindNextFileA
+    int duplicates = 0;
+    std::map<std::string, bool> folders;  // name -> FILE_ATTRIBUTE_DIRECTORY
+    std::map<std::string, DWORD> sizes;
+};
+
+Listing List(const char* pattern) {
+    Listing out;
+    WIN32_FIND_DATAA data;
+    std::memset(&data, 0x5A, sizeof data);
+    HANDLE search = FindFirstFileA(pattern, &data);
+    if (search == INVALID_HANDLE_VALUE) {
+        out.firstError = GetLastError();
+        return out;
+    }
+    for (int guard = 0; guard < 1000; ++guard) {
+        data.cFileName[MAX_PATH - 1] = 0;
+        std::string name = data.cFileName;
+        if (out.folders.count(name)) ++out.duplicates;
+        out.folders[name] = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        out.sizes[name] = data.nFileSizeLow;
+        std::memset(&data, 0x5A, sizeof data);
+        if (!FindNextFileA(search, &data)) {
+            out.endError = GetLastError();
+            break;
+        }
+    }
+    CONF_CHECK(FindClose(search) != FALSE);
+    return out;
+}
+
+std::string Names(const Listing& listing) {
+    std::string names;
+    for (const auto& [name, folder] : listing.folders) names += Printable(name) + (folder ? "/ " : " ");
+    return names;
+}
+
+void Search() {
+    {
+        Case c(kFamily, "FindFirstFileA the fixture folder: every entry once, with . and ..");
+        Listing l = List("Q:\\conf\\*");
+        CONF_CHECK_INT(l.firstError, 0);
+        CONF_CHECK_INT(l.endError, ERROR_NO_MORE_FILES);
+        CONF_CHECK_INT(l.duplicates, 0);
+        std::map<std::string, bool> want = {{".", true}, {"..", true}};
+        // The entries directly in the fixture folder.
+        want["alpha.txt"] = false;
+        want[".dotted"] = false;
+        want["Sub"] = true;
+        want["Empty"] = true;
+        want[".dotfolder"] = true;
+        want["\x95\x5C\x8E\xA6.txt"] = false;
+        want["\xC3\xBD\xC4"] = true;
+        want["empty.txt"] = false;
+        want["Created"] = true;
+        CONF_CHECK_BYTES(Names(l), Names(Listing{0, 0, 0, want, {}}));
+        CONF_CHECK_INT(l.sizes["alpha.txt"], std::strlen(FixtureContents("Q:\\conf\\alpha.txt")));
+        CONF_CHECK_INT(l.sizes["empty.txt"], 0);
+    }
+    struct Row {
+        const char* name;
+        const char* pattern;
+        DWORD firstError;
+        const char* names;  // as Names() prints them, when the search starts
+    };
+    const Row rows[] = {
+        {"an empty folder lists . and .. only", "Q:\\conf\\Empty\\*", 0, "\".\"/ \"..\"/ "},
+        {"a half-width katakana folder", "Q:\\conf\\\xC3\xBD\xC4\\*", 0, "\".\"/ \"..\"/ "},
+        {"a name as its own pattern", "Q:\\conf\\\x95\x5C\x8E\xA6.txt", 0, "\"\\x95\\x5C\\x8E\\xA6.txt\" "},
+        {"a pattern that matches nothing", "Q:\\conf\\*.none", ERROR_FILE_NOT_FOUND, nullptr},
+        {"a missing folder", "Q:\\conf\\Nowhere\\*", ERROR_PATH_NOT_FOUND, nullptr},
+        {"an empty drive root", "R:\\*", ERROR_FILE_NOT_FOUND, nullptr},
+    };
+    for (const Row& row : rows) {
+        Case c(kFamily, std::string("FindFirstFileA ") + row.name);
+        Listing l = List(row.pattern);
+        CONF_CHECK_INT(l.firstError, row.firstError);
+        if (row.names != nullptr) {
+            CONF_CHECK_BYTES(Names(l), row.names);
+            CONF_CHECK_INT(l.endError, ERROR_NO_MORE_FILES);
+        }
+    }
+    {
+        Case c(kFamily, "FindFirstFileA a drive root has no . and ..");
+        Listing l = List("Q:\\*");
+        CONF_CHECK_INT(l.firstError, 0);
+        CONF_CHECK(l.folders.count("conf") == 1 && l.folders["conf"]);
+        CONF_CHECK_INT(l.folders.count("."), 0);
+        CONF_CHECK_INT(l.folders.count(".."), 0);
+    }
+    {
+        Case c(kFamily, "FindNextFileA after the end keeps failing");
+        WIN32_FIND_DATAA data;
+        HANDLE search = FindFirstFileA("Q:\\conf\\alpha.txt", &data);
+        CONF_CHECK(search != INVALID_HANDLE_VALUE);
+        if (search != INVALID_HANDLE_VALUE) {
+            CONF_CHECK(FindNextFileA(search, &data) == FALSE);
+            CONF_CHECK_INT(GetLastError(), ERROR_NO_MORE_FILES);
+            CONF_CHECK(FindNextFileA(search, &data) == FALSE);
+            CONF_CHECK_INT(GetLastError(), ERROR_NO_MORE_FILES);
+            CONF_CHECK(FindClose(search) != FALSE);
+        }
+    }
+}
+
+// The list files: CreateFileA(GENERIC_READ, no sharing, OPEN_ALWAYS), then the size and one read.
+void OpenAlways() {
+    struct Row {
+        const char* name;
+        const char* path;
+        DWORD error;           // GetLastError after CreateFileA
+        bool opens;
+        const char* contents;  // what one read of the whole size gives
+    };
+    const Row rows[] = {
+        {"a missing file is created empty", kCreatedFiles[0], 0, true, ""},
+        {"an existing file", "Q:\\conf\\alpha.txt", kErrorAlreadyExists, true, FixtureContents("Q:\\conf\\alpha.txt")},
+        {"an existing empty file", "Q:\\conf\\empty.txt", kErrorAlreadyExists, true, ""},
+        {"a double-byte name with a trail byte 0x5C", "Q:\\conf\\\x95\x5C\x8E\xA6.txt", kErrorAlreadyExists, true,
+         FixtureContents("Q:\\conf\\\x95\x5C\x8E\xA6.txt")},
+        {"a file in a missing folder", "Q:\\conf\\Nowhere\\list.txt", ERROR_PATH_NOT_FOUND, false, nullptr},
+        {"a folder", "Q:\\conf\\Sub", ERROR_ACCESS_DENIED, false, nullptr},
+    };
+    for (const Row& row : rows) {
+        Case c(kFamily, std::string("CreateFileA OPEN_ALWAYS ") + row.name);
+        SetLastError(0x5E5E);
+        HANDLE file = CreateFileA(row.path, GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CONF_CHECK_INT(GetLastError(), row.error);
+        CONF_CHECK_INT(file != INVALID_HANDLE_VALUE, row.opens);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        DWORD high = 0x5E5E;
+        DWORD size = GetFileSize(file, &high);
+        std::string want = row.contents;
+        CONF_CHECK_INT(size, want.size());
+        CONF_CHECK_INT(high, 0);
+        char buffer[128];
+        std::memset(buffer, '~', sizeof buffer);
+        DWORD got = 0x5E5E;
+        CONF_CHECK(ReadFile(file, buffer, size, &got, nullptr) != FALSE);
+        CONF_CHECK_INT(got, want.size());
+        CONF_CHECK_BYTES(std::string(buffer, got <= sizeof buffer ? got : 0), want);
+        CONF_CHECK_INT(buffer[want.size()], '~');
+        // At the end of the file a read succeeds with nothing.
+        got = 0x5E5E;
+        CONF_CHECK(ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE);
+        CONF_CHECK_INT(got, 0);
+        // No sharing: nobody else may open it meanwhile.
+        HANDLE other = CreateFileA(row.path, GENERIC_READ, kFileShareRead, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr);
+        CONF_CHECK(other == INVALID_HANDLE_VALUE);
+        if (other == INVALID_HANDLE_VALUE) {
+            CONF_CHECK_INT(GetLastError(), ERROR_SHARING_VIOLATION);
+        } else {
+            CloseHandle(other);
+        }
+        CONF_CHECK(CloseHandle(file) != FALSE);
+        CONF_CHECK_INT(GetFileAttributesA(row.path) & kKindMask, 0);
+    }
+}
+
+void Drives() {
+    struct Row {
+        const char* name;
+        const char* root;
+        UINT type;
+        BOOL volumeRead;
+        const char* label;  // when read
+        DWORD error;        // when not read
+    };
+    const Row rows[] = {
+        {"a mapped drive with a label", kLabelledDriveRoot, DRIVE_FIXED, TRUE, kLabelledDriveLabel, 0},
+        {"a mapped drive without a label", kEmptyDriveRoot, DRIVE_FIXED, TRUE, "", 0},
+        {"a mapped drive with a Japanese label", kJapaneseDriveRoot, DRIVE_FIXED, TRUE, kJapaneseDriveLabel, 0},
+        {"a letter that is not mapped", kMissingDriveRoot, DRIVE_NO_ROOT_DIR, FALSE, nullptr, ERROR_PATH_NOT_FOUND},
+    };
+    for (const Row& row : rows) {
+        Case c(kFamily, std::string("GetDriveTypeA, GetVolumeInformationA ") + row.name);
+        CONF_CHECK_INT(GetDriveTypeA(row.root), row.type);
+        char label[60];
+        std::memset(label, '~', sizeof label);
+        SetLastError(0x5E5E);
+        // As the drive list asks: the label only, into 60 bytes.
+        BOOL read = GetVolumeInformationA(row.root, label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0);
+        CONF_CHECK_INT(read != FALSE, row.volumeRead);
+        if (read) {
+            CONF_CHECK_BYTES(std::string(label, strnlen(label, sizeof label)), row.label);
+        } else {
+            CONF_CHECK_INT(GetLastError(), row.error);
+        }
+    }
+}
+
+}  // namespace
+
+void RunFileCases() {
+    BeginFamily(kFamily);
+    Attributes();
+    Search();
+    OpenAlways();
+    Drives();
+    EndFamily();
+}
+
+}  // namespace conformance

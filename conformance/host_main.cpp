@@ -1,0 +1,35 @@
+// The suite against the stand-in: the same machine as conformance/run.sh gives the Windows
+// program under Wine (drive types and labels as Wine reports them for its mapped folders), built
+// through the stand-in's control functions. Exit code 0 when every case passed.
+#include <cstdio>
+#include <exception>
+
+#include "check.h"
+#include "fixture.h"
+#include "standin.h"
+
+int main() {
+    using namespace conformance;
+    SetSide(Side::Standin);
+    try {
+        standin::Reset();
+        standin::AddDrive('C', DRIVE_FIXED, "");
+        standin::AddDrive(kLabelledDrive, DRIVE_FIXED, kLabelledDriveLabel);
+        standin::AddDrive(kEmptyDriveRoot[0], DRIVE_FIXED, "");
+        standin::AddDrive(kJapaneseDriveRoot[0], DRIVE_FIXED, kJapaneseDriveLabel);
+        for (const FixtureEntry& entry : kFixtureEntries) {
+            if (entry.contents == nullptr) {
+                standin::AddFolder(entry.path);
+            } else {
+                standin::AddFile(entry.path, entry.contents);
+            }
+        }
+        int failed = RunAllFamilies();
+        standin::Reset();  // frees what the clipboard still holds
+        return failed == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        // The stand-in reports a use that would crash on Windows by throwing.
+        std::printf("stand-in: %s\n0 passed, 1 failed\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,62 @@
+// The suite as a Windows program: builds the fixture tree on the drives conformance/run.sh maps
+// (Q: with its label, R: empty, S: with a Japanese label), then runs every family against the
+// real API. Exit code 0 when every case passed, 1 when one failed, 2 when the fixture is missing.
+#include <cstdio>
+#include <cstring>
+
+#include "check.h"
+#include "fixture.h"
+#include "system_api.h"
+
+namespace {
+
+bool RunningOnWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool MakeEntry(const conformance::FixtureEntry& entry) {
+    if (entry.contents == nullptr) {
+        if (CreateDirectoryA(entry.path, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
+        std::printf("fixture: cannot create the folder %s (error %lu)\n", conformance::Printable(entry.path).c_str(),
+                    GetLastError());
+        return false;
+    }
+    HANDLE file = CreateFileA(entry.path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::printf("fixture: cannot create the file %s (error %lu)\n", conformance::Printable(entry.path).c_str(),
+                    GetLastError());
+        return false;
+    }
+    DWORD size = static_cast<DWORD>(std::strlen(entry.contents));
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, entry.contents, size, &written, nullptr) && written == size;
+    CloseHandle(file);
+    if (!ok) std::printf("fixture: cannot write %s\n", conformance::Printable(entry.path).c_str());
+    return ok;
+}
+
+bool MakeFixture() {
+    const char* drives[] = {conformance::kLabelledDriveRoot, conformance::kEmptyDriveRoot,
+                            conformance::kJapaneseDriveRoot};
+    for (const char* root : drives) {
+        if (GetFileAttributesA(root) == INVALID_FILE_ATTRIBUTES) {
+            std::printf("fixture: the drive %s is not mapped (conformance/run.sh maps it)\n", root);
+            return false;
+        }
+    }
+    if (!CreateDirectoryA(conformance::kFixtureFolder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    for (const conformance::FixtureEntry& entry : conformance::kFixtureEntries)
+        if (!MakeEntry(entry)) return false;
+    for (const char* created : conformance::kCreatedFiles) DeleteFileA(created);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    conformance::SetSide(RunningOnWine() ? conformance::Side::Wine : conformance::Side::Windows);
+    if (!MakeFixture()) return 2;
+    return conformance::RunAllFamilies() == 0 ? 0 : 1;
+}
