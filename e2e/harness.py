@@ -693,10 +693,15 @@ class Session:
             return
         x, y = self.item_point(text, depth)
         before = {w[0] for w in self.menu_windows()}
-        del self.opened[depth:]
         xdo("mousemove", str(x), str(y))
         _, item = self.find(text, depth)
-        if item.popup and not item.grayed:
+        already_open = len(self.opened) > depth and self.opened[depth] == item.ident and len(before) > depth + 1
+        del self.opened[depth:]
+        if item.popup and not item.grayed and already_open:
+            # Back onto the item whose sub-menu is open: the system keeps it; deeper ones close.
+            self.opened.append(item.ident)
+            wait_for(f"the menus below {text!r} to close", lambda: len(self.menu_windows()) == depth + 2, 10)
+        elif item.popup and not item.grayed:
             self.opened.append(item.ident)
             # Wine shows every opening sub-menu in a new window; all items of a menu share one
             # sub-menu, so only a new window shows the new contents.
@@ -737,7 +742,19 @@ class Session:
             self.held.remove(key)
         time.sleep(0.05)
 
+    def pointer_over_menu(self):
+        out = subprocess.run(["xdotool", "getmouselocation"], stdout=subprocess.PIPE, timeout=10).stdout.decode()
+        m = re.match(r"x:(-?\d+) y:(-?\d+)", out)
+        x, y = int(m.group(1)), int(m.group(2))
+        windows = self.menu_windows()
+        return not windows or any(w[1] <= x < w[1] + w[3] and w[2] <= y < w[2] + w[4] for w in windows)
+
     def tap(self, key, hold=0.1, with_keys=()):
+        """Presses a key (with others held). Wine hands a key to the program only through the
+        program's X window under the pointer (no window manager: the focus follows the pointer),
+        so while the menu is up the pointer must be on it, as a person's hand would be."""
+        if not self.pointer_over_menu():
+            raise HarnessError(f"the pointer is not on the menu: {key} would not reach it")
         for k in with_keys:
             self.key_down(k)
         self.key_down(key)

@@ -280,6 +280,7 @@ def two_right_picks_then_shift_escape(ctx):
         s.click("b.cto", button=3, keys=("shift",))
         s.click("c.cto", button=3, keys=("shift",))
         expect(s.proc.poll() is None, "right-button picks keep the menu up")
+        s.hover("Sub", depth=0)               # the hand goes back onto the root menu
         s.tap("Escape")                       # closes the sub-menu
         s.tap("Escape", with_keys=("shift",))  # closes the menu; Shift carries out the queued picks
         end_normally(s)
