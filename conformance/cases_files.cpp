@@ -236,6 +236,8 @@ void Drives() {
         {"a mapped drive with a label", kLabelledDriveRoot, DRIVE_FIXED, TRUE, kLabelledDriveLabel, 0},
         {"a mapped drive without a label", kEmptyDriveRoot, DRIVE_FIXED, TRUE, "", 0},
         {"a mapped drive with a Japanese label", kJapaneseDriveRoot, DRIVE_FIXED, TRUE, kJapaneseDriveLabel, 0},
+        {"an empty CD-ROM drive", kCdRomDriveRoot, DRIVE_CDROM, TRUE, "", 0},
+        {"an empty removable drive", kRemovableDriveRoot, DRIVE_REMOVABLE, TRUE, "", 0},
         {"a letter that is not mapped", kMissingDriveRoot, DRIVE_NO_ROOT_DIR, FALSE, nullptr, ERROR_PATH_NOT_FOUND},
     };
     for (const Row& row : rows) {

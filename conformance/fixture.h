@@ -14,6 +14,10 @@ constexpr const char* kEmptyDriveRoot = "R:\\";
 // A drive whose label is Japanese: code-page-932 bytes of "データ".
 constexpr const char* kJapaneseDriveRoot = "S:\\";
 constexpr const char* kJapaneseDriveLabel = "\x83\x66\x81\x5B\x83\x5E";
+// Drives of the other types the drive list names: an empty CD-ROM drive and an empty removable
+// drive (on Wine: the drive types set in the registry).
+constexpr const char* kCdRomDriveRoot = "T:\\";
+constexpr const char* kRemovableDriveRoot = "U:\\";
 // No drive is mapped here.
 constexpr const char* kMissingDriveRoot = "P:\\";
 

@@ -17,6 +17,8 @@ int main() {
         standin::AddDrive(kLabelledDrive, DRIVE_FIXED, kLabelledDriveLabel);
         standin::AddDrive(kEmptyDriveRoot[0], DRIVE_FIXED, "");
         standin::AddDrive(kJapaneseDriveRoot[0], DRIVE_FIXED, kJapaneseDriveLabel);
+        standin::AddDrive(kCdRomDriveRoot[0], DRIVE_CDROM, "");
+        standin::AddDrive(kRemovableDriveRoot[0], DRIVE_REMOVABLE, "");
         for (const FixtureEntry& entry : kFixtureEntries) {
             if (entry.contents == nullptr) {
                 standin::AddFolder(entry.path);

@@ -86,17 +86,23 @@ if [ "$run_wine" = 1 ]; then
             source "$root/tools/wine-env.sh"
             wine_env_init "$work" || exit 3
             wine_env_display 1024x768x24 || exit 3
-            # The fixture drives: Q: with a label, R: without one and empty, S: with a Japanese
-            # label. Wine reads a drive's label from the .windows-label file in its root.
+            # The fixture drives (conformance/fixture.h): Q: with a label, R: without one and
+            # empty, S: with a Japanese label, T: an empty CD-ROM drive, U: an empty removable
+            # drive. Each is a folder linked from dosdevices; Wine reads a drive's label from the
+            # .windows-label file in its root and a drive's type from the registry.
             drives=$WINE_ENV_DIR/drives
             rm -rf "$drives"
-            mkdir -p "$drives/q" "$drives/r" "$drives/s"
+            mkdir -p "$drives/q" "$drives/r" "$drives/s" "$drives/t" "$drives/u"
             printf 'CONF DATA\n' >"$drives/q/.windows-label"
             printf '\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf\n' >"$drives/s/.windows-label"  # データ in UTF-8
-            for letter in q r s; do
+            for letter in q r s t u; do
                 rm -f "$WINEPREFIX/dosdevices/$letter:"
                 ln -s "$drives/$letter" "$WINEPREFIX/dosdevices/$letter:"
             done
+            timeout 60 wine reg add 'HKLM\Software\Wine\Drives' /v t: /d cdrom /f >/dev/null 2>&1 || exit 3
+            timeout 60 wine reg add 'HKLM\Software\Wine\Drives' /v u: /d floppy /f >/dev/null 2>&1 || exit 3
+            # The mount manager reads the types when Wine starts: let this session end first.
+            timeout 60 wineserver -w || exit 3
             cp "$exe" "$WINE_ENV_DIR/cascato_conformance.exe"
             cd "$WINE_ENV_DIR" && timeout --kill-after=10 "$wine_seconds" wine cascato_conformance.exe
         ) >"$work/run.out" 2>"$work/run.err"

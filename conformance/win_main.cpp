@@ -1,5 +1,6 @@
 // The suite as a Windows program: builds the fixture tree on the drives conformance/run.sh maps
-// (Q: with its label, R: empty, S: with a Japanese label), then runs every family against the
+// (Q: with its label, R: empty, S: with a Japanese label, T: a CD-ROM drive, U: a removable
+// drive), then runs every family against the
 // real API. Exit code 0 when every case passed, 1 when one failed, 2 when the fixture is missing.
 #include <cstdio>
 #include <cstring>
@@ -38,7 +39,8 @@ bool MakeEntry(const conformance::FixtureEntry& entry) {
 
 bool MakeFixture() {
     const char* drives[] = {conformance::kLabelledDriveRoot, conformance::kEmptyDriveRoot,
-                            conformance::kJapaneseDriveRoot};
+                            conformance::kJapaneseDriveRoot, conformance::kCdRomDriveRoot,
+                            conformance::kRemovableDriveRoot};
     for (const char* root : drives) {
         if (GetFileAttributesA(root) == INVALID_FILE_ATTRIBUTES) {
             std::printf("fixture: the drive %s is not mapped (conformance/run.sh maps it)\n", root);
