@@ -240,6 +240,7 @@ TEST_F(ExpandTest, ItemsThatWouldOverrunPathAreGrayed) {
     auto in = [](const std::string& folder, size_t nameLength) { return folder + "\\" + std::string(nameLength, 'n'); };
     const Row rows[] = {
         {"name making path 257", 3, longFolder(250), std::string(6, 'n'), in(longFolder(250), 6), true, false},
+        {"name of 140 bytes taken whole", 3, longFolder(110), std::string(140, 'n'), in(longFolder(110), 140), true, false},
         {"name filling path to 260", 3, longFolder(250), std::string(9, 'n'), in(longFolder(250), 9), true, true},
         {"name one byte too long", 3, longFolder(250), std::string(10, 'n'), longFolder(250), false, true},
         {"long name behind a long path", 3, longFolder(255), std::string(200, 'n'), longFolder(255), false, true},

@@ -10,7 +10,7 @@
 namespace {
 
 enum : int {
-    kItemTextRead = 128,     // the bound of an item text read behind path or into its second half
+    kItemTextRead = 128,     // the bound of a drive-list item text, read into path's second half
     kDriveTextOffset = 128,  // where a drive-list item's text is read into path
     kServerTextRead = 260,   // the bound of a server name read behind the two backslashes
 };
@@ -21,7 +21,10 @@ int ReadItemText(HMENU menu, DWORD position, char* text, int room, int limit) {
     int bound = room < limit ? room : limit;
     if (bound < 1) return -1;
     text[0] = '\0';
-    return GetMenuStringA(menu, position, text, bound, MF_BYPOSITION);
+    int length = GetMenuStringA(menu, position, text, bound, MF_BYPOSITION);
+    // Wine fills the whole buffer without a terminator when it has to cut the text.
+    text[bound - 1] = '\0';
+    return length < bound ? length : bound - 1;
 }
 
 // Extends path by the text of the item at `position` of a deeper menu; the files item (its text
@@ -30,7 +33,9 @@ int ReadItemText(HMENU menu, DWORD position, char* text, int room, int limit) {
 bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
     int length = lstrlenA(launcher.path);
     char* name = launcher.path + length + 1;  // behind the terminator
-    int nameLength = ReadItemText(menu, position, name, kPathSize - (length + 1), kItemTextRead);
+    // The whole room is offered, not just the first 128 bytes: a name cut short would name
+    // another folder. A name that does not fit the room counts as too long below.
+    int nameLength = ReadItemText(menu, position, name, kPathSize - (length + 1), kPathSize);
     if (nameLength < 0) return false;
     if (name[0] == ' ') {
         *listMode = 0;
