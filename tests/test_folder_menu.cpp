@@ -289,14 +289,15 @@ TEST_F(FolderMenuTest, SortedFoldersKeepTheirSubMenu) {
     EXPECT_EQ(kIdSortedEntryBase + 0, items[0].id);
 }
 
-TEST_F(FolderMenuTest, LongNameMovedByTheSortKeepsItsFirst215Bytes) {
-    std::string longName = "z" + std::string(229, 'x');
+// A long name the sort moves keeps every byte: a shortened one would name another file.
+TEST_F(FolderMenuTest, LongNameMovedByTheSortKeepsItsWholeName) {
+    std::string longName = "z" + std::string(240, 'x');
     AddEntries({}, {longName, "a.txt"});
     EXPECT_EQ(1, Fill(Mode::Next));
     auto items = standin::MenuItems(menu);
     ASSERT_EQ(3u, items.size());
     EXPECT_EQ("a.txt", items[0].text);
-    EXPECT_EQ(longName.substr(0, 215), items[1].text);
+    EXPECT_EQ(longName, items[1].text);
 }
 
 TEST_F(FolderMenuTest, SearchFailures) {

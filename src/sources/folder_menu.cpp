@@ -6,10 +6,18 @@
 
 namespace {
 
-// The sort's two text buffers hold this many bytes, terminator included.
-constexpr int kSortTextSize = 216;
-static_assert(sizeof launcher.itemText >= kSortTextSize, "itemText is one sort buffer");
-static_assert(sizeof launcher.scratchText >= kSortTextSize, "scratchText is the other");
+// The sort's two text buffers hold this many bytes, terminator included: a whole file name, so
+// that an entry the sort moves keeps its full name (a shortened one would name another file).
+constexpr int kSortTextSize = MAX_PATH;
+static_assert(sizeof launcher.scratchText >= kSortTextSize, "scratchText is one sort buffer");
+
+// Reads the text of the item at `position` into one of the sort's buffers. Wine leaves a text it
+// has to cut unterminated, so the terminator is written here in any case.
+void ReadSortText(HMENU menu, int position, char* text) {
+    text[0] = '\0';
+    GetMenuStringA(menu, position, text, kSortTextSize, MF_BYPOSITION);
+    text[kSortTextSize - 1] = '\0';
+}
 
 // The files and count format is the tail of the overflow format; the empty-list text is not used
 // here, the none text is.
@@ -129,13 +137,14 @@ int ListFolderPass(const Fill& fill) {
 void SortEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int tailRows) {
     int rows = launcher.rowsPerColumn > 0 ? launcher.rowsPerColumn : 1;
     int last = itemCount - 1;
-    char* buffers[2] = {launcher.itemText, launcher.scratchText};
+    char otherText[kSortTextSize];
+    char* buffers[2] = {otherText, launcher.scratchText};
     for (int i = 0; i <= last; ++i) {
         int smallest = 0;  // which buffer holds the smallest text so far
-        GetMenuStringA(menu, i, buffers[smallest], kSortTextSize, MF_BYPOSITION);
+        ReadSortText(menu, i, buffers[smallest]);
         int found = -1;
         for (int j = i + 1; j <= last; ++j) {
-            GetMenuStringA(menu, j, buffers[1 - smallest], kSortTextSize, MF_BYPOSITION);
+            ReadSortText(menu, j, buffers[1 - smallest]);
             if (lstrcmpiA(buffers[smallest], buffers[1 - smallest]) > 0) {
                 smallest = 1 - smallest;
                 found = j;
@@ -146,7 +155,7 @@ void SortEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int tai
         UINT flags = MF_BYPOSITION | stateFlag | (brk ? MF_MENUBARBREAK : 0);
         if (found >= 0) {
             char* other = buffers[1 - smallest];
-            GetMenuStringA(menu, i, other, kSortTextSize, MF_BYPOSITION);
+            ReadSortText(menu, i, other);
             ModifyMenuA(menu, found, MF_BYPOSITION | stateFlag, idBase + found, other);
             ModifyMenuA(menu, i, flags, idBase + i, buffers[smallest]);
         } else if (brk) {
