@@ -307,6 +307,7 @@ class MenuTrace:
         self.menus = {}       # per pid: handle -> [Item]
         self.passes = {}      # per pid: [Pass]
         self.pid = None       # the pid that tracks popup menus: the program
+        self.checked_draws = {}   # per pid: texts of the items drawn with a check mark, in order
 
     def update(self):
         try:
@@ -373,6 +374,11 @@ class MenuTrace:
             h = re.match(r"\((0x[0-9a-f]+)\)", rest)
             if h:
                 menus.pop(int(h.group(1), 16), None)
+        elif call == "draw_menu_item":
+            # The system draws a picked item with its check mark: "State=...check...".
+            h = re.match(r"\{ .*State=(\w+), Text=(L\".*\")\s*\}$", rest)
+            if h and "check" in h.group(1):
+                self.checked_draws.setdefault(pid, []).append(decode_debugstr(h.group(2)))
         elif call == "NtUserTrackPopupMenuEx":
             h = re.match(r"hmenu (0x[0-9a-f]+) flags ([0-9a-f]+) \((-?\d+),(-?\d+)\)", rest)
             if h:
@@ -391,6 +397,10 @@ class MenuTrace:
 
     def texts(self, handle):
         return [None if i.separator else i.text for i in self.items(handle)]
+
+    def check_marks_drawn(self, text):
+        self.update()
+        return self.checked_draws.get(self.pid, []).count(text)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -508,7 +518,7 @@ KEY_NAMES = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L", "F1": "F1"
              "F4": "F4", "Escape": "Escape", "Return": "Return", "space": "space", "Home": "Home",
              "Down": "Down", "Up": "Up", "Right": "Right", "Left": "Left", "muhenkan": "Muhenkan"}
 
-CLICK_HOLD = 0.15        # a click the program's polling sees
+CLICK_HOLD = 0.15        # a click the program's polling sees (at least; see Session.click)
 LONG_HOLD = 1.2          # more than the 720 ms of a long press
 GESTURE_GAP = 0.12       # between two gestures, as a hand would pause
 
@@ -718,18 +728,28 @@ class Session:
         for depth, text in enumerate(texts):
             self.hover(text, depth)
 
-    def click(self, text=None, button=1, hold=CLICK_HOLD, keys=(), depth=None):
-        """Clicks an item (or the point under the pointer) with keys held during the click."""
-        if text is not None:
-            self.hover(text, depth)
+    def click(self, text, button=1, hold=CLICK_HOLD, keys=(), depth=None, marked=True):
+        """Picks an item with a button, keys held during the click. The button stays down until
+        the program has marked the item as picked (the system draws its check mark; bounded),
+        and at least `hold` seconds; a pick that is expected to be refused passes marked=False."""
+        self.hover(text, depth)
+        marks = self.trace.check_marks_drawn(text) if self.trace_on else 0
         for key in keys:
             self.key_down(key)
+        pressed = time.monotonic()
         xdo("mousedown", str(button))
-        time.sleep(hold)
-        xdo("mouseup", str(button))
-        time.sleep(GESTURE_GAP)
-        for key in reversed(keys):
-            self.key_up(key)
+        try:
+            if marked and self.trace_on:
+                wait_for(f"the check mark of the pick of {text!r}",
+                         lambda: self.trace.check_marks_drawn(text) > marks, 10, interval=0.02)
+            rest = hold - (time.monotonic() - pressed)
+            if rest > 0:
+                time.sleep(rest)
+        finally:
+            xdo("mouseup", str(button))
+            time.sleep(GESTURE_GAP)
+            for key in reversed(keys):
+                self.key_up(key)
 
     def key_down(self, key):
         xdo("keydown", KEY_NAMES.get(key, key))

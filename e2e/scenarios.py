@@ -133,6 +133,16 @@ def expect_clipboard(s, wanted):
            f"X clipboard: expected the lines {wanted.splitlines()}, seen {x_side!r}")
 
 
+def wait_for_exit_or_box(s, timeout=30):
+    """Waits until the program ends or shows a message box; returns the boxes shown."""
+    def done():
+        if s.proc.poll() is not None:
+            return True
+        return [w for w in s.windows() if w.title == harness.cp932(TITLE)] or None
+    result = harness.wait_for("the program to end or show a box", done, timeout, interval=0.3)
+    return [] if result is True else result
+
+
 def end_normally(s, timeout=30):
     expect_equal(s.wait_exit(timeout), 0, "exit code")
 
@@ -338,6 +348,27 @@ def shift_ctrl_tree(ctx):
             expect(lines[i + 1:i + 1 + len(below)] == below or not below,
                    f"the lines below {line!r} do not follow it: {lines}")
         expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+@scenario("ctrl-on-folder-opens-every-folder-below")
+def ctrl_tree(ctx):
+    s = ctx.session("ctrl-tree")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.click("Other", keys=("ctrl",))
+        boxes = wait_for_exit_or_box(s)
+        expect(not boxes, "the tree opening stopped with the error box after "
+               f"{[l.parameters.decode('cp932') for l in s.launches()]}")
+        end_normally(s)
+        # One Explorer window per folder, each folder before the ones below it.
+        launches = expect_launches(s, [("EXPLORER", "D:\\Data\\Other", None),
+                                       ("EXPLORER", "D:\\Data\\Other\\Inner", None),
+                                       ("EXPLORER", "D:\\Data\\Other\\Inner\\Empty", None)])
+        expect_companion_before_explorer(s, launches)
+        expect_equal([l.show for l in launches], [4, 4, 4], "show commands of the tree's windows (SW_SHOWNOACTIVATE)")
     finally:
         s.finish()
 
