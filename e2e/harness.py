@@ -833,9 +833,19 @@ class Session:
         xdo("mousemove", str((left + right) // 2), str(top + (bottom - top) // 3))
         time.sleep(GESTURE_GAP)
 
-    def screenshot(self, name, folder=None):
+    def screenshot(self, name, folder=None, crop=False):
+        """A picture of the screen; with crop, of the part that shows the program's windows."""
         path = os.path.join(folder or self.p.screens, name + ".png")
-        run(["import", "-display", os.environ["DISPLAY"], "-window", "root", path], timeout=30)
+        cmd = ["import", "-display", os.environ["DISPLAY"], "-window", "root"]
+        windows = x_windows_of("cascato.exe") if crop else []
+        if windows:
+            margin = 24
+            left = max(0, min(w[1] for w in windows) - margin)
+            top = max(0, min(w[2] for w in windows) - margin)
+            right = max(w[1] + w[3] for w in windows) + margin
+            bottom = max(w[2] + w[4] for w in windows) + margin
+            cmd += ["-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage"]
+        run(cmd + [path], timeout=30)
         return path
 
 

@@ -88,7 +88,7 @@ class Context:
 
     def picture(self, session, name):
         """A picture a person would look at: committed when the run is asked to rewrite them."""
-        path = session.screenshot(name)
+        path = session.screenshot(name, crop=True)
         if self.screenshots_dir:
             shutil.copy(path, os.path.join(self.screenshots_dir, name + ".png"))
 
