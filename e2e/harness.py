@@ -74,8 +74,8 @@ def wait_for(what, predicate, timeout, interval=0.05):
         time.sleep(interval)
 
 
-def run(cmd, timeout=30, check=True, env=None, capture=True):
-    result = subprocess.run(cmd, timeout=timeout, env=env, stdout=subprocess.PIPE if capture else None,
+def run(cmd, timeout=30, check=True, env=None, capture=True, cwd=None):
+    result = subprocess.run(cmd, timeout=timeout, env=env, cwd=cwd, stdout=subprocess.PIPE if capture else None,
                             stderr=subprocess.PIPE if capture else None)
     if check and result.returncode != 0:
         raise HarnessError(f"{cmd[0]} failed ({result.returncode}): {result.stderr.decode(errors='replace')[-400:]}")
@@ -149,6 +149,10 @@ class Prefix:
             shutil.copy(os.path.join(self.programs, name), self.program_dir)
         self.make_fixtures()
         dos = os.path.join(self.prefix, "dosdevices")
+        # Drive Z: (the Unix root) would show a label that depends on the machine; the tests
+        # reach everything through C: and the fixture drives.
+        if os.path.lexists(os.path.join(dos, "z:")):
+            os.remove(os.path.join(dos, "z:"))
         for letter, target in (("a", "floppy"), ("d", "data"), ("g", "cdrom")):
             link = os.path.join(dos, letter + ":")
             if os.path.lexists(link):
@@ -178,7 +182,7 @@ class Prefix:
         reg_file = os.path.join(self.drive_c, "e2e.reg")
         with open(reg_file, "w", newline="") as f:
             f.write(reg)
-        run(["wine", "regedit", "/S", "C:\\e2e.reg"], timeout=60, env=self.wine_env())
+        run(["wine", "regedit", "/S", "C:\\e2e.reg"], timeout=60, env=self.wine_env(), cwd=self.drive_c)
         self.stop_wine()
         self.layout = self.measure_layout()
 
@@ -215,7 +219,8 @@ class Prefix:
         run(["wineserver", "-w"], check=False, timeout=60, env=self.wine_env())
 
     def measure_layout(self):
-        out = run(["wine", PROGRAM_FOLDER + "\\menuprobe.exe"], timeout=60, env=self.wine_env()).stdout.decode()
+        out = run(["wine", PROGRAM_FOLDER + "\\menuprobe.exe"], timeout=60, env=self.wine_env(),
+                  cwd=self.program_dir).stdout.decode()
         window = items = None
         items = []
         for line in out.splitlines():
@@ -562,7 +567,7 @@ class Session:
         if self.companion:
             helpers.append(("velloran", "the companion window"))
         for program, what in helpers:
-            subprocess.Popen(["wine", PROGRAM_FOLDER + "\\" + program + ".exe"], env=env,
+            subprocess.Popen(["wine", PROGRAM_FOLDER + "\\" + program + ".exe"], env=env, cwd=self.p.program_dir,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             ready = os.path.join(self.p.log_dir, program + "-ready.rec")
             wait_for(what, lambda: os.path.exists(ready), 30)
@@ -803,7 +808,8 @@ class Session:
         return read_companion_messages(self.p.log_dir)
 
     def tool(self, name, *args, timeout=30):
-        return run(["wine", PROGRAM_FOLDER + "\\" + name, *args], timeout=timeout, env=self.p.wine_env())
+        return run(["wine", PROGRAM_FOLDER + "\\" + name, *args], timeout=timeout, env=self.p.wine_env(),
+                   cwd=self.p.program_dir)
 
     def clipboard(self):
         """The clipboard's CF_TEXT bytes, or None when it holds no text."""

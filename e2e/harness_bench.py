@@ -33,7 +33,7 @@ def one_run(prefix, exe, words, classname, bound=60):
     env = prefix.wine_env()
     harness.xdo("mousemove", "100", "300")
     began = time.monotonic()
-    proc = subprocess.Popen(["wine", harness.PROGRAM_FOLDER + "\\" + exe, *words], env=env,
+    proc = subprocess.Popen(["wine", harness.PROGRAM_FOLDER + "\\" + exe, *words], env=env, cwd=prefix.program_dir,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shown = None
     while time.monotonic() - began < bound:
@@ -66,7 +66,7 @@ def start_backdrop(prefix):
     ready = os.path.join(prefix.log_dir, "backdrop-ready.rec")
     if os.path.exists(ready):
         os.remove(ready)
-    subprocess.Popen(["wine", harness.PROGRAM_FOLDER + "\\backdrop.exe"], env=prefix.wine_env(),
+    subprocess.Popen(["wine", harness.PROGRAM_FOLDER + "\\backdrop.exe"], env=prefix.wine_env(), cwd=prefix.program_dir,
                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     harness.wait_for("the backdrop", lambda: os.path.exists(ready), 60)
 

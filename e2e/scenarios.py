@@ -46,8 +46,7 @@ def drive(letter, label):
 
 
 DRIVE_LIST = [drive("A", TEXTS["kStringFloppyLabel"]), drive("C", TEXTS["kStringFixedLabel"]),
-              drive("D", "E2E DATA"), drive("G", TEXTS["kStringCdRomLabel"]),
-              drive("Z", TEXTS["kStringFixedLabel"])]
+              drive("D", "E2E DATA"), drive("G", TEXTS["kStringCdRomLabel"])]
 DATA_ROOT = ["Other", "Sub", None, files_item(2), UP]
 SUB_MENU = ["b.cto", "c.cto", files_item(2)]
 FAVOURITES_FILE = ["*Data folder", "D:\\Data", "*Readme", "d:\\Data\\a.cto",
