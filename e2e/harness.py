@@ -33,7 +33,6 @@ Not covered here: Tab and Backspace in the menu. Wine's menu loop sends no WM_ME
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -205,6 +204,9 @@ class Prefix:
         put("Data/Other/note.cto")
         put("Data/Other/Inner/deep.cto")
         os.makedirs(os.path.join(data, "Data/Other/Inner/Empty"))
+        # A folder whose name ends in a double-byte character with the trail byte 0x5C
+        # (表 is 0x95 0x5C in code page 932), with a file of such a name in it.
+        put("Kanji/ソフト表/表.cto")
         os.makedirs(os.path.join(data, "Tools"))
         shutil.copy(os.path.join(self.programs, "tool.exe"), os.path.join(data, "Tools", "tool.exe"))
         for i in range(60):
@@ -221,8 +223,7 @@ class Prefix:
     def measure_layout(self):
         out = run(["wine", PROGRAM_FOLDER + "\\menuprobe.exe"], timeout=60, env=self.wine_env(),
                   cwd=self.program_dir).stdout.decode()
-        window = items = None
-        items = []
+        window, items = None, []
         for line in out.splitlines():
             parts = line.split()
             if parts and parts[0] == "window":

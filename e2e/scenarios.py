@@ -11,6 +11,7 @@ Fixture drives (see harness.Prefix.make_fixtures):
   D:  label "E2E DATA"
       D:\\Data\\a.cto  x.abc  Sub\\b.cto  Sub\\c.cto  Other\\note.cto  Other\\Inner\\deep.cto
       Other\\Inner\\Empty\\   D:\\Tools\\tool.exe   D:\\Many\\folder00 ... folder59
+      D:\\Kanji\\ソフト表\\表.cto  (表 ends in the byte 0x5C in code page 932)
 ".cto" (and ".txt", ".hlp") files open with opener.exe; ".abc" has no program.
 """
 
@@ -25,7 +26,7 @@ from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import (CLICK_HOLD, LONG_HOLD, MF_GRAYED, MF_MENUBARBREAK, MF_POPUP, TEXTS, CheckFailed,  # noqa: E402
+from harness import (CLICK_HOLD, LONG_HOLD, MF_MENUBARBREAK, TEXTS, CheckFailed,  # noqa: E402
                      expect, expect_equal)
 
 UP = TEXTS["kStringUpOneLevel"]
@@ -166,6 +167,8 @@ ROOT_CASES = [
     RootCase("root-favourites", ("-VF",), FAVOURITES_LIST + [None, UP], {"CascaVF.TXT": FAVOURITES_FILE}),
     RootCase("root-list-file", ("C:\\Cascato\\mine.txt",), ["Sub folder", "b"] + [None, UP],
              {"mine.txt": ["*Sub folder", "D:\\Data\\Sub", "*b", "D:\\Data\\Sub\\b.cto"]}),
+    RootCase("root-double-byte-folder-ending-in-a-5c-trail-byte", ("D:\\Kanji\\ソフト表",),
+             ["表.cto", files_item(1), UP]),
     RootCase("root-two-columns", ("D:\\Many",), [f"folder{i:02d}" for i in range(60)] + [None, NONE_ITEM, UP]),
 ]
 
@@ -238,6 +241,8 @@ PICK_CASES = [
     PickCase("space-on-highlighted-file", ("D:\\Data",), ("Sub",), "b.cto", [OPEN_B], key_pick="space"),
     PickCase("alt-on-highlighted-file-selects-it", ("D:\\Data",), ("Sub",), "b.cto",
              [("EXPLORER", "/SELECT,D:\\Data\\Sub\\b.cto", None)], key_pick="alt"),
+    PickCase("double-byte-names-in-a-sub-menu", ("D:\\Kanji",), ("ソフト表",), "表.cto",
+             [("opener", '"D:\\Kanji\\ソフト表\\表.cto"', "D:\\Kanji\\ソフト表")]),
     PickCase("list-item-of-favourites-root", ("-VF",), (), "Readme", [OPEN_A]),
     PickCase("favourites-from-drive-list", (), (FAVOURITES,), "Readme", [OPEN_A]),
     PickCase("folder-of-favourites-from-drive-list", (), (FAVOURITES, "Data folder", "Sub"), "c.cto",
@@ -432,9 +437,28 @@ def up_one_level(ctx):
         s.wait_menu()
         s.click(UP)
         s.wait_menu(passes=2)
-        expect_equal(s.texts(), ["Data", "Many", "Tools", None, files_item(1), UP], "root menu of the second pass (D:)")
+        expect_equal(s.texts(), ["Data", "Kanji", "Many", "Tools", None, files_item(1), UP], "root menu of the second pass (D:)")
         s.tap("Escape")
         end_normally(s)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+@scenario("double-byte-path-up-one-level-and-copy")
+def double_byte_up_and_copy(ctx):
+    s = ctx.session("double-byte-up")
+    try:
+        s.start("D:\\Kanji\\ソフト表", "/100*300")
+        s.wait_menu()
+        s.click(UP)
+        s.wait_menu(passes=2)
+        # The parent is found at the real separator, not at the trail byte of 表.
+        expect_equal(s.texts(), ["ソフト表", None, NONE_ITEM, UP], "root menu of the second pass (D:\\Kanji)")
+        s.open("ソフト表")
+        s.click("表.cto", keys=("shift",))
+        end_normally(s)
+        expect_clipboard(s, "D:\\Kanji\\ソフト表\\表.cto")
         expect_launches(s, [])
     finally:
         s.finish()
