@@ -17,6 +17,7 @@ struct ShellState {
     std::vector<std::string> failingSuffixes;
     bool windowToFront = true;
     DWORD windowVisibleAfter = 0;
+    DWORD windowFrontAfter = 0;
     std::vector<standin::MessageBoxCall> boxes;
 };
 
@@ -38,8 +39,10 @@ int Start(standin::Launch& record) {
         if (standin::detail::EndsWithNoCase(record.file, suffix)) outcome = kSeErrNoAssoc;
     if (outcome == 0) {
         bool explorer = standin::detail::SameName(record.file, "EXPLORER");
+        bool later = Shell().windowToFront && Shell().windowFrontAfter > 0;
         record.window = standin::StartExternalWindow(explorer ? "CabinetWClass" : "LaunchedWindow",
-                                                     Shell().windowToFront, Shell().windowVisibleAfter);
+                                                     Shell().windowToFront && !later, Shell().windowVisibleAfter);
+        if (later) standin::SetForegroundLater(record.window, Shell().windowFrontAfter);
         record.started = true;
     }
     Shell().launches.push_back(record);
@@ -52,9 +55,10 @@ namespace standin {
 
 const std::vector<Launch>& Launches() { return Shell().launches; }
 void FailLaunchesOf(const char* fileSuffix) { Shell().failingSuffixes.push_back(fileSuffix ? fileSuffix : ""); }
-void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs) {
+void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs, DWORD frontAfterMs) {
     Shell().windowToFront = comesToFront;
     Shell().windowVisibleAfter = visibleAfterMs;
+    Shell().windowFrontAfter = frontAfterMs;
 }
 const std::vector<MessageBoxCall>& MessageBoxes() { return Shell().boxes; }
 

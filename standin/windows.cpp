@@ -76,6 +76,8 @@ std::deque<ui::QueuedMessage> threadQueue;
 std::map<UINT_PTR, Timer> threadTimers;
 UINT_PTR nextThreadTimer = 1;
 HWND foreground = nullptr;
+HWND laterForeground = nullptr;  // comes to the front at laterForegroundAt
+uint64_t laterForegroundAt = 0;
 std::vector<PostedMessage> posted;
 std::vector<UINT> beeps;
 std::vector<HWND> invalidations;
@@ -146,6 +148,8 @@ void ResetWindows() {
     threadTimers.clear();
     nextThreadTimer = 1;
     foreground = nullptr;
+    laterForeground = nullptr;
+    laterForegroundAt = 0;
     posted.clear();
     beeps.clear();
     invalidations.clear();
@@ -228,7 +232,15 @@ void CloseExternalWindow(HWND window) {
     if (ui::IsLiveWindow(window, WindowKind::External)) Forget(window);
 }
 
-void SetForeground(HWND window) { foreground = window; }
+void SetForeground(HWND window) {
+    foreground = window;
+    laterForeground = nullptr;
+}
+
+void SetForegroundLater(HWND window, DWORD afterMs) {
+    laterForeground = window;
+    laterForegroundAt = ui::Now64() + afterMs;
+}
 
 HWND CreateNativeWindow(const char* className, NativeHandler handler) {
     Window window = MakeWindow(WindowKind::Native, className != nullptr ? className : "", "");
@@ -421,7 +433,13 @@ BOOL WINAPI PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
     return TRUE;
 }
 
-HWND WINAPI GetForegroundWindow(void) { return foreground; }
+HWND WINAPI GetForegroundWindow(void) {
+    if (laterForeground != nullptr && ui::Now64() >= laterForegroundAt) {
+        if (IsWindow(laterForeground)) foreground = laterForeground;
+        laterForeground = nullptr;
+    }
+    return foreground;
+}
 
 BOOL WINAPI SetForegroundWindow(HWND handle) {
     if (Find(handle) == nullptr) return FALSE;

@@ -285,6 +285,18 @@ TEST_F(TreeOpeningTest, ALaunchThatBringsNoNewWindowToTheFrontStopsTheWalk) {
     EXPECT_EQ(standin::OpenFindHandles(), 0);
 }
 
+// Each Explorer window comes to the front 300 ms after its start, well after the settle wait has
+// looked at the front window: the walk waits for it before the next launch and opens the tree.
+TEST_F(TreeOpeningTest, WindowsThatComeToTheFrontLateAreWaitedFor) {
+    standin::SetLaunchWindow(true, 0, 300);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1",
+                                                              "C:\\T\\A\\A1\\A1x", "C:\\T\\A\\A2", "C:\\T\\B"}));
+    // Each launch waits only until the previous window has come to the front.
+    const auto& launches = standin::Launches();
+    for (size_t i = 1; i < launches.size(); ++i) EXPECT_LT(launches[i].at - launches[i - 1].at, 1000u);
+}
+
 TEST_F(TreeOpeningTest, TheWindowInFrontAlreadyRememberedLaunchesNothing) {
     launcher.menuReadiness = reinterpret_cast<INT_PTR>(GetForegroundWindow());
     const INT_PTR remembered = launcher.menuReadiness;

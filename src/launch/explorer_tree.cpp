@@ -17,6 +17,9 @@ enum : DWORD {
     kCompanionWParam = 3,
 };
 enum : int { kSearchBytes = 4, kLineBreakBytes = 2 };
+// How long a launch's window may take to come to the front: as long as the settle wait waits at
+// most for a window to become visible (96 times 96 ms).
+enum : int { kFrontWaitSteps = 96, kFrontWaitStepMs = 96 };
 
 // The bytes of the caller's buffer, terminator included: a slot text is path, or the text of a
 // queued pick's block after its room.
@@ -67,9 +70,15 @@ bool CollectEntry(const char* text, int length, const char* name, int nameLength
 
 // Opening mode: one Explorer window for `text`. -1 when Explorer did not start, or when the window
 // in front is still the one that was in front at the previous launch (that launch brought no new
-// window up).
+// window up). A started window often comes to the front only after the settle wait has ended
+// (under Wine 200-300 ms after the start, longer for a real Explorer), so an unchanged front
+// window counts as a failure only once it has had as long to change as the settle wait allows.
 int OpenInExplorer(const char* text) {
     HWND front = GetForegroundWindow();
+    for (int step = 0; step < kFrontWaitSteps && reinterpret_cast<INT_PTR>(front) == launcher.menuReadiness; ++step) {
+        Sleep(kFrontWaitStepMs);
+        front = GetForegroundWindow();
+    }
     if (reinterpret_cast<INT_PTR>(front) == launcher.menuReadiness) return -1;
     launcher.menuReadiness = reinterpret_cast<INT_PTR>(front);
     if (launcher.companionWindow) PostMessageA(launcher.companionWindow, kCompanionMessage, kCompanionWParam, 0);

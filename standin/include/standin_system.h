@@ -104,8 +104,9 @@ const std::vector<Launch>& Launches();           // every ShellExecuteA / ShellE
 void FailLaunchesOf(const char* fileSuffix);
 // Each successful launch starts a window through StartExternalWindow: class "CabinetWClass" (an
 // Explorer folder window) for the file "EXPLORER" in any case, "LaunchedWindow" otherwise.
-// Default: it comes to the front and is visible at once.
-void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs);
+// Default: it comes to the front and is visible at once. With frontAfterMs, a window that comes to
+// the front does so that long after the start (under Wine 200-300 ms).
+void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs, DWORD frontAfterMs = 0);
 
 // ---- Message boxes ------------------------------------------------------------------------------
 struct MessageBoxCall { std::string text, caption; UINT type; };

@@ -52,6 +52,9 @@ void SetCursorPosition(int x, int y);         // default (0, 0)
 // becomes the foreground window at once when `toFront`. Its messages are only recorded (PostedMessages).
 HWND StartExternalWindow(const char* className, bool toFront, DWORD visibleAfterMs);
 void SetForeground(HWND window);              // what GetForegroundWindow() returns (may be null)
+// `window` becomes the foreground window `afterMs` from Now(), as a started program's window comes
+// to the front a while after the start (replaces an earlier such change that is still pending).
+void SetForegroundLater(HWND window, DWORD afterMs);
 void CloseExternalWindow(HWND window);        // the other program closes it: IsWindow fails from now on
 
 // Windows whose messages a stand-in family handles itself (dialogs and their controls). SendMessageA
