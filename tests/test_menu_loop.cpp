@@ -1,6 +1,7 @@
 // One pass of the menu loop: the choice of the root from path, the drive list with its labels and
 // keywords, the last items, the level bound, and what happens after tracking: the close keys, up one
 // level, the teardown of every menu and the wait for the modifier keys.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -412,6 +413,17 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
         {"Home: the drive list", "C:\\Files", {Hover(0, 0), Key(VK_HOME)}, false, 4, "", 0x80},
         {"Tab in a drive's root: the drive list", "C:", {Key(VK_TAB)}, false, 4, "", 0x80},
         {"Tab in the favourites root: the drive list", "-VF", {Key(VK_TAB)}, false, 4, "", 0x80},
+        // Only a pick of the item goes up: a highlight on it that Escape or a click ends does not.
+        {"Escape on up one level: nothing", "C:\\Files", {HoverText(up.c_str()), Key(VK_ESCAPE)}, false, -1, "", 0},
+        {"Escape with Shift on up one level: the queued picks", "C:\\Files",
+         {HoverText(up.c_str()), Key(VK_ESCAPE)}, true, 4, "", 0x01},
+        {"a click outside after up one level: nothing", "C:\\Files", {HoverText(up.c_str()), ClickOutside()},
+         false, -1, "", 0},
+        // The favourites item with its list open, then Escape twice: no about box, no My Computer.
+        {"Escape on the favourites item: nothing", "",
+         {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)}, false, -1, "", 0},
+        {"Escape with Shift on the favourites item: nothing of it", "",
+         {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)}, true, 4, "", 0},
         // A missing path shows the drive list; a pick taken from it would be "C:" with Ctrl.
         {"Alt before any highlight picks nothing", "C:\\Nope", {Key(VK_MENU)}, false, -1, "", 0},
     };
@@ -481,6 +493,39 @@ TEST_F(MenuPassTest, UpOneLevelShowsTheParentAndItsPickIsCarriedOut) {
     EXPECT_EQ(standin::LiveMenuCount(), 0);
     EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
     EXPECT_EQ(standin::LiveWindowCount(), 0);
+}
+
+// Escape on a highlight that a pick would turn into an end-of-pass request ends the program: no
+// about box, no My Computer, no second pass.
+TEST_F(MenuPassTest, EscapeOnTheFavouritesItemOrUpOneLevelEndsTheProgram) {
+    struct Row {
+        const char* name;
+        const char* argument;
+        std::vector<MenuStep> steps;
+        bool shiftHeld;
+    };
+    const Row rows[] = {
+        {"the favourites item", "", {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)}, false},
+        {"the favourites item with Shift", "", {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         true},
+        {"up one level", "C:\\Files", {HoverText(kUp.c_str()), Key(VK_ESCAPE)}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        if (row.shiftHeld) standin::HoldKey(VK_SHIFT, 0, standin::Now() + 5000);
+        standin::ScriptMenu(row.steps);
+        standin::ScriptMenu({Key(VK_ESCAPE)});  // a second pass, if one were shown, would end here
+
+        EXPECT_EQ(RunLauncher(nullptr, row.argument), 0u);
+        const auto& notes = standin::MenuNotifications();
+        EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                                [](const standin::Notification& n) { return n.message == WM_ENTERMENULOOP; }),
+                  1)
+            << "the menu is shown once";
+        EXPECT_TRUE(standin::MessageBoxes().empty());
+        EXPECT_TRUE(standin::Launches().empty());
+    }
 }
 
 }  // namespace

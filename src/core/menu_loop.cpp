@@ -203,8 +203,13 @@ int FinishTracking() {
             MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0);
         } else {
             // Nothing is carried out for the current pick; with Shift the queued picks still are.
+            // What the highlight alone left behind asks for nothing either: the favourites item
+            // that RecordPick just took (about box, My Computer), or up one level, whose id a
+            // highlight of the item leaves in expandedItemId.
             if (!(closeKeys & kCloseShift)) dispatchStart = -1;
             launcher.path[0] = '\0';
+            if (launcher.pickFlags & kPickFavourites) launcher.pickFlags = 0;
+            if (launcher.expandedItemId == kIdUpOneLevel) launcher.expandedItemId = static_cast<DWORD>(-1);
         }
         if (launcher.toolWindow) DestroyWindow(launcher.toolWindow);
     } else if ((launcher.pickFlags & kPickFavourites) && (closeKeys & kCloseShift)) {
