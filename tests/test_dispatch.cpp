@@ -448,6 +448,34 @@ TEST_F(DispatchTest, AFailedTreeOpeningStopsEverythingAndShowsTheErrorBox) {
     EXPECT_EQ(SleepsOf(127), 1);
 }
 
+// The picks after the failed one are not handled, so they are not copied either; the copies made
+// before it still reach the clipboard.
+TEST_F(DispatchTest, PicksNotReachedAfterAFailedTreeOpeningAreNotCopied) {
+    struct Row {
+        const char* name;
+        DWORD newestFlags;
+    };
+    const Row rows[] = {{"a copy", kShift}, {"a tree copy", kShift | kCtrl}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();  // a fresh machine for every row
+        standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+        launcher.menuReadiness = -1;
+        standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
+        standin::SetClipboardText("before");
+        Queue("C:\\Data\\a.txt", kShift);        // oldest: copied
+        Queue("C:\\Data", kCtrl);                  // fails at its second window
+        Queue("C:\\Data\\Sub", row.newestFlags);  // not reached
+        Pick("C:\\Data\\c.txt", kShift);          // not reached
+
+        EXPECT_FALSE(DispatchPicks(4));
+        EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data)"}));
+        EXPECT_EQ(standin::ClipboardText(), "C:\\Data\\a.txt");
+        EXPECT_EQ(standin::MessageBoxes().size(), 1u);
+        EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+    }
+}
+
 TEST_F(DispatchTest, TheEndOfThePass) {
     struct Row {
         const char* name;

@@ -246,8 +246,9 @@ bool DispatchSlot(SelectionSlot& slot, bool& launched) {
 }
 
 // The clipboard text of every copy pick, in a block sized by the counting passes. While writing,
-// hotItemId holds the bytes left in the block: OpenOrCollect never writes beyond it.
-void PutPathsOnClipboard() {
+// hotItemId holds the bytes left in the block: OpenOrCollect never writes beyond it. Only the slots
+// from 4 down to `lowestSlot` were reached by the slot loop, so only they were counted.
+void PutPathsOnClipboard(int lowestSlot) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, launcher.hotItemId);
     if (!block) return;
     char* start = static_cast<char*>(GlobalLock(block));
@@ -259,7 +260,7 @@ void PutPathsOnClipboard() {
     launcher.hotLevel = reinterpret_cast<INT_PTR>(start);
 
     bool interrupted = false;
-    for (int k = 4; k >= 0; --k) {
+    for (int k = 4; k >= lowestSlot; --k) {
         SelectionSlot& slot = launcher.slots[k];
         if (!slot.text || slot.text[0] == '\0' || slot.flags >= kPickOpenWith || !(slot.flags & kPickShift)) {
             continue;
@@ -337,11 +338,15 @@ BOOL FinishPass() {
 BOOL DispatchPicks(int dispatchStart) {
     bool launched = false;
     if (dispatchStart > 4) dispatchStart = 4;  // there are five slots
+    int lowestSlot = 0;  // a failed tree opening leaves the slots below it unhandled
     for (int k = dispatchStart; k >= 0; --k) {
-        if (!DispatchSlot(launcher.slots[k], launched)) break;
+        if (!DispatchSlot(launcher.slots[k], launched)) {
+            lowestSlot = k;
+            break;
+        }
     }
 
-    if (launcher.hotItemId != 0) PutPathsOnClipboard();
+    if (launcher.hotItemId != 0) PutPathsOnClipboard(lowestSlot);
     FreePassBlocks();
     if (launched) SettleAfterLaunch(kSettleAtEnd);
 
