@@ -14,11 +14,6 @@ const char* const kEmptyListText = kNoneText + 1;
 
 bool IsLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-void SetTail(char* at, const char* text) {
-    while (*text != 0) *at++ = *text++;
-    *at = 0;
-}
-
 // The module file name turned into the help file's or a list file's name, in scratchText.
 // Returns the end of the name. A name that cannot be formed leaves scratchText empty, which no
 // file can be opened as.
@@ -48,7 +43,7 @@ char* FormName(bool helpFile, bool programList) {
             name[0] = 0;
             return name;
         }
-        SetTail(name + stemEnd, extension);
+        lstrcpyA(name + stemEnd, extension);
         return name + stemEnd + 4;
     }
     // The last two bytes of the stem become "VF" or "PG"; a stem shorter than that keeps its bytes
@@ -60,7 +55,7 @@ char* FormName(bool helpFile, bool programList) {
     }
     name[markAt] = programList ? 'P' : 'V';
     name[markAt + 1] = programList ? 'G' : 'F';
-    SetTail(name + markAt + 2, extension);
+    lstrcpyA(name + markAt + 2, extension);
     return name + markAt + 6;
 }
 
@@ -141,12 +136,6 @@ int FolderLevel(char* line) {
     return separators + 1;
 }
 
-int LineLength(const char* line) {
-    int length = 0;
-    while (line[length] != 0) ++length;
-    return length;
-}
-
 struct LastItem {
     UINT flags;
     UINT_PTR id;
@@ -189,7 +178,7 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text) {
         }
         int level = folder ? FolderLevel(line) : 0;
         // A path that path cannot hold could be neither opened nor picked.
-        if (LineLength(line) > kPathTextMax) {
+        if (lstrlenA(line) > kPathTextMax) {
             caption = nullptr;
             line = next;
             continue;
