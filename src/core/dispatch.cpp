@@ -34,12 +34,6 @@ HINSTANCE Instance() {
     return launcher.windowClass.hInstance;
 }
 
-int TextLength(const char* text) {
-    int length = 0;
-    while (text[length] != '\0') ++length;
-    return length;
-}
-
 PathKind KindOf(const char* text) {
     DWORD attributes = GetFileAttributesA(text);
     if (attributes == INVALID_FILE_ATTRIBUTES) return text[0] == '\\' ? PathKind::Network : PathKind::Missing;
@@ -61,7 +55,7 @@ char* WritePrefix(char* text, const char* prefix, int length) {
 
 // A program is asked for its parameters, a document for the program to open it with.
 bool IsProgram(const char* text) {
-    int length = TextLength(text);
+    int length = lstrlenA(text);
     if (length < 4 || text[length - 4] != '.') return false;
     char a = static_cast<char>(text[length - 3] & ~0x20);
     char b = static_cast<char>(text[length - 2] & ~0x20);
@@ -119,13 +113,13 @@ const char* ApplyCommandGrammar(char* text, const char** program) {
     if (!middle) return text;
 
     if (tail) {
-        int length = TextLength(text);
-        int tailLength = TextLength(tail);
+        int length = lstrlenA(text);
+        int tailLength = lstrlenA(tail);
         if (length + tailLength + 1 > TextRoom(text)) return nullptr;
         for (int i = 0; i <= tailLength; ++i) text[length + i] = tail[i];
     }
 
-    int middleLength = TextLength(middle);
+    int middleLength = lstrlenA(middle);
     if (middleLength > kPrefixRoom) {
         middle += middleLength - kPrefixRoom;
         middleLength = kPrefixRoom;
@@ -151,7 +145,7 @@ void FillLaunchInfo(const char* file, const char* parameters) {
 bool LaunchWithShell(char* text, DWORD flags) {
     const char* file = text;
     const char* parameters = nullptr;
-    int length = TextLength(text);
+    int length = lstrlenA(text);
     bool document = false;
 
     if (flags & kPickAsk) {
