@@ -133,7 +133,10 @@ std::string FlagWords(UINT flags) {
 
 namespace ui {
 
+bool cutsLikeWine = false;
+
 void ResetMenus() {
+    cutsLikeWine = false;
     nextMenuHandle = 0x200000;
     nextMenuNumber = 1;
     menus.clear();
@@ -178,6 +181,8 @@ std::string DescribeMenu(HMENU handle) {
     }
     return out;
 }
+
+void CutMenuTextsLikeWine(bool on) { ui::cutsLikeWine = on; }
 
 int LiveMenuCount() {
     int count = 0;
@@ -287,6 +292,11 @@ int WINAPI GetMenuStringA(HMENU handle, UINT idItem, LPSTR text, int maxCount, U
     const std::string& itemText = place.item()->text;
     int length = static_cast<int>(itemText.size());
     if (text == nullptr || maxCount <= 0) return length;
+    if (ui::cutsLikeWine && length >= maxCount) {
+        // Wine 8: the whole buffer filled, no terminator, maxCount - 1 returned.
+        std::memcpy(text, itemText.data(), static_cast<size_t>(maxCount));
+        return maxCount - 1;
+    }
     int room = std::min(length, maxCount - 1);
     int copied = 0;
     while (copied < room) {

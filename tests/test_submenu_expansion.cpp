@@ -249,9 +249,14 @@ TEST_F(ExpandTest, ItemsThatWouldOverrunPathAreGrayed) {
         {"server name filling path to 260", 1, "\\", std::string(258, 's'), "\\\\" + std::string(258, 's'), false, true},
         {"server name one byte too long", 1, "\\", std::string(259, 's'), "\\", false, true},
     };
+    // Both ways a cut item text comes back: terminated (Windows), or filling the whole buffer
+    // unterminated (Wine).
+    for (bool wine : {false, true})
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        SCOPED_TRACE(wine ? "texts cut as Wine cuts them" : "texts cut as Windows cuts them");
         Restart();
+        standin::CutMenuTextsLikeWine(wine);
         lstrcpyA(launcher.path, row.folder.c_str());
         launcher.openLevel = row.level;
         launcher.sourceKind = row.level == 1 ? -1 : 0;

@@ -102,6 +102,9 @@ std::vector<MenuItemView> MenuItems(HMENU menu);   // empty for an invalid handl
 std::string DescribeMenu(HMENU menu);
 int MenuNumber(HMENU menu);              // 1 for the first menu created since the reset, 2 for the next...
 int LiveMenuCount();                     // menus created and not destroyed
+// GetMenuStringA cuts a text that does not fit as Wine 8 does: it fills all maxCount bytes, writes
+// no terminator and returns maxCount - 1 (Windows documents a terminator; that is the default).
+void CutMenuTextsLikeWine(bool on);
 bool IsMenuAlive(HMENU menu);
 
 // ---- The modal menu loop of TrackPopupMenu --------------------------------------------------------
