@@ -10,8 +10,6 @@
 namespace {
 
 enum : DWORD {
-    kCompanionMessage = 0x8500,
-    kCompanionWParam = 3,
     kLaunchMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_DOENVSUBST | SEE_MASK_FLAG_NO_UI,
     kSettleAfterEach = 192,
     kSettleAtEnd = 127,
@@ -40,11 +38,6 @@ PathKind KindOf(const char* text) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
 }
 
-// The bytes of a slot's text buffer, terminator included: path, or a queued block after its room.
-int TextRoom(const char* text) {
-    return text == launcher.path ? int{kPathSize} : int{kQueuedTextSize};
-}
-
 // Writes `prefix` into the room in front of `text`, so that prefix and text form one string;
 // returns its start. A prefix is at most the 24 bytes of room.
 char* WritePrefix(char* text, const char* prefix, int length) {
@@ -62,10 +55,6 @@ bool IsProgram(const char* text) {
     char c = static_cast<char>(text[length - 1] & ~0x20);
     return (a == 'E' && b == 'X' && c == 'E') || (a == 'L' && b == 'N' && c == 'K') ||
            (a == 'P' && b == 'I' && c == 'F') || (a == 'C' && b == 'O' && c == 'M');
-}
-
-void TellCompanion() {
-    if (launcher.companionWindow) PostMessageA(launcher.companionWindow, kCompanionMessage, kCompanionWParam, 0);
 }
 
 void LaunchExplorer(const char* parameters) {
@@ -115,7 +104,7 @@ const char* ApplyCommandGrammar(char* text, const char** program) {
     if (tail) {
         int length = lstrlenA(text);
         int tailLength = lstrlenA(tail);
-        if (length + tailLength + 1 > TextRoom(text)) return nullptr;
+        if (length + tailLength + 1 > SlotTextRoom(text)) return nullptr;
         for (int i = 0; i <= tailLength; ++i) text[length + i] = tail[i];
     }
 

@@ -52,6 +52,11 @@ char* LoadListFile(UINT_PTR target, HWND comboBox);
 
 // src/launch/explorer_tree.cpp: 1 done, 0 stopped by Shift, -1 failed.
 int OpenOrCollect(char* text, char* from);
+// The bytes of a slot text's buffer, terminator included: path, or a queued block after its room.
+int SlotTextRoom(const char* text);
+// Tells the companion program, when there is one, that Explorer is about to be started.
+void TellCompanion(void);
+enum : UINT { kCompanionMessage = 0x8500, kCompanionWParam = 3 };
 
 // src/launch/program_dialog.cpp
 INT_PTR CALLBACK ProgramDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -13,19 +13,11 @@ enum : DWORD {
     kModeCollect = 0x01,     // Shift at the pick: count or write the clipboard text
     kModeDescend = 0x02,     // Ctrl at the pick: the whole tree below the path
     kModeWrite = 0x80000000, // set by the clipboard pass
-    kCompanionMessage = 0x8500,
-    kCompanionWParam = 3,
 };
 enum : int { kSearchBytes = 4, kLineBreakBytes = 2 };
 // How long a launch's window may take to come to the front: as long as the settle wait waits at
 // most for a window to become visible (96 times 96 ms).
 enum : int { kFrontWaitSteps = 96, kFrontWaitStepMs = 96 };
-
-// The bytes of the caller's buffer, terminator included: a slot text is path, or the text of a
-// queued pick's block after its room.
-int BufferRoom(const char* text) {
-    return text == launcher.path ? int{kPathSize} : int{kQueuedTextSize};
-}
 
 bool IsDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -81,7 +73,7 @@ int OpenInExplorer(const char* text) {
     }
     if (reinterpret_cast<INT_PTR>(front) == launcher.menuReadiness) return -1;
     launcher.menuReadiness = reinterpret_cast<INT_PTR>(front);
-    if (launcher.companionWindow) PostMessageA(launcher.companionWindow, kCompanionMessage, kCompanionWParam, 0);
+    TellCompanion();
     HINSTANCE started = ShellExecuteA(nullptr, nullptr, kExplorerProgram, text, nullptr, SW_SHOWNOACTIVATE);
     if (reinterpret_cast<INT_PTR>(started) <= 32) return -1;
     SettleAfterLaunch(0);
@@ -89,6 +81,14 @@ int OpenInExplorer(const char* text) {
 }
 
 }  // namespace
+
+int SlotTextRoom(const char* text) {
+    return text == launcher.path ? int{kPathSize} : int{kQueuedTextSize};
+}
+
+void TellCompanion(void) {
+    if (launcher.companionWindow) PostMessageA(launcher.companionWindow, kCompanionMessage, kCompanionWParam, 0);
+}
 
 // `from` lies in `text` at or before its terminator; the walk passes the NUL after a sub-folder's
 // name. 1: done; 0: stopped by Shift (or, writing, by a tree that grew); -1: opening failed.
@@ -113,7 +113,7 @@ int OpenOrCollect(char* text, char* from) {
 
     // The search pattern text + "\*" needs 4 bytes from the terminator on; without them the folder
     // is treated like one that cannot be searched.
-    int room = BufferRoom(text);
+    int room = SlotTextRoom(text);
     if (length + kSearchBytes > room) return 1;
     end[0] = '\\';
     end[1] = '*';
