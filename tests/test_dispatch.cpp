@@ -220,6 +220,11 @@ TEST_F(DispatchTest, TheDialogAsksAProgramForParametersAndADocumentForAProgram) 
          std::string(kDialogTitles), {"ExA cmd (3456789abcdefghijklmnop C:\\Data\\a.txt) in C:\\Data"}},
         {"a folder asks for a program", "C:\\Data\\Sub", "explorer", std::string(kDialogTitles),
          {"ExA explorer (C:\\Data\\Sub) in C:\\Data"}},
+        // The path is never quoted by itself: quotes typed around the ';' pair enclose it.
+        {"typed quotes around a path with blanks", "C:\\Data\\my notes.txt", "notepad;\";\"",
+         std::string(kDialogTitles), {"ExA notepad (\"C:\\Data\\my notes.txt\") in C:\\Data"}},
+        {"a program's parameters are taken as typed, ';' and all", "C:\\Tools\\tool.EXE", "/a;b;c",
+         std::string(kDialogTitles + 14), {"ExA C:\\Tools\\tool.EXE (/a;b;c) in C:\\Tools"}},
         {"a program that fails is shown selected", "C:\\Data\\a.txt", "bad.abc;-x ;-y",
          std::string(kDialogTitles),
          {"ExA bad.abc (-x C:\\Data\\a.txt-y) in C:\\Data", "A EXPLORER (/SELECT,C:\\Data\\a.txt)"}},
@@ -227,6 +232,7 @@ TEST_F(DispatchTest, TheDialogAsksAProgramForParametersAndADocumentForAProgram) 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();  // a fresh machine for every row
+        standin::AddFile("C:\\Data\\my notes.txt");
         standin::ScriptDialog({Type(row.typed), PressOk()});
         Pick(row.path, kAsk);
 
