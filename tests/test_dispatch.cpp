@@ -528,6 +528,18 @@ TEST_F(DispatchTest, TheEndOfThePass) {
     }
 }
 
+// The favourites item asking for the menu again shows the drive list it belongs to, not the drive
+// whose menu was opened last (path still names it).
+TEST_F(DispatchTest, TheFavouritesItemShowsTheDriveListAgain) {
+    for (DWORD flags : {DWORD{kFavourites | kShift | kAsk}, DWORD{kFavourites | kShift | kAsk | kCtrl}}) {
+        SCOPED_TRACE(flags);
+        SetUp();
+        Pick("D:", flags);
+        EXPECT_EQ(DispatchPicks(-1), TRUE);
+        EXPECT_STREQ(launcher.path, "");
+    }
+}
+
 TEST_F(DispatchTest, AFavouritesPickLeavesTheQueuedPicksToBeCarriedOut) {
     Queue("C:\\Data\\a.txt", 0);
     Pick("", kFavourites | kShift);

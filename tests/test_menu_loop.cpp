@@ -424,6 +424,9 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
          {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)}, false, -1, "", 0},
         {"Escape with Shift on the favourites item: nothing of it", "",
          {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)}, true, 4, "", 0},
+        // F1 asks for the help file, also with up one level highlighted.
+        {"F1 on up one level: the help file", "C:\\Files", {HoverText(up.c_str()), Key(VK_F1)}, false, 4,
+         "C:\\Files", 0x100},
         // A missing path shows the drive list; a pick taken from it would be "C:" with Ctrl.
         {"Alt before any highlight picks nothing", "C:\\Nope", {Key(VK_MENU)}, false, -1, "", 0},
     };

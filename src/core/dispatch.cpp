@@ -293,7 +293,12 @@ void OpenWithShell(const char* file) {
 BOOL FinishPass() {
     DWORD flags = launcher.pickFlags;
     if (flags & kPickFavourites) {
-        if ((flags & (kPickShift | kPickAsk)) == (kPickShift | kPickAsk)) return TRUE;
+        if ((flags & (kPickShift | kPickAsk)) == (kPickShift | kPickAsk)) {
+            // The menu again: the drive list the item belongs to. path may still name the drive
+            // whose menu was opened last.
+            launcher.path[0] = '\0';
+            return TRUE;
+        }
         if (flags & kPickShift) {
             LoadStringA(Instance(), kStringMyComputer, launcher.itemText, kShellFolderTextSize);
             ShellExecuteA(nullptr, nullptr, kExplorerProgram, launcher.itemText, nullptr, SW_SHOWNORMAL);

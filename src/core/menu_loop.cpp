@@ -216,7 +216,8 @@ int FinishTracking() {
         dispatchStart = -1;
     }
 
-    if (launcher.expandedItemId == kIdUpOneLevel) {
+    // F1 closes the menu for the help file even with up one level highlighted.
+    if (launcher.expandedItemId == kIdUpOneLevel && !(launcher.pickFlags & kPickHelp)) {
         // A right-button pick (idleState 1) keeps the level: the same root shows again.
         if (launcher.idleState <= 0) --launcher.baseLevel;
         if (launcher.baseLevel > 0) {
