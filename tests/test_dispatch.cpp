@@ -45,9 +45,6 @@ int SleepsOf(DWORD ms) {
 
 class DispatchTest : public LauncherTest {
 protected:
-    // Every block of the machine goes with it, also the one the clipboard owns.
-    void TearDown() override { standin::Reset(); }
-
     void SetUp() override {
         LauncherTest::SetUp();
         launcher.slots[0].text = launcher.path;

@@ -16,9 +16,6 @@ enum : DWORD { kCount = 0x01, kCountTree = 0x03, kOpenTree = 0x02, kWrite = 0x80
 
 class ExplorerTreeTest : public LauncherTest {
 protected:
-    // Every block of the machine goes with it, also the one the clipboard owns.
-    void TearDown() override { standin::Reset(); }
-
     void SetUp() override {
         LauncherTest::SetUp();
         launcher.slots[0].text = launcher.path;

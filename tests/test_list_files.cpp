@@ -28,7 +28,10 @@ protected:
         menu = launcher.levelMenus[1] = CreatePopupMenu();
     }
 
-    void TearDown() override { FreeTable(); }
+    void TearDown() override {
+        FreeTable();
+        LauncherTest::TearDown();
+    }
 
     static void FreeTable() {
         if (launcher.listTable == nullptr) return;

@@ -32,9 +32,6 @@ const std::string kNetwork = kNetworkItemText;
 
 class MenuLoopTest : public LauncherTest {
 protected:
-    // Every block of the machine goes with it, also the one the clipboard owns.
-    void TearDown() override { standin::Reset(); }
-
     void SetUp() override {
         LauncherTest::SetUp();
         // A machine that has been up for a while, as the long-press test against tick 0 expects.

@@ -22,9 +22,6 @@ const char kProgramList[] = "C:\\Tools\\CascaPG.TXT";
 
 class ProgramDialogTest : public LauncherTest {
 protected:
-    // Every block of the machine goes with it, also the one the clipboard owns.
-    void TearDown() override { standin::Reset(); }
-
     char pickText[64] = "C:\\Data\\a.txt";
 
     void SetUp() override {

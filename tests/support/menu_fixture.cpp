@@ -40,6 +40,7 @@ void MenuTest::TearDown() {
         menu = nullptr;
     }
     if (IsWindow(window)) DestroyWindow(window);
+    LauncherTest::TearDown();
 }
 
 void MenuTest::BuildFolderRoot(const char* folder) {
