@@ -355,6 +355,9 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 [[noreturn]] void WINAPI ExitProcess(UINT exitCode);
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
+// Not called by the launcher, which takes short names from the search record; the API
+// conformance suite checks what the system gives with it.
+DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size);
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData);
 BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData);
 BOOL WINAPI FindClose(HANDLE find);
