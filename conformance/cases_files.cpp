@@ -48,6 +48,13 @@ void Attributes() {
         {"a missing file", "Q:\\conf\\missing.txt", kMissing, ERROR_FILE_NOT_FOUND},
         {"a file in a missing folder", "Q:\\conf\\Nowhere\\missing.txt", kMissing, ERROR_PATH_NOT_FOUND},
         {"a drive that is not mapped", "P:\\", kMissing, ERROR_PATH_NOT_FOUND},
+        // Names code page 932 cannot spell (kWideEntries): their spellings name nothing.
+        {"a best-fit spelling leads nowhere", "Q:\\conf\\Wide\\cafe.ctx", kMissing, ERROR_FILE_NOT_FOUND},
+        {"a spelling with '?' is no name", "Q:\\conf\\Wide\\??.txt", kMissing, 123},
+        {"a folder spelled with '?' is no name", "Q:\\conf\\Wide\\??", kMissing, 123},
+        {"the yen sign's spelling walks a folder that is not there", "Q:\\conf\\Wide\\a\\b.txt", kMissing,
+         ERROR_PATH_NOT_FOUND},
+        {"a kanji name code page 932 has", "Q:\\conf\\Wide\\\x93\xFA\x96\x7B.txt", 0, 0},
     };
     for (const Row& row : rows) {
         Case c(kFamily, std::string("GetFileAttributesA ") + row.name);
@@ -258,28 +265,6 @@ void UnspellableNames() {
             if (!f.alternate.empty()) alternates.push_back(f.alternate);
         std::sort(alternates.begin(), alternates.end());
         CONF_CHECK(std::adjacent_find(alternates.begin(), alternates.end()) == alternates.end());
-    }
-    struct Row {
-        const char* name;
-        const char* path;
-        DWORD kind;   // attributes & kKindMask
-        DWORD error;  // when missing
-    };
-    const DWORD kMissing = INVALID_FILE_ATTRIBUTES & kKindMask;
-    const Row rows[] = {
-        {"a best-fit spelling leads nowhere", "Q:\\conf\\Wide\\cafe.ctx", kMissing, ERROR_FILE_NOT_FOUND},
-        {"a spelling with '?' is no name", "Q:\\conf\\Wide\\??.txt", kMissing, 123},
-        {"a folder spelled with '?' is no name", "Q:\\conf\\Wide\\??", kMissing, 123},
-        {"the yen sign's spelling walks a folder that is not there", "Q:\\conf\\Wide\\a\\b.txt", kMissing,
-         ERROR_PATH_NOT_FOUND},
-        {"a kanji name code page 932 has", "Q:\\conf\\Wide\\\x93\xFA\x96\x7B.txt", 0, 0},
-    };
-    for (const Row& row : rows) {
-        Case c(kFamily, std::string("GetFileAttributesA ") + row.name);
-        SetLastError(0x5E5E);
-        DWORD attributes = GetFileAttributesA(row.path);
-        CONF_CHECK_INT(attributes & kKindMask, row.kind);
-        if (attributes == INVALID_FILE_ATTRIBUTES) CONF_CHECK_INT(GetLastError(), row.error);
     }
     {
         Case c(kFamily, "FindFirstFileA an 8.3 name has no short name of its own");
