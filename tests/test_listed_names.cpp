@@ -2,6 +2,7 @@
 // them as the system spells them, and every kind of pick uses a path that names the very entry (its
 // short name where the spelling leads elsewhere), or is refused when no path can.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,60 @@ TEST_F(ListedNameTest, AnEntryNoPathCanNameIsNeverLaunchedAndNamesThatWorkStayAs
         const auto& beeps = standin::Beeps();
         EXPECT_EQ(row.beep, std::find(beeps.begin(), beeps.end(), MB_ICONEXCLAMATION) != beeps.end());
     }
+}
+
+// A short name is taken only where the path it makes can be used; the text is left as it was otherwise.
+TEST_F(ListedNameTest, AShortNameIsTakenOnlyWhereThePathHoldsIt) {
+    struct Row {
+        const char* name;
+        size_t offset;  // where the spelling "??" begins in path
+        const char* shortName;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"the short name ends at byte 259", 253, "D55C~1", true},
+        // 260 bytes fit path's text, but no file function takes a path of MAX_PATH bytes.
+        {"the short name would end at byte 260", 254, "D55C~1", false},
+        {"the short name would end at byte 261: past path's text", 255, "D55C~1", false},
+        {"a 12-byte short name would end past path's buffer", 257, "ABCDEFGH.TXT", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // C:\d...d\e...e\ with names of at most 255 bytes, then the spelling of 한글.
+        const std::string folder = "C:\\" + std::string(100, 'd') + "\\" + std::string(row.offset - 105, 'e');
+        standin::AddFolder(folder.c_str());
+        standin::AddUnicodeFolder(folder.c_str(), kHangul, row.shortName);
+        const std::string spelled = folder + "\\??";
+        ASSERT_EQ(row.offset + 2, spelled.size());
+        std::memcpy(launcher.path, spelled.c_str(), spelled.size() + 1);
+        std::memset(launcher.path + spelled.size() + 1, '#', kPathSize - spelled.size() - 1);
+
+        EXPECT_EQ(row.taken ? 1 : 0, UseListedName(launcher.path, launcher.path + row.offset, nullptr, kNameOfFolder));
+        EXPECT_EQ(row.taken ? folder + "\\" + row.shortName : spelled, std::string(launcher.path));
+        EXPECT_EQ('#', launcher.path[kPathSize - 1]) << "nothing written past the pattern's bytes";
+        standin::RemovePath(folder.c_str());
+    }
+}
+
+// The walk writes a short name only into the room it is given.
+TEST_F(ListedNameTest, TheWalkWritesAShortNameOnlyIntoItsRoom) {
+    char text[32] = "C:\\Data";
+    std::memset(&launcher.findData, 0, sizeof launcher.findData);
+    launcher.findData.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    std::strcpy(launcher.findData.cFileName, "??");
+    std::strcpy(launcher.findData.cAlternateFileName, "D55C~1");
+    text[7] = '\\';
+    char* at = text + 8;
+    std::memset(at, '#', sizeof text - 8);
+    EXPECT_EQ(nullptr, SpellFoundName(text, at, 6)) << "six bytes cannot hold D55C~1 and its terminator";
+    EXPECT_EQ('#', at[0]);
+    EXPECT_EQ(at, SpellFoundName(text, at, 7));
+    EXPECT_STREQ("C:\\Data\\D55C~1", text);
+    // No short name: a spelling with '?' names nothing; one without is taken as it is.
+    launcher.findData.cAlternateFileName[0] = '\0';
+    EXPECT_EQ(nullptr, SpellFoundName(text, at, 7));
+    std::strcpy(launcher.findData.cFileName, "Plain");
+    EXPECT_EQ(launcher.findData.cFileName, SpellFoundName(text, at, 7));
 }
 
 }  // namespace
