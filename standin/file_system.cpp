@@ -7,6 +7,18 @@
 // taken relative to the current folder (the module's folder unless a test sets another), and
 // "\x" relative to the root of the current folder's drive. Deliberate difference: "X:" and
 // "X:name" mean the root of drive X, as if no drive had a current folder of its own.
+//
+// Names that code page 932 cannot spell (made with AddUnicodeFile / AddUnicodeFolder) are kept in
+// UTF-16 and spelled for the ANSI functions by WideCharToMultiByte with best fit, as Windows and
+// Wine spell them ('é' as 'e', Hangul as '?'; the conformance suite measures it). Such a spelling
+// does not lead back to the entry; a short name does. Where Windows and Wine differ:
+//  - Wine gives every name that is not 8.3 a short name made from a hash ("CAF_~0OR.CTX"), on
+//    every drive. Windows (NTFS) makes "~1" names only on volumes where 8.3 names are switched on
+//    (fsutil 8dot3name; by default only the system volume on Windows 8 and later), and none
+//    elsewhere. The stand-in gives an entry exactly the short name its test names, or none, so
+//    both machines can be set up.
+//  - Best fit: both write the yen sign (U+00A5) as 0x5C, the backslash; the stand-in's conversion
+//    approximates best fit and writes '?' (a known difference in the conformance suite).
 #include <algorithm>
 #include <cctype>
 #include <cstring>
