@@ -141,9 +141,13 @@ TEST_F(ListedNameTest, EveryKindOfPickUsesThePathThatNamesTheEntry) {
         EXPECT_EQ(RunLauncher(nullptr, row.root), 0u);
         EXPECT_EQ(row.launches, LaunchLines());
         EXPECT_EQ(row.clipboard, standin::ClipboardText());
-        EXPECT_TRUE(standin::Beeps().empty() ||
-                    std::find(standin::Beeps().begin(), standin::Beeps().end(), MB_ICONEXCLAMATION) ==
-                        standin::Beeps().end());
+        // The dialog shows the path it will hand on.
+        if (!row.dialog.empty()) {
+            ASSERT_EQ(1u, standin::Dialogs().size());
+            EXPECT_EQ("C:\\Docs\\8CFE~1.TXT", standin::Dialogs()[0].label);
+        }
+        const auto& beeps = standin::Beeps();
+        EXPECT_EQ(beeps.end(), std::find(beeps.begin(), beeps.end(), MB_ICONEXCLAMATION)) << "no pick was refused";
         EXPECT_FALSE(standin::LastLoopRanOutOfScript());
     }
 }
