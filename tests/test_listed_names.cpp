@@ -214,11 +214,16 @@ TEST_F(ListedNameTest, AnEntryNoPathCanNameIsNeverLaunchedAndNamesThatWorkStayAs
              standin::AddUnicodeFolder("C:\\Case\\Tree", kHangul, "");
              standin::AddUnicodeFile("C:\\Case\\Tree", "Long name.txt", "LONGNA~1.TXT");
              standin::AddUnicodeFolder("C:\\Case\\Tree", kSeoul, "C11C~1");
+             // A look-alike spelled as its neighbour is: the neighbour keeps its name, the
+             // look-alike takes its short name.
+             standin::AddFile("C:\\Case\\Tree\\cafe.txt");
+             standin::AddUnicodeFile("C:\\Case\\Tree", kCafe, "CAFE~1.TXT");
              standin::AddFile("C:\\Case\\z.txt");
          },
          Click({}, "Tree"), true, {},
          std::string("C:\\Case\\Tree\r\nC:\\Case\\Tree\\") + kNihonAnsi +
-             "\r\nC:\\Case\\Tree\\Long name.txt\r\nC:\\Case\\Tree\\C11C~1",
+             "\r\nC:\\Case\\Tree\\Long name.txt\r\nC:\\Case\\Tree\\C11C~1\r\nC:\\Case\\Tree\\cafe.txt"
+             "\r\nC:\\Case\\Tree\\CAFE~1.TXT",
          false},
     };
     for (const Row& row : rows) {

@@ -165,7 +165,18 @@ const char* SpellFoundName(char* text, char* at, int room) {
         int nameLength = lstrlenA(name);
         if (nameLength + 1 > room) return name;  // too long to be tried here: taken as it is, as before
         CopyText(at, name);
-        if (KindFits(GetFileAttributesA(text), kind)) return name;
+        // The spelling leads back when the entry it names is this one: short names are unique in a
+        // folder. (A look-alike spelled as its neighbour is spelled leads to the neighbour.)
+        WIN32_FIND_DATAA named;
+        HANDLE search = FindFirstFileA(text, &named);
+        if (search != INVALID_HANDLE_VALUE) {
+            FindClose(search);
+            named.cAlternateFileName[kShortNameSize - 1] = '\0';
+            if (SameBytes(named.cAlternateFileName, alternate) &&
+                (named.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == kind) {
+                return name;
+            }
+        }
     }
     int alternateLength = 0;
     while (alternateLength < kShortNameSize - 1 && alternate[alternateLength] != '\0') ++alternateLength;
