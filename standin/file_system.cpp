@@ -407,7 +407,7 @@ bool SameChar(const std::string& a, size_t i, size_t wa, const std::string& b, s
 }
 
 // '*' matches any run of characters, '?' one character; "*.*" matches every name, as on Windows.
-// Short (8.3) names are not generated, so a pattern never matches through one.
+// Short names are matched as well, by PatternFinds.
 bool Matches(const std::string& pattern, size_t pi, const std::string& name, size_t ni) {
     while (pi < pattern.size()) {
         char pc = pattern[pi];
@@ -757,7 +757,7 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
 // for a missing folder or drive, ERROR_ACCESS_DENIED, ERROR_NOT_READY for a drive without medium,
 // ERROR_BAD_NETPATH for an unknown server or share or a bare server name, ERROR_INVALID_NAME for a
 // wildcard before the last component, ERROR_FILENAME_EXCED_RANGE for MAX_PATH bytes or more. The
-// pattern is matched as written (no trailing dots dropped, no short names). The search lists the
+// pattern is matched as written (no trailing dots dropped) against names and short names. The search lists the
 // folder as it was at FindFirstFileA.
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     if (fileName == nullptr || findData == nullptr) standin::detail::Misuse("FindFirstFileA with a null argument");
