@@ -757,8 +757,8 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
 // for a missing folder or drive, ERROR_ACCESS_DENIED, ERROR_NOT_READY for a drive without medium,
 // ERROR_BAD_NETPATH for an unknown server or share or a bare server name, ERROR_INVALID_NAME for a
 // wildcard before the last component, ERROR_FILENAME_EXCED_RANGE for MAX_PATH bytes or more. The
-// pattern is matched as written (no trailing dots dropped) against names and short names. The search lists the
-// folder as it was at FindFirstFileA.
+// pattern is matched as written (no trailing dots dropped), against names and short names. The
+// search lists the folder as it was at FindFirstFileA.
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     if (fileName == nullptr || findData == nullptr) standin::detail::Misuse("FindFirstFileA with a null argument");
     if (Fs().findHook) {
