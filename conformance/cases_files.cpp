@@ -1,9 +1,11 @@
 // Files and drives as the launcher reads them: attribute tests masked the way it masks them,
 // folder listings with "\*", the list files opened with OPEN_ALWAYS and read whole, and the drive
 // list's types and volume labels. The tree is the fixture of fixture.h.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "fixture.h"
@@ -46,6 +48,13 @@ void Attributes() {
         {"a missing file", "Q:\\conf\\missing.txt", kMissing, ERROR_FILE_NOT_FOUND},
         {"a file in a missing folder", "Q:\\conf\\Nowhere\\missing.txt", kMissing, ERROR_PATH_NOT_FOUND},
         {"a drive that is not mapped", "P:\\", kMissing, ERROR_PATH_NOT_FOUND},
+        // Names code page 932 cannot spell (kWideEntries): their spellings name nothing.
+        {"a best-fit spelling leads nowhere", "Q:\\conf\\Wide\\cafe.ctx", kMissing, ERROR_FILE_NOT_FOUND},
+        {"a spelling with '?' is no name", "Q:\\conf\\Wide\\??.txt", kMissing, 123},
+        {"a folder spelled with '?' is no name", "Q:\\conf\\Wide\\??", kMissing, 123},
+        {"the yen sign's spelling walks a folder that is not there", "Q:\\conf\\Wide\\a\\b.txt", kMissing,
+         ERROR_PATH_NOT_FOUND},
+        {"a kanji name code page 932 has", "Q:\\conf\\Wide\\\x93\xFA\x96\x7B.txt", 0, 0},
     };
     for (const Row& row : rows) {
         Case c(kFamily, std::string("GetFileAttributesA ") + row.name);
@@ -118,6 +127,7 @@ void Search() {
         want["\xC3\xBD\xC4"] = true;
         want["empty.txt"] = false;
         want["Created"] = true;
+        want["Wide"] = true;
         CONF_CHECK_BYTES(Names(l), Names(Listing{0, 0, 0, want, {}}));
         CONF_CHECK_INT(l.sizes["alpha.txt"], std::strlen(FixtureContents("Q:\\conf\\alpha.txt")));
         CONF_CHECK_INT(l.sizes["empty.txt"], 0);
@@ -165,6 +175,149 @@ void Search() {
             CONF_CHECK_INT(GetLastError(), ERROR_NO_MORE_FILES);
             CONF_CHECK(FindClose(search) != FALSE);
         }
+    }
+}
+
+// One entry as FindFirstFileA gives it.
+struct Found {
+    std::string name, alternate;
+    bool folder;
+};
+
+std::vector<Found> FoundIn(const char* folder) {
+    std::vector<Found> found;
+    std::string pattern = std::string(folder) + "\\*";
+    WIN32_FIND_DATAA data;
+    std::memset(&data, 0x5A, sizeof data);
+    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+    if (!CONF_CHECK(search != INVALID_HANDLE_VALUE)) return found;
+    for (int guard = 0; guard < 1000; ++guard) {
+        data.cFileName[MAX_PATH - 1] = 0;
+        data.cAlternateFileName[13] = 0;
+        found.push_back({data.cFileName, data.cAlternateFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        std::memset(&data, 0x5A, sizeof data);
+        if (!FindNextFileA(search, &data)) break;
+    }
+    CONF_CHECK(FindClose(search) != FALSE);
+    return found;
+}
+
+// The whole contents of a file, or "<cannot open>".
+std::string ReadWhole(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, kFileShareRead, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<cannot open>";
+    char buffer[128];
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) got = 0;
+    CloseHandle(file);
+    return std::string(buffer, got);
+}
+
+// Names that code page 932 cannot spell: the ANSI search gives a best-fit letter or '?' in their
+// place, so the name it gives leads nowhere (or somewhere else); the short name it gives beside it
+// names the very entry.
+void UnspellableNames() {
+    const std::vector<Found> found = FoundIn(kWideFolder);
+    const std::string folder = kWideFolder;
+    for (const WideEntry& row : kWideEntries) {
+        // One case per spelling: every entry of the fixture spelled so, and where its short name leads.
+        if (&row != std::find_if(std::begin(kWideEntries), std::end(kWideEntries),
+                                 [&](const WideEntry& e) { return std::strcmp(e.ansi, row.ansi) == 0; }))
+            continue;
+        Case c(kFamily, std::string("FindFirstFileA a name code page 932 cannot spell: ") + Printable(row.ansi));
+        if (std::strchr(row.ansi, '\\') != nullptr)
+            c.KnownDifference(Side::Standin,
+                              "the stand-in's best fit approximates the system's table from decompositions, which "
+                              "give the yen sign none, so it spells it '?'; Wine (and Windows' best-fit table) "
+                              "write the byte 0x5C, the backslash");
+        std::string wantContents, gotContents;
+        int want = 0, got = 0;
+        for (const WideEntry& other : kWideEntries)
+            if (std::strcmp(other.ansi, row.ansi) == 0) ++want;
+        std::vector<std::string> contents;
+        for (const Found& f : found) {
+            if (f.name != row.ansi) continue;
+            ++got;
+            CONF_CHECK_INT(f.folder, row.contents == nullptr);
+            CONF_CHECK(!f.alternate.empty() && f.alternate.size() <= 12);
+            CONF_CHECK(f.alternate.find('?') == std::string::npos);
+            std::string viaShort = folder + "\\" + f.alternate;
+            DWORD kind = GetFileAttributesA(viaShort.c_str()) & kKindMask;
+            CONF_CHECK_INT(kind, row.contents ? 0 : FILE_ATTRIBUTE_DIRECTORY);
+            contents.push_back(row.contents ? ReadWhole(viaShort) : "<folder>");
+        }
+        CONF_CHECK_INT(got, want);
+        // The short names lead to the entries themselves, each to its own (in any order).
+        std::sort(contents.begin(), contents.end());
+        for (const std::string& text : contents) gotContents += text + "|";
+        std::vector<std::string> wanted;
+        for (const WideEntry& other : kWideEntries)
+            if (std::strcmp(other.ansi, row.ansi) == 0) wanted.push_back(other.contents ? other.contents : "<folder>");
+        std::sort(wanted.begin(), wanted.end());
+        for (const std::string& text : wanted) wantContents += text + "|";
+        CONF_CHECK_BYTES(gotContents, wantContents);
+    }
+    {
+        Case c(kFamily, "FindFirstFileA short names are distinct");
+        std::vector<std::string> alternates;
+        for (const Found& f : found)
+            if (!f.alternate.empty()) alternates.push_back(f.alternate);
+        std::sort(alternates.begin(), alternates.end());
+        CONF_CHECK(std::adjacent_find(alternates.begin(), alternates.end()) == alternates.end());
+    }
+    {
+        Case c(kFamily, "FindFirstFileA an 8.3 name has no short name of its own");
+        std::vector<Found> top = FoundIn("Q:\\conf");
+        for (const Found& f : top)
+            if (f.name == "alpha.txt" || f.name == "Sub" || f.name == "Created" || f.name == "Wide")
+                if (!CONF_CHECK_BYTES(f.alternate, "")) break;
+    }
+    // GetShortPathNameA: the short form of a path that the ANSI spelling can name.
+    std::string nihonShort, folderShort;
+    for (const Found& f : found) {
+        if (f.name == "\x93\xFA\x96\x7B.txt") nihonShort = f.alternate;
+        if (f.name == "??" && f.folder) folderShort = f.alternate;
+    }
+    struct ShortRow {
+        const char* name;
+        std::string path;
+        std::string want;  // empty: fails
+        DWORD error;
+    };
+    const ShortRow shortRows[] = {
+        {"a kanji name code page 932 has", folder + "\\\x93\xFA\x96\x7B.txt", folder + "\\" + nihonShort, 0},
+        {"a path through a folder's short name", folder + "\\" + folderShort + "\\" + kWideInnerName,
+         folder + "\\" + folderShort + "\\" + kWideInnerName, 0},
+        {"8.3 names stay as written", "Q:\\conf\\alpha.txt", "Q:\\conf\\alpha.txt", 0},
+        {"a best-fit spelling", folder + "\\cafe.ctx", "", ERROR_FILE_NOT_FOUND},
+        {"a spelling with '?'", folder + "\\??.txt", "", 123},
+    };
+    for (const ShortRow& row : shortRows) {
+        Case c(kFamily, std::string("GetShortPathNameA ") + row.name);
+        char buffer[MAX_PATH];
+        std::memset(buffer, '~', sizeof buffer);
+        SetLastError(0x5E5E);
+        DWORD length = GetShortPathNameA(row.path.c_str(), buffer, sizeof buffer);
+        if (row.want.empty()) {
+            CONF_CHECK_INT(length, 0);
+            CONF_CHECK_INT(GetLastError(), row.error);
+        } else {
+            CONF_CHECK_INT(length, row.want.size());
+            CONF_CHECK_BYTES(std::string(buffer, length < sizeof buffer ? length : 0), row.want);
+            CONF_CHECK_INT(buffer[row.want.size()], 0);
+        }
+    }
+    {
+        Case c(kFamily, "GetShortPathNameA into a buffer too small gives the size needed");
+        std::string path = folder + "\\\x93\xFA\x96\x7B.txt";
+        std::string want = folder + "\\" + nihonShort;
+        char buffer[8];
+        std::memset(buffer, '~', sizeof buffer);
+        DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+        CONF_CHECK_INT(length, want.size() + 1);
+        CONF_CHECK_INT(GetShortPathNameA(path.c_str(), nullptr, 0), want.size() + 1);
+        CONF_CHECK_INT(GetShortPathNameA(path.c_str(), buffer, want.size()), want.size() + 1);
     }
 }
 
@@ -263,6 +416,7 @@ void RunFileCases() {
     BeginFamily(kFamily);
     Attributes();
     Search();
+    UnspellableNames();
     OpenAlways();
     Drives();
     EndFamily();

@@ -142,6 +142,7 @@ int RunAllFamilies() {
     RunStringCases();
     RunFileCases();
     RunMemoryCases();
+    RunCodePageCases();
     std::printf("%d passed, %d failed\n", total.passed, total.failed);
     std::fflush(stdout);
     return total.failed;

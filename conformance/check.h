@@ -52,6 +52,7 @@ void RunMenuCases();
 void RunStringCases();
 void RunFileCases();
 void RunMemoryCases();
+void RunCodePageCases();
 
 // Runs every family, prints the line per family and the closing "N passed, M failed" line;
 // returns the number of failed cases.

@@ -40,9 +40,40 @@ constexpr FixtureEntry kFixtureEntries[] = {
     // A folder named in half-width katakana ("ﾃｽﾄ").
     {"Q:\\conf\\\xC3\xBD\xC4", nullptr},
     {"Q:\\conf\\empty.txt", ""},
+    // The folder of the names code page 932 cannot spell (kWideEntries).
+    {"Q:\\conf\\Wide", nullptr},
     // Where the cases create files.
     {"Q:\\conf\\Created", nullptr},
 };
+
+// Entries whose names code page 932 cannot spell (or spells only through a best-fit letter),
+// in the folder kWideFolder. The names are UTF-8; the Windows program creates them through the
+// wide-character functions, the stand-in through its Unicode control functions. A null `contents`
+// makes a folder. `ansi` is the spelling the ANSI functions give (cp932 bytes).
+constexpr const char* kWideFolder = "Q:\\conf\\Wide";
+struct WideEntry {
+    const char* name;      // UTF-8
+    const char* ansi;      // what FindFirstFileA gives in cFileName
+    const char* contents;  // null: a folder
+    const char* shortName; // the stand-in's short name (Wine makes its own)
+};
+constexpr WideEntry kWideEntries[] = {
+    // e with an acute accent: the best-fit letter e, no '?'.
+    {"caf\xC3\xA9.ctx", "cafe.ctx", "sentinel cafe", "CAFE~1.CTX"},
+    // Hangul: two '?'.
+    {"\xED\x95\x9C\xEA\xB5\xAD.txt", "??.txt", "sentinel hanguk", "8CFE~1.TXT"},
+    // Hangul again, with the same spelling.
+    {"\xEC\xA4\x91\xEA\xB5\xAD.txt", "??.txt", "sentinel junguk", "A5F7~1.TXT"},
+    // Kanji that code page 932 has: the name leads back.
+    {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "\x93\xFA\x96\x7B.txt", "sentinel nihon", "5CA8~1.TXT"},
+    // The yen sign, whose best-fit letter in code page 932 is the byte of the backslash.
+    {"a\xC2\xA5" "b.txt", "a\\b.txt", "sentinel yen", "AB~1.TXT"},
+    // A Hangul folder holding a file.
+    {"\xED\x95\x9C\xEA\xB8\x80", "??", nullptr, "D55C~1"},
+};
+// The file in the Hangul folder.
+constexpr const char* kWideInnerName = "inner.txt";
+constexpr const char* kWideInnerContents = "sentinel inner wide";
 
 // Files that cases create; the fixture makes sure they do not exist yet.
 constexpr const char* kCreatedFiles[] = {

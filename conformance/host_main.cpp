@@ -3,6 +3,7 @@
 // through the stand-in's control functions. Exit code 0 when every case passed.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "check.h"
 #include "fixture.h"
@@ -24,6 +25,15 @@ int main() {
                 standin::AddFolder(entry.path);
             } else {
                 standin::AddFile(entry.path, entry.contents);
+            }
+        }
+        for (const WideEntry& entry : kWideEntries) {
+            if (entry.contents != nullptr) {
+                standin::AddUnicodeFile(kWideFolder, entry.name, entry.shortName, entry.contents);
+            } else {
+                standin::AddUnicodeFolder(kWideFolder, entry.name, entry.shortName);
+                standin::AddFile((std::string(kWideFolder) + "\\" + entry.shortName + "\\" + kWideInnerName).c_str(),
+                                 kWideInnerContents);
             }
         }
         int failed = RunAllFamilies();

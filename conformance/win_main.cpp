@@ -4,6 +4,7 @@
 // real API. Exit code 0 when every case passed, 1 when one failed, 2 when the fixture is missing.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "check.h"
 #include "fixture.h"
@@ -37,6 +38,51 @@ bool MakeEntry(const conformance::FixtureEntry& entry) {
     return ok;
 }
 
+// A UTF-8 path as the wide-character functions take it.
+bool Widen(const std::string& utf8, wchar_t* wide, int room) {
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.c_str(), -1, wide, room) > 0;
+}
+
+bool MakeWideFile(const std::string& utf8Path, const char* contents) {
+    wchar_t wide[MAX_PATH];
+    if (!Widen(utf8Path, wide, MAX_PATH)) return false;
+    HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::printf("fixture: cannot create the file %s (error %lu)\n", conformance::Printable(utf8Path).c_str(),
+                    GetLastError());
+        return false;
+    }
+    DWORD size = static_cast<DWORD>(std::strlen(contents));
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, contents, size, &written, nullptr) && written == size;
+    CloseHandle(file);
+    return ok;
+}
+
+bool MakeWideFolder(const std::string& utf8Path) {
+    wchar_t wide[MAX_PATH];
+    if (!Widen(utf8Path, wide, MAX_PATH)) return false;
+    if (CreateDirectoryW(wide, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
+    std::printf("fixture: cannot create the folder %s (error %lu)\n", conformance::Printable(utf8Path).c_str(),
+                GetLastError());
+    return false;
+}
+
+// The entries whose names code page 932 cannot spell; the folder's path is ASCII, so it reads the
+// same in UTF-8.
+bool MakeWideEntries() {
+    for (const conformance::WideEntry& entry : conformance::kWideEntries) {
+        std::string path = std::string(conformance::kWideFolder) + "\\" + entry.name;
+        if (entry.contents != nullptr) {
+            if (!MakeWideFile(path, entry.contents)) return false;
+        } else if (!MakeWideFolder(path) ||
+                   !MakeWideFile(path + "\\" + conformance::kWideInnerName, conformance::kWideInnerContents)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MakeFixture() {
     const char* drives[] = {conformance::kLabelledDriveRoot, conformance::kEmptyDriveRoot,
                             conformance::kJapaneseDriveRoot, conformance::kCdRomDriveRoot,
@@ -51,7 +97,7 @@ bool MakeFixture() {
     for (const conformance::FixtureEntry& entry : conformance::kFixtureEntries)
         if (!MakeEntry(entry)) return false;
     for (const char* created : conformance::kCreatedFiles) DeleteFileA(created);
-    return true;
+    return MakeWideEntries();
 }
 
 }  // namespace

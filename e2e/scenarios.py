@@ -600,6 +600,88 @@ def folder_root_picture(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# Names that code page 932 cannot spell
+
+WIDE_TOP = "C:\\Wide"
+WIDE_FOLDER = "한글"       # Hangul: the ANSI functions spell it "??"
+WIDE_FILE = "한국.cto"     # spelled "??.cto"
+WIDE_INNER = "b.cto"       # in the folder: a name that leads back
+
+
+def short_names(ctx, s, folder):
+    """{UTF-8 name: short name} of a folder's entries, as the wide-character functions see them."""
+    out = s.tool("shortnames.exe", folder).stdout.decode("utf-8")
+    names = {}
+    for line in out.splitlines():
+        name, _, alternate = line.partition("\t")
+        names[name] = alternate
+    return names
+
+
+@dataclass
+class WideCase:
+    name: str
+    path: tuple                 # items hovered from the root
+    item: str
+    keys: tuple
+    launches: object            # a function of (file, folder) giving the launches expected
+    clipboard: object = None    # a function of (file, folder) giving the clipboard text, or None
+
+
+WIDE_CASES = [
+    WideCase("click on the file", (files_item(1),), "??.cto", (),
+             lambda file, folder: [("opener", f'"{file}"', WIDE_TOP)]),
+    WideCase("Ctrl on the file", (files_item(1),), "??.cto", ("ctrl",),
+             lambda file, folder: [("EXPLORER", f"/SELECT,{file}", None)]),
+    WideCase("Shift on the file", (files_item(1),), "??.cto", ("shift",), lambda file, folder: [],
+             lambda file, folder: file),
+    WideCase("click on the folder", (), "??", (), lambda file, folder: [("EXPLORER", folder, None)]),
+    WideCase("Shift on a file in the folder", ("??",), WIDE_INNER, ("shift",), lambda file, folder: [],
+             lambda file, folder: folder + "\\" + WIDE_INNER),
+    WideCase("Shift and Ctrl on the folder", (), "??", ("shift", "ctrl"), lambda file, folder: [],
+             lambda file, folder: folder + "\r\n" + folder + "\\" + WIDE_INNER),
+]
+
+
+@scenario("names-code-page-932-cannot-spell", seconds=240)
+def names_code_page_cannot_spell(ctx):
+    """A folder and a file named in Hangul: listed as the system spells them ('?'), picked through
+    their short names, which Wine makes up by a hash and the tool reads back."""
+    unix = ctx.prefix.unix_path(WIDE_TOP)
+    shutil.rmtree(unix, ignore_errors=True)
+    os.makedirs(os.path.join(unix, WIDE_FOLDER))
+    for rel in (WIDE_FILE, os.path.join(WIDE_FOLDER, WIDE_INNER)):
+        with open(os.path.join(unix, rel), "w") as f:
+            f.write(f"sentinel {rel}\n")
+    shutil.copy(os.path.join(ctx.prefix.programs, "shortnames.exe"), ctx.prefix.program_dir)
+    try:
+        for case in WIDE_CASES:
+            s = ctx.session("wide-" + case.name.replace(" ", "-").lower())
+            try:
+                s.start(WIDE_TOP, "/100*300")
+                s.wait_menu()
+                shorts = short_names(ctx, s, WIDE_TOP)
+                expect(shorts.get(WIDE_FILE) and shorts.get(WIDE_FOLDER), f"short names under Wine: {shorts}")
+                file = WIDE_TOP + "\\" + shorts[WIDE_FILE]
+                folder = WIDE_TOP + "\\" + shorts[WIDE_FOLDER]
+                expect_equal(s.texts(), ["??", None, files_item(1), UP], f"{case.name}: root menu items")
+                s.open(*case.path)
+                if case.path == (files_item(1),):
+                    expect_equal(s.texts(1), ["??.cto"], f"{case.name}: the files menu")
+                s.click(case.item, keys=case.keys)
+                end_normally(s)
+                launches = expect_launches(s, case.launches(file, folder))
+                expect_companion_before_explorer(s, launches)
+                expect_clipboard(s, case.clipboard(file, folder) if case.clipboard else None)
+            except CheckFailed as e:
+                raise CheckFailed(f"{case.name}: {e}")
+            finally:
+                s.finish()
+    finally:
+        shutil.rmtree(unix, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):

@@ -7,6 +7,18 @@
 // taken relative to the current folder (the module's folder unless a test sets another), and
 // "\x" relative to the root of the current folder's drive. Deliberate difference: "X:" and
 // "X:name" mean the root of drive X, as if no drive had a current folder of its own.
+//
+// Names that code page 932 cannot spell (made with AddUnicodeFile / AddUnicodeFolder) are kept in
+// UTF-16 and spelled for the ANSI functions by WideCharToMultiByte with best fit, as Windows and
+// Wine spell them ('é' as 'e', Hangul as '?'; the conformance suite measures it). Such a spelling
+// does not lead back to the entry; a short name does. Where Windows and Wine differ:
+//  - Wine gives every name that is not 8.3 a short name made from a hash ("CAF_~0OR.CTX"), on
+//    every drive. Windows (NTFS) makes "~1" names only on volumes where 8.3 names are switched on
+//    (fsutil 8dot3name; by default only the system volume on Windows 8 and later), and none
+//    elsewhere. The stand-in gives an entry exactly the short name its test names, or none, so
+//    both machines can be set up.
+//  - Best fit: both write the yen sign (U+00A5) as 0x5C, the backslash; the stand-in's conversion
+//    approximates best fit and writes '?' (a known difference in the conformance suite).
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -27,7 +39,16 @@ using standin::detail::SameName;
 namespace {
 
 struct Node {
+    // The name as the ANSI functions spell it (code page 932). An entry made from a code-page-932
+    // name is that name; an entry made from Unicode text (AddUnicodeFile, AddUnicodeFolder) keeps
+    // its UTF-16 name in `wide`, and `name` is what WideCharToMultiByte makes of it.
     std::string name;
+    std::u16string wide;
+    // Whether `name` converts back to the entry's own name, so that a path can use it. A spelling
+    // with a best-fit letter or '?' does not: through the ANSI functions only the short name (if
+    // any) reaches the entry.
+    bool spelledBack = true;
+    std::string shortName;  // its 8.3 name; empty: none (the name is 8.3 itself, or the volume keeps none)
     bool folder = false;
     DWORD attributes = 0;  // FILE_ATTRIBUTE_DIRECTORY is set exactly for folders
     std::string contents;
@@ -37,9 +58,15 @@ struct Node {
     long long shortRead = -1;
     std::vector<std::shared_ptr<Node>> children;
 
+    // Whether a path component written in code page 932 names this entry: its spelling, when that
+    // leads back to it, or its short name.
+    bool Answers(const std::string& component) const {
+        return (spelledBack && SameName(name, component)) || (!shortName.empty() && SameName(shortName, component));
+    }
+
     Node* Child(const std::string& childName) const {
         for (const auto& c : children)
-            if (SameName(c->name, childName)) return c.get();
+            if (c->Answers(childName)) return c.get();
         return nullptr;
     }
 };
@@ -279,7 +306,7 @@ Lookup Walk(const ParsedPath& p) {
     for (size_t i = 0; i < p.components.size(); ++i) {
         std::shared_ptr<Node> next;
         for (const auto& c : at->children)
-            if (SameName(c->name, p.components[i])) next = c;
+            if (c->Answers(p.components[i])) next = c;
         if (next == nullptr) {
             l.error = i + 1 == p.components.size() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
             if (l.error == ERROR_FILE_NOT_FOUND) l.parent = at;
@@ -335,7 +362,7 @@ std::shared_ptr<Node> EnsureFolders(const ParsedPath& p, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<Node> next;
         for (const auto& c : at->children)
-            if (SameName(c->name, p.components[i])) next = c;
+            if (c->Answers(p.components[i])) next = c;
         if (next == nullptr) {
             next = NewFolder(p.components[i]);
             at->children.push_back(next);
@@ -357,7 +384,7 @@ std::shared_ptr<Node> SetupNode(const char* path, const char* what) {
         for (const std::string& c : p.components) {
             std::shared_ptr<Node> next;
             for (const auto& ch : at->children)
-                if (SameName(ch->name, c)) next = ch;
+                if (ch->Answers(c)) next = ch;
             if (next == nullptr) throw std::invalid_argument(std::string("standin: ") + what + ": no such entry: " + path);
             at = next;
         }
@@ -380,7 +407,7 @@ bool SameChar(const std::string& a, size_t i, size_t wa, const std::string& b, s
 }
 
 // '*' matches any run of characters, '?' one character; "*.*" matches every name, as on Windows.
-// Short (8.3) names are not generated, so a pattern never matches through one.
+// Short names are matched as well, by PatternFinds.
 bool Matches(const std::string& pattern, size_t pi, const std::string& name, size_t ni) {
     while (pi < pattern.size()) {
         char pc = pattern[pi];
@@ -411,6 +438,15 @@ bool NameMatches(const std::string& pattern, const std::string& name) {
     return Matches(pattern, 0, name, 0);
 }
 
+// A pattern finds an entry by its name or its short name, as on Windows. Deliberate difference: an
+// entry whose spelling does not lead back to it is found only by "*", "*.*" or its short name
+// (Windows matches the pattern against its UTF-16 name, so "??.txt" would find a Hangul name).
+bool PatternFinds(const std::string& pattern, const Node& node) {
+    if (!node.shortName.empty() && NameMatches(pattern, node.shortName)) return true;
+    if (node.spelledBack) return NameMatches(pattern, node.name);
+    return pattern == "*" || pattern == "*.*";
+}
+
 // Every entry carries the same times: 2020-01-01 00:00 UTC.
 const FILETIME kEntryTime = {0xB6B24000u, 0x01D5C03Au};
 
@@ -421,7 +457,8 @@ WIN32_FIND_DATAA EntryRecord(const std::string& name, const Node& node) {
     d.ftCreationTime = d.ftLastAccessTime = d.ftLastWriteTime = kEntryTime;
     d.nFileSizeLow = node.folder ? 0 : static_cast<DWORD>(node.contents.size());
     std::memcpy(d.cFileName, name.data(), std::min<size_t>(name.size(), MAX_PATH - 1));
-    // cAlternateFileName stays empty: the volumes have short names switched off.
+    if (name != "." && name != "..")
+        std::memcpy(d.cAlternateFileName, node.shortName.data(), std::min<size_t>(node.shortName.size(), 13));
     return d;
 }
 
@@ -460,7 +497,7 @@ void AddFile(const char* path, const std::string& contents) {
     if (p.components.empty()) throw std::invalid_argument(std::string("standin: a root is no file: ") + path);
     std::shared_ptr<Node> parent = EnsureFolders(p, p.components.size() - 1);
     for (const auto& c : parent->children) {
-        if (!SameName(c->name, p.components.back())) continue;
+        if (!c->Answers(p.components.back())) continue;
         if (c->folder) throw std::invalid_argument(std::string("standin: a folder stands there: ") + path);
         c->contents = contents;
         return;
@@ -471,6 +508,96 @@ void AddFile(const char* path, const std::string& contents) {
     n->contents = contents;
     parent->children.push_back(n);
 }
+
+namespace {
+
+std::u16string Utf16Of(const char* utf8) {
+    int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
+    if (length <= 1) throw std::invalid_argument(std::string("standin: not a UTF-8 name: ") + utf8);
+    std::u16string wide(static_cast<size_t>(length), u'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &wide[0], length);
+    wide.pop_back();
+    return wide;
+}
+
+std::string AnsiOf(const std::u16string& wide) {
+    int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<size_t>(length), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &ansi[0], length, nullptr, nullptr);
+    return ansi;
+}
+
+std::u16string WideOf(const std::string& ansi) {
+    int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::u16string wide(static_cast<size_t>(length), u'\0');
+    if (length > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], length);
+    return wide;
+}
+
+// An 8.3 name: up to 8 characters, optionally a dot and up to 3 more, none of them a blank, a dot
+// or a character a name may not hold; ASCII only (the stand-in's short names are ASCII, as Wine's).
+bool IsShortName(const std::string& name) {
+    size_t dot = name.find('.');
+    std::string base = name.substr(0, dot), extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3 || (dot != std::string::npos && extension.empty())) return false;
+    for (char c : base + extension) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F || std::strchr(".\\/:*?\"<>|", c) != nullptr) return false;
+    }
+    return true;
+}
+
+void GiveShortName(Node& parent, Node& node, const std::string& shortName) {
+    if (shortName.empty()) {
+        node.shortName.clear();
+        return;
+    }
+    if (!IsShortName(shortName)) throw std::invalid_argument("standin: not an 8.3 name: " + shortName);
+    for (const auto& c : parent.children)
+        if (c.get() != &node && (c->Answers(shortName) || SameName(c->shortName, shortName)))
+            throw std::invalid_argument("standin: the short name is taken in its folder: " + shortName);
+    node.shortName = shortName;
+}
+
+void AddUnicodeEntry(const char* folder, const char* utf8Name, const char* shortName, bool isFolder,
+                     const std::string& contents) {
+    if (utf8Name == nullptr || shortName == nullptr) throw std::invalid_argument("standin: null name");
+    std::shared_ptr<Node> parent = SetupNode(folder, "AddUnicode");
+    if (!parent->folder) throw std::invalid_argument(std::string("standin: not a folder: ") + folder);
+    auto n = std::make_shared<Node>();
+    n->wide = Utf16Of(utf8Name);
+    n->name = AnsiOf(n->wide);
+    n->spelledBack = WideOf(n->name) == n->wide;
+    n->folder = isFolder;
+    n->attributes = isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    n->contents = contents;
+    for (const auto& c : parent->children) {
+        bool same = c->wide.empty() ? (n->spelledBack && SameName(c->name, n->name)) : c->wide == n->wide;
+        if (same) throw std::invalid_argument(std::string("standin: an entry of that name exists: ") + utf8Name);
+    }
+    GiveShortName(*parent, *n, shortName);
+    parent->children.push_back(n);
+}
+
+}  // namespace
+
+void AddUnicodeFolder(const char* folder, const char* utf8Name, const char* shortName) {
+    AddUnicodeEntry(folder, utf8Name, shortName, true, "");
+}
+
+void AddUnicodeFile(const char* folder, const char* utf8Name, const char* shortName, const std::string& contents) {
+    AddUnicodeEntry(folder, utf8Name, shortName, false, contents);
+}
+
+void SetShortName(const char* path, const char* shortName) {
+    ParsedPath p = ParseForSetup(path);
+    Lookup l = Walk(p);
+    if (l.node == nullptr || l.parent == nullptr) throw std::invalid_argument(std::string("standin: SetShortName: no such entry: ") + path);
+    GiveShortName(*l.parent, *l.node, shortName ? shortName : "");
+}
+
+std::string AnsiSpelling(const char* utf8Name) { return AnsiOf(Utf16Of(utf8Name)); }
 
 void SetAccessDenied(const char* folder) { SetupNode(folder, "SetAccessDenied")->accessDenied = true; }
 void SetReadOnlyFolder(const char* folder) { SetupNode(folder, "SetReadOnlyFolder")->readOnlyFolder = true; }
@@ -575,14 +702,63 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
     return l.node->attributes;
 }
 
+// Each component of the path becomes the short name of its entry where the entry has one, and stays
+// as written where it has none (an 8.3 name, a volume without short names); the root stays as
+// written ("C:\", "\\server\share\"). Errors as GetFileAttributesA gives them. The result's length
+// is returned without the terminator; when it does not fit `size`, the size it needs with the
+// terminator, and nothing is written. Deliberate difference: a relative path, or one with "." or
+// "..", gives the short form of the full path it resolves to.
+DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
+    if (longPath == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (*longPath == '\0') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    if (TooLong(longPath)) return 0;
+    ParsedPath p = Parse(longPath);
+    if (p.badCharacter) {
+        SetLastError(standin::detail::kErrorInvalidName);
+        return 0;
+    }
+    Lookup l = Walk(p);
+    if (l.error != 0) {
+        SetLastError(l.error);
+        return 0;
+    }
+    std::string text = longPath, out;
+    if (p.rootKind == ParsedPath::RootKind::Drive && text.size() >= 2 && text[1] == ':') {
+        out = text.substr(0, 2);
+    } else if (p.rootKind == ParsedPath::RootKind::Share) {
+        out = "\\\\" + p.server + "\\" + p.share;
+    } else {
+        out = p.rootKind == ParsedPath::RootKind::Drive ? std::string(1, p.drive) + ":" : "";
+    }
+    std::shared_ptr<Node> at = RootOf(p).node;
+    for (const std::string& component : p.components) {
+        std::shared_ptr<Node> next;
+        for (const auto& c : at->children)
+            if (c->Answers(component)) next = c;
+        out += "\\";
+        out += next->shortName.empty() ? component : next->shortName;
+        at = next;
+    }
+    if (p.components.empty() || p.trailingSeparator) out += "\\";
+    if (out.size() + 1 > size || shortPath == nullptr) return static_cast<DWORD>(out.size() + 1);
+    std::memcpy(shortPath, out.c_str(), out.size() + 1);
+    return static_cast<DWORD>(out.size());
+}
+
 // Every folder lists "." and ".." first, except a drive root; a share root lists them too, as the
 // shared folder on the server does. Errors: ERROR_FILE_NOT_FOUND when nothing matches in an
 // existing folder (an empty drive root, a pattern that ends in a separator), ERROR_PATH_NOT_FOUND
 // for a missing folder or drive, ERROR_ACCESS_DENIED, ERROR_NOT_READY for a drive without medium,
 // ERROR_BAD_NETPATH for an unknown server or share or a bare server name, ERROR_INVALID_NAME for a
 // wildcard before the last component, ERROR_FILENAME_EXCED_RANGE for MAX_PATH bytes or more. The
-// pattern is matched as written (no trailing dots dropped, no short names). The search lists the
-// folder as it was at FindFirstFileA.
+// pattern is matched as written (no trailing dots dropped), against names and short names. The
+// search lists the folder as it was at FindFirstFileA.
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     if (fileName == nullptr || findData == nullptr) standin::detail::Misuse("FindFirstFileA with a null argument");
     if (Fs().findHook) {
@@ -628,7 +804,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
             if (NameMatches(pattern, "..")) search.entries.push_back(EntryRecord("..", dots));
         }
         for (const auto& c : folder.children)
-            if (NameMatches(pattern, c->name)) search.entries.push_back(EntryRecord(c->name, *c));
+            if (PatternFinds(pattern, *c)) search.entries.push_back(EntryRecord(c->name, *c));
     }
     if (search.entries.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);

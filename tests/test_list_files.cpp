@@ -214,6 +214,22 @@ TEST_F(ListFileTest, KindsOfPathLines) {
     EXPECT_EQ(static_cast<char>('1' & ~0x20), launcher.listTable[4][0]);
 }
 
+// A list line is code-page-932 text: it can name an entry whose name the code page cannot spell
+// only through the entry's short name; the system's spelling of it is a missing path, left out with
+// its caption as every missing path is.
+TEST_F(ListFileTest, LinesSpellingNamesTheCodePageLacksAreMissingPaths) {
+    standin::AddFolder("C:\\Wide");
+    standin::AddUnicodeFile("C:\\Wide", "caf\xC3\xA9.txt", "CAFE~1.TXT");          // spelled cafe.txt
+    standin::AddUnicodeFolder("C:\\Wide", "\xED\x95\x9C\xEA\xB8\x80", "D55C~1");  // spelled ??
+    auto items = Build("*spelled\nC:\\Wide\\cafe.txt\n*with a question mark\nC:\\Wide\\??\n"
+                       "*short file\nC:\\Wide\\CAFE~1.TXT\n*short folder\nC:\\Wide\\D55C~1\n");
+    EXPECT_EQ((std::vector<std::string>{"short file", "short folder"}), Captions(items));
+    EXPECT_EQ((std::vector<std::string>{"C:\\Wide\\CAFE~1.TXT", "C:\\Wide\\D55C~1"}), Paths(2));
+    ASSERT_EQ(2u, items.size());
+    EXPECT_EQ(kIdListItemBase + 0, items[0].id);
+    EXPECT_EQ(launcher.levelMenus[3], items[1].subMenu);
+}
+
 TEST_F(ListFileTest, FolderLevelsFollowThePathWalker) {
     // 表 is 95 5C in code page 932: its trail byte is no separator.
     auto items = Build("\\\\s\\\x95\x5c\n\\\\s\\a\\b\\\n\\\\s\\a\\\x95\n\\\\t\\b\\c\\d\\e\n");

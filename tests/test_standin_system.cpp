@@ -231,6 +231,119 @@ TEST_F(FileSystemTest, AttributeQueriesResolvePathsAsWin32Does) {
     }
 }
 
+// Names made from Unicode text: spelled as WideCharToMultiByte spells them, reached by that
+// spelling only when it converts back, and by their short names always.
+class UnicodeNameTest : public FileSystemTest {
+protected:
+    void SetUp() override {
+        FileSystemTest::SetUp();
+        standin::AddFolder("C:\\Wide");
+        standin::AddUnicodeFile("C:\\Wide", "caf\xC3\xA9.txt", "CAFE~1.TXT", "cafe");          // cafe.txt
+        standin::AddUnicodeFile("C:\\Wide", "\xED\x95\x9C\xEA\xB5\xAD.txt", "", "hanguk");  // ??.txt
+        standin::AddUnicodeFolder("C:\\Wide", "\xED\x95\x9C\xEA\xB8\x80", "D55C~1");        // ??
+        standin::AddUnicodeFile("C:\\Wide", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "5CA8~1.TXT");  // 日本.txt
+        standin::AddFile("C:\\Wide\\D55C~1\\in.txt");
+    }
+
+    // "name|short name" of every entry a search lists.
+    static std::vector<std::string> Listed(const char* pattern) {
+        WIN32_FIND_DATAA data;
+        HANDLE h = FindFirstFileA(pattern, &data);
+        if (h == INVALID_HANDLE_VALUE) return {"error " + std::to_string(GetLastError())};
+        std::vector<std::string> names;
+        do {
+            names.push_back(std::string(data.cFileName) + "|" + data.cAlternateFileName);
+        } while (FindNextFileA(h, &data));
+        FindClose(h);
+        return names;
+    }
+};
+
+TEST_F(UnicodeNameTest, SearchesGiveTheSpellingAndTheShortName) {
+    using V = std::vector<std::string>;
+    struct Row { const char* name; const char* pattern; V expected; };
+    const Row rows[] = {
+        {"every entry", "C:\\Wide\\*",
+         {".|", "..|", "cafe.txt|CAFE~1.TXT", "??.txt|", "??|D55C~1", "\x93\xFA\x96\x7B.txt|5CA8~1.TXT"}},
+        {"a best-fit spelling finds nothing", "C:\\Wide\\cafe.txt", {"error 2"}},
+        {"a short name finds its entry", "C:\\Wide\\cafe~1.txt", {"cafe.txt|CAFE~1.TXT"}},
+        {"a spelling that leads back finds its entry", "C:\\Wide\\\x93\xFA\x96\x7B.txt",
+         {"\x93\xFA\x96\x7B.txt|5CA8~1.TXT"}},
+        {"a folder through its short name", "C:\\Wide\\D55C~1\\*", {".|", "..|", "in.txt|"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.expected, Listed(row.pattern));
+    }
+    EXPECT_EQ("cafe.txt", standin::AnsiSpelling("caf\xC3\xA9.txt"));
+}
+
+TEST_F(UnicodeNameTest, PathsReachAnEntryByAUsableSpellingOnly) {
+    struct Row { const char* name; const char* path; DWORD attributes; DWORD error; std::string contents; };
+    const Row rows[] = {
+        {"the best-fit spelling", "C:\\Wide\\cafe.txt", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND, ""},
+        {"its short name", "C:\\Wide\\CAFE~1.TXT", FILE_ATTRIBUTE_ARCHIVE, 0, "cafe"},
+        {"its short name in another case", "C:\\Wide\\cafe~1.txt", FILE_ATTRIBUTE_ARCHIVE, 0, "cafe"},
+        {"a spelling with '?'", "C:\\Wide\\??.txt", INVALID_FILE_ATTRIBUTES, 123, ""},
+        {"a folder's short name on the way", "C:\\Wide\\D55C~1\\in.txt", FILE_ATTRIBUTE_ARCHIVE, 0, ""},
+        {"a spelling that leads back", "C:\\Wide\\\x93\xFA\x96\x7B.txt", FILE_ATTRIBUTE_ARCHIVE, 0, ""},
+        {"that entry's short name", "C:\\Wide\\5CA8~1.TXT", FILE_ATTRIBUTE_ARCHIVE, 0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetLastError(0);
+        EXPECT_EQ(row.attributes, GetFileAttributesA(row.path));
+        if (row.attributes == INVALID_FILE_ATTRIBUTES) EXPECT_EQ(row.error, GetLastError());
+        EXPECT_EQ(row.contents, standin::FileContents(row.path));
+    }
+    // A plain file of the look-alike's spelling is another entry, reached by that spelling.
+    standin::AddFile("C:\\Wide\\cafe.txt", "plain");
+    EXPECT_EQ("plain", standin::FileContents("C:\\Wide\\cafe.txt"));
+    EXPECT_EQ("cafe", standin::FileContents("C:\\Wide\\CAFE~1.TXT"));
+}
+
+TEST_F(UnicodeNameTest, ShortPathNamesReplaceEveryComponentThatHasOne) {
+    struct Row { const char* name; const char* path; std::string expected; DWORD error; };
+    const Row rows[] = {
+        {"a spelling that leads back", "C:\\Wide\\\x93\xFA\x96\x7B.txt", "C:\\Wide\\5CA8~1.TXT", 0},
+        {"8.3 names as written", "c:\\wide\\D55C~1\\IN.txt", "c:\\wide\\D55C~1\\IN.txt", 0},
+        {"a drive root", "C:\\", "C:\\", 0},
+        {"a best-fit spelling", "C:\\Wide\\cafe.txt", "", ERROR_FILE_NOT_FOUND},
+        {"a spelling with '?'", "C:\\Wide\\??.txt", "", 123},
+        {"a missing folder", "C:\\Nope\\x", "", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        char buffer[MAX_PATH];
+        SetLastError(0);
+        DWORD length = GetShortPathNameA(row.path, buffer, sizeof buffer);
+        if (row.expected.empty()) {
+            EXPECT_EQ(0u, length);
+            EXPECT_EQ(row.error, GetLastError());
+        } else {
+            EXPECT_EQ(row.expected.size(), length);
+            EXPECT_EQ(row.expected, std::string(buffer));
+        }
+    }
+    // Too small a buffer: the size needed with the terminator, and the buffer untouched.
+    char small[5] = "~~~~";
+    EXPECT_EQ(std::strlen("C:\\Wide\\5CA8~1.TXT") + 1, GetShortPathNameA("C:\\Wide\\\x93\xFA\x96\x7B.txt", small, 5));
+    EXPECT_STREQ("~~~~", small);
+}
+
+TEST_F(UnicodeNameTest, ShortNamesMustBe83AndUniqueInTheirFolder) {
+    EXPECT_THROW(standin::AddUnicodeFile("C:\\Wide", "x\xC3\xA9", "TOOLONGNAME.TXT"), std::invalid_argument);
+    EXPECT_THROW(standin::AddUnicodeFile("C:\\Wide", "x\xC3\xA9", "A.LONG"), std::invalid_argument);
+    EXPECT_THROW(standin::AddUnicodeFile("C:\\Wide", "x\xC3\xA9", "cafe~1.txt"), std::invalid_argument);
+    EXPECT_THROW(standin::AddUnicodeFile("C:\\Wide", "caf\xC3\xA9.txt", "OTHER~1.TXT"), std::invalid_argument)
+        << "the same name twice";
+    EXPECT_THROW(standin::AddUnicodeFile("C:\\Wide", "\xC3", ""), std::invalid_argument) << "broken UTF-8";
+    standin::SetShortName("C:\\Data\\a.txt", "A~1.TXT");
+    EXPECT_EQ("12345", standin::FileContents("C:\\Data\\A~1.TXT"));
+    standin::SetShortName("C:\\Data\\a.txt", "");
+    EXPECT_EQ("", standin::FileContents("C:\\Data\\A~1.TXT"));
+}
+
 TEST_F(FileSystemTest, PathsOfMaxPathBytesFailUnlessLongPathsAreAllowed) {
     std::string folder = "C:\\" + std::string(200, 'a') + "\\" + std::string(60, 'b');  // 264 bytes
     standin::AddFolder(folder.c_str());

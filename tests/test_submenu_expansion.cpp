@@ -167,6 +167,28 @@ TEST_F(ExpandTest, TheNetworkItemListsServersAndAServerItsShares) {
     EXPECT_FALSE(Grayed(launcher.levelMenus[1], 0));
 }
 
+// Server and share names come from the network, which keeps no short names: one the code page
+// cannot spell ('?' in its place) is grayed as a share that cannot be reached, and never searched.
+TEST_F(ExpandTest, NetworkNamesTheCodePageCannotSpellAreGrayed) {
+    standin::AddServer("\\\\SRV");
+    standin::AddShare("\\\\SRV", "\\\\SRV\\pub");
+    standin::AddShare("\\\\SRV", "\\\\SRV\\p?b");
+    BuildDriveList({"(C) HD"}, "", true);
+    Open(0, 1);
+    Open(1, 0);
+    ASSERT_EQ((std::vector<std::string>{"p?b", "pub"}), Texts(launcher.levelMenus[2]));  // sorted
+
+    Open(2, 0);
+    EXPECT_EQ("\\\\SRV\\p?b", Path());
+    EXPECT_TRUE(Grayed(launcher.levelMenus[2], 0));
+    EXPECT_EQ(0, launcher.menuReadiness);
+    EXPECT_EQ(0, ListingsOf("\\\\SRV\\p?b"));
+    EXPECT_EQ(0, ListingsOf("\\\\SRV"));
+    Open(2, 1);
+    EXPECT_EQ("\\\\SRV\\pub", Path());
+    EXPECT_FALSE(Grayed(launcher.levelMenus[2], 1));
+}
+
 TEST_F(ExpandTest, TheFavouritesItemListsTheListAndItsFoldersTheirFolders) {
     standin::AddFolder("C:\\Windows\\System32");
     standin::AddFile("D:\\Data\\report.doc");

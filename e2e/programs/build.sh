@@ -5,7 +5,8 @@
 #   EXPLORER.EXE, rundll32.exe, opener.exe, tool.exe  stand-ins for started programs (launched.cpp)
 #   velloran.exe                                      the companion window (class "Velloran")
 #   backdrop.exe                                      a desktop under everything (keeps keys seen)
-#   clipboard.exe, winspy.exe, menuprobe.exe          console tools that look from outside
+#   clipboard.exe, winspy.exe, menuprobe.exe,         console tools that look from outside
+#   shortnames.exe
 #   one_menu.exe                                      the start-up benchmark's floor (no C runtime)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,6 +33,7 @@ build backdrop.exe backdrop.cpp -mwindows
 build clipboard.exe clipboard.cpp -mconsole
 build winspy.exe winspy.cpp -mconsole
 build menuprobe.exe menuprobe.cpp -mconsole
+build shortnames.exe shortnames.cpp -mconsole
 if [ ! -f "$out/one_menu.exe" ] || [ "$here/one_menu.cpp" -nt "$out/one_menu.exe" ]; then
     "$cxx" -Os -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -s -mwindows \
         -nostartfiles -nostdlib -e _OneMenuEntry -o "$out/one_menu.exe" "$here/one_menu.cpp" \

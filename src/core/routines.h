@@ -16,6 +16,19 @@ void PrepareLauncher(HINSTANCE instance, const char* argumentText);
 // Selector 0..64 works on path; a larger selector is the address of another text.
 UINT_PTR PathLevels(UINT_PTR selector);
 
+// src/core/listed_names.cpp: names as the system lists them, made usable where a path is used.
+enum : DWORD { kNameOfFile = 0, kNameOfFolder = FILE_ATTRIBUTE_DIRECTORY, kNameOfEither = 1 };
+// `name` is the last component of `text`, as an item of `menu` (or none) shows it. Leaves it when
+// it leads to an entry of the kind asked for, else writes that entry's short name in its place.
+// 0 when `text` cannot name the listed entry (it has no short name, two entries have that
+// spelling, two items of `menu` show it); `text` is then as it was. A spelling that no listed
+// entry has is left as it is (1): the path is simply missing.
+int UseListedName(char* text, char* name, HMENU menu, DWORD kind);
+// The tree walk, for the entry in findData found in the folder `text` names: its own name
+// (findData's) when it leads back to it, else its short name, written at `at` (after the "\\" that
+// ends `text`; `room` bytes there); null when the entry cannot be named at all. `at` is scratch.
+const char* SpellFoundName(char* text, char* at, int room);
+
 // src/core/menu_loop.cpp: one pass of the menu loop up to the dispatch; returns the dispatch
 // start (4, or -1 when nothing is to be dispatched).
 int RunMenuPass(void);

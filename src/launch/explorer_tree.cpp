@@ -128,15 +128,18 @@ int OpenOrCollect(char* text, char* from) {
 
     int result = 1;
     do {
-        const char* name = launcher.findData.cFileName;
-        if (IsDotOrDotDot(name)) continue;
-        int nameLength = NameLength(name);
+        if (IsDotOrDotDot(launcher.findData.cFileName)) continue;
         bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        // The name as the system spells it, or the short name where that spelling leads elsewhere;
+        // an entry that no path can name is neither opened nor copied.
+        char* at = end + 1;
+        const char* name = SpellFoundName(text, at, room - (length + 1));
+        if (!name) continue;
+        int nameLength = NameLength(name);
 
         if (folder && length + 1 + nameLength + 1 <= room) {
             // The same buffer names the sub-folder for the next level.
-            char* at = end + 1;
-            for (int i = 0; i < nameLength; ++i) at[i] = name[i];
+            for (int i = 0; i < nameLength && name != at; ++i) at[i] = name[i];
             at[nameLength] = '\0';
             result = OpenOrCollect(text, at + nameLength);
             if (result <= 0) break;

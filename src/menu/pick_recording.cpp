@@ -38,6 +38,12 @@ char* AppendFileName() {
     // A name cut by the room left is too long as well.
     if (nameLength <= 0 || length + 1 + nameLength > kPathTextMax) return nullptr;
     launcher.path[length] = '\\';
+    // The system's spelling of the name may lead elsewhere; its short name then takes its place.
+    if (!UseListedName(launcher.path, name, launcher.levelMenus[launcher.hotLevel],
+                       launcher.hotLevel < kDeepestLevel ? kNameOfFile : kNameOfEither)) {
+        launcher.path[length] = '\0';
+        return nullptr;
+    }
     return launcher.path + length;
 }
 

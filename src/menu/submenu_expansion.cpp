@@ -44,7 +44,8 @@ bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
     // A name cut by the room left in the buffer is too long as well.
     if (nameLength == 0 || length + 1 + nameLength > kPathTextMax) return false;
     launcher.path[length] = '\\';
-    return true;
+    // The system's spelling of the name may lead elsewhere; its short name then takes its place.
+    return UseListedName(launcher.path, name, menu, kNameOfFolder) != 0;
 }
 
 }  // namespace

@@ -47,6 +47,18 @@ void SetShortRead(const char* file, DWORD bytes); // ReadFile delivers at most `
 void SetFileHeldOpen(const char* file);           // CreateFileA fails with ERROR_SHARING_VIOLATION
 // Sets the attribute bits of an existing entry (FILE_ATTRIBUTE_DIRECTORY is kept as it is).
 void SetAttributes(const char* path, DWORD attributes);
+// Names that code page 932 cannot spell. An entry named by UTF-8 text in an existing `folder`
+// (a code-page-932 path; short names may be used in it), kept in UTF-16 as Windows keeps it. The
+// ANSI functions spell its name as WideCharToMultiByte does with best fit (a look-alike letter,
+// else '?'); a path can name the entry by that spelling only when it converts back to the same
+// name, and by `shortName` always: its 8.3 name, given in cAlternateFileName, or "" (a name that
+// is 8.3 itself, or a volume that keeps no short names).
+void AddUnicodeFolder(const char* folder, const char* utf8Name, const char* shortName);
+void AddUnicodeFile(const char* folder, const char* utf8Name, const char* shortName, const std::string& contents = "");
+// Gives an existing entry a short name (unique in its folder); "" takes it away.
+void SetShortName(const char* path, const char* shortName);
+// The code-page-932 spelling the ANSI functions give for a UTF-8 name.
+std::string AnsiSpelling(const char* utf8Name);
 void RemovePath(const char* path);                // an entry and everything below it (a root: the drive or share)
 // The folder that relative names are looked up in (and whose drive "\\name" means); default, and
 // after an empty path: the folder of the module file.

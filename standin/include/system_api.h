@@ -35,6 +35,12 @@ typedef const char* LPCSTR;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef DWORD* LPDWORD;
+typedef BOOL* LPBOOL;
+// UTF-16 code units: 16 bits as on Windows (the host's wchar_t is 32 bits, so wide literals do not
+// fit; write u"..." in host-only code).
+typedef char16_t WCHAR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
 
 // Handles are distinct pointer types, as with STRICT in the real headers.
 #define STANDIN_DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__* name
@@ -148,6 +154,22 @@ typedef OVERLAPPED* LPOVERLAPPED;
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 
+// Code pages
+#define CP_ACP 0
+#define CP_OEMCP 1
+#define CP_THREAD_ACP 3
+#define CP_UTF8 65001
+#define MB_PRECOMPOSED 0x00000001
+#define MB_COMPOSITE 0x00000002
+#define MB_USEGLYPHCHARS 0x00000004
+#define MB_ERR_INVALID_CHARS 0x00000008
+#define WC_DISCARDNS 0x00000010
+#define WC_SEPCHARS 0x00000020
+#define WC_DEFAULTCHAR 0x00000040
+#define WC_ERR_INVALID_CHARS 0x00000080
+#define WC_COMPOSITECHECK 0x00000200
+#define WC_NO_BEST_FIT_CHARS 0x00000400
+
 // Errors
 #define NO_ERROR 0L
 #define ERROR_SUCCESS 0L
@@ -164,6 +186,9 @@ typedef OVERLAPPED* LPOVERLAPPED;
 #define ERROR_MORE_DATA 234L
 #define ERROR_NO_MORE_ITEMS 259L
 #define ERROR_NO_NETWORK 1222L
+#define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_INVALID_FLAGS 1004L
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
 
 // Files and drives
 #define FILE_ATTRIBUTE_READONLY 0x00000001
@@ -330,6 +355,9 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 [[noreturn]] void WINAPI ExitProcess(UINT exitCode);
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
+// Not called by the launcher, which takes short names from the search record; the API
+// conformance suite checks what the system gives with it.
+DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size);
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData);
 BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData);
 BOOL WINAPI FindClose(HANDLE find);
@@ -357,6 +385,12 @@ UINT WINAPI SetErrorMode(UINT mode);
 LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source);
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b);
 int WINAPI lstrlenA(LPCSTR text);
+// The ANSI code page is 932 (CP_ACP, CP_OEMCP and CP_THREAD_ACP all mean it), and CP_UTF8; other
+// code pages fail with ERROR_INVALID_PARAMETER as an uninstalled one does.
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength, LPWSTR wide,
+                               int wideLength);
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
+                               int multiByteLength, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
 // USER32
 HMENU WINAPI CreatePopupMenu(void);

@@ -1,0 +1,290 @@
+// MultiByteToWideChar and WideCharToMultiByte of the stand-in, for the code pages the launcher
+// meets: the ANSI code page (932 here, as on a Japanese system), 932 by number, and UTF-8.
+//
+// Code page 932 converts with the tables that tools/gen_code_page.py makes from Python's cp932
+// codec. What the system does beyond the tables, as Wine 8 does it (the conformance suite runs
+// the same cases on both):
+//  - a lead byte takes the next byte with it unless that is a NUL or the end of the input; a
+//    pair without a character, and a lead byte left alone, give U+30FB;
+//  - the bytes 0xA0 and 0xFD-0xFF give U+F8F0-U+F8F3, but count as invalid for
+//    MB_ERR_INVALID_CHARS (Wine; Windows does not document it);
+//  - a character without a code gives the default character ('?' or the caller's); each half of a
+//    surrogate pair counts as one such character;
+//  - best fit: without WC_NO_BEST_FIT_CHARS a character without a code of its own may be written
+//    as one like it ('é' as 'e'). Windows and Wine use the system's best-fit table; the stand-in
+//    approximates it by compatibility decomposition, so single characters differ (the conformance
+//    suite names them). With WC_NO_BEST_FIT_CHARS exactly the characters that come back
+//    unchanged are written, and lpUsedDefaultChar tells whether any was not.
+// UTF-8: a broken sequence gives one U+FFFD for the lead byte with the continuation bytes read
+// until the sequence is seen to be broken (overlong, a surrogate or beyond U+10FFFF shows at the
+// second byte), as Wine 8 counts them; Windows documents only that U+FFFD replaces them.
+//
+// Where Windows's documentation and Wine part, the stand-in follows the documentation, which is
+// the stricter: with CP_UTF8 flags other than MB_ERR_INVALID_CHARS / WC_ERR_INVALID_CHARS fail
+// with ERROR_INVALID_FLAGS, and a default character or lpUsedDefaultChar fails with
+// ERROR_INVALID_PARAMETER; WC_ERR_INVALID_CHARS with code page 932 fails with
+// ERROR_INVALID_FLAGS. Wine accepts all three.
+#include <string>
+
+#include "code_page_table.h"
+#include "system_api.h"
+#include "system_internal.h"
+
+namespace {
+
+using standin::detail::Cp932Code;
+using standin::detail::kCp932None;
+
+constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t kCp932DefaultUnicode = 0x30FB;  // KATAKANA MIDDLE DOT
+
+enum class Page { Cp932, Utf8, Unknown };
+
+Page PageOf(UINT codePage) {
+    if (codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_THREAD_ACP || codePage == 932) return Page::Cp932;
+    if (codePage == CP_UTF8) return Page::Utf8;
+    return Page::Unknown;
+}
+
+int Fail(DWORD error) {
+    SetLastError(error);
+    return 0;
+}
+
+bool IsLead(unsigned char b) { return standin::detail::IsLeadByte(b); }
+
+// One character of code page 932 from text[i..length); advances i. Returns false for a byte
+// sequence that MB_ERR_INVALID_CHARS refuses.
+bool DecodeCp932(const unsigned char* text, size_t length, size_t* i, char16_t* out) {
+    unsigned char b = text[*i];
+    if (!IsLead(b)) {
+        ++*i;
+        *out = standin::detail::kCp932SingleBytes[b];
+        return b != 0xA0 && b < 0xFD;
+    }
+    if (*i + 1 >= length || text[*i + 1] == 0) {
+        ++*i;
+        *out = kCp932DefaultUnicode;
+        return false;
+    }
+    unsigned char trail = text[*i + 1];
+    *i += 2;
+    char16_t c = kCp932None;
+    if (trail >= 0x40 && trail <= 0xFC)
+        c = standin::detail::kCp932DoubleBytes[standin::detail::Cp932LeadIndex(b) * standin::detail::kCp932TrailCount +
+                                               (trail - 0x40)];
+    if (c == kCp932None) {
+        *out = kCp932DefaultUnicode;
+        return false;
+    }
+    *out = c;
+    return true;
+}
+
+bool IsContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+
+// One code point of UTF-8 from text[i..length), appended to out as one or two UTF-16 units;
+// advances i. Returns false for a broken sequence (U+FFFD appended).
+bool DecodeUtf8(const unsigned char* text, size_t length, size_t* i, std::u16string* out) {
+    unsigned char b = text[*i];
+    ++*i;
+    if (b < 0x80) {
+        out->push_back(b);
+        return true;
+    }
+    int more;
+    char32_t value;
+    if (b >= 0xC2 && b <= 0xDF) {
+        more = 1;
+        value = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        more = 2;
+        value = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        more = 3;
+        value = b & 0x07;
+    } else {
+        out->push_back(kReplacement);
+        return false;
+    }
+    for (int k = 0; k < more; ++k) {
+        if (*i >= length || !IsContinuation(text[*i])) {
+            out->push_back(kReplacement);
+            return false;
+        }
+        unsigned char c = text[*i];
+        ++*i;
+        if (k == 0) {
+            bool bad = (b == 0xE0 && c < 0xA0) || (b == 0xED && c > 0x9F) || (b == 0xF0 && c < 0x90) ||
+                       (b == 0xF4 && c > 0x8F);
+            if (bad) {
+                out->push_back(kReplacement);
+                return false;
+            }
+        }
+        value = (value << 6) | (c & 0x3F);
+    }
+    if (value >= 0x10000) {
+        value -= 0x10000;
+        out->push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
+        out->push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
+    } else {
+        out->push_back(static_cast<char16_t>(value));
+    }
+    return true;
+}
+
+const Cp932Code* FindCode(char16_t c) {
+    int low = 0;
+    int high = standin::detail::kCp932CodeCount;
+    while (low < high) {
+        int mid = (low + high) / 2;
+        const Cp932Code& entry = standin::detail::kCp932Codes[mid];
+        if (entry.unicode == c) return &entry;
+        if (entry.unicode < c)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return nullptr;
+}
+
+void AppendUtf8(char32_t value, std::string* out) {
+    if (value < 0x80) {
+        out->push_back(static_cast<char>(value));
+    } else if (value < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | (value >> 6)));
+        out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
+    } else if (value < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | (value >> 12)));
+        out->push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | (value >> 18)));
+        out->push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
+    }
+}
+
+}  // namespace
+
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength, LPWSTR wide,
+                               int wideLength) {
+    if (multiByte == nullptr || multiByteLength == 0 || wideLength < 0 || (wide == nullptr && wideLength != 0) ||
+        (wide != nullptr && static_cast<const void*>(wide) == static_cast<const void*>(multiByte)))
+        return Fail(ERROR_INVALID_PARAMETER);
+    Page page = PageOf(codePage);
+    if (page == Page::Unknown) return Fail(ERROR_INVALID_PARAMETER);
+    if (page == Page::Utf8 && (flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) != 0)
+        return Fail(ERROR_INVALID_FLAGS);
+    if (page == Page::Cp932) {
+        if ((flags & (MB_COMPOSITE | MB_USEGLYPHCHARS)) != 0)
+            standin::detail::Misuse("MultiByteToWideChar: MB_COMPOSITE and MB_USEGLYPHCHARS are not modelled");
+        if ((flags & ~static_cast<DWORD>(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
+    }
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(multiByte);
+    // A negative length: the text up to its NUL, which is converted too.
+    size_t length = multiByteLength < 0 ? std::char_traits<char>::length(multiByte) + 1
+                                        : static_cast<size_t>(multiByteLength);
+    bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
+    std::u16string result;
+    for (size_t i = 0; i < length;) {
+        bool valid;
+        if (page == Page::Utf8) {
+            valid = DecodeUtf8(text, length, &i, &result);
+        } else {
+            char16_t c;
+            valid = DecodeCp932(text, length, &i, &c);
+            result.push_back(c);
+        }
+        if (!valid && strict) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    }
+    if (wideLength == 0) return static_cast<int>(result.size());
+    if (result.size() > static_cast<size_t>(wideLength)) {
+        // As the system does, what fits is written before the call fails.
+        for (int k = 0; k < wideLength; ++k) wide[k] = result[k];
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    for (size_t k = 0; k < result.size(); ++k) wide[k] = result[k];
+    return static_cast<int>(result.size());
+}
+
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
+                               int multiByteLength, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
+    if (wide == nullptr || wideLength == 0 || multiByteLength < 0 || (multiByte == nullptr && multiByteLength != 0) ||
+        (multiByte != nullptr && static_cast<const void*>(wide) == static_cast<const void*>(multiByte)))
+        return Fail(ERROR_INVALID_PARAMETER);
+    Page page = PageOf(codePage);
+    if (page == Page::Unknown) return Fail(ERROR_INVALID_PARAMETER);
+    if (page == Page::Utf8) {
+        if ((flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
+        if (defaultChar != nullptr || usedDefaultChar != nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    } else {
+        if ((flags & (WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR)) != 0)
+            standin::detail::Misuse("WideCharToMultiByte: the composite-character flags are not modelled");
+        if ((flags & ~static_cast<DWORD>(WC_NO_BEST_FIT_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
+    }
+    size_t length = 0;
+    if (wideLength < 0) {
+        while (wide[length] != 0) ++length;
+        ++length;  // the NUL is converted too
+    } else {
+        length = static_cast<size_t>(wideLength);
+    }
+    std::string result;
+    bool usedDefault = false;
+    if (page == Page::Utf8) {
+        bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
+        for (size_t i = 0; i < length; ++i) {
+            char32_t c = wide[i];
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+                ++i;
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                if (strict) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+                c = kReplacement;
+            }
+            AppendUtf8(c, &result);
+        }
+    } else {
+        bool exactOnly = (flags & WC_NO_BEST_FIT_CHARS) != 0;
+        for (size_t i = 0; i < length; ++i) {
+            const Cp932Code* code = FindCode(wide[i]);
+            if (code == nullptr || (code->bestFit && exactOnly)) {
+                usedDefault = true;
+                if (defaultChar != nullptr) {
+                    // The caller's default character: one byte, or a lead byte and its trail byte.
+                    result.push_back(defaultChar[0]);
+                    if (IsLead(static_cast<unsigned char>(defaultChar[0])) && defaultChar[1] != 0)
+                        result.push_back(defaultChar[1]);
+                } else {
+                    result.push_back('?');
+                }
+                continue;
+            }
+            if (code->code > 0xFF) result.push_back(static_cast<char>(code->code >> 8));
+            result.push_back(static_cast<char>(code->code & 0xFF));
+        }
+    }
+    if (usedDefaultChar != nullptr) *usedDefaultChar = usedDefault ? TRUE : FALSE;
+    if (multiByteLength == 0) return static_cast<int>(result.size());
+    if (result.size() > static_cast<size_t>(multiByteLength)) {
+        // What fits is written, a double-byte character only whole, before the call fails.
+        size_t fits = 0;
+        for (size_t k = 0; k < result.size();) {
+            size_t width = page == Page::Cp932 && IsLead(static_cast<unsigned char>(result[k])) ? 2 : 1;
+            if (page == Page::Utf8) {
+                unsigned char lead = static_cast<unsigned char>(result[k]);
+                width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            }
+            if (fits + width > static_cast<size_t>(multiByteLength)) break;
+            fits += width;
+            k += width;
+        }
+        for (size_t k = 0; k < fits; ++k) multiByte[k] = result[k];
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    for (size_t k = 0; k < result.size(); ++k) multiByte[k] = result[k];
+    return static_cast<int>(result.size());
+}

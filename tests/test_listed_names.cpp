@@ -1,0 +1,304 @@
+// Names that code page 932 cannot spell, through whole sessions of the program: the menu lists
+// them as the system spells them, and every kind of pick uses a path that names the very entry (its
+// short name where the spelling leads elsewhere), or is refused when no path can.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "launcher_fixture.h"
+#include "texts.h"
+
+namespace {
+
+using standin::ButtonDown;
+using standin::ButtonUp;
+using standin::HoverText;
+using standin::MenuStep;
+
+// UTF-8 names and the spellings the ANSI functions give them.
+const char* const kHanguk = "\xED\x95\x9C\xEA\xB5\xAD.txt";         // 한국.txt: "??.txt"
+const char* const kJunguk = "\xEC\xA4\x91\xEA\xB5\xAD.txt";         // 중국.txt: "??.txt" too
+const char* const kHangul = "\xED\x95\x9C\xEA\xB8\x80";             // 한글 (a folder): "??"
+const char* const kSeoul = "\xEC\x84\x9C\xEC\x9A\xB8";              // 서울 (a folder): "??"
+const char* const kCafe = "caf\xC3\xA9.txt";                        // café.txt: "cafe.txt"
+const char* const kNihon = "\xE6\x97\xA5\xE6\x9C\xAC.txt";          // 日本.txt: spelled back
+const char* const kNihonAnsi = "\x93\xFA\x96\x7B.txt";
+
+std::string FilesItemText(int count) {
+    char text[64];
+    wsprintfA(text, kOverflowFormat + 5, count);
+    return text;
+}
+
+std::string Describe(const standin::Launch& launch) {
+    std::string line = launch.function == "ShellExecuteExA" ? "ExA " : "A ";
+    line += launch.file + " (" + launch.parameters + ")";
+    if (!launch.directory.empty()) line += " in " + launch.directory;
+    return line;
+}
+
+std::vector<std::string> LaunchLines() {
+    std::vector<std::string> lines;
+    for (const auto& launch : standin::Launches()) lines.push_back(Describe(launch));
+    return lines;
+}
+
+class ListedNameTest : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        standin::AdvanceClock(100000);
+        standin::AddDrive('C', DRIVE_FIXED, "System");
+        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        standin::AddFile("C:\\Tools\\CascaPG.TXT", "notepad\r\n");
+        standin::SetNetworkAvailable(false);
+        // C:\Docs: files only. "??.txt" (한국.txt, short name 8CFE~1.TXT) sorts first.
+        standin::AddFolder("C:\\Docs");
+        standin::AddUnicodeFile("C:\\Docs", kHanguk, "8CFE~1.TXT", "hanguk");
+        standin::AddFile("C:\\Docs\\a.txt");
+        // C:\Data: the folder 한글 (short name D55C~1) holding b.txt, café.txt (CAFE~1.TXT) and
+        // the folder 서울 (C11C~1) with c.txt; and the file x.txt beside it.
+        standin::AddFolder("C:\\Data");
+        standin::AddUnicodeFolder("C:\\Data", kHangul, "D55C~1");
+        standin::AddFile("C:\\Data\\D55C~1\\b.txt");
+        standin::AddUnicodeFile("C:\\Data\\D55C~1", kCafe, "CAFE~1.TXT");
+        standin::AddUnicodeFolder("C:\\Data\\D55C~1", kSeoul, "C11C~1");
+        standin::AddFile("C:\\Data\\D55C~1\\C11C~1\\c.txt");
+        standin::AddFile("C:\\Data\\x.txt");
+    }
+
+    // A left or right click on the item with this text in the open chain (after `open`), with the
+    // keys `held` down from before the press until after the release.
+    static std::vector<MenuStep> Click(std::vector<MenuStep> open, const char* text, int button = VK_LBUTTON) {
+        open.push_back(HoverText(text));
+        open.push_back(ButtonDown(button));
+        open.push_back(ButtonUp(button));
+        return open;
+    }
+
+    static void HoldDuringPick(const std::vector<int>& keys) {
+        for (int vk : keys) standin::HoldKey(vk, standin::Now(), standin::Now() + 2000);
+    }
+};
+
+// Each kind of pick of a file and of a folder whose names the code page cannot spell.
+TEST_F(ListedNameTest, EveryKindOfPickUsesThePathThatNamesTheEntry) {
+    const std::string filesItem = FilesItemText(2);  // the files item of 한글
+    struct Row {
+        const char* name;
+        const char* root;
+        std::vector<MenuStep> steps;
+        std::vector<int> keys;                // held during the pick
+        std::vector<standin::DialogStep> dialog;
+        std::vector<std::string> launches;
+        std::string clipboard;
+    };
+    const std::vector<MenuStep> intoHangul = {HoverText("??")};
+    const std::vector<MenuStep> intoHangulFiles = {HoverText("??"), HoverText(filesItem.c_str())};
+    const Row rows[] = {
+        {"a file opened in its folder", "C:\\Docs", Click({}, "??.txt"), {}, {},
+         {"ExA C:\\Docs\\8CFE~1.TXT () in C:\\Docs"}, ""},
+        {"a file shown selected (Ctrl)", "C:\\Docs", Click({}, "??.txt"), {VK_CONTROL}, {},
+         {"A EXPLORER (/SELECT,C:\\Docs\\8CFE~1.TXT)"}, ""},
+        {"a file given to Open With (F4)", "C:\\Docs", Click({}, "??.txt"), {VK_F4}, {},
+         {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Docs\\8CFE~1.TXT) in C:\\Docs"}, ""},
+        {"a file opened with a program typed into the dialog (F2)", "C:\\Docs", Click({}, "??.txt"), {VK_F2},
+         {standin::Type("notepad"), standin::PressOk()}, {"ExA notepad (C:\\Docs\\8CFE~1.TXT) in C:\\Docs"}, ""},
+        {"a file copied (Shift)", "C:\\Docs", Click({}, "??.txt"), {VK_SHIFT}, {}, {}, "C:\\Docs\\8CFE~1.TXT"},
+        {"a file queued with the right button, then another picked", "C:\\Docs",
+         {HoverText("??.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("a.txt"),
+          ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {}, {}, {"ExA C:\\Docs\\8CFE~1.TXT () in C:\\Docs", "ExA C:\\Docs\\a.txt () in C:\\Docs"}, ""},
+        {"a folder opened in Explorer", "C:\\Data", Click({}, "??"), {}, {}, {"A EXPLORER (C:\\Data\\D55C~1)"}, ""},
+        {"a folder opened with its tree (F3)", "C:\\Data", Click({}, "??"), {VK_F3}, {},
+         {"A EXPLORER (/E, C:\\Data\\D55C~1)"}, ""},
+        {"a folder given to Open With (F4)", "C:\\Data", Click({}, "??"), {VK_F4}, {},
+         {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Data\\D55C~1) in C:\\Data"}, ""},
+        {"a folder and every folder below it (Ctrl): the tree walk", "C:\\Data", Click({}, "??"), {VK_CONTROL}, {},
+         {"A EXPLORER (C:\\Data\\D55C~1)", "A EXPLORER (C:\\Data\\D55C~1\\C11C~1)"}, ""},
+        {"a folder and everything below it copied (Shift and Ctrl)", "C:\\Data", Click({}, "??"),
+         {VK_SHIFT, VK_CONTROL}, {}, {},
+         "C:\\Data\\D55C~1\r\nC:\\Data\\D55C~1\\b.txt\r\nC:\\Data\\D55C~1\\CAFE~1.TXT\r\nC:\\Data\\D55C~1\\C11C~1\r\n"
+         "C:\\Data\\D55C~1\\C11C~1\\c.txt"},
+        {"a file in a folder on the way", "C:\\Data", Click(intoHangulFiles, "cafe.txt"), {}, {},
+         {"ExA C:\\Data\\D55C~1\\CAFE~1.TXT () in C:\\Data\\D55C~1"}, ""},
+        {"a file that leads back, in a folder on the way", "C:\\Data", Click(intoHangulFiles, "b.txt"), {VK_SHIFT}, {},
+         {}, "C:\\Data\\D55C~1\\b.txt"},
+        {"a folder in a folder on the way", "C:\\Data", Click(intoHangul, "??"), {}, {},
+         {"A EXPLORER (C:\\Data\\D55C~1\\C11C~1)"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::ScriptMenu(row.steps);
+        if (!row.dialog.empty()) standin::ScriptDialog(row.dialog);
+        // The keys go down just before the last press of the script (100 ms per step).
+        const DWORD press = standin::Now() + 100 * static_cast<DWORD>(row.steps.size() - 1) - 50;
+        for (int vk : row.keys) standin::HoldKey(vk, press, press + 150);
+
+        EXPECT_EQ(RunLauncher(nullptr, row.root), 0u);
+        EXPECT_EQ(row.launches, LaunchLines());
+        EXPECT_EQ(row.clipboard, standin::ClipboardText());
+        // The dialog shows the path it will hand on.
+        if (!row.dialog.empty()) {
+            ASSERT_EQ(1u, standin::Dialogs().size());
+            EXPECT_EQ("C:\\Docs\\8CFE~1.TXT", standin::Dialogs()[0].label);
+        }
+        const auto& beeps = standin::Beeps();
+        EXPECT_EQ(beeps.end(), std::find(beeps.begin(), beeps.end(), MB_ICONEXCLAMATION)) << "no pick was refused";
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
+}
+
+// Where no path can name the entry, its pick beeps and nothing is launched or copied; names that
+// lead back are used as the system spells them, whether they have a short name or not.
+TEST_F(ListedNameTest, AnEntryNoPathCanNameIsNeverLaunchedAndNamesThatWorkStayAsTheyAre) {
+    const std::string none = FilesItemText(0);
+    struct Row {
+        const char* name;
+        void (*setUp)();
+        std::vector<MenuStep> steps;
+        bool shift;
+        std::vector<std::string> launches;
+        std::string clipboard;
+        bool beep;
+    };
+    const Row rows[] = {
+        {"a file without a short name beeps",
+         [] { standin::AddUnicodeFile("C:\\Case", kHanguk, ""); standin::AddFile("C:\\Case\\z.txt"); },
+         Click({}, "??.txt"), false, {}, "", true},
+        {"two files with one spelling: neither can be told from the other",
+         [] {
+             standin::AddUnicodeFile("C:\\Case", kHanguk, "8CFE~1.TXT");
+             standin::AddUnicodeFile("C:\\Case", kJunguk, "C911~1.TXT");
+         },
+         Click({}, "??.txt"), false, {}, "", true},
+        {"a look-alike spelled as its neighbour is: neither item can be told from the other",
+         [] {
+             standin::AddUnicodeFile("C:\\Case", kCafe, "CAFE~1.TXT");
+             standin::AddFile("C:\\Case\\cafe.txt");
+         },
+         Click({}, "cafe.txt"), true, {}, "", true},
+        {"a look-alike spelled as a folder: the file's short name",
+         [] {
+             standin::AddFolder("C:\\Case\\cafe.txt");
+             standin::AddUnicodeFile("C:\\Case", kCafe, "CAFE~1.TXT");
+         },
+         Click({HoverText(FilesItemText(1).c_str())}, "cafe.txt"), false, {"ExA C:\\Case\\CAFE~1.TXT () in C:\\Case"},
+         "", false},
+        {"a folder without a short name is grayed and its pick beeps",
+         [] {
+             standin::AddUnicodeFolder("C:\\Case", kHangul, "");
+             standin::AddFile("C:\\Case\\z.txt");
+         },
+         Click({}, "??"), false, {}, "", true},
+        {"a name that leads back keeps its spelling, short name or not",
+         [] {
+             standin::AddUnicodeFile("C:\\Case", kNihon, "5CA8~1.TXT");
+             standin::AddFile("C:\\Case\\z.txt");
+         },
+         Click({}, kNihonAnsi), false, {std::string("ExA C:\\Case\\") + kNihonAnsi + " () in C:\\Case"}, "", false},
+        {"an ASCII long name keeps its spelling",
+         [] {
+             standin::AddUnicodeFile("C:\\Case", "Long name.txt", "LONGNA~1.TXT");
+             standin::AddFile("C:\\Case\\z.txt");
+         },
+         Click({}, "Long name.txt"), true, {}, "C:\\Case\\Long name.txt", false},
+        {"the tree walk: names that lead back stay, an entry without any usable name is left out",
+         [] {
+             standin::AddFolder("C:\\Case\\Tree");
+             standin::AddUnicodeFile("C:\\Case\\Tree", kNihon, "5CA8~1.TXT");
+             standin::AddUnicodeFile("C:\\Case\\Tree", kHanguk, "");
+             standin::AddUnicodeFolder("C:\\Case\\Tree", kHangul, "");
+             standin::AddUnicodeFile("C:\\Case\\Tree", "Long name.txt", "LONGNA~1.TXT");
+             standin::AddUnicodeFolder("C:\\Case\\Tree", kSeoul, "C11C~1");
+             // A look-alike spelled as its neighbour is: the neighbour keeps its name, the
+             // look-alike takes its short name.
+             standin::AddFile("C:\\Case\\Tree\\cafe.txt");
+             standin::AddUnicodeFile("C:\\Case\\Tree", kCafe, "CAFE~1.TXT");
+             standin::AddFile("C:\\Case\\z.txt");
+         },
+         Click({}, "Tree"), true, {},
+         std::string("C:\\Case\\Tree\r\nC:\\Case\\Tree\\") + kNihonAnsi +
+             "\r\nC:\\Case\\Tree\\Long name.txt\r\nC:\\Case\\Tree\\C11C~1\r\nC:\\Case\\Tree\\cafe.txt"
+             "\r\nC:\\Case\\Tree\\CAFE~1.TXT",
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::AddFolder("C:\\Case");
+        row.setUp();
+        standin::ScriptMenu(row.steps);
+        const DWORD press = standin::Now() + 100 * static_cast<DWORD>(row.steps.size() - 1) - 50;
+        // The tree rows hold Ctrl as well: the copy of the folder and everything below it.
+        if (row.shift) standin::HoldKey(VK_SHIFT, press, press + 150);
+        if (row.shift && std::string(row.name).find("tree walk") != std::string::npos)
+            standin::HoldKey(VK_CONTROL, press, press + 150);
+
+        EXPECT_EQ(RunLauncher(nullptr, "C:\\Case"), 0u);
+        EXPECT_EQ(row.launches, LaunchLines());
+        EXPECT_EQ(row.clipboard, standin::ClipboardText());
+        const auto& beeps = standin::Beeps();
+        EXPECT_EQ(row.beep, std::find(beeps.begin(), beeps.end(), MB_ICONEXCLAMATION) != beeps.end());
+    }
+}
+
+// A short name is taken only where the path it makes can be used; the text is left as it was otherwise.
+TEST_F(ListedNameTest, AShortNameIsTakenOnlyWhereThePathHoldsIt) {
+    struct Row {
+        const char* name;
+        size_t offset;  // where the spelling "??" begins in path
+        const char* shortName;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"the short name ends at byte 259", 253, "D55C~1", true},
+        // 260 bytes fit path's text, but no file function takes a path of MAX_PATH bytes.
+        {"the short name would end at byte 260", 254, "D55C~1", false},
+        {"the short name would end at byte 261: past path's text", 255, "D55C~1", false},
+        {"a 12-byte short name would end past path's buffer", 257, "ABCDEFGH.TXT", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // C:\d...d\e...e\ with names of at most 255 bytes, then the spelling of 한글.
+        const std::string folder = "C:\\" + std::string(100, 'd') + "\\" + std::string(row.offset - 105, 'e');
+        standin::AddFolder(folder.c_str());
+        standin::AddUnicodeFolder(folder.c_str(), kHangul, row.shortName);
+        const std::string spelled = folder + "\\??";
+        ASSERT_EQ(row.offset + 2, spelled.size());
+        std::memcpy(launcher.path, spelled.c_str(), spelled.size() + 1);
+        std::memset(launcher.path + spelled.size() + 1, '#', kPathSize - spelled.size() - 1);
+
+        EXPECT_EQ(row.taken ? 1 : 0, UseListedName(launcher.path, launcher.path + row.offset, nullptr, kNameOfFolder));
+        EXPECT_EQ(row.taken ? folder + "\\" + row.shortName : spelled, std::string(launcher.path));
+        EXPECT_EQ('#', launcher.path[kPathSize - 1]) << "nothing written past the pattern's bytes";
+        standin::RemovePath(folder.c_str());
+    }
+}
+
+// The walk writes a short name only into the room it is given.
+TEST_F(ListedNameTest, TheWalkWritesAShortNameOnlyIntoItsRoom) {
+    char text[32] = "C:\\Data";
+    std::memset(&launcher.findData, 0, sizeof launcher.findData);
+    launcher.findData.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    std::strcpy(launcher.findData.cFileName, "??");
+    std::strcpy(launcher.findData.cAlternateFileName, "D55C~1");
+    text[7] = '\\';
+    char* at = text + 8;
+    std::memset(at, '#', sizeof text - 8);
+    EXPECT_EQ(nullptr, SpellFoundName(text, at, 6)) << "six bytes cannot hold D55C~1 and its terminator";
+    EXPECT_EQ('#', at[0]);
+    EXPECT_EQ(at, SpellFoundName(text, at, 7));
+    EXPECT_STREQ("C:\\Data\\D55C~1", text);
+    // No short name: a spelling with '?' names nothing; one without is taken as it is.
+    launcher.findData.cAlternateFileName[0] = '\0';
+    EXPECT_EQ(nullptr, SpellFoundName(text, at, 7));
+    std::strcpy(launcher.findData.cFileName, "Plain");
+    EXPECT_EQ(launcher.findData.cFileName, SpellFoundName(text, at, 7));
+}
+
+}  // namespace
