@@ -41,6 +41,11 @@ bool IsKeyDown(int vk);                       // at Now()
 
 // ---- Screen and cursor --------------------------------------------------------------------------
 void SetScreenSize(int width, int height);    // default 1024 x 768 (SM_CXSCREEN, SM_CYSCREEN)
+// The virtual screen, the rectangle around all monitors (SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN,
+// SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN). Default: the primary screen, (0, 0) and its size,
+// following SetScreenSize. A monitor left of or above the primary one gives a negative origin.
+// A width and height of 0 are what systems without these metrics report.
+void SetVirtualScreen(int left, int top, int width, int height);
 void SetMenuCheckHeight(int pixels);          // SM_CYMENUCHECK, default 13
 void SetMenuItemHeight(int pixels);           // height GetMenuItemRect reports for an open menu, default 19
 POINT CursorPos();                            // set by SetCursorPos (and SetCursorPosition)
@@ -191,6 +196,10 @@ MenuStep ClickOutside(DWORD afterMs = 100);
 MenuStep Wait(DWORD ms);
 // Consumed by the next TrackPopupMenu (each call takes the next script, in the order given).
 void ScriptMenu(std::vector<MenuStep> steps);
+
+// Every TrackPopupMenu call since the reset, with the menu, flags and point it was given.
+struct TrackCall { HMENU menu; UINT flags; int x, y; };
+const std::vector<TrackCall>& TrackCalls();
 
 // What the loop sent, for tests: one entry per notification, in order (also WM_TIMER, and the
 // messages posted to the owner that the loop dispatched). When the owner was destroyed inside a
