@@ -111,6 +111,9 @@ int LiveMenuCount();                     // menus created and not destroyed
 // no terminator and returns maxCount - 1 (Windows documents a terminator; that is the default).
 void CutMenuTextsLikeWine(bool on);
 bool IsMenuAlive(HMENU menu);
+// The length in bytes of the longest text any item was given (AppendMenuA, InsertMenuA, ModifyMenuA)
+// since the reset, also of items and menus destroyed since.
+size_t LongestMenuText();
 
 // ---- The modal menu loop of TrackPopupMenu --------------------------------------------------------
 // TrackPopupMenu runs a modal loop driven by a script of user steps. How it behaves (modelled on
