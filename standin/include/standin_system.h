@@ -96,8 +96,11 @@ std::string ClipboardText();
 void SetClipboardText(const std::string& text);   // as if another program had put it there
 void FailOpenClipboard(bool);
 // Another program has the clipboard open until virtual time `until` (a clipboard manager or a
-// remote-desktop client copying it): OpenClipboard fails with ERROR_ACCESS_DENIED before then, as
-// it does on Windows and under Wine, and works from `until` on. The text stays as it was.
+// remote-desktop client copying it): OpenClipboard fails with ERROR_ACCESS_DENIED before then and
+// works from `until` on. The text stays as it was. This is a holder that opened it with a window
+// of its own, which keeps others out on Windows and under Wine alike. (Wine 8, observed: a holder
+// that opened it with no window, OpenClipboard(NULL), does not keep out another OpenClipboard(NULL);
+// Windows gives the clipboard to one opener at a time. The stand-in has only the first kind.)
 void HoldClipboardUntil(DWORD until);
 // Every OpenClipboard call, successful or not, with Now() at the call.
 const std::vector<DWORD>& OpenClipboardCalls();
