@@ -352,6 +352,18 @@ TEST_F(DispatchTest, CopiedPathsGoToTheClipboardWithoutAFinalLineBreak) {
         {"a network path", {}, "\\\\SRV\\pub", kShift, "\\\\SRV\\pub", {}},
         {"only the copy picks", {{"C:\\Data\\a.txt", 0}}, "C:\\Data\\c.txt", kShift, "C:\\Data\\c.txt",
          {"ExA C:\\Data\\a.txt () in C:\\Data"}},
+        // A path gone since it was picked (deleted, or renamed while its menu was open) is neither
+        // carried out nor copied, whatever the keys; the other picks still are.
+        {"a file, left button", {}, "C:\\Data\\gone.txt", 0, "before", {}},
+        {"a file with Shift", {}, "C:\\Data\\gone.txt", kShift, "before", {}},
+        {"a folder with Ctrl", {}, "C:\\Data\\Gone", kCtrl, "before", {}},
+        {"a folder with Shift and Ctrl", {}, "C:\\Data\\Gone", kShift | kCtrl, "before", {}},
+        {"a folder with F3", {}, "C:\\Data\\Gone", kTree, "before", {}},
+        {"gone among copies", {{"C:\\Data\\gone.txt", kShift}}, "C:\\Data\\c.txt", kShift, "C:\\Data\\c.txt", {}},
+        {"copies around a gone one", {{"C:\\Data\\a.txt", kShift}, {"C:\\Data\\Gone", kShift | kCtrl}},
+         "C:\\Data\\c.txt", kShift, "C:\\Data\\a.txt\r\nC:\\Data\\c.txt", {}},
+        {"a gone pick before a launch", {{"C:\\Data\\gone.txt", 0}}, "C:\\Data\\a.txt", 0, "before",
+         {"ExA C:\\Data\\a.txt () in C:\\Data"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -602,44 +614,6 @@ TEST_F(DispatchTest, ATextTheClipboardRefusesBeeps) {
     EXPECT_EQ(standin::Beeps(), (std::vector<UINT>{MB_ICONEXCLAMATION}));
     EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
     EXPECT_FALSE(standin::ClipboardIsOpen());
-}
-
-// A path gone since it was picked (deleted, or renamed while its menu was open) is neither carried
-// out nor copied, whatever the keys; the other picks still are.
-TEST_F(DispatchTest, APathGoneSinceThePickIsSkippedAndNotCopied) {
-    struct Row {
-        const char* name;
-        std::vector<std::pair<std::string, DWORD>> queued;  // oldest first
-        std::string path;
-        DWORD flags;
-        std::string clipboard;
-        std::vector<std::string> launches;
-    };
-    const Row rows[] = {
-        {"a file, left button", {}, "C:\\Data\\gone.txt", 0, "before", {}},
-        {"a file with Shift", {}, "C:\\Data\\gone.txt", kShift, "before", {}},
-        {"a folder with Ctrl", {}, "C:\\Data\\Gone", kCtrl, "before", {}},
-        {"a folder with Shift and Ctrl", {}, "C:\\Data\\Gone", kShift | kCtrl, "before", {}},
-        {"a folder with F3", {}, "C:\\Data\\Gone", kTree, "before", {}},
-        {"gone among copies", {{"C:\\Data\\gone.txt", kShift}}, "C:\\Data\\c.txt", kShift, "C:\\Data\\c.txt", {}},
-        {"copies around a gone one", {{"C:\\Data\\a.txt", kShift}, {"C:\\Data\\Gone", kShift | kCtrl}},
-         "C:\\Data\\c.txt", kShift, "C:\\Data\\a.txt\r\nC:\\Data\\c.txt", {}},
-        {"a gone pick before a launch", {{"C:\\Data\\gone.txt", 0}}, "C:\\Data\\a.txt", 0, "before",
-         {"ExA C:\\Data\\a.txt () in C:\\Data"}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        SetUp();
-        standin::SetClipboardText("before");
-        for (const auto& [text, flags] : row.queued) Queue(text, flags);
-        Pick(row.path, row.flags);
-
-        EXPECT_FALSE(DispatchPicks(4));
-        EXPECT_EQ(standin::ClipboardText(), row.clipboard);
-        EXPECT_EQ(LaunchLines(), row.launches);
-        EXPECT_TRUE(standin::Beeps().empty());
-        EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
-    }
 }
 
 }  // namespace
