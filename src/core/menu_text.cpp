@@ -1,6 +1,6 @@
 // Texts put into menus, bounded. A menu shows its item texts whole on one row, so a caption of
-// a megabyte from a list file would make a menu window far wider than any screen (and the system
-// measures and draws all of it); every text that can come from outside goes through here.
+// a megabyte from a list file would ask for a menu window far wider than any screen; under Wine
+// such a menu is never shown at all. Every text that can come from outside goes through here.
 //
 // The bound is MAX_PATH - 1 bytes: the longest name a directory search returns, and so the
 // longest text the program must show whole, since a picked folder or file is named by its item's
