@@ -36,6 +36,7 @@ class Row:
     trace: bool = True                # Wine's menu trace (off for long texts)
     setup: object = None              # a function (prefix) making the row's files
     program_files: dict = field(default_factory=dict)   # name -> bytes, beside Cascato.exe
+    line: str = None                  # the whole command line instead of the words, byte for byte
 
 
 # ---------------------------------------------------------------------------------------------
@@ -119,6 +120,13 @@ def off_screen_point(s, row):
     passes = s.passes()
     expect(passes, "the menu was tracked")
     expect_equal((passes[0].x, passes[0].y), (SCREEN[0] - 1, 0), "the point TrackPopupMenu got")
+    escape_all(s)
+
+
+def folder_data_shown(s, row):
+    s.wait_menu()
+    texts = s.texts()
+    expect(texts[:2] == ["Other", "Sub"], f"the folder D:\\Data is shown: {texts}")
     escape_all(s)
 
 
@@ -235,6 +243,9 @@ ROWS = [
         program_files={"CascaVF.TXT": b"*x\r\nD:\\Data\\a.cto\r\n" * 10000}),
     Row("robust-popup-point-far-off-the-screen", ("D:\\Data", "/99999999999*-5"), off_screen_point),
     Row("robust-command-line-of-30000-bytes", ("D:\\" + "a" * 30000,), drive_list_shown),
+    Row("robust-unbalanced-quote", (), folder_data_shown, line='"C:\\Cascato\\Cascato.exe" "D:\\Data'),
+    Row("robust-quote-inside-the-path", (), drive_list_shown, line='"C:\\Cascato\\Cascato.exe" D:\\Da"ta /5*5'),
+    Row("robust-path-of-260-bytes-ending-in-a-5c-trail-byte", ("D:\\" + "p" * 255 + "表",), drive_list_shown),
     Row("robust-forty-folder-levels", ("D:\\Deep" + "\\L" * 40,), drive_list_shown,
         setup=lambda p: put(p, "D:\\Deep" + "\\L" * 40 + "\\x.cto")),
     Row("robust-folder-of-five-thousand-files", ("D:\\Big",), just_escape, trace=False,
@@ -273,7 +284,7 @@ def run_row(ctx, row):
         for name, data in row.program_files.items():
             with open(os.path.join(ctx.prefix.program_dir, name), "wb") as f:
                 f.write(data)
-        s.start(*row.words)
+        s.start(*row.words, line=row.line)
         row.drive(s, row)
         left = row.seconds - (time.monotonic() - began)
         expect(left > 0, f"the row ran past its bound of {row.seconds} s")
