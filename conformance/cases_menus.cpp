@@ -348,6 +348,27 @@ void Destroy() {
     }
 }
 
+// The screen a popup point is kept on: with one monitor the virtual screen is the primary screen.
+// A menu item text of the longest length the launcher gives, read back whole.
+void ScreenAndLongestText() {
+    {
+        Case c(kFamily, "the virtual screen of one monitor is the primary screen");
+        CONF_CHECK_INT(GetSystemMetrics(SM_XVIRTUALSCREEN), 0);
+        CONF_CHECK_INT(GetSystemMetrics(SM_YVIRTUALSCREEN), 0);
+        CONF_CHECK_INT(GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CXSCREEN));
+        CONF_CHECK_INT(GetSystemMetrics(SM_CYVIRTUALSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    }
+    {
+        Case c(kFamily, "an item text of 259 bytes ending in a double-byte character is kept whole");
+        std::string text(257, 'a');
+        text += "\x95\x5C";
+        HMENU menu = CreatePopupMenu();
+        CONF_CHECK(AppendMenuA(menu, MF_DISABLED, 0x8600, text.c_str()) != FALSE);
+        CONF_CHECK_BYTES(MenuText(menu, 0, MF_BYPOSITION), text);
+        DestroyMenu(menu);
+    }
+}
+
 }  // namespace
 
 void RunMenuCases() {
@@ -363,6 +384,7 @@ void RunMenuCases() {
     EnabledState();
     ItemCount();
     Destroy();
+    ScreenAndLongestText();
     EndFamily();
 }
 

@@ -144,7 +144,7 @@ class Prefix:
         os.makedirs(self.screens, exist_ok=True)
         shutil.copy(self.cascato_exe, os.path.join(self.program_dir, "Cascato.exe"))
         for name in ("EXPLORER.EXE", "rundll32.exe", "opener.exe", "velloran.exe", "backdrop.exe", "clipboard.exe",
-                     "winspy.exe", "menuprobe.exe", "one_menu.exe"):
+                     "winspy.exe", "menuprobe.exe", "one_menu.exe", "raw_launch.exe"):
             shutil.copy(os.path.join(self.programs, name), self.program_dir)
         self.make_fixtures()
         dos = os.path.join(self.prefix, "dosdevices")
@@ -559,7 +559,9 @@ class Session:
         except FileNotFoundError:
             pass
 
-    def start(self, *words, clipboard_sentinel="e2e clipboard sentinel"):
+    def start(self, *words, clipboard_sentinel="e2e clipboard sentinel", line=None):
+        """Starts Cascato.exe with the words as its arguments; with `line`, with that whole command
+        line byte for byte instead (through raw_launch.exe, which Wine's quoting cannot touch)."""
         for name in os.listdir(self.p.log_dir):
             os.remove(os.path.join(self.p.log_dir, name))
         env = self.p.wine_env()
@@ -577,8 +579,13 @@ class Session:
             self.set_clipboard(clipboard_sentinel)
         xdo("mousemove", "500", "700")
         self.trace_file = open(self.trace_path, "wb")
-        self.proc = subprocess.Popen(["wine", PROGRAM_FOLDER + "\\Cascato.exe", *words],
-                                     env=self.p.wine_env(trace=self.trace_on), cwd=self.p.program_dir,
+        env = self.p.wine_env(trace=self.trace_on)
+        command = ["wine", PROGRAM_FOLDER + "\\Cascato.exe", *words]
+        if line is not None:
+            env["WINE_ENV_APPLICATION"] = PROGRAM_FOLDER + "\\Cascato.exe"
+            env["WINE_ENV_COMMAND_LINE"] = line
+            command = ["wine", PROGRAM_FOLDER + "\\raw_launch.exe"]
+        self.proc = subprocess.Popen(command, env=env, cwd=self.p.program_dir,
                                      stdout=subprocess.DEVNULL, stderr=self.trace_file)
         self.started = time.monotonic()
 

@@ -682,6 +682,14 @@ def names_code_page_cannot_spell(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# The robustness suite: hostile input, each row with its outcome and its bound (e2e/robustness.py)
+
+import robustness  # noqa: E402
+
+robustness.register(scenario)
+
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):

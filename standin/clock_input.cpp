@@ -41,6 +41,8 @@ int screenHeight = kDefaultScreenHeight;
 int menuCheckHeight = kDefaultMenuCheckHeight;
 int menuItemHeight = kDefaultMenuItemHeight;
 POINT cursor = {0, 0};
+struct VirtualScreen { bool set; int left, top, width, height; };
+VirtualScreen virtualScreen = {false, 0, 0, 0, 0};  // unset: the primary screen
 
 void AddKeyEvent(int vk, uint64_t at, bool down) {
     auto& events = keys[vk].events;
@@ -100,6 +102,7 @@ void ResetScreen() {
     menuCheckHeight = kDefaultMenuCheckHeight;
     menuItemHeight = kDefaultMenuItemHeight;
     cursor = POINT{0, 0};
+    virtualScreen = VirtualScreen{false, 0, 0, 0, 0};
 }
 
 int MenuItemHeight() { return menuItemHeight; }
@@ -142,6 +145,10 @@ bool IsKeyDown(int vk) {
 void SetScreenSize(int width, int height) {
     screenWidth = width;
     screenHeight = height;
+}
+
+void SetVirtualScreen(int left, int top, int width, int height) {
+    virtualScreen = VirtualScreen{true, left, top, width, height};
 }
 
 void SetMenuCheckHeight(int pixels) { menuCheckHeight = pixels; }
@@ -191,6 +198,10 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CYMENUCHECK: return menuCheckHeight;
     // The height of a menu bar row; the stand-in uses the height of its popup-menu rows.
     case SM_CYMENU: return menuItemHeight;
+    case SM_XVIRTUALSCREEN: return virtualScreen.set ? virtualScreen.left : 0;
+    case SM_YVIRTUALSCREEN: return virtualScreen.set ? virtualScreen.top : 0;
+    case SM_CXVIRTUALSCREEN: return virtualScreen.set ? virtualScreen.width : screenWidth;
+    case SM_CYVIRTUALSCREEN: return virtualScreen.set ? virtualScreen.height : screenHeight;
     default: return 0;
     }
 }

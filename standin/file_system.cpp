@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "standin_system.h"
+#include "standin_ui.h"
 #include "system_internal.h"
 
 using standin::detail::FoldAscii;
@@ -104,6 +105,8 @@ struct FileSystem {
     std::string currentFolder;  // empty: the module's folder
     bool longPaths = false;
     std::function<void(const char*)> findHook;
+    // RemovePathAt: paths another program removes, with the virtual time it does so.
+    std::vector<std::pair<std::string, DWORD>> scheduledRemovals;
     std::map<HANDLE, OpenFile> files;
     std::map<HANDLE, Search> searches;
     std::map<HANDLE, int> processes;
@@ -628,6 +631,27 @@ void RemovePath(const char* path) {
     kids.erase(std::remove(kids.begin(), kids.end(), l.node), kids.end());
 }
 
+void RemovePathAt(const char* path, DWORD at) { Fs().scheduledRemovals.emplace_back(path, at); }
+
+namespace {
+
+// Carries out the scheduled removals that are due; every function that looks at the tree calls it
+// first, so the program sees the change from the time it was made on.
+void ApplyDueRemovals() {
+    auto& pending = Fs().scheduledRemovals;
+    for (size_t i = 0; i < pending.size();) {
+        if (static_cast<LONG>(Now() - pending[i].second) >= 0) {
+            std::string path = pending[i].first;
+            pending.erase(pending.begin() + static_cast<long>(i));
+            RemovePath(path.c_str());
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
 bool Exists(const char* path) {
     if (path == nullptr) return false;
     ParsedPath p = Parse(path);
@@ -676,6 +700,7 @@ HANDLE OpenProcessHandle() {
 // A drive root reports FILE_ATTRIBUTE_DIRECTORY with HIDDEN and SYSTEM on fixed drives (as an NTFS
 // root does), DIRECTORY alone otherwise; files start with FILE_ATTRIBUTE_ARCHIVE.
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
+    standin::ApplyDueRemovals();
     if (fileName == nullptr || *fileName == '\0') {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
@@ -761,6 +786,7 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
 // search lists the folder as it was at FindFirstFileA.
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     if (fileName == nullptr || findData == nullptr) standin::detail::Misuse("FindFirstFileA with a null argument");
+    standin::ApplyDueRemovals();
     if (Fs().findHook) {
         std::string copy = fileName;  // the hook gets its own copy of the pattern
         Fs().findHook(copy.c_str());
@@ -919,6 +945,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
                           DWORD flagsAndAttributes, HANDLE) {
     enum : DWORD { kTruncateExisting = 5, kErrorFileExists = 80 };
+    standin::ApplyDueRemovals();
     if (fileName == nullptr || *fileName == '\0') {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;

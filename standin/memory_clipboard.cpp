@@ -7,8 +7,10 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "standin_system.h"
+#include "standin_ui.h"
 #include "system_internal.h"
 
 using standin::detail::Misuse;
@@ -33,6 +35,9 @@ struct MemoryState {
     bool open = false;
     HGLOBAL text = nullptr;  // the CF_TEXT block, owned by the clipboard
     bool failOpen = false;
+    bool held = false;          // by another program, until heldUntil
+    DWORD heldUntil = 0;
+    std::vector<DWORD> openCalls;
     bool failSet = false;
 };
 
@@ -118,6 +123,11 @@ void SetClipboardText(const std::string& text) {
 }
 
 void FailOpenClipboard(bool fail) { Memory().failOpen = fail; }
+void HoldClipboardUntil(DWORD until) {
+    Memory().held = true;
+    Memory().heldUntil = until;
+}
+const std::vector<DWORD>& OpenClipboardCalls() { return Memory().openCalls; }
 void FailSetClipboardData(bool fail) { Memory().failSet = fail; }
 bool ClipboardIsOpen() { return Memory().open; }
 
@@ -201,7 +211,11 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
 // owner is then null and SetClipboardData may fail).
 
 BOOL WINAPI OpenClipboard(HWND) {
-    if (Memory().failOpen || Memory().open) {
+    DWORD now = standin::Now();
+    Memory().openCalls.push_back(now);
+    // The tick count wraps: the hold lasts while `until` still lies ahead.
+    bool held = Memory().held && static_cast<LONG>(Memory().heldUntil - now) > 0;
+    if (Memory().failOpen || Memory().open || held) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }

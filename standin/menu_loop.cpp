@@ -72,6 +72,7 @@ struct Loop {
 Loop loop;
 std::deque<std::vector<MenuStep>> scripts;
 std::vector<Notification> notifications;
+std::vector<TrackCall> trackCalls;
 bool ranOutOfScript = false;
 
 [[noreturn]] void ScriptError(size_t step, const std::string& what) {
@@ -561,6 +562,7 @@ namespace ui {
 
 void ResetMenuLoop() {
     loop = Loop{};
+    trackCalls.clear();
     scripts.clear();
     notifications.clear();
     ranOutOfScript = false;
@@ -645,6 +647,8 @@ void ScriptMenu(std::vector<MenuStep> steps) { scripts.push_back(std::move(steps
 
 const std::vector<Notification>& MenuNotifications() { return notifications; }
 
+const std::vector<TrackCall>& TrackCalls() { return trackCalls; }
+
 bool LastLoopRanOutOfScript() { return ranOutOfScript; }
 
 std::vector<HMENU> OpenMenuChain() {
@@ -658,6 +662,7 @@ std::vector<HMENU> OpenMenuChain() {
 using namespace standin;
 
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND window, LPCRECT) {
+    trackCalls.push_back(TrackCall{menu, flags, x, y});
     if (loop.running) {
         SetLastError(ui::kErrorPopupAlreadyActive);
         return FALSE;

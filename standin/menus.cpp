@@ -31,6 +31,7 @@ struct Menu {
 uintptr_t nextMenuHandle = 0x200000;
 int nextMenuNumber = 1;
 std::map<uintptr_t, Menu> menus;
+size_t longestText = 0;  // of every text an item was given since the reset
 
 Menu* Find(HMENU handle) {
     auto found = menus.find(reinterpret_cast<uintptr_t>(handle));
@@ -103,7 +104,10 @@ bool MakeItem(UINT flags, UINT_PTR idNewItem, LPCSTR newItem, Item* out) {
     } else {
         item.id = idNewItem;
     }
-    if (!(item.flags & MF_SEPARATOR) && newItem != nullptr) item.text = newItem;
+    if (!(item.flags & MF_SEPARATOR) && newItem != nullptr) {
+        item.text = newItem;
+        longestText = std::max(longestText, item.text.size());
+    }
     *out = item;
     return true;
 }
@@ -140,7 +144,14 @@ void ResetMenus() {
     nextMenuHandle = 0x200000;
     nextMenuNumber = 1;
     menus.clear();
+    longestText = 0;
 }
+
+}  // namespace ui
+
+size_t LongestMenuText() { return longestText; }
+
+namespace ui {
 
 std::vector<Item>* MenuItemsOf(HMENU menu) {
     Menu* found = Find(menu);

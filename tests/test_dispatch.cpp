@@ -352,6 +352,18 @@ TEST_F(DispatchTest, CopiedPathsGoToTheClipboardWithoutAFinalLineBreak) {
         {"a network path", {}, "\\\\SRV\\pub", kShift, "\\\\SRV\\pub", {}},
         {"only the copy picks", {{"C:\\Data\\a.txt", 0}}, "C:\\Data\\c.txt", kShift, "C:\\Data\\c.txt",
          {"ExA C:\\Data\\a.txt () in C:\\Data"}},
+        // A path gone since it was picked (deleted, or renamed while its menu was open) is neither
+        // carried out nor copied, whatever the keys; the other picks still are.
+        {"a file, left button", {}, "C:\\Data\\gone.txt", 0, "before", {}},
+        {"a file with Shift", {}, "C:\\Data\\gone.txt", kShift, "before", {}},
+        {"a folder with Ctrl", {}, "C:\\Data\\Gone", kCtrl, "before", {}},
+        {"a folder with Shift and Ctrl", {}, "C:\\Data\\Gone", kShift | kCtrl, "before", {}},
+        {"a folder with F3", {}, "C:\\Data\\Gone", kTree, "before", {}},
+        {"gone among copies", {{"C:\\Data\\gone.txt", kShift}}, "C:\\Data\\c.txt", kShift, "C:\\Data\\c.txt", {}},
+        {"copies around a gone one", {{"C:\\Data\\a.txt", kShift}, {"C:\\Data\\Gone", kShift | kCtrl}},
+         "C:\\Data\\c.txt", kShift, "C:\\Data\\a.txt\r\nC:\\Data\\c.txt", {}},
+        {"a gone pick before a launch", {{"C:\\Data\\gone.txt", 0}}, "C:\\Data\\a.txt", 0, "before",
+         {"ExA C:\\Data\\a.txt () in C:\\Data"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -543,6 +555,65 @@ TEST_F(DispatchTest, AFavouritesPickLeavesTheQueuedPicksToBeCarriedOut) {
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data",
                                                        "A EXPLORER (" + kMyComputer + ")"}));
+}
+
+// Another program holding the clipboard open (a clipboard manager, a remote-desktop client): the
+// copy tries again every 25 ms for one second. Held longer, the copy fails with the error beep and
+// the clipboard keeps its old text.
+TEST_F(DispatchTest, AHeldClipboardIsTriedAgainForOneSecondThenTheCopyBeeps) {
+    struct Row {
+        const char* name;
+        long heldForMs;  // from the start of the dispatch; -1: never let go
+        bool copied;
+    };
+    const Row rows[] = {
+        {"not held", 0, true},
+        {"held for one retry", 25, true},
+        {"held until just before the last try", 999, true},
+        {"held until the last try", 1000, true},
+        {"held one millisecond past the last try", 1001, false},
+        {"held for five seconds", 5000, false},
+        {"never let go", -1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::SetClipboardText("before");
+        Queue("C:\\Data\\a.txt", kShift);
+        Pick("C:\\Data\\c.txt", kShift);
+        const DWORD start = standin::Now();
+        if (row.heldForMs < 0)
+            standin::FailOpenClipboard(true);
+        else if (row.heldForMs > 0)
+            standin::HoldClipboardUntil(start + static_cast<DWORD>(row.heldForMs));
+
+        EXPECT_FALSE(DispatchPicks(4));
+        EXPECT_EQ(standin::ClipboardText(), row.copied ? "C:\\Data\\a.txt\r\nC:\\Data\\c.txt" : "before");
+        EXPECT_EQ(standin::Beeps(), row.copied ? std::vector<UINT>{} : std::vector<UINT>{MB_ICONEXCLAMATION});
+        EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+        EXPECT_FALSE(standin::ClipboardIsOpen());
+
+        const auto& tries = standin::OpenClipboardCalls();
+        ASSERT_FALSE(tries.empty());
+        EXPECT_EQ(tries.front(), start);
+        for (size_t i = 1; i < tries.size(); ++i) EXPECT_EQ(tries[i] - tries[i - 1], 25u) << "try " << i;
+        if (row.copied) {
+            EXPECT_GE(static_cast<long>(tries.back() - start), row.heldForMs);
+        } else {
+            EXPECT_EQ(tries.back() - start, 1000u) << "the last try comes at one second";
+        }
+        EXPECT_EQ(SleepsOf(25), static_cast<int>(tries.size()) - 1);
+    }
+}
+
+TEST_F(DispatchTest, ATextTheClipboardRefusesBeeps) {
+    standin::SetClipboardText("before");
+    Pick("C:\\Data\\c.txt", kShift);
+    standin::FailSetClipboardData(true);
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(standin::Beeps(), (std::vector<UINT>{MB_ICONEXCLAMATION}));
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+    EXPECT_FALSE(standin::ClipboardIsOpen());
 }
 
 }  // namespace

@@ -404,7 +404,9 @@ TEST_F(ListFileTest, PathLineLongerThanPathCanHoldIsSkipped) {
     std::string tooLong = "\\\\" + std::string(259, 't');   // 261 bytes
     std::string cutToFit = tooLong.substr(0, 260) + "\\";   // 261 with the separator that is cut
     auto items = Build("*long\n" + tooLong + "\n" + fits + "\n" + cutToFit + "\n");
-    EXPECT_EQ((std::vector<std::string>{fits, cutToFit.substr(0, 260)}), Captions(items));
+    // A path that is its own caption shows at most the menu text bound; the item keeps the whole path.
+    EXPECT_EQ((std::vector<std::string>{fits.substr(0, kMenuTextMax), cutToFit.substr(0, kMenuTextMax)}),
+              Captions(items));
     EXPECT_EQ((std::vector<std::string>{fits, cutToFit.substr(0, 260)}), Paths(2));
 }
 

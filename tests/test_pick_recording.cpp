@@ -138,14 +138,15 @@ TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
         const char* path;   // path afterwards
         bool beeped;
         INT_PTR hotLevel = 2;
+        bool pressTimed = false;  // pressTick := now: a left release must not count as a long press
     };
     const Row rows[] = {
         {"not ready after a shallower highlight", 0, kB, 0, 1, 0, "C:\\Data", true},
         {"picked already", -1, kB, 1, 1, 1, "C:\\Data", true},
         {"not ready, no beep asked for", 0, kB, 0, 0, 0, "C:\\Data", false},
         // A missing file still marks a left pick as closing; dispatch skips the missing path.
-        {"missing file, left button", 3, kGone, 0, 1, 2, "C:\\Data\\gone.txt", true},
-        {"missing file, right button", 3, kGone, 1, 1, 1, "C:\\Data\\gone.txt", true},
+        {"missing file, left button", 3, kGone, 0, 1, 2, "C:\\Data\\gone.txt", true, 2, true},
+        {"missing file, right button", 3, kGone, 1, 1, 1, "C:\\Data\\gone.txt", true, 2, true},
         // Dispatch leaves its clipboard write position in hotLevel; it names no menu.
         {"nothing highlighted yet in a later pass", 2, kB, 0, 0, 0, "C:\\Data", false, 57},
     };
@@ -161,7 +162,7 @@ TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
         EXPECT_EQ(0, RecordPick(row.beep));
         EXPECT_EQ(row.path, Path());
         EXPECT_EQ(row.idleAfter, launcher.idleState);
-        EXPECT_EQ(1234u, launcher.pressTick);
+        EXPECT_EQ(row.pressTimed ? standin::Now() : 1234u, launcher.pressTick);
         EXPECT_FALSE(Checked(row.id));
         EXPECT_EQ(nullptr, launcher.slots[1].text);
         EXPECT_EQ(row.beeped ? std::vector<UINT>{MB_ICONEXCLAMATION} : std::vector<UINT>{}, standin::Beeps());

@@ -76,7 +76,8 @@ const std::vector<ArgumentRow> kArgumentRows = {
     {"blank before the star", "/5 *7", "", 5, 7, kNoFilter},
     {"the later option wins", "/100*200 /300*400", "", 300, 400, kNoFilter},
     {"an option inside an option", "/1/2", "", 2, kCursorY, kNoFilter},
-    {"a huge coordinate stays the largest", "/99999999999*4294967296", "", 0x7FFFFFFF, 0x7FFFFFFF, kNoFilter},
+    // Read as the largest coordinate (not wrapped round to 0 or below), then kept on the screen.
+    {"a huge coordinate stays the largest", "/99999999999*4294967296", "", 1023, 767, kNoFilter},
     {"quoted path with a filter", "\"C:\\My Docs\\\" /.txt.doc", "C:\\My Docs", kCursorX, kCursorY, 15},
     {"filter then position", "C:\\x /.txt/50*60", "C:\\x", 50, 60, 6},
     {"position then filter", "C:\\x /50*60/.txt", "C:\\x", 50, 60, 12},

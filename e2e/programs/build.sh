@@ -8,6 +8,7 @@
 #   clipboard.exe, winspy.exe, menuprobe.exe,         console tools that look from outside
 #   shortnames.exe
 #   one_menu.exe                                      the start-up benchmark's floor (no C runtime)
+#   raw_launch.exe                                    starts Cascato with an exact command line (no C runtime)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/../../build-e2e/programs}
@@ -34,6 +35,12 @@ build clipboard.exe clipboard.cpp -mconsole
 build winspy.exe winspy.cpp -mconsole
 build menuprobe.exe menuprobe.cpp -mconsole
 build shortnames.exe shortnames.cpp -mconsole
+# raw_launch.exe: starts a program with a command line given byte for byte (tests/wine/raw_launch.cpp).
+if [ ! -f "$out/raw_launch.exe" ] || [ "$here/../../tests/wine/raw_launch.cpp" -nt "$out/raw_launch.exe" ]; then
+    "$cxx" -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-stack-protector -nostartfiles \
+        -nostdlib -e _RawLaunchEntry@0 -mwindows -s -o "$out/raw_launch.exe" "$here/../../tests/wine/raw_launch.cpp" \
+        -lkernel32 -lgcc
+fi
 if [ ! -f "$out/one_menu.exe" ] || [ "$here/one_menu.cpp" -nt "$out/one_menu.exe" ]; then
     "$cxx" -Os -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -s -mwindows \
         -nostartfiles -nostdlib -e _OneMenuEntry -o "$out/one_menu.exe" "$here/one_menu.cpp" \

@@ -2,10 +2,18 @@
 //   clipboard get      prints "text_hex=<bytes up to the first NUL>" and "size=<block size>",
 //                      or "none" when the clipboard holds no text
 //   clipboard set TEXT puts TEXT (the argument's bytes) on the clipboard as CF_TEXT
+//   clipboard hold GO MS
+//                      another program holding the clipboard, as a clipboard manager does: opens
+//                      it with a window of its own (text untouched), writes the record clipboard-held, waits until the file
+//                      GO (a Windows path) exists (at most 60 s), keeps it open MS milliseconds
+//                      more, closes it and writes the record clipboard-released
 // Exit code 0 on success, 1 when the clipboard could not be opened, 2 on a usage error.
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include "record.h"
 
 static bool OpenWithRetry() {
     // Another process may hold the clipboard for a moment; try for up to about two seconds.
@@ -50,6 +58,28 @@ int main(int argc, char** argv) {
         CloseClipboard();
         return 0;
     }
-    fprintf(stderr, "usage: clipboard get | clipboard set TEXT\n");
+    if (argc >= 4 && strcmp(argv[1], "hold") == 0) {
+        // Held by a window, as a clipboard manager holds it.
+        HWND owner = CreateWindowExA(0, "STATIC", "clipboard holder", 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
+        bool opened = false;
+        for (int i = 0; i < 100 && !(opened = OpenClipboard(owner)); ++i) Sleep(20);
+        if (!opened) return 1;
+        Record held;
+        if (BeginRecord(&held, "clipboard-held")) {
+            fprintf(held.file, "time_ms=%llu\n", NowMs());
+            EndRecord(&held);
+        }
+        for (int i = 0; i < 6000 && GetFileAttributesA(argv[2]) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+        Sleep(static_cast<DWORD>(atoi(argv[3])));
+        CloseClipboard();
+        DestroyWindow(owner);
+        Record released;
+        if (BeginRecord(&released, "clipboard-released")) {
+            fprintf(released.file, "time_ms=%llu\n", NowMs());
+            EndRecord(&released);
+        }
+        return 0;
+    }
+    fprintf(stderr, "usage: clipboard get | clipboard set TEXT | clipboard hold GO MS\n");
     return 2;
 }

@@ -14,6 +14,10 @@ enum : DWORD {
     kSettleAfterEach = 192,
     kSettleAtEnd = 127,
     kWritePass = 0x80000000,  // in hotItemFlags: OpenOrCollect writes the clipboard text
+    // Another program may hold the clipboard open for a moment (a clipboard manager, a remote-desktop
+    // client copying it): opening is tried again every 25 ms for one second before the copy fails.
+    kClipboardRetryMs = 25,
+    kClipboardWaitMs = 1000,
 };
 enum : int {
     kShellFolderTextSize = 64,
@@ -184,6 +188,15 @@ bool DispatchSlot(SelectionSlot& slot, bool& launched) {
     launcher.hotItemFlags = flags;
     if (flags >= kPickEndOfPass) return true;
 
+    // A path gone since it was picked (a file deleted, a folder renamed while its menu was open) is
+    // skipped, and not copied either: the pick beeped when it was refused. Its text is emptied, so
+    // the clipboard pass, which writes what was counted, passes over it too.
+    PathKind kind = KindOf(text);
+    if (kind == PathKind::Missing) {
+        text[0] = '\0';
+        return true;
+    }
+
     if (flags & kPickShift) {
         // The counting pass of the clipboard text; stopped by Shift, the pick is dropped.
         if (OpenOrCollect(text, text) <= 0) {
@@ -191,9 +204,6 @@ bool DispatchSlot(SelectionSlot& slot, bool& launched) {
             return true;
         }
     }
-
-    PathKind kind = KindOf(text);
-    if (kind == PathKind::Missing) return true;
 
     if (flags & kPickCtrl) {
         if (kind == PathKind::File) {
@@ -225,6 +235,16 @@ bool DispatchSlot(SelectionSlot& slot, bool& launched) {
     }
 
     if (LaunchWithShell(text, flags)) launched = true;
+    return true;
+}
+
+// Opens the clipboard, waiting up to kClipboardWaitMs while another program holds it open.
+bool OpenClipboardSoon() {
+    DWORD start = GetTickCount();
+    while (!OpenClipboard(nullptr)) {
+        if (GetTickCount() - start >= kClipboardWaitMs) return false;
+        Sleep(kClipboardRetryMs);
+    }
     return true;
 }
 
@@ -260,13 +280,22 @@ void PutPathsOnClipboard(int lowestSlot) {
     bool empty = start[0] == '\0';
     GlobalUnlock(block);
 
-    if (!interrupted && !empty && OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-        CloseClipboard();
-        return;  // the clipboard owns the block
+    if (interrupted || empty) {
+        GlobalFree(block);
+        return;
     }
-    GlobalFree(block);
+    if (!OpenClipboardSoon()) {
+        // The clipboard keeps its old text; the person hears that the copy did not happen.
+        GlobalFree(block);
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_TEXT, block)) {
+        GlobalFree(block);
+        MessageBeep(MB_ICONEXCLAMATION);
+    }
+    CloseClipboard();  // the clipboard owns the block
 }
 
 void FreePassBlocks() {

@@ -29,6 +29,14 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind);
 // ends `text`; `room` bytes there); null when the entry cannot be named at all. `at` is scratch.
 const char* SpellFoundName(char* text, char* at, int room);
 
+// src/core/menu_text.cpp: every text from outside (a list caption, a network name) enters a menu
+// through these, bounded to kMenuTextMax bytes and cut on a character boundary. `text` must be
+// writable: the byte at the bound is replaced for the call and put back.
+enum : int { kMenuTextMax = MAX_PATH - 1 };
+int MenuTextLength(const char* text);
+BOOL AppendMenuText(HMENU menu, UINT flags, UINT_PTR id, char* text);
+BOOL ModifyMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, char* text);
+
 // src/core/menu_loop.cpp: one pass of the menu loop up to the dispatch; returns the dispatch
 // start (4, or -1 when nothing is to be dispatched).
 int RunMenuPass(void);

@@ -95,6 +95,34 @@ void ReadArgumentText(const char* text) {
     if (length > kPathTextMax || keptBeyond) path[0] = '\0';
 }
 
+// Keeps one coordinate within [first, first + size - 1].
+LONG KeepWithin(LONG value, int first, int size) {
+    if (size <= 0) size = 1;
+    LONG last = static_cast<LONG>(first + (size - 1));
+    if (value < first) return first;
+    if (value > last) return last;
+    return value;
+}
+
+// The popup point is moved onto the virtual screen, the rectangle around all monitors: a menu
+// shown far off it cannot be seen, nor closed with a key, since keys go to the window under the
+// pointer. Windows moves a menu back onto a monitor by itself, Wine does not. A system without the
+// virtual-screen metrics (they read 0) has the primary screen only.
+void KeepPopupPointOnScreen() {
+    int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (width <= 0 || height <= 0) {
+        left = 0;
+        top = 0;
+        width = GetSystemMetrics(SM_CXSCREEN);
+        height = GetSystemMetrics(SM_CYSCREEN);
+    }
+    launcher.popupPoint.x = KeepWithin(launcher.popupPoint.x, left, width);
+    launcher.popupPoint.y = KeepWithin(launcher.popupPoint.y, top, height);
+}
+
 }  // namespace
 
 extern "C" void ProgramEntry(void) {
@@ -140,6 +168,7 @@ void PrepareLauncher(HINSTANCE instance, const char* argumentText) {
 
     launcher.slots[0].text = launcher.path;
     ReadArgumentText(argumentText);
+    KeepPopupPointOnScreen();
 
     // Failures such as an empty floppy or CD drive come back as error results, not as boxes.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);

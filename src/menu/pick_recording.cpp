@@ -92,8 +92,11 @@ int RecordPick(int beep) {
 
     // A path that is gone is refused, but what was set above stays: a left pick still closes the
     // menu, and dispatch skips the missing path. The network and the favourites item are never tested.
+    // The press is timed from now all the same: a short click on a folder removed since it was
+    // listed must not count as a long press (which would show the menu again).
     if (launcher.path[0] != '\\' && GetFileAttributesA(launcher.path) == INVALID_FILE_ATTRIBUTES &&
         !(launcher.pickFlags & kPickFavourites)) {
+        launcher.pressTick = GetTickCount();
         return RefusePick(beep);
     }
 

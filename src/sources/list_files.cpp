@@ -139,13 +139,13 @@ int FolderLevel(char* line) {
 struct LastItem {
     UINT flags;
     UINT_PTR id;
-    const char* caption;
+    char* caption;
 };
 
 // Builds the list menu from the text block; returns the number of items.
 int BuildListItems(HMENU menu, char** table, int capacity, char* text) {
     int rows = launcher.rowsPerColumn > 0 ? launcher.rowsPerColumn : 1;
-    const char* caption = nullptr;
+    char* caption = nullptr;
     LastItem last = {0, 0, nullptr};
     int n = 0;
     char* line = text;
@@ -192,7 +192,7 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text) {
             id = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level]);
         }
         if (n > 0 && n % rows == 0) flags |= MF_MENUBARBREAK;
-        AppendMenuA(menu, flags, id, caption);
+        AppendMenuText(menu, flags, id, caption);
         last = {flags, id, caption};
         table[n + 1] = line;
         ++n;
@@ -204,7 +204,7 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text) {
         // its column's last two rows starts the next column, so the three stay together.
         int row = (n - 1) % rows;
         if (rows - row <= 2)
-            ModifyMenuA(menu, n - 1, MF_BYPOSITION | MF_MENUBARBREAK | last.flags, last.id, last.caption);
+            ModifyMenuText(menu, n - 1, MF_BYPOSITION | MF_MENUBARBREAK | last.flags, last.id, last.caption);
     }
     return n;
 }

@@ -16,8 +16,8 @@ bool IsLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 
 // null when the remote name does not begin so or has nothing after it. Server and share names are
 // compared without regard to the case of ASCII letters; the trail byte of a double-byte character
 // must match exactly.
-const char* ShownName(const char* remote, const char* prefix) {
-    const char* p = remote;
+char* ShownName(char* remote, const char* prefix) {
+    char* p = remote;
     if (prefix != nullptr) {
         const char* q = prefix;
         while (*q != 0) {
@@ -76,11 +76,11 @@ int FillNetworkMenu(int level) {
         // none behind.
         DWORD count = 1, size = kRecordSize;
         if (WNetEnumResourceA(enumeration, &count, &launcher.findData, &size) != NO_ERROR || count == 0) break;
-        const char* remote = record->lpRemoteName;
+        char* remote = record->lpRemoteName;
         if (remote == nullptr) continue;
-        const char* shown = ShownName(remote, prefix);
+        char* shown = ShownName(remote, prefix);
         if (shown == nullptr) continue;
-        if (++launcher.menuReadiness <= 0) AppendMenuA(target, MF_POPUP, next, shown);
+        if (++launcher.menuReadiness <= 0) AppendMenuText(target, MF_POPUP, next, shown);
         ++found;
     }
     WNetCloseEnum(enumeration);

@@ -60,6 +60,10 @@ void SetShortName(const char* path, const char* shortName);
 // The code-page-932 spelling the ANSI functions give for a UTF-8 name.
 std::string AnsiSpelling(const char* utf8Name);
 void RemovePath(const char* path);                // an entry and everything below it (a root: the drive or share)
+// Another program removes `path` (or renames it: the old name is gone just the same) at virtual
+// time `at`; GetFileAttributesA, FindFirstFileA and CreateFileA see it gone from then on. A
+// search already started keeps the entries it found, as a real one may.
+void RemovePathAt(const char* path, DWORD at);
 // The folder that relative names are looked up in (and whose drive "\\name" means); default, and
 // after an empty path: the folder of the module file.
 void SetCurrentFolder(const char* path);
@@ -91,6 +95,15 @@ long GlobalBlockSize(HGLOBAL block);
 std::string ClipboardText();
 void SetClipboardText(const std::string& text);   // as if another program had put it there
 void FailOpenClipboard(bool);
+// Another program has the clipboard open until virtual time `until` (a clipboard manager or a
+// remote-desktop client copying it): OpenClipboard fails with ERROR_ACCESS_DENIED before then and
+// works from `until` on. The text stays as it was. This is a holder that opened it with a window
+// of its own, which keeps others out on Windows and under Wine alike. (Wine 8, observed: a holder
+// that opened it with no window, OpenClipboard(NULL), does not keep out another OpenClipboard(NULL);
+// Windows gives the clipboard to one opener at a time. The stand-in has only the first kind.)
+void HoldClipboardUntil(DWORD until);
+// Every OpenClipboard call, successful or not, with Now() at the call.
+const std::vector<DWORD>& OpenClipboardCalls();
 void FailSetClipboardData(bool);
 bool ClipboardIsOpen();
 

@@ -41,6 +41,11 @@ bool IsKeyDown(int vk);                       // at Now()
 
 // ---- Screen and cursor --------------------------------------------------------------------------
 void SetScreenSize(int width, int height);    // default 1024 x 768 (SM_CXSCREEN, SM_CYSCREEN)
+// The virtual screen, the rectangle around all monitors (SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN,
+// SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN). Default: the primary screen, (0, 0) and its size,
+// following SetScreenSize. A monitor left of or above the primary one gives a negative origin.
+// A width and height of 0 are what systems without these metrics report.
+void SetVirtualScreen(int left, int top, int width, int height);
 void SetMenuCheckHeight(int pixels);          // SM_CYMENUCHECK, default 13
 void SetMenuItemHeight(int pixels);           // height GetMenuItemRect reports for an open menu, default 19
 POINT CursorPos();                            // set by SetCursorPos (and SetCursorPosition)
@@ -106,6 +111,9 @@ int LiveMenuCount();                     // menus created and not destroyed
 // no terminator and returns maxCount - 1 (Windows documents a terminator; that is the default).
 void CutMenuTextsLikeWine(bool on);
 bool IsMenuAlive(HMENU menu);
+// The length in bytes of the longest text any item was given (AppendMenuA, InsertMenuA, ModifyMenuA)
+// since the reset, also of items and menus destroyed since.
+size_t LongestMenuText();
 
 // ---- The modal menu loop of TrackPopupMenu --------------------------------------------------------
 // TrackPopupMenu runs a modal loop driven by a script of user steps. How it behaves (modelled on
@@ -191,6 +199,10 @@ MenuStep ClickOutside(DWORD afterMs = 100);
 MenuStep Wait(DWORD ms);
 // Consumed by the next TrackPopupMenu (each call takes the next script, in the order given).
 void ScriptMenu(std::vector<MenuStep> steps);
+
+// Every TrackPopupMenu call since the reset, with the menu, flags and point it was given.
+struct TrackCall { HMENU menu; UINT flags; int x, y; };
+const std::vector<TrackCall>& TrackCalls();
 
 // What the loop sent, for tests: one entry per notification, in order (also WM_TIMER, and the
 // messages posted to the owner that the loop dispatched). When the owner was destroyed inside a

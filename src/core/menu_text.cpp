@@ -1,0 +1,53 @@
+// Texts put into menus, bounded. A menu shows its item texts whole on one row, so a caption of
+// a megabyte from a list file would ask for a menu window far wider than any screen; under Wine
+// such a menu is never shown at all. Every text that can come from outside goes through here.
+//
+// The bound is MAX_PATH - 1 bytes: the longest name a directory search returns, and so the
+// longest text the program must show whole, since a picked folder or file is named by its item's
+// text. Everything read back from a menu (into path, or into the sort's buffers of MAX_PATH bytes)
+// then fits as well. A longer text is cut on a character boundary: never between the two bytes
+// of a double-byte character.
+#include "core/routines.h"
+
+static_assert(sizeof launcher.findData.cFileName - 1 == kMenuTextMax,
+              "a name from a directory search is never cut");
+
+namespace {
+
+bool IsLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace
+
+int MenuTextLength(const char* text) {
+    int length = 0;
+    while (length < kMenuTextMax && text[length] != '\0') {
+        if (IsLeadByte(static_cast<BYTE>(text[length])) && text[length + 1] != '\0') {
+            if (length + 2 > kMenuTextMax) break;  // the character would cross the bound
+            length += 2;
+        } else {
+            ++length;
+        }
+    }
+    return length;
+}
+
+// The text is cut for the call by a terminator written at the bound, and the byte there is put
+// back afterwards: the system copies the text, and the caller's text (a line of a list file, a
+// name in a search record) is left as it was.
+BOOL AppendMenuText(HMENU menu, UINT flags, UINT_PTR id, char* text) {
+    char* end = text + MenuTextLength(text);
+    char kept = *end;
+    *end = '\0';
+    BOOL done = AppendMenuA(menu, flags, id, text);
+    *end = kept;
+    return done;
+}
+
+BOOL ModifyMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, char* text) {
+    char* end = text + MenuTextLength(text);
+    char kept = *end;
+    *end = '\0';
+    BOOL done = ModifyMenuA(menu, position, flags, id, text);
+    *end = kept;
+    return done;
+}
