@@ -836,6 +836,39 @@ def names_code_page_cannot_spell(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# The icon, as the system reads it from the executable
+
+ICON_SIZES = (16, 24, 32, 48, 256)
+
+
+@scenario("the-icon-has-an-image-of-its-own-at-every-size")
+def icon_sizes(ctx):
+    """Each size picks its own image of icon group 107 (icons 1 to 5), the system decodes it (they
+    are PNG images) to a bitmap of that size, and it draws the menu picture: opaque pixels, some of
+    them the blue of the highlighted items."""
+    s = ctx.session("icon", companion=False)
+    try:
+        out = s.tool("iconprobe.exe", harness.PROGRAM_FOLDER + "\\Cascato.exe", "107",
+                     *[str(size) for size in ICON_SIZES], timeout=60).stdout.decode("ascii", "replace")
+    finally:
+        s.finish()
+    seen = {}
+    for line in out.splitlines():
+        parts = line.split()
+        if parts and parts[0] == "icon":
+            fields = {k: int(v) for k, v in (p.split("=") for p in parts[1:])}
+            seen[fields["size"]] = fields
+    expect(sorted(seen) == sorted(ICON_SIZES), f"iconprobe answered for {sorted(seen)}: {out!r}")
+    for index, size in enumerate(ICON_SIZES):
+        got = seen[size]
+        where = f"the {size}-pixel icon"
+        expect_equal(got["id"], index + 1, f"{where}: the image the group picks")
+        expect_equal((got["created"], got["width"], got["height"]), (1, size, size), f"{where}: created, width, height")
+        expect(got["drawn"] >= size * size // 3, f"{where}: only {got['drawn']} pixels drawn")
+        expect(got["blue"] > 0, f"{where}: no highlighted item drawn")
+
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):

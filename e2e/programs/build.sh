@@ -7,6 +7,7 @@
 #   backdrop.exe                                      a desktop under everything (keeps keys seen)
 #   clipboard.exe, winspy.exe, menuprobe.exe,         console tools that look from outside
 #   shortnames.exe
+#   iconprobe.exe                                     reads an executable's icon as the system does
 #   one_menu.exe                                      the start-up benchmark's floor (no C runtime)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,6 +35,9 @@ build clipboard.exe clipboard.cpp -mconsole
 build winspy.exe winspy.cpp -mconsole
 build menuprobe.exe menuprobe.cpp -mconsole
 build shortnames.exe shortnames.cpp -mconsole
+if [ ! -f "$out/iconprobe.exe" ] || [ "$here/iconprobe.cpp" -nt "$out/iconprobe.exe" ]; then
+    "$cxx" "${flags[@]}" -mconsole -o "$out/iconprobe.exe" "$here/iconprobe.cpp" -lgdi32
+fi
 if [ ! -f "$out/one_menu.exe" ] || [ "$here/one_menu.cpp" -nt "$out/one_menu.exe" ]; then
     "$cxx" -Os -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -s -mwindows \
         -nostartfiles -nostdlib -e _OneMenuEntry -o "$out/one_menu.exe" "$here/one_menu.cpp" \
