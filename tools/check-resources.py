@@ -309,6 +309,7 @@ def check_icon(found, icon_path, fail):
 
 MANIFEST_NS = {
     "asm1": "urn:schemas-microsoft-com:asm.v1",
+    "asm2": "urn:schemas-microsoft-com:asm.v2",
     "asm3": "urn:schemas-microsoft-com:asm.v3",
     "ws2005": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
 }
@@ -341,7 +342,7 @@ def check_manifest(found, manifest_path, fail):
         "asm1:dependency/asm1:dependentAssembly/asm1:assemblyIdentity", MANIFEST_NS)]
     fail.check(dependencies == [wanted], "the manifest depends on %s, expected the common controls 6.0" % dependencies)
     levels = [e.get("level") for e in root.findall(
-        "asm3:trustInfo/asm3:security/asm3:requestedPrivileges/asm3:requestedExecutionLevel", MANIFEST_NS)]
+        "asm2:trustInfo/asm2:security/asm2:requestedPrivileges/asm2:requestedExecutionLevel", MANIFEST_NS)]
     fail.check(levels == ["asInvoker"], "the manifest asks for execution levels %s, expected asInvoker" % levels)
 
 
