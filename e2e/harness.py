@@ -144,7 +144,7 @@ class Prefix:
         os.makedirs(self.screens, exist_ok=True)
         shutil.copy(self.cascato_exe, os.path.join(self.program_dir, "Cascato.exe"))
         for name in ("EXPLORER.EXE", "rundll32.exe", "opener.exe", "velloran.exe", "backdrop.exe", "clipboard.exe",
-                     "winspy.exe", "menuprobe.exe", "one_menu.exe", "raw_launch.exe"):
+                     "winspy.exe", "menuprobe.exe", "one_menu.exe", "raw_launch.exe", "iconprobe.exe"):
             shutil.copy(os.path.join(self.programs, name), self.program_dir)
         self.make_fixtures()
         dos = os.path.join(self.prefix, "dosdevices")

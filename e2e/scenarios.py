@@ -519,6 +519,67 @@ def help_file(ctx):
         s.finish()
 
 
+def help_box_text():
+    """The text of F1's box when there is no help file beside the program."""
+    return TEXTS["kStringNoHelpFile"].replace("%s", PROGRAM_FOLDER_HELP)
+
+
+PROGRAM_FOLDER_HELP = harness.PROGRAM_FOLDER + "\\Cascato.HLP"
+
+
+def box_static_texts(box):
+    return [text for _, cls, text in box.children if cls.lower() == "static" and text]
+
+
+def expect_help_box(s, ctx=None, picture=None):
+    """F1 was pressed with no help file: the box names the file looked for and the guide, the
+    program waits for it, nothing is started, and Enter ends the program."""
+    box = s.wait_window(TITLE)
+    static = box_static_texts(box)
+    expect(harness.cp932(help_box_text()) in static,
+           f"help box text: expected {help_box_text()!r}, seen {[t.decode('cp932', 'replace') for t in static]}")
+    expect(s.proc.poll() is None, "the program waits for the box to be closed")
+    s.point_at(box)
+    if picture:
+        ctx.picture(s, picture)
+    s.tap("Return")
+    end_normally(s)
+    expect_launches(s, [])
+    return box
+
+
+@scenario("f1-without-a-help-file-says-where-the-guide-is")
+def help_file_missing(ctx):
+    s = ctx.session("help-missing")
+    try:
+        s.remove_program_file("Cascato.HLP")
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.tap("F1")
+        expect_help_box(s)
+    finally:
+        s.finish()
+
+
+@scenario("the-example-list-shipped-beside-the-program-reads-as-favourites")
+def example_list(ctx):
+    """dist/CascaVF-example.TXT, renamed to CascaVF.TXT as the guide says: every item is there,
+    its Japanese caption too (the paths exist in every Wine prefix, as on Windows)."""
+    example = os.path.join(harness.REPO, "dist", "CascaVF-example.TXT")
+    expect(os.path.exists(example), f"{example} is missing: tools/build-windows.sh makes it")
+    s = ctx.session("example-list")
+    try:
+        shutil.copy(example, os.path.join(ctx.prefix.program_dir, "CascaVF.TXT"))
+        s.start("-VF", "/100*300")
+        s.wait_menu()
+        expect_equal(s.texts(), ["Windows folder", "Program Files", "ユーザー (Users)", "win.ini (opens in Notepad)",
+                                 None, UP], "the example list's items")
+        s.tap("Escape")
+        end_normally(s)
+    finally:
+        s.finish()
+
+
 # ---------------------------------------------------------------------------------------------
 # The program and parameters dialog
 
@@ -583,20 +644,113 @@ def f2_cancel(ctx):
         s.finish()
 
 
-@scenario("folder-root-with-its-files-item")
-def folder_root_picture(ctx):
-    s = ctx.session("folder-root-picture")
+def files_item_picture(ctx, name, picture):
+    """D:\\Data with its files item open, pictured. The menus are found by their rows as measured
+    at the screen's DPI: wait_menu and every hover check the menu windows' heights against them."""
+    s = ctx.session(name)
     try:
         s.start("D:\\Data", "/100*300")
         s.wait_menu()
+        expect_equal(s.texts(), DATA_ROOT, "root menu items")
         s.open(files_item(2))
         expect_equal(s.texts(1), ["a.cto", "x.abc"], "the files item's menu")
-        ctx.picture(s, "folder-root-files-item")
+        ctx.picture(s, picture)
         s.tap("Escape")
         s.tap("Escape")
         end_normally(s)
     finally:
         s.finish()
+
+
+@scenario("folder-root-with-its-files-item")
+def folder_root_picture(ctx):
+    files_item_picture(ctx, "folder-root-picture", "folder-root-files-item")
+
+
+# ---------------------------------------------------------------------------------------------
+# A scaled screen, 144 DPI (150 %): the menus, the dialog and the message boxes lay out at that DPI.
+# Wine reads the DPI when its session starts, and draws every program at it (see e2e/README.md).
+
+def set_dpi(prefix, dpi):
+    """The screen DPI of the Wine sessions that follow, and the menu layout measured at it."""
+    reg = "\r\n".join(["REGEDIT4", "", "[HKEY_CURRENT_USER\\Control Panel\\Desktop]",
+                        f'"LogPixels"=dword:{dpi:08x}', ""])
+    with open(os.path.join(prefix.drive_c, "e2e-dpi.reg"), "w", newline="") as f:
+        f.write(reg)
+    harness.run(["wine", "regedit", "/S", "C:\\e2e-dpi.reg"], timeout=60, env=prefix.wine_env(), cwd=prefix.drive_c)
+    prefix.stop_wine()
+    prefix.layout = prefix.measure_layout()
+
+
+def dialog_rect(ctx, name):
+    """The program dialog for a document, shown and closed again: its window rectangle."""
+    s = ctx.session(name)
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.open(files_item(2))
+        s.click("a.cto", keys=("F2",))
+        box = s.wait_window(OPEN_PROGRAM_TITLE)
+        expect_equal(dialog_texts(box)[0], b"D:\\Data\\a.cto", "dialog path label")
+        s.point_at(box)
+        if name.endswith("144dpi"):
+            ctx.picture(s, "program-dialog-144dpi")
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+        return box.rect
+    finally:
+        s.finish()
+
+
+def width_and_height(rect):
+    return rect[2] - rect[0], rect[3] - rect[1]
+
+
+@scenario("at-144-dpi-menus-dialog-and-box-are-drawn-at-that-dpi", seconds=240)
+def high_dpi(ctx):
+    normal_layout = ctx.prefix.layout
+    normal_dialog = width_and_height(dialog_rect(ctx, "dialog-96dpi"))
+    set_dpi(ctx.prefix, 144)
+    try:
+        high = ctx.prefix.layout
+        expect(high.text_row * 4 >= normal_layout.text_row * 5,
+               f"menu rows at 144 DPI: {high.text_row} px, at 96 DPI {normal_layout.text_row} px")
+
+        files_item_picture(ctx, "menu-144dpi", "folder-root-files-item-144dpi")
+
+        # A folder in columns: every column fits the screen.
+        s = ctx.session("columns-144dpi")
+        try:
+            s.start("D:\\Many", "/100*300")
+            window = s.wait_menu()
+            expect_equal(s.texts(), [f"folder{i:02d}" for i in range(60)] + [None, NONE_ITEM, UP], "root menu items")
+            breaks = [i for i, item in enumerate(s.items()) if item.flags & MF_MENUBARBREAK]
+            rows = (768 - 6) // high.text_row  # the rows of the taller rows that fit the screen
+            expect(breaks and breaks[0] == rows, f"a first column of {rows} rows at 144 DPI, breaks seen at {breaks}")
+            expect(window[2] >= 0 and window[2] + window[4] <= 768, f"the menu fits the screen: {window}")
+            s.tap("Escape")
+            end_normally(s)
+        finally:
+            s.finish()
+
+        # The dialog grows with the DPI (its font and units are the system's at 144 DPI).
+        wide, tall = width_and_height(dialog_rect(ctx, "dialog-144dpi"))
+        expect(1.3 <= wide / normal_dialog[0] <= 1.7 and 1.3 <= tall / normal_dialog[1] <= 1.7,
+               f"dialog at 144 DPI {wide}x{tall}, at 96 DPI {normal_dialog[0]}x{normal_dialog[1]}")
+
+        # F1's box.
+        s = ctx.session("help-144dpi")
+        try:
+            s.remove_program_file("Cascato.HLP")
+            s.start("D:\\Data", "/100*300")
+            s.wait_menu()
+            s.tap("F1")
+            expect_help_box(s, ctx, "help-box-144dpi")
+        finally:
+            s.finish()
+    finally:
+        set_dpi(ctx.prefix, 96)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -682,6 +836,36 @@ def names_code_page_cannot_spell(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# The icon, as the system reads it from the executable
+
+ICON_SIZES = (16, 24, 32, 48, 256)
+
+
+@scenario("the-icon-has-an-image-of-its-own-at-every-size")
+def icon_sizes(ctx):
+    """Each size picks its own image of icon group 107 (icons 1 to 5), the system decodes it (they
+    are PNG images) to a bitmap of that size, and it draws the menu picture: opaque pixels, some of
+    them the blue of the highlighted items."""
+    s = ctx.session("icon", companion=False)
+    try:
+        out = s.tool("iconprobe.exe", harness.PROGRAM_FOLDER + "\\Cascato.exe", "107",
+                     *[str(size) for size in ICON_SIZES], timeout=60).stdout.decode("ascii", "replace")
+    finally:
+        s.finish()
+    seen = {}
+    for line in out.splitlines():
+        parts = line.split()
+        if parts and parts[0] == "icon":
+            fields = {k: int(v) for k, v in (p.split("=") for p in parts[1:])}
+            seen[fields["size"]] = fields
+    expect(sorted(seen) == sorted(ICON_SIZES), f"iconprobe answered for {sorted(seen)}: {out!r}")
+    for index, size in enumerate(ICON_SIZES):
+        got = seen[size]
+        where = f"the {size}-pixel icon"
+        expect_equal(got["id"], index + 1, f"{where}: the image the group picks")
+        expect_equal((got["created"], got["width"], got["height"]), (1, size, size), f"{where}: created, width, height")
+        expect(got["drawn"] >= size * size // 3, f"{where}: only {got['drawn']} pixels drawn")
+        expect(got["blue"] > 0, f"{where}: no highlighted item drawn")
 # The robustness suite: hostile input, each row with its outcome and its bound (e2e/robustness.py)
 
 import robustness  # noqa: E402

@@ -508,7 +508,6 @@ TEST_F(DispatchTest, TheEndOfThePass) {
         {"with F4: the about box", kFavourites | kOpenWith, FALSE, {}, 0x40 | 0x11000, kStringAboutBox},
         {"a failed tree: the error box", kFailed, FALSE, {}, 0x30 | 0x11000, kStringErrorBox},
         {"show the menu again", kAgain, TRUE, {}, 0, 0},
-        {"F1: the help file", kHelp, FALSE, {"A C:\\Tools\\Cascato.HLP ()"}, 0, 0},
         {"nothing more", 0, FALSE, {}, 0, 0},
     };
     for (const Row& row : rows) {
@@ -534,6 +533,56 @@ TEST_F(DispatchTest, TheEndOfThePass) {
             EXPECT_EQ(launcher.pickFlags, 0u);
             EXPECT_EQ(launcher.sourceKind, 0);
         }
+    }
+}
+
+// F1: the help file beside the program opens with its program; when it is missing or nothing opens
+// it, a box names the file looked for and the guide, and nothing else is started.
+TEST_F(DispatchTest, F1OpensTheHelpFileOrSaysWhereTheGuideIs) {
+    const std::string longFolder = "C:\\" + std::string(242, 'd');  // the help file's name: 259 bytes
+    struct Row {
+        const char* name;
+        std::string program;  // the executable's full name
+        bool helpFileThere;
+        bool opens;           // a program is registered for .HLP files
+        std::vector<std::string> launches;
+        bool box;
+    };
+    const Row rows[] = {
+        {"there: opened", "C:\\Tools\\Cascato.exe", true, true, {"A C:\\Tools\\Cascato.HLP ()"}, false},
+        {"missing: the box, the shell is not asked", "C:\\Tools\\Cascato.exe", false, true, {}, true},
+        {"no program for it: the box", "C:\\Tools\\Cascato.exe", true, false, {"A C:\\Tools\\Cascato.HLP ()"}, true},
+        {"a renamed copy looks for its own", "D:\\Apps\\Launcher.exe", false, true, {}, true},
+        {"the longest name is named whole", longFolder + "\\Cascato.exe", false, true, {}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::SetModuleFileName(row.program.c_str());
+        const std::string helpFile = row.program.substr(0, row.program.size() - 4) + ".HLP";
+        ASSERT_LT(helpFile.size(), static_cast<size_t>(MAX_PATH));
+        if (row.helpFileThere) standin::AddFile(helpFile.c_str());
+        if (!row.opens) standin::FailLaunchesOf(".HLP");
+        Pick("C:\\Data", kHelp);
+
+        EXPECT_FALSE(DispatchPicks(4));
+        EXPECT_EQ(LaunchLines(), row.launches);
+        if (!row.box) {
+            EXPECT_TRUE(standin::MessageBoxes().empty());
+            continue;
+        }
+        ASSERT_EQ(standin::MessageBoxes().size(), 1u);
+        const auto& box = standin::MessageBoxes()[0];
+        char format[512] = {};
+        LoadStringA(nullptr, kStringNoHelpFile, format, sizeof format);
+        std::string expected = format;
+        const size_t at = expected.find("%s");
+        ASSERT_NE(at, std::string::npos);
+        expected.replace(at, 2, helpFile);
+        EXPECT_EQ(box.text, expected);
+        EXPECT_NE(box.text.find("Cascato.html"), std::string::npos) << "the box names the guide";
+        EXPECT_EQ(box.caption, kToolClassName);
+        EXPECT_EQ(box.type, 0x40u | 0x11000u);
     }
 }
 

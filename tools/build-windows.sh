@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program: configures build/windows with the mingw-w64 toolchain file, builds
-# Cascato.exe there and copies it to dist/Cascato.exe, the file a Windows user takes away; then
+# Cascato.exe there and copies it to dist/Cascato.exe, the file a Windows user takes away, with the
+# guide (dist/Cascato.html) and an example favourites list (dist/CascaVF-example.TXT); then
 # builds the rest of that build (the Windows test programs), so a failure there still leaves
 # dist/Cascato.exe in place but fails the script.
 # Usage: tools/build-windows.sh   (CASCATO_WINDOWS_BUILD=folder builds elsewhere)
@@ -18,4 +19,10 @@ mkdir -p dist
 cp "$build/Cascato.exe" dist/.Cascato.exe.part
 mv -f dist/.Cascato.exe.part dist/Cascato.exe
 echo "build-windows: dist/Cascato.exe ($(stat -c %s dist/Cascato.exe) bytes)"
+# Beside it: the guide as one page a browser opens (F1 names it when there is no help file), and
+# an example favourites list as Notepad saves it on a Japanese system: code page 932, CR LF.
+python3 tools/make_guide.py README.md dist/Cascato.html
+iconv -f UTF-8 -t CP932 res/CascaVF-example.txt | sed 's/$/\r/' > dist/.CascaVF-example.TXT.part
+mv -f dist/.CascaVF-example.TXT.part dist/CascaVF-example.TXT
+echo "build-windows: dist/Cascato.html, dist/CascaVF-example.TXT"
 cmake --build "$build"

@@ -3,18 +3,21 @@
 
 Headers: a 32-bit (i386) PE GUI program (subsystem 2) whose entry point lies in its code and
 which imports from KERNEL32, USER32, SHELL32 and MPR only, with no TLS callbacks.
-Resources (all in language 0x0411):
+Resources (all in language 0x0411 but the manifest):
   - the string table, text for text equal to res/texts.txt (as UTF-16);
-  - icon group 107 with one 32x32 16-colour image, icon 1, the image of res/cascato.ico;
+  - icon group 107 with five images of 16, 24, 32, 48 and 256 pixels, icons 1 to 5, each a
+    32-bit entry holding an 8-bit RGBA PNG of its size, the images of res/cascato.ico;
   - dialog 130 in the plain DIALOG form: style, extended style, position, size, empty menu, class
     and caption, the font (9 point, its name in UTF-16) and the three controls in order;
-  - the version block: the fixed numbers and the one "041104b0" string table.
+  - the version block: the fixed numbers and the one "041104b0" string table;
+  - the application manifest (resource 1 of type 24, language neutral), res/cascato.manifest:
+    system DPI aware, the common controls of version 6, run as the caller.
 
 Objects (with --objects LIST, a file naming one object a line): no object of the program needs a
 routine run before ProgramEntry (static constructors or destructors, thread-local data), since no
 runtime is there to run it.
 
-Usage: check-resources.py EXE [--texts res/texts.txt] [--icon res/cascato.ico]
+Usage: check-resources.py EXE [--texts res/texts.txt] [--icon res/cascato.ico] [--manifest res/cascato.manifest]
                               [--objects LIST [--objdump i686-w64-mingw32-objdump]]
 Prints one line per failed check and exits 1 when any failed; prints a summary and exits 0 otherwise.
 """
@@ -23,11 +26,13 @@ import os
 import struct
 import subprocess
 import sys
+import zlib
+from xml.etree import ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION = 3, 5, 6, 14, 16
+RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 5, 6, 14, 16, 24
 JAPANESE = 0x0411
 ALLOWED_DLLS = {"KERNEL32.DLL", "USER32.DLL", "SHELL32.DLL", "MPR.DLL"}
 DIALOG_FONT = "\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF"
@@ -230,6 +235,40 @@ def check_strings(found, texts_path, fail):
     return len(actual)
 
 
+ICON_SIZES = (16, 24, 32, 48, 256)
+
+
+def png_image(data):
+    """(width, height, bit depth, colour type, pixel rows) of a PNG image, or None when it is none.
+    The rows are the filtered scan lines, checked for their count and length only."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    pos, header, idat = 8, None, b""
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack_from(">I4s", data, pos)
+        body = data[pos + 8:pos + 8 + length]
+        crc = struct.unpack_from(">I", data, pos + 8 + length)[0]
+        if zlib.crc32(kind + body) & 0xFFFFFFFF != crc:
+            return None
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    if header is None:
+        return None
+    width, height, depth, colour, _, _, interlace = header
+    try:
+        raw = zlib.decompress(idat)
+    except zlib.error:
+        return None
+    stride = 1 + width * 4 if (depth, colour) == (8, 6) else None
+    rows = [raw[i:i + stride] for i in range(0, len(raw), stride)] if stride and not interlace else []
+    return width, height, depth, colour, rows
+
+
 def check_icon(found, icon_path, fail):
     group = found.get((RT_GROUP_ICON, 107, JAPANESE))
     if not fail.check(group is not None, "no icon group 107 in language 0x0411"):
@@ -237,22 +276,74 @@ def check_icon(found, icon_path, fail):
     groups = [k for k in found if k[0] == RT_GROUP_ICON]
     fail.check(len(groups) == 1, "more than one icon group: %s" % groups)
     reserved, rtype, count = struct.unpack_from("<HHH", group, 0)
-    fail.check(reserved == 0 and rtype == 1 and count == 1, "icon group 107 holds %d images, not one icon" % count)
-    width, height, colours, _, planes, bits, size, icon_id = struct.unpack_from("<BBBBHHIH", group, 6)
-    fail.check((width, height, colours, planes, bits) == (32, 32, 16, 1, 4),
-               "the icon image is %dx%d, %d colours, %d planes, %d bits" % (width, height, colours, planes, bits))
-    fail.check(icon_id == 1, "the group's image is icon %d, not icon 1" % icon_id)
-    image = found.get((RT_ICON, icon_id, JAPANESE))
-    if not fail.check(image is not None, "icon %d is missing" % icon_id):
-        return
-    fail.check(len(image) == size, "icon %d is %d bytes, the group says %d" % (icon_id, len(image), size))
-    header_size, bmp_width, bmp_height, _, bmp_bits = struct.unpack_from("<IiiHH", image, 0)
-    fail.check((header_size, bmp_width, bmp_height, bmp_bits) == (40, 32, 64, 4),
-               "icon 1's bitmap header is %s" % ((header_size, bmp_width, bmp_height, bmp_bits),))
+    fail.check(reserved == 0 and rtype == 1 and count == len(ICON_SIZES),
+               "icon group 107 holds %d images, not %d" % (count, len(ICON_SIZES)))
     with open(icon_path, "rb") as f:
         ico = f.read()
-    ico_size, ico_offset = struct.unpack_from("<II", ico, 6 + 8)
-    fail.check(image == ico[ico_offset:ico_offset + ico_size], "icon 1 differs from %s" % icon_path)
+    icons = [k for k in found if k[0] == RT_ICON]
+    fail.check(len(icons) == len(ICON_SIZES), "%d icon images, expected %d" % (len(icons), len(ICON_SIZES)))
+    for index, want in enumerate(ICON_SIZES[:count]):
+        width, height, colours, _, planes, bits, size, icon_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * index)
+        where = "icon group 107, image %d (%d pixels)" % (index, want)
+        side = 0 if want == 256 else want  # 256 is written as 0
+        fail.check((width, height, colours, planes, bits) == (side, side, 0, 1, 32),
+                   "%s: %dx%d, %d colours, %d planes, %d bits; expected true colour with alpha (32 bits)"
+                   % (where, width, height, colours, planes, bits))
+        fail.check(icon_id == index + 1, "%s is icon %d, not icon %d" % (where, icon_id, index + 1))
+        image = found.get((RT_ICON, icon_id, JAPANESE))
+        if not fail.check(image is not None, "%s: icon %d is missing" % (where, icon_id)):
+            continue
+        fail.check(len(image) == size, "%s: icon %d is %d bytes, the group says %d" % (where, icon_id, len(image), size))
+        decoded = png_image(image)
+        if not fail.check(decoded is not None, "%s: icon %d is no sound PNG image" % (where, icon_id)):
+            continue
+        pwidth, pheight, depth, colour, rows = decoded
+        fail.check((pwidth, pheight, depth, colour) == (want, want, 8, 6),
+                   "%s: the PNG is %dx%d, depth %d, colour type %d; expected %dx%d 8-bit RGBA"
+                   % (where, pwidth, pheight, depth, colour, want, want))
+        fail.check(len(rows) == want and all(len(r) == 1 + 4 * want for r in rows),
+                   "%s: the PNG's pixel data does not hold %d rows of %d pixels" % (where, want, want))
+        ico_size, ico_offset = struct.unpack_from("<II", ico, 6 + 16 * index + 8)
+        fail.check(image == ico[ico_offset:ico_offset + ico_size], "%s differs from %s" % (where, icon_path))
+
+
+MANIFEST_NS = {
+    "asm1": "urn:schemas-microsoft-com:asm.v1",
+    "asm2": "urn:schemas-microsoft-com:asm.v2",
+    "asm3": "urn:schemas-microsoft-com:asm.v3",
+    "ws2005": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+}
+
+
+def check_manifest(found, manifest_path, fail):
+    """The application manifest: resource 1 of type 24 in the neutral language, the bytes of
+    res/cascato.manifest, declaring system DPI awareness, the common controls of version 6 and
+    the rights of the caller."""
+    manifests = [k for k in found if k[0] == RT_MANIFEST]
+    fail.check(manifests == [(RT_MANIFEST, 1, 0)], "manifest resources %s, expected one: 1, language neutral" % manifests)
+    data = found.get((RT_MANIFEST, 1, 0))
+    if data is None:
+        return
+    with open(manifest_path, "rb") as f:
+        fail.check(data == f.read(), "the manifest differs from %s" % manifest_path)
+    try:
+        root = ElementTree.fromstring(data)
+    except ElementTree.ParseError as error:
+        fail.check(False, "the manifest is no well-formed XML: %s" % error)
+        return
+    fail.check(root.tag == "{%s}assembly" % MANIFEST_NS["asm1"] and root.get("manifestVersion") == "1.0",
+               "the manifest's root is %s, not an assembly of manifest version 1.0" % root.tag)
+    aware = root.findall("asm3:application/asm3:windowsSettings/ws2005:dpiAware", MANIFEST_NS)
+    fail.check([e.text.strip().lower() for e in aware] == ["true"],
+               "the manifest declares dpiAware %s, expected true (system DPI aware)" % [e.text for e in aware])
+    wanted = {"type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
+              "processorArchitecture": "*", "publicKeyToken": "6595b64144ccf1df", "language": "*"}
+    dependencies = [dict(e.attrib) for e in root.findall(
+        "asm1:dependency/asm1:dependentAssembly/asm1:assemblyIdentity", MANIFEST_NS)]
+    fail.check(dependencies == [wanted], "the manifest depends on %s, expected the common controls 6.0" % dependencies)
+    levels = [e.get("level") for e in root.findall(
+        "asm2:trustInfo/asm2:security/asm2:requestedPrivileges/asm2:requestedExecutionLevel", MANIFEST_NS)]
+    fail.check(levels == ["asInvoker"], "the manifest asks for execution levels %s, expected asInvoker" % levels)
 
 
 def check_dialog(found, fail):
@@ -376,6 +467,7 @@ def main():
     parser.add_argument("exe")
     parser.add_argument("--texts", default=os.path.join(ROOT, "res", "texts.txt"))
     parser.add_argument("--icon", default=os.path.join(ROOT, "res", "cascato.ico"))
+    parser.add_argument("--manifest", default=os.path.join(ROOT, "res", "cascato.manifest"))
     parser.add_argument("--objects", help="a file naming the program's objects, one a line")
     parser.add_argument("--objdump", default="i686-w64-mingw32-objdump")
     args = parser.parse_args()
@@ -388,10 +480,11 @@ def main():
         dlls = check_headers(image, fail)
         found = resources(image)
         kinds = sorted({k[0] for k in found})
-        fail.check(set(kinds) <= {RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION},
+        fail.check(set(kinds) <= {RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST},
                    "unexpected resource types %s" % kinds)
         string_count = check_strings(found, args.texts, fail)
         check_icon(found, args.icon, fail)
+        check_manifest(found, args.manifest, fail)
         check_dialog(found, fail)
         check_version(found, fail)
         if args.objects:
@@ -402,7 +495,7 @@ def main():
         for item in fail.items:
             print("check-resources: %s: %s" % (args.exe, item), file=sys.stderr)
         return 1
-    print("check-resources: %s: i386 GUI, imports %s; %d strings, icon 107, dialog 130, version 2.2.6.2%s: all good"
+    print("check-resources: %s: i386 GUI, imports %s; %d strings, icon 107 (5 sizes), dialog 130, version 2.2.6.2, manifest%s: all good"
           % (args.exe, ", ".join(dlls), string_count,
              "; %d objects without start-up code" % object_count if args.objects else ""))
     return 0

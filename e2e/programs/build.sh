@@ -7,6 +7,7 @@
 #   backdrop.exe                                      a desktop under everything (keeps keys seen)
 #   clipboard.exe, winspy.exe, menuprobe.exe,         console tools that look from outside
 #   shortnames.exe
+#   iconprobe.exe                                     reads an executable's icon as the system does
 #   one_menu.exe                                      the start-up benchmark's floor (no C runtime)
 #   raw_launch.exe                                    starts Cascato with an exact command line (no C runtime)
 set -euo pipefail
@@ -35,6 +36,9 @@ build clipboard.exe clipboard.cpp -mconsole
 build winspy.exe winspy.cpp -mconsole
 build menuprobe.exe menuprobe.cpp -mconsole
 build shortnames.exe shortnames.cpp -mconsole
+if [ ! -f "$out/iconprobe.exe" ] || [ "$here/iconprobe.cpp" -nt "$out/iconprobe.exe" ]; then
+    "$cxx" "${flags[@]}" -mconsole -o "$out/iconprobe.exe" "$here/iconprobe.cpp" -lgdi32
+fi
 # raw_launch.exe: starts a program with a command line given byte for byte (tests/wine/raw_launch.cpp).
 if [ ! -f "$out/raw_launch.exe" ] || [ "$here/../../tests/wine/raw_launch.cpp" -nt "$out/raw_launch.exe" ]; then
     "$cxx" -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-stack-protector -nostartfiles \

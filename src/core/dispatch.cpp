@@ -24,6 +24,8 @@ enum : int {
     kMessageTextSize = 127,
     kTitleAskProgram = 0,
     kTitleAskParameters = 14,
+    kHelpFormatSize = 256,  // the box for a help file that does not open: its format
+    kShellErrorLast = 32,   // ShellExecuteA returns a value above this when it started something
 };
 
 const char kSelectPrefix[] = "/SELECT,";
@@ -318,6 +320,25 @@ void OpenWithShell(const char* file) {
     ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+// F1: the help file beside the program, opened with its program. When there is no such file, or
+// the shell cannot open it (no program for it), a box names the file looked for and the guide that
+// comes with the program, so F1 never ends the program without a word. The file is looked for
+// first, so that a missing one never brings up the shell's own error box.
+void OpenHelpFile() {
+    LoadListFile(0, nullptr);
+    const char* file = launcher.scratchText;
+    if (GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES) {
+        HINSTANCE result = ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL);
+        if (reinterpret_cast<INT_PTR>(result) > kShellErrorLast) return;
+    }
+    // The format holds one %s; the text holds the format and the name, whatever their lengths.
+    char format[kHelpFormatSize];
+    char text[kHelpFormatSize + MAX_PATH];
+    LoadStringA(Instance(), kStringNoHelpFile, format, kHelpFormatSize);
+    wsprintfA(text, format, file);
+    MessageBoxA(nullptr, text, kToolClassName, MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND);
+}
+
 // The end-of-pass requests; returns TRUE for the next pass.
 BOOL FinishPass() {
     DWORD flags = launcher.pickFlags;
@@ -343,10 +364,7 @@ BOOL FinishPass() {
         return FALSE;
     }
     if (flags & kPickShowAgain) return TRUE;
-    if (flags & kPickHelp) {
-        LoadListFile(0, nullptr);
-        OpenWithShell(launcher.scratchText);
-    }
+    if (flags & kPickHelp) OpenHelpFile();
     return FALSE;
 }
 
