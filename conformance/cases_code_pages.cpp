@@ -365,7 +365,7 @@ void WholeTable() {
     }
     {
         Case c(kFamily, "UTF-16 to 932, best fit");
-        c.KnownDifference(Side::Wine, "the stand-in's best fit approximates the system's table by decomposition");
+        c.KnownDifference(Side::Wine, "the stand-in's best fit knows only letters with marks; the system's table has more");
         int differences = 0;
         std::string first;
         int next = 0;
