@@ -142,9 +142,10 @@ int ConvertLine(const char* line, DWORD length, WCHAR* wide, char* out, DWORD ro
 }
 
 // Returns the block the readers go on with: `block` itself when the text is code page 932 (then
-// *converted is false), or a new block of the converted text, zeros to its end (it has the room
-// of the UTF-8 text without the mark, and four bytes more), `block` freed. When
-// a block for the conversion cannot be had, the text is emptied, so that the list stays empty.
+// *converted is false), or a new block of the converted text with zeros to its end (it has the
+// room of the UTF-8 text up to where the readers would stop, without the mark, and four bytes
+// more), `block` freed. When a block for the conversion cannot be had, the text is emptied, so
+// that the list is empty rather than shown in the wrong code page.
 char* ConvertUtf8List(char* block, DWORD* length, bool* converted) {
     *converted = false;
     bool marked = *length >= 3 && static_cast<BYTE>(block[0]) == 0xEF && static_cast<BYTE>(block[1]) == 0xBB &&
