@@ -664,6 +664,16 @@ TEST_F(Utf8ListTest, FailedAllocations) {
     }
 }
 
+TEST_F(Utf8ListTest, ListFileNamedOnTheCommandLine) {
+    launcher.sourceKind = 127;
+    standin::AddFile("C:\\Lists\\tools.txt", BOM "*" U8_DATA "\r\nC:\\" U8_DATA "\r\n");
+    lstrcpyA(launcher.path, "C:\\Lists\\tools.txt");
+    EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
+    EXPECT_EQ((std::vector<std::string>{SJ_DATA}), Captions(standin::MenuItems(menu)));
+    EXPECT_EQ((std::vector<std::string>{"C:\\" SJ_DATA}), Paths(1));
+    EXPECT_STREQ("C:\\Lists\\tools.txt", launcher.path);
+}
+
 TEST_F(Utf8ListTest, ProgramList) {
     struct Row {
         const char* name;
