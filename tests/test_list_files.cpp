@@ -555,7 +555,7 @@ TEST_F(Utf8ListTest, WhichTextsAreUtf8) {
         {"mark, a cut sequence at the end of a line", BOM "*\xE3\x81\nC:\\Tools\n", {"C:\\Tools"}, {"C:\\Tools"}},
         {"mark, a cut sequence at the end of the text", BOM "C:\\Tools\n\xE3\x81", {"C:\\Tools"}, {"C:\\Tools"}},
         {"mark, a surrogate in UTF-8", BOM "\\\\srv\\\xED\xA0\x80\n\\\\srv\\ok\n", {"\\\\srv\\ok"}, {"\\\\srv\\ok"}},
-        {"no mark, broken UTF-8: read as 932", "*" U8_A "\x80\nC:\\Tools\n", {"" U8_A "\x80"}, {"C:\\Tools"}},
+        {"no mark, broken UTF-8: read as 932", "*" U8_A "\x80\nC:\\Tools\n", {U8_A "\x80"}, {"C:\\Tools"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
