@@ -584,7 +584,7 @@ TEST_F(Utf8ListTest, LengthsAreThoseOfTheConvertedText) {
     struct Row {
         const char* name;
         std::string text;
-        std::vector<std::string> captions;
+        std::vector<std::string> paths;  // of the items, in the table
     };
     const std::vector<Row> rows = {
         // ｱ is three bytes in UTF-8 and one in code page 932: four bytes in all, no path line.
@@ -597,10 +597,12 @@ TEST_F(Utf8ListTest, LengthsAreThoseOfTheConvertedText) {
         SCOPED_TRACE(row.name);
         SetUp();
         auto items = Build(row.text);
-        if (row.captions.empty())
+        if (row.paths.empty()) {
             EXPECT_TRUE(IsEmptyList(items));
-        else
-            EXPECT_EQ(row.captions, Captions(items));
+        } else {
+            ASSERT_EQ(row.paths.size(), items.size());
+            EXPECT_EQ(row.paths, Paths(static_cast<int>(row.paths.size())));
+        }
         FreeTable();
     }
 }
