@@ -201,6 +201,17 @@ void Lengths() {
         CONF_CHECK_INT(GetLastError(), kUnset);
     }
     {
+        // The launcher asks only for the size to learn whether a text is valid.
+        Case c(kFamily, "MultiByteToWideChar size query of a refused text");
+        SetLastError(kUnset);
+        CONF_CHECK_INT(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "ab\x95\x5C", 4, nullptr, 0), 0);
+        CONF_CHECK_INT(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+        SetLastError(kUnset);
+        CONF_CHECK_INT(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "\xE3\x81\x82\xE3\x81", 5, nullptr, 0), 0);
+        CONF_CHECK_INT(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+        CONF_CHECK_INT(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "\xE3\x81\x82\xE3\x81\x84", 6, nullptr, 0), 3);
+    }
+    {
         Case c(kFamily, "MultiByteToWideChar one unit short");
         WCHAR out[4] = {0x1111, 0x1111, 0x1111, 0x1111};
         SetLastError(kUnset);
@@ -234,6 +245,17 @@ void Lengths() {
         BOOL used = 7;
         CONF_CHECK_INT(WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, text.data(), 3, nullptr, 0, nullptr, &used), 4);
         CONF_CHECK_INT(used, TRUE);
+    }
+    {
+        // A refused conversion into too small a room writes what fits; the launcher clears it.
+        Case c(kFamily, "WideCharToMultiByte the default character in a short room");
+        const Wide text = Units({0x3042, 0xAC00, 0x3042});
+        char out[4] = {'#', '#', '#', '#'};
+        BOOL used = 7;
+        SetLastError(kUnset);
+        CONF_CHECK_INT(WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, text.data(), 3, out, 4, nullptr, &used), 0);
+        CONF_CHECK_INT(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+        CONF_CHECK_BYTES(std::string(out, 3), "\x82\xA0?");
     }
     {
         Case c(kFamily, "WideCharToMultiByte a double-byte character one byte short");
@@ -343,7 +365,7 @@ void WholeTable() {
     }
     {
         Case c(kFamily, "UTF-16 to 932, best fit");
-        c.KnownDifference(Side::Wine, "the stand-in's best fit approximates the system's table by decomposition");
+        c.KnownDifference(Side::Wine, "the stand-in's best fit knows only letters with marks; the system's table has more");
         int differences = 0;
         std::string first;
         int next = 0;

@@ -282,6 +282,36 @@ for _case in PICK_CASES:
 
 
 # ---------------------------------------------------------------------------------------------
+# List files as Notepad saves them
+
+def run_utf8_favourites(ctx, name, mark):
+    """A favourites file saved as UTF-8, with or without the byte-order mark: its Japanese caption
+    shows, its Japanese path opens, and a caption code page 932 has no code for is dropped."""
+    s = ctx.session(name)
+    try:
+        lines = ["*ソフト表の中", "D:\\Kanji\\ソフト表", "*한국어", "D:\\Data\\Sub"]
+        contents = mark + "\r\n".join(lines).encode("utf-8") + b"\r\n"
+        list_file = os.path.join(s.p.program_dir, "CascaVF.TXT")
+        with open(list_file, "wb") as f:
+            f.write(contents)
+        s.start("-VF", "/100*300")
+        s.wait_menu()
+        expect_equal(s.texts(), ["ソフト表の中", "D:\\Data\\Sub", None, UP], "root menu from the UTF-8 list")
+        s.open("ソフト表の中")
+        s.click("表.cto")
+        end_normally(s)
+        expect_launches(s, [("opener", '"D:\\Kanji\\ソフト表\\表.cto"', "D:\\Kanji\\ソフト表")])
+        with open(list_file, "rb") as f:
+            expect(f.read() == contents, "the list file is left as it was")
+    finally:
+        s.finish()
+
+
+scenario("utf8-favourites-with-byte-order-mark")(lambda ctx: run_utf8_favourites(ctx, "utf8-mark", b"\xef\xbb\xbf"))
+scenario("utf8-favourites-without-byte-order-mark")(lambda ctx: run_utf8_favourites(ctx, "utf8-no-mark", b""))
+
+
+# ---------------------------------------------------------------------------------------------
 # Copying paths
 
 @scenario("two-right-picks-then-shift-escape-copy-both")

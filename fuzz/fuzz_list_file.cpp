@@ -3,8 +3,12 @@
 // the rows per column and whether the root or a sub-menu is built; the rest is the file.
 // Checked after every input:
 // - the menu is never empty and holds at most 512 list items;
-// - the table's block is the file's bytes and four zeros, and every path entry points inside it,
-//   is terminated inside it, is no longer than path can hold and is the text of its item's line;
+// - the table's block is the file's bytes and four zeros (a UTF-8 file's: at most as many bytes
+//   as the file has after its byte-order mark, and four, ending in zeros), and every path entry points
+//   inside it, is terminated inside it, is no longer than path can hold and is the text of its
+//   item's line;
+// - a file with the byte-order mark gives only valid code-page-932 captions, paths and command
+//   box entries;
 // - an item opening a sub-menu opens a level menu of level 2 to 31;
 // - every file handle is closed and, once the table is freed, no heap block is left; the command
 //   box's reading leaves no block behind either.
@@ -30,6 +34,15 @@ int LevelOf(HMENU menu) {
     return -1;
 }
 
+bool HasMark(const std::string& contents) { return contents.compare(0, 3, "\xEF\xBB\xBF") == 0; }
+
+// Text as code page 932 has it: every lead byte with a defined trail byte, no byte that stands for
+// no character.
+bool IsCodePage932(const char* text) {
+    size_t length = std::strlen(text);
+    return length == 0 || MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0) > 0;
+}
+
 void CheckList(HMENU menu, const std::string& contents) {
     auto items = standin::MenuItems(menu);
     Require(!items.empty() && items.size() <= 512);
@@ -41,8 +54,11 @@ void CheckList(HMENU menu, const std::string& contents) {
     }
     const char* block = table[0];
     long size = standin::GlobalBlockSize(table[0]);
-    Require(size == static_cast<long>(contents.size() + 4));
-    for (int i = 0; i < 4; ++i) Require(block[contents.size() + i] == 0);
+    bool marked = HasMark(contents);
+    // A converted text may stop early, at a NUL that begins a line.
+    long room = static_cast<long>(contents.size() + 4 - (marked ? 3 : 0));
+    Require(size == room || (size < room && size >= 4));
+    for (int i = 1; i <= 4; ++i) Require(block[size - i] == 0);
     bool empty = items.size() == 1 && items[0].id == kIdInformation && (items[0].flags & MF_GRAYED);
     if (empty) return;
     long entries = standin::GlobalBlockSize(table) / static_cast<long>(sizeof(char*));
@@ -54,6 +70,7 @@ void CheckList(HMENU menu, const std::string& contents) {
         Require(end != nullptr && end - entry <= kPathTextMax);
         // A path line is a list item only when it starts like one.
         Require((entry[0] == '\\' && entry[1] == '\\') || (entry[1] == ':' && entry[2] == '\\'));
+        if (marked) Require(IsCodePage932(entry) && IsCodePage932(items[n].text.c_str()));
         if (items[n].subMenu != nullptr) {
             int level = LevelOf(items[n].subMenu);
             Require(level >= 2 && level <= kDeepestLevel);
@@ -73,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
     standin::SetModuleFileName("D:\\Tools\\Launcher.exe");
     standin::AddFolder("C:\\Windows\\System");
+    standin::AddFolder("C:\\\x83\x66\x81\x5B\x83\x5E\\\x95\x5C");  // C:\データ\表, for UTF-8 lists
     standin::AddFile("C:\\Windows\\notepad.exe");
     standin::AddFile(kFavourites, contents);
     launcher.rowsPerColumn = 1 + (data[0] & 0x1F);
@@ -99,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HWND combo = standin::CreateNativeWindow("ComboBox", [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
         if (message == CB_ADDSTRING) {
             Require(lParam != 0);
-            added += std::strlen(reinterpret_cast<const char*>(lParam)) + 1;
+            const char* entry = reinterpret_cast<const char*>(lParam);
+            if (HasMark(contents)) Require(IsCodePage932(entry));
+            added += std::strlen(entry) + 1;
         }
         return 0;
     });

@@ -165,7 +165,7 @@ TEST_F(ListFileTest, LineRulesAndCaptions) {
         {"a missing path takes its caption along", "*gone\nC:\\Missing\nC:\\Tools\n", {"C:\\Tools"}, {"C:\\Tools"}},
         {"a NUL ends a line like LF", std::string("*cap\0C:\\Tools", 13), {"cap"}, {"C:\\Tools"}},
         {"a NUL after a line end ends the text", std::string("C:\\A\r\n\0C:\\Tools\n", 16), {"C:\\A"}, {"C:\\A"}},
-        {"a byte-order mark belongs to the first line", "\xef\xbb\xbf" "C:\\Tools\n", {}, {}},
+        {"a byte-order mark marks UTF-8 and is dropped", "\xef\xbb\xbf" "C:\\Tools\n", {"C:\\Tools"}, {"C:\\Tools"}},
         {"caption after the last item is no item", "C:\\A\r\n*late\n", {"C:\\A"}, {"C:\\A"}},
     };
     for (const auto& row : rows) {
@@ -466,6 +466,240 @@ TEST_F(ListFileTest, AnyBytesStayInsideTheBlock) {
             EXPECT_TRUE(entry >= block && entry < block + size) << i;
         }
         FreeTable();
+    }
+}
+
+// UTF-8 lists, with and without the byte-order mark, against code-page-932 lists that must read
+// as before. Texts are spelled in bytes: U8 is UTF-8, SJ the same text in code page 932.
+#define BOM "\xEF\xBB\xBF"
+#define U8_DATA "\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF"  // データ
+#define SJ_DATA "\x83\x66\x81\x5B\x83\x5E"
+#define U8_MEMO "\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3"  // メモ帳: valid code page 932 byte for byte too
+#define SJ_MEMO "\x83\x81\x83\x82\x92\xA0"
+#define U8_TABLE "\xE8\xA1\xA8"  // 表, whose code-page-932 trail byte is 0x5C
+#define SJ_TABLE "\x95\x5C"
+#define U8_A "\xE3\x81\x82"  // あ
+#define SJ_A "\x82\xA0"
+#define U8_HANGUL "\xED\x95\x9C"  // 한: no code in code page 932
+#define U8_E_ACUTE "\xC3\xA9"     // é: only a best fit 'e' in code page 932
+
+class Utf8ListTest : public ListFileTest {
+protected:
+    void SetUp() override {
+        ListFileTest::SetUp();
+        standin::AddFolder("C:\\Tools");
+        standin::AddFolder("C:\\" SJ_DATA);
+        standin::AddFolder("C:\\" SJ_TABLE);
+        standin::AddFolder("C:\\Cafe");
+    }
+};
+
+TEST_F(Utf8ListTest, WhichTextsAreUtf8) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::string> captions;
+        std::vector<std::string> paths;
+    };
+    const std::vector<Row> rows = {
+        // UTF-8 with the mark.
+        {"mark: Japanese caption and path", BOM "*" U8_DATA "\r\nC:\\" U8_DATA "\r\n", {SJ_DATA}, {"C:\\" SJ_DATA}},
+        {"mark: ASCII only", BOM "*Tools\nC:\\Tools\n", {"Tools"}, {"C:\\Tools"}},
+        {"mark alone", BOM, {}, {}},
+        {"mark, then a NUL: no text", std::string(BOM "\0C:\\Tools\n", 13), {}, {}},
+        {"mark: text that is valid code page 932 too", BOM "*" U8_MEMO "\nC:\\Tools\n", {SJ_MEMO}, {"C:\\Tools"}},
+        {"mark: a NUL after a line end ends the text", std::string(BOM "C:\\Tools\n\0C:\\" U8_DATA "\n", 25),
+         {"C:\\Tools"}, {"C:\\Tools"}},
+        {"mark twice: the second is no character of code page 932", BOM BOM "C:\\Tools\n*x\nC:\\Tools\n", {"x"},
+         {"C:\\Tools"}},
+        // UTF-8 without the mark.
+        {"no mark: Japanese caption and path", "*" U8_DATA "\r\nC:\\" U8_DATA "\r\n", {SJ_DATA}, {"C:\\" SJ_DATA}},
+        {"no mark: valid code page 932 too, but kana and kanji as UTF-8", "*" U8_MEMO "\nC:\\Tools\n", {SJ_MEMO},
+         {"C:\\Tools"}},
+        {"no mark: a path whose trail byte is 0x5C", "C:\\" U8_TABLE "\\\n", {"C:\\" SJ_TABLE}, {"C:\\" SJ_TABLE}},
+        {"no mark: an accented letter with Japanese text", "*Caf" U8_E_ACUTE "\nC:\\Tools\n*" U8_MEMO "\n\\\\srv\\x\n",
+         {"C:\\Tools", SJ_MEMO}, {"C:\\Tools", "\\\\srv\\x"}},
+        // Code page 932 that must read as before.
+        {"932: kana caption and path", "*" SJ_DATA "\r\nC:\\" SJ_DATA "\r\n", {SJ_DATA}, {"C:\\" SJ_DATA}},
+        {"932: kanji with trail byte 0x5C", "*" SJ_TABLE "\nC:\\" SJ_TABLE "\n", {SJ_TABLE}, {"C:\\" SJ_TABLE}},
+        {"932: half-width katakana that are valid UTF-8 of a Latin letter", "*\xC3\xBD\nC:\\Tools\n", {"\xC3\xBD"},
+         {"C:\\Tools"}},
+        {"932: half-width katakana that are valid UTF-8 of a Cyrillic letter", "*\xD0\xB1\nC:\\Tools\n",
+         {"\xD0\xB1"}, {"C:\\Tools"}},
+        {"932: second-level kanji that are valid UTF-8 of no Japanese text", "*\xE0\xA0\x99\x40\nC:\\Tools\n",
+         {"\xE0\xA0\x99\x40"}, {"C:\\Tools"}},
+        {"932: half-width katakana that are valid UTF-8 of an accented letter", "*Caf\xC3\xA9\nC:\\Tools\n",
+         {"Caf\xC3\xA9"}, {"C:\\Tools"}},
+        {"932: the byte 0xFF is a caption as before", "\xFF\nC:\\Tools\n", {"\xFF"}, {"C:\\Tools"}},
+        {"932: the mark's first two bytes alone", "\xEF\xBB" "C:\\Tools\n", {}, {}},
+        // Where the rules meet: second-level kanji that are valid UTF-8 of a wave dash read as UTF-8,
+        // and the wave dash has no code in code page 932, so the caption goes.
+        {"932 taken for UTF-8: second-level kanji that read as a wave dash", "*\xE3\x80\x9C\x40\nC:\\Tools\n",
+         {"C:\\Tools"}, {"C:\\Tools"}},
+        // Mixed and broken.
+        {"no mark, a UTF-8 line and a 932 line: read as 932",
+         "*" U8_DATA "\nC:\\" U8_DATA "\n*" SJ_TABLE "\nC:\\" SJ_TABLE "\n", {SJ_TABLE}, {"C:\\" SJ_TABLE}},
+        {"mark, then a 932 path: the broken line is a missing path",
+         BOM "*gone\nC:\\" SJ_TABLE "\nC:\\Tools\n", {"C:\\Tools"}, {"C:\\Tools"}},
+        {"mark, a path without a code in 932 is missing", BOM "*gone\nC:\\" U8_HANGUL "\nC:\\Tools\n", {"C:\\Tools"},
+         {"C:\\Tools"}},
+        {"mark, a caption without a code in 932 is dropped", BOM "*x\n*" U8_HANGUL "\nC:\\Tools\n", {"C:\\Tools"},
+         {"C:\\Tools"}},
+        {"mark, a plain line without a code in 932 is no caption", BOM U8_HANGUL "\nC:\\Tools\n", {"C:\\Tools"},
+         {"C:\\Tools"}},
+        // A line that failed to convert leaves nothing of its attempt behind: here the two bytes
+        // "ab" would have made way for the marker and its LF, and the rest read as a path line.
+        {"mark, nothing of a failed line is left", BOM "ab\\\\srv\\share" U8_HANGUL "\n", {}, {}},
+        {"mark, no best fit opens another folder", BOM "C:\\Caf" U8_E_ACUTE "\n", {}, {}},
+        {"mark, private use for the byte 0xA0 is refused", BOM "\\\\srv\\\xEF\xA3\xB0\n", {}, {}},
+        {"mark, a cut sequence at the end of a line", BOM "*\xE3\x81\nC:\\Tools\n", {"C:\\Tools"}, {"C:\\Tools"}},
+        {"mark, a cut sequence at the end of the text", BOM "C:\\Tools\n\xE3\x81", {"C:\\Tools"}, {"C:\\Tools"}},
+        {"mark, a surrogate in UTF-8", BOM "\\\\srv\\\xED\xA0\x80\n\\\\srv\\ok\n", {"\\\\srv\\ok"}, {"\\\\srv\\ok"}},
+        {"no mark, broken UTF-8: read as 932", "*" U8_A "\x80\nC:\\Tools\n", {U8_A "\x80"}, {"C:\\Tools"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto items = Build(row.text);
+        if (row.captions.empty()) {
+            EXPECT_TRUE(IsEmptyList(items));
+        } else {
+            EXPECT_EQ(row.captions, Captions(items));
+            // The table holds as many paths as there are items.
+            if (items.size() == row.paths.size()) EXPECT_EQ(row.paths, Paths(static_cast<int>(row.paths.size())));
+        }
+        EXPECT_TRUE(standin::FileContents(kFavourites) == row.text) << "the file itself is never changed";
+        FreeTable();
+    }
+}
+
+// The line rules apply to the converted bytes, not to the UTF-8 ones.
+TEST_F(Utf8ListTest, LengthsAreThoseOfTheConvertedText) {
+    std::string fits = "\\\\";  // 2 + 129 x 2 = 260 bytes in code page 932, 389 in UTF-8
+    std::string fitsSj = "\\\\";
+    for (int i = 0; i < 129; ++i) {
+        fits += U8_A;
+        fitsSj += SJ_A;
+    }
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::string> paths;  // of the items, in the table
+    };
+    const std::vector<Row> rows = {
+        // ｱ is three bytes in UTF-8 and one in code page 932: four bytes in all, no path line.
+        {"four converted bytes are no path line", BOM "C:\\\xEF\xBD\xB1\n", {}},
+        {"five with the CR are one", BOM "A:\\\xEF\xBD\xB1\r\n", {"A:\\\xB1"}},
+        {"a path of 260 converted bytes fits", BOM + fits + "\n", {fitsSj}},
+        {"one more byte does not", BOM + fits + "z\n", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto items = Build(row.text);
+        if (row.paths.empty()) {
+            EXPECT_TRUE(IsEmptyList(items));
+        } else {
+            ASSERT_EQ(row.paths.size(), items.size());
+            EXPECT_EQ(row.paths, Paths(static_cast<int>(row.paths.size())));
+        }
+        FreeTable();
+    }
+}
+
+TEST_F(Utf8ListTest, ConvertedTextHasABlockOfItsOwn) {
+    const std::string text = BOM "*" U8_DATA "\r\nC:\\" U8_DATA "\r\n";
+    auto items = Build(text);
+    ASSERT_EQ(1u, items.size());
+    const char* block = launcher.listTable[0];
+    // The block has the room of the UTF-8 text without the mark, and four bytes more.
+    long size = standin::GlobalBlockSize(const_cast<char*>(block));
+    ASSERT_EQ(static_cast<long>(text.size() - 3 + 4), size);
+    std::string expected = "*" SJ_DATA;  // the lines as cut by the reader
+    expected += '\0';
+    expected += '\n';
+    expected += "C:\\" SJ_DATA;
+    expected += '\0';
+    expected += '\n';
+    expected.append(4, '\0');
+    EXPECT_EQ(expected, std::string(block, expected.size()));
+    EXPECT_EQ(block + 1 + std::strlen(SJ_DATA) + 2, launcher.listTable[1]);  // after "*データ" CR LF
+    EXPECT_EQ(2, standin::LiveGlobalBlocks());  // the file's own block and the wide text are freed
+    EXPECT_EQ(text, standin::FileContents(kFavourites));
+    EXPECT_EQ(0, standin::OpenFileHandles());
+}
+
+TEST_F(Utf8ListTest, CodePage932TextKeepsItsBlock) {
+    const std::string text = "*" SJ_DATA "\r\nC:\\" SJ_DATA "\r\n";
+    standin::FailGlobalAllocAfter(2);  // the text block and the table: a third would fail
+    auto items = Build(text);
+    standin::FailGlobalAllocAfter(-1);
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ(static_cast<long>(text.size() + 4), standin::GlobalBlockSize(launcher.listTable[0]));
+}
+
+TEST_F(Utf8ListTest, FailedAllocations) {
+    struct Row {
+        const char* name;
+        std::string text;
+        int successfulAllocations;
+    };
+    const std::vector<Row> rows = {
+        {"wide text, with the mark", BOM "\\\\a\\b\n", 1},
+        {"converted text, with the mark", BOM "\\\\a\\b\n", 2},
+        {"table after the conversion", BOM "\\\\a\\b\n", 3},
+        {"wide text, without the mark", U8_DATA "\n\\\\a\\b\n", 1},
+        {"converted text, without the mark", U8_DATA "\n\\\\a\\b\n", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::AddFile(kFavourites, row.text);
+        standin::FailGlobalAllocAfter(row.successfulAllocations);
+        EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
+        standin::FailGlobalAllocAfter(-1);
+        EXPECT_TRUE(IsEmptyList(standin::MenuItems(menu)));
+        if (launcher.listTable != nullptr) EXPECT_EQ(0, launcher.listTable[0][0]);
+        FreeTable();
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+        EXPECT_EQ(0, standin::OpenFileHandles());
+    }
+}
+
+TEST_F(Utf8ListTest, ListFileNamedOnTheCommandLine) {
+    launcher.sourceKind = 127;
+    standin::AddFile("C:\\Lists\\tools.txt", BOM "*" U8_DATA "\r\nC:\\" U8_DATA "\r\n");
+    lstrcpyA(launcher.path, "C:\\Lists\\tools.txt");
+    EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
+    EXPECT_EQ((std::vector<std::string>{SJ_DATA}), Captions(standin::MenuItems(menu)));
+    EXPECT_EQ((std::vector<std::string>{"C:\\" SJ_DATA}), Paths(1));
+    EXPECT_STREQ("C:\\Lists\\tools.txt", launcher.path);
+}
+
+TEST_F(Utf8ListTest, ProgramList) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::string> entries;
+    };
+    const std::vector<Row> rows = {
+        {"mark: every line converted", BOM "notepad\r\n" U8_MEMO ";/a\r\n\r\n*x", {"notepad", SJ_MEMO ";/a", "", "*x"}},
+        {"no mark", U8_MEMO "\n" U8_DATA, {SJ_MEMO, SJ_DATA}},
+        {"a line that cannot be converted is left out", BOM "a\n" U8_HANGUL "\n\xE3\x81\nb", {"a", "b"}},
+        {"932: the byte 0xFF is an entry as before", "a\n\xFF\nb", {"a", "\xFF", "b"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> added;
+        HWND combo = standin::CreateNativeWindow("ComboBox", [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+            if (message == CB_ADDSTRING) added.push_back(reinterpret_cast<const char*>(lParam));
+            return 0;
+        });
+        standin::AddFile(kProgramList, row.text);
+        EXPECT_NE(nullptr, LoadListFile(4, combo));
+        EXPECT_EQ(row.entries, added);
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+        EXPECT_EQ(row.text, standin::FileContents(kProgramList));
     }
 }
 

@@ -7,8 +7,9 @@ Decoding is the codec's, byte for byte and pair for pair. Encoding follows the s
 character has more than one code: the lowest code outside rows 0xED and 0xEE (the NEC-selected
 IBM extensions), so U+2252 gives 0x81E0 (not 0x8790), U+2160 gives 0x8754 and U+2170 gives 0xFA40
 (Python's own encoder gives 0xEEEF there). Best-fit entries: a character with no code of its own
-whose compatibility decomposition, without its combining marks, is one character that has a code
-(so 'é' gives 'e'); nothing else is approximated, so Hangul, for one, has no best fit."""
+whose canonical decomposition, without its combining marks, is one character that has a code
+(so 'é' gives 'e'); nothing else is approximated, so Hangul, for one, has no best fit. The system's
+own best-fit table has more entries (U+00A5 gives 0x5C there): the stand-in writes '?' for them."""
 import sys
 import unicodedata
 
@@ -51,7 +52,7 @@ def tables():
     for u in range(0x80, 0x10000):
         if u in exact or 0xD800 <= u <= 0xDFFF:
             continue
-        base = "".join(c for c in unicodedata.normalize("NFKD", chr(u)) if not unicodedata.combining(c))
+        base = "".join(c for c in unicodedata.normalize("NFD", chr(u)) if not unicodedata.combining(c))
         if len(base) == 1 and ord(base) in exact and ord(base) != u:
             best[u] = exact[ord(base)]
     return single, double, exact, best

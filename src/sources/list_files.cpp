@@ -82,6 +82,125 @@ char* ReadListFile(HANDLE file, DWORD* bytesRead) {
     return block;
 }
 
+// Lists saved as UTF-8 (as Notepad saves them) are turned into code page 932 once read, line by
+// line, into a block of their own; the file itself is never touched. A text is UTF-8 when it
+// begins with the byte-order mark EF BB BF (which is dropped), or, without the mark, when it is
+// valid UTF-8 with at least one byte above 0x7F and either is no valid code-page-932 text or
+// holds kana, kanji or full-width forms when read as UTF-8. Most code-page-932 texts are no valid
+// UTF-8 (a lead byte 0x81-0x9F after an ASCII byte never is); the last clause keeps the few that
+// are (half-width katakana such as C3 BD, some second-level kanji) as they were, while a UTF-8
+// Japanese text, which is often valid code page 932 byte for byte, is still taken as UTF-8.
+// A line that is broken UTF-8 or holds a character without an exact code in code page 932 becomes
+// the one byte kUnconvertibleLine, which the readers treat as a missing path. Conversion never
+// makes a line longer: a character of one to four UTF-8 bytes takes one or two bytes here, and an
+// unconvertible line of one byte or more takes one.
+constexpr char kUnconvertibleLine = '\xFF';  // code page 932 output never holds 0xFF
+
+bool IsUnconvertibleLine(const char* line) { return line[0] == kUnconvertibleLine && line[1] == 0; }
+
+// Where the text that the readers see ends: at a NUL that begins a line.
+DWORD TextEnd(const char* text, DWORD start, DWORD length) {
+    for (DWORD i = start; i < length; ++i) {
+        if (text[i] == 0 && (i == start || text[i - 1] == '\n' || text[i - 1] == 0)) return i;
+    }
+    return length;
+}
+
+// The private-use characters that stand for the bytes 0xA0 and 0xFD-0xFF: no text a user types.
+bool IsByteStandIn(WCHAR c) { return c >= 0xF8F0 && c <= 0xF8F3; }
+
+bool IsJapaneseText(WCHAR c) {
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// The rule for a text without the mark; `wide` holds at least `length` units.
+bool ReadsAsUtf8(const char* text, DWORD length, WCHAR* wide) {
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), wide,
+                                    static_cast<int>(length));
+    if (units <= 0) return false;
+    if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0) == 0) return true;
+    for (int i = 0; i < units; ++i)
+        if (IsJapaneseText(wide[i])) return true;
+    return false;
+}
+
+// One UTF-8 line of `length` bytes into at most `room` bytes of code page 932; -1 when it
+// cannot be converted exactly. `wide` holds at least `length` units.
+int ConvertLine(const char* line, DWORD length, WCHAR* wide, char* out, DWORD room) {
+    if (length == 0) return 0;
+    if (room == 0) return -1;  // a size of 0 would only ask for the size
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line, static_cast<int>(length), wide,
+                                    static_cast<int>(length));
+    if (units <= 0) return -1;
+    for (int i = 0; i < units; ++i)
+        if (IsByteStandIn(wide[i])) return -1;
+    BOOL lacking = FALSE;
+    int bytes = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, units, out, static_cast<int>(room), nullptr,
+                                    &lacking);
+    return bytes <= 0 || lacking ? -1 : bytes;
+}
+
+// Returns the block the readers go on with: `block` itself when the text is code page 932 (then
+// *converted is false), or a new block of the converted text with zeros to its end (it has the
+// room of the UTF-8 text up to where the readers would stop, without the mark, and four bytes
+// more), `block` freed. When a block for the conversion cannot be had, the text is emptied, so
+// that the list is empty rather than shown in the wrong code page.
+char* ConvertUtf8List(char* block, DWORD* length, bool* converted) {
+    *converted = false;
+    bool marked = *length >= 3 && static_cast<BYTE>(block[0]) == 0xEF && static_cast<BYTE>(block[1]) == 0xBB &&
+                  static_cast<BYTE>(block[2]) == 0xBF;
+    DWORD start = marked ? 3 : 0;
+    DWORD end = TextEnd(block, start, *length);
+    if (!marked) {
+        bool high = false;
+        for (DWORD i = 0; i < end && !high; ++i) high = static_cast<BYTE>(block[i]) >= 0x80;
+        if (!high) return block;
+        // Most code-page-932 texts stop here, without a block of their own.
+        if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, block, static_cast<int>(end), nullptr, 0) == 0)
+            return block;
+    }
+    DWORD size = end - start;
+    WCHAR* wide = static_cast<WCHAR*>(GlobalAlloc(GMEM_FIXED, sizeof(WCHAR) * (size > 0 ? size : 1)));
+    if (wide == nullptr) {
+        block[0] = 0;
+        return block;
+    }
+    if (!marked && !ReadsAsUtf8(block, end, wide)) {
+        GlobalFree(wide);
+        return block;
+    }
+    char* text = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size + 4));
+    if (text == nullptr) {
+        GlobalFree(wide);
+        block[0] = 0;
+        return block;
+    }
+    DWORD in = start;
+    DWORD out = 0;
+    while (in < end && out < size) {
+        DWORD lineEnd = in;
+        while (lineEnd < end && block[lineEnd] != '\n' && block[lineEnd] != 0) ++lineEnd;
+        int bytes = ConvertLine(block + in, lineEnd - in, wide, text + out, size - out);
+        if (bytes < 0) {
+            // A failed conversion may have written part of the line, never more bytes than the
+            // line has: the marker replaces them all.
+            for (DWORD i = out; i < size && i - out < lineEnd - in; ++i) text[i] = 0;
+            text[out] = kUnconvertibleLine;
+            bytes = 1;
+        }
+        out += static_cast<DWORD>(bytes);
+        if (lineEnd < end && out < size) text[out++] = block[lineEnd];  // the LF or NUL
+        in = lineEnd + 1;
+    }
+    for (DWORD i = out; i < size + 4; ++i) text[i] = 0;
+    GlobalFree(wide);
+    GlobalFree(block);
+    *length = out;
+    *converted = true;
+    return text;
+}
+
 // Lines that do not begin with "*": a bound for the number of list items.
 int CountItemLines(const char* text, DWORD length) {
     int count = text[0] != 0 && text[0] != '*' ? 1 : 0;
@@ -143,7 +262,7 @@ struct LastItem {
 };
 
 // Builds the list menu from the text block; returns the number of items.
-int BuildListItems(HMENU menu, char** table, int capacity, char* text) {
+int BuildListItems(HMENU menu, char** table, int capacity, char* text, bool converted) {
     int rows = launcher.rowsPerColumn > 0 ? launcher.rowsPerColumn : 1;
     char* caption = nullptr;
     LastItem last = {0, 0, nullptr};
@@ -152,6 +271,11 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text) {
     while (*line != 0 && n < capacity) {
         int rawLength;
         char* next = CutLine(line, &rawLength);
+        if (converted && IsUnconvertibleLine(line)) {
+            caption = nullptr;  // as a missing path: nothing of the line is shown
+            line = next;
+            continue;
+        }
         if (line[0] == '*') {
             caption = line + 1;
             line = next;
@@ -243,13 +367,16 @@ char* LoadListFile(UINT_PTR target, HWND comboBox) {
         if (!comboMode) AppendEmptyListItem(menu);
         return result;
     }
+    bool converted;
+    block = ConvertUtf8List(block, &length, &converted);
 
     if (comboMode) {
         char* line = block;
         while (*line != 0) {
             int rawLength;
             char* next = CutLine(line, &rawLength);
-            SendMessageA(comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+            if (!(converted && IsUnconvertibleLine(line)))
+                SendMessageA(comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
             line = next;
         }
         GlobalFree(block);
@@ -266,6 +393,6 @@ char* LoadListFile(UINT_PTR target, HWND comboBox) {
     }
     table[0] = block;
     launcher.listTable = table;
-    if (BuildListItems(menu, table, capacity, block) == 0) AppendEmptyListItem(menu);
+    if (BuildListItems(menu, table, capacity, block, converted) == 0) AppendEmptyListItem(menu);
     return result;
 }
