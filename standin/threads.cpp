@@ -10,10 +10,12 @@
 // same, and a late answer lands exactly at its virtual time, also after the program has stopped
 // waiting for it.
 //
-// On Windows and under Wine the threads really run side by side, and a thread asked to end by
-// ExitProcess is ended wherever it is. Both let a blocked volume query block only its own thread:
-// under Wine a drive whose .windows-label is a pipe nobody writes blocks the thread that opens
-// it, and the program's thread goes on (checked by the end-to-end tests).
+// On Windows and under Wine the threads really run side by side, and ExitProcess or
+// TerminateProcess ends them wherever they are. On Windows a volume query of a mapped drive whose
+// server is gone blocks the thread that asked, for up to half a minute. Under Wine 8 the label
+// comes from its mount manager, which reads it once, when the Wine session starts: a query of the
+// program is answered at once there (e2e/scenarios.py says more). The stand-in follows Windows: a
+// slow answer holds up only the thread that asked for it.
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
