@@ -85,8 +85,11 @@ int Take(int index, DWORD deadline, char* label) {
         CloseHandle(query.thread);
         query.thread = nullptr;
     }
+    if (!query.readable) return kAnswerUnreadable;
+    // The thread has ended: the record is the program's again. A label always ends within it.
+    query.label[kVolumeLabelSize - 1] = '\0';
     if (label) lstrcpyA(label, query.label);
-    return query.readable ? kAnswerReadable : kAnswerUnreadable;
+    return kAnswerReadable;
 }
 
 }  // namespace
