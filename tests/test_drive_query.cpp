@@ -223,6 +223,47 @@ TEST_F(DriveQueryTest, WithoutThreadsEachDriveIsAskedOnTheProgramsThread) {
     EXPECT_EQ(standin::OpenThreadHandles(), 0);
 }
 
+// A late answer that the volume can be read (or the network enumerated) is kept for the next drive
+// list, which then shows the drive with its label (the network item) without asking again; a late
+// failure is asked again, and a query still running is waited for again.
+TEST_F(DriveQueryTest, TheNextDriveListUsesALateAnswer) {
+    struct Row {
+        const char* name;
+        DWORD delay;    // of D and the network alike
+        bool medium;    // D has one
+        DWORD nextAt;   // the next list, after the first was built
+        std::vector<std::string> next;
+        int queriesOfD;
+    };
+    const Row rows[] = {
+        {"readable, answered before the next list", kBound + 1, true, 1000,
+         {"(C) System", "(D) Share", kNetwork, "----", kFavourites}, 1},
+        {"still running at the next list", 5000, true, 1000,
+         {"(C) System", "(D) " + RemoteName() + " G", "----", kFavourites}, 1},
+        {"a late failure is asked again", kBound + 1, false, 1000,
+         {"(C) System", "(D) " + RemoteName() + " G", kNetwork, "----", kFavourites}, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        if (!row.medium) standin::AddDrive('D', DRIVE_REMOTE, nullptr);
+        standin::SetVolumeAnswerDelay('D', row.delay);
+        standin::SetNetworkAnswerDelay(row.delay);
+        BuildDriveList();
+        EXPECT_EQ(Lines(), (std::vector<std::string>{"(C) System", "(D) " + RemoteName() + " G", "----", kFavourites}));
+        for (HMENU& menu : launcher.levelMenus) {
+            if (menu) DestroyMenu(menu);
+            menu = nullptr;
+        }
+        standin::AdvanceClock(row.nextAt);
+
+        BuildDriveList();
+        EXPECT_EQ(Lines(), row.next);
+        EXPECT_EQ(QueriesOf("D:\\"), row.queriesOfD);
+        TearDown();
+    }
+}
+
 // ---- The retry of a late drive --------------------------------------------------------------------
 
 // Drive D (position 1) was late for the list. Highlighted at `highlightAt` (after the list was
