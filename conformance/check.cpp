@@ -143,6 +143,7 @@ int RunAllFamilies() {
     RunFileCases();
     RunMemoryCases();
     RunCodePageCases();
+    RunThreadCases();
     std::printf("%d passed, %d failed\n", total.passed, total.failed);
     std::fflush(stdout);
     return total.failed;

@@ -53,6 +53,7 @@ void RunStringCases();
 void RunFileCases();
 void RunMemoryCases();
 void RunCodePageCases();
+void RunThreadCases();
 
 // Runs every family, prints the line per family and the closing "N passed, M failed" line;
 // returns the number of failed cases.

@@ -2,6 +2,7 @@
 # Start-up benchmark (not a test): under Wine, the time from starting Cascato.exe to its root menu
 # on the screen, for the drive list and for a folder of 10,000 files, next to the floor (a program
 # that only shows one popup menu with one item). Prints every run and the medians.
+# A last row: the drive list with one more drive that cannot be read (its label a pipe).
 #
 #   e2e/bench-startup.sh [--runs N]       (default 7 runs of each)
 #

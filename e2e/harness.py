@@ -363,7 +363,8 @@ class MenuTrace:
                         new.ident = old.ident
                     items[pos] = new
         elif call == "NtUserRemoveMenu":
-            h = re.match(r"\(menu=(0x[0-9a-f]+) id=(0x[0-9a-f]+) flags=([0-9a-f]+)\)", rest)
+            # Wine prints position 0 as "id=0", every other one with "0x".
+            h = re.match(r"\(menu=(0x[0-9a-f]+) id=((?:0x)?[0-9a-f]+) flags=([0-9a-f]+)\)", rest)
             if h:
                 items = menus.setdefault(int(h.group(1), 16), [])
                 pos = int(h.group(2), 16)
@@ -559,9 +560,10 @@ class Session:
         except FileNotFoundError:
             pass
 
-    def start(self, *words, clipboard_sentinel="e2e clipboard sentinel", line=None):
+    def start(self, *words, clipboard_sentinel="e2e clipboard sentinel", line=None, before_program=None):
         """Starts Cascato.exe with the words as its arguments; with `line`, with that whole command
-        line byte for byte instead (through raw_launch.exe, which Wine's quoting cannot touch)."""
+        line byte for byte instead (through raw_launch.exe, which Wine's quoting cannot touch).
+        `before_program` is called with the Wine session up, just before the program starts."""
         for name in os.listdir(self.p.log_dir):
             os.remove(os.path.join(self.p.log_dir, name))
         env = self.p.wine_env()
@@ -577,6 +579,8 @@ class Session:
         if clipboard_sentinel is not None:
             self.clipboard_sentinel = clipboard_sentinel
             self.set_clipboard(clipboard_sentinel)
+        if before_program is not None:
+            before_program()  # with the Wine session up, just before the program starts
         xdo("mousemove", "500", "700")
         self.trace_file = open(self.trace_path, "wb")
         env = self.p.wine_env(trace=self.trace_on)

@@ -14,6 +14,7 @@ ended with Escape on the menu.
 
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -106,8 +107,28 @@ def main():
         runs = " ".join(f"{t * 1000:.0f}" for t in times)
         extra = "" if name == cases[0][0] else f"  (+{(median - floor) * 1000:.0f} over the floor)"
         print(f"{name:34s} median {median * 1000:6.0f}{extra}   runs: {runs}")
+    print_unreadable_drive_rows(prefix, args.runs, floor)
     prefix.stop_wine()
     return 0
+
+
+def print_unreadable_drive_rows(prefix, runs, floor):
+    """The drive list with one more drive, H:, whose label is a pipe nobody writes, added while the
+    Wine session runs (Wine then answers its query at once, with a failure; see the scenario
+    drive-that-never-answers-does-not-hold-up-the-drive-list). The list waits at most 250 ms for
+    any drive."""
+    import scenarios  # the drive the scenario uses
+    folder, link = scenarios.hung_drive(prefix, "H")
+    try:
+        name = "Cascato: drive list, H: unreadable"
+        one_run(prefix, "Cascato.exe", ("/100*300",), "cascato.exe")
+        times = [one_run(prefix, "Cascato.exe", ("/100*300",), "cascato.exe") for _ in range(runs)]
+    finally:
+        os.remove(link)
+        shutil.rmtree(folder, ignore_errors=True)
+    median = statistics.median(times)
+    runs_text = " ".join(f"{t * 1000:.0f}" for t in times)
+    print(f"{name:34s} median {median * 1000:6.0f}  (+{(median - floor) * 1000:.0f} over the floor)   runs: {runs_text}")
 
 
 if __name__ == "__main__":

@@ -904,6 +904,107 @@ robustness.register(scenario)
 
 
 # ---------------------------------------------------------------------------------------------
+# A drive that never answers: the drive list shows without it, the program ends at once
+#
+# Wine 8 reads a drive's .windows-label once, in its mount manager (winedevice.exe), when the
+# drive becomes known to it: at the start of the Wine session. A label that is a pipe nobody writes
+# blocks that thread for good, and the session's start waits about 30 s for it, before any program
+# runs; the program's own GetVolumeInformationA is then answered at once (an empty label). A drive
+# added while the session runs is unknown to the mount manager: its query fails at once
+# (ERROR_INVALID_FUNCTION). Under Wine a volume query of the program therefore never blocks on
+# such a drive; the host unit tests cover the query that blocks. This scenario adds the drive once
+# the session is up, as a drive that cannot be read, and checks what the program can be held to:
+# the list on the screen as soon as without it, the drive grayed with its type name, its retry,
+# and the prompt end.
+
+def hung_drive(prefix, letter):
+    """Drive `letter` whose volume label is a pipe nobody writes. Returns the folder and the link,
+    for the clean-up."""
+    folder = os.path.join(prefix.fixtures, "hung")
+    os.makedirs(folder, exist_ok=True)
+    label = os.path.join(folder, ".windows-label")
+    if not os.path.exists(label):
+        os.mkfifo(label)
+    link = os.path.join(prefix.prefix, "dosdevices", letter.lower() + ":")
+    if os.path.lexists(link):
+        os.remove(link)
+    os.symlink(folder, link)
+    return folder, link
+
+
+def time_to_screen(s, bound=30):
+    """Seconds from the start of the program to its first visible menu window."""
+    def shown():
+        return bool(harness.x_windows_of("cascato.exe")) or s.proc.poll() is not None
+    harness.wait_for("the program's first menu window", shown, bound, interval=0.005)
+    expect(s.proc.poll() is None, f"the program ended (exit code {s.proc.returncode}) before showing its menu")
+    return time.monotonic() - s.started
+
+
+@scenario("drive-that-never-answers-does-not-hold-up-the-drive-list")
+def drive_never_answers(ctx):
+    import harness_bench  # the start-up benchmark's floor: one_menu.exe, one popup menu
+    hung = drive("H", TEXTS["kStringFixedLabel"])
+    made = []
+    s = ctx.session("drive-never-answers")
+    try:
+        # Made once the Wine session is up (see above).
+        s.start("/100*300", before_program=lambda: made.extend(hung_drive(ctx.prefix, "H")))
+        shown = time_to_screen(s)
+        s.wait_menu()
+        expect_equal(s.texts(), DRIVE_LIST + [hung, None, FAVOURITES], "root menu items")
+        for item in s.items()[:len(DRIVE_LIST)]:
+            expect(item.popup and not item.grayed, f"drive item {item.text!r} opens a sub-menu and is enabled")
+        _, item = s.find(hung, 0)
+        expect(item.popup and item.grayed, f"the drive that cannot be read is grayed: flags {item.flags:#x}")
+
+        # Highlighted, it is asked again; its folder can be listed, so it opens.
+        s.hover(hung)
+        harness.wait_for("the grayed drive to be enabled once its folder is listed",
+                         lambda: not s.find(hung, 0)[1].grayed, 10)
+        expect_equal(s.trace.texts(item.ident), [".windows-label", files_item(1)], "the sub-menu of the drive")
+        s.hover(drive("D", "E2E DATA"))
+        expect("Data" in s.texts(1), f"the sub-menu of D: after the other drive: {s.texts(1)}")
+
+        s.tap("Escape")
+        s.tap("Escape")
+        closed = time.monotonic()
+        end_normally(s, timeout=10)
+        ended = time.monotonic() - closed
+        expect(ended < 3.0, f"the program ends at once: it took {ended:.1f} s")
+    finally:
+        s.finish()
+        if made:
+            os.remove(made[1])
+            shutil.rmtree(made[0], ignore_errors=True)
+
+    # The usual drive list and the floor, in the same Wine: one popup menu of one item.
+    s = ctx.session("drive-never-answers-floor", trace=False, companion=False)
+    try:
+        s.start("/100*300")
+        usual = time_to_screen(s)
+        harness.xdo("mousemove", "110", "300")  # onto the menu, for the key to reach it
+        for _ in range(3):  # the pointer may have opened a sub-menu: Escape closes it first
+            s.tap("Escape")
+            try:
+                s.wait_exit(timeout=2)
+                break
+            except CheckFailed:
+                pass
+        end_normally(s)
+        harness_bench.one_run(ctx.prefix, "one_menu.exe", (), "one_menu.exe")  # read from disk once
+        floor = min(harness_bench.one_run(ctx.prefix, "one_menu.exe", (), "one_menu.exe") for _ in range(3))
+    finally:
+        s.finish()
+    # The list waits at most 250 ms for a drive; a loaded machine may add to either time.
+    slack = 1.5
+    print(f"    drive list with a drive that cannot be read: {shown * 1000:.0f} ms to the screen, "
+          f"without it {usual * 1000:.0f} ms, floor {floor * 1000:.0f} ms", flush=True)
+    expect(shown <= floor + 0.25 + slack,
+           f"the drive list took {shown * 1000:.0f} ms to the screen, the floor {floor * 1000:.0f} ms")
+
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "system_internal.h"
 #include "ui_internal.h"
 
 namespace standin {
@@ -72,15 +73,24 @@ bool WentDownBetween(const KeyState& key, bool fromStart, uint64_t after, uint64
     return wentDown;
 }
 
+// Moves the clock forward to `time`, stopping at every moment on the way at which a thread made
+// with CreateThread gets its answer, so that the thread goes on at that very time.
+void MoveClockTo(uint64_t time) {
+    uint64_t wake = 0;
+    while (detail::NextThreadWake(&wake) && wake <= time) {
+        if (wake > clockNow) clockNow = wake;
+        detail::RunThreadsDueBy(clockNow);
+    }
+    if (time > clockNow) clockNow = time;
+}
+
 }  // namespace
 
 namespace ui {
 
 uint64_t Now64() { return clockNow; }
 
-void AdvanceTo(uint64_t time) {
-    if (time > clockNow) clockNow = time;
-}
+void AdvanceTo(uint64_t time) { MoveClockTo(time); }
 
 uint64_t ToTimeline(DWORD at) {
     // The 64-bit time with these low 32 bits that lies nearest to now (within 2^31 either way).
@@ -121,7 +131,7 @@ void ResetUi() {
 
 DWORD Now() { return static_cast<DWORD>(clockNow); }
 
-void AdvanceClock(DWORD ms) { clockNow += ms; }
+void AdvanceClock(DWORD ms) { MoveClockTo(clockNow + ms); }
 
 const std::vector<DWORD>& SleepLog() { return sleepLog; }
 
@@ -176,7 +186,7 @@ void WINAPI Sleep(DWORD milliseconds) {
     }
     // Sleep(0) gives up the rest of the time slice; here that is one millisecond, so that a polling
     // loop sees time pass.
-    clockNow += milliseconds == 0 ? 1 : milliseconds;
+    MoveClockTo(clockNow + (milliseconds == 0 ? 1 : milliseconds));
 }
 
 short WINAPI GetAsyncKeyState(int virtualKey) {

@@ -896,6 +896,12 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
         SetLastError(standin::detail::kErrorInvalidName);
         return FALSE;
     }
+    // A drive made slow answers only after its delay (standin/threads.cpp); what it answers is
+    // the machine as it is then.
+    if (!standin::detail::AwaitAnswer(root, volumeName, volumeNameSize)) {
+        SetLastError(ERROR_OPERATION_ABORTED);
+        return FALSE;
+    }
     std::string label, fileSystem = "NTFS";
     DWORD serial = 0x5A3C0000;
     if (p.rootKind == ParsedPath::RootKind::Drive) {
@@ -1067,6 +1073,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
 
 BOOL WINAPI CloseHandle(HANDLE object) {
     if (Fs().files.erase(object) != 0 || Fs().processes.erase(object) != 0) return TRUE;
+    if (standin::detail::CloseThreadHandle(object)) return TRUE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }

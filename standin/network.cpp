@@ -118,6 +118,8 @@ void ResetNetwork() { Net() = NetworkState{}; }
 // connected). RESOURCETYPE_PRINT lists nothing; usage filters GLOBALNET entries.
 DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle) {
     if (enumHandle == nullptr) return ERROR_INVALID_PARAMETER;
+    // A network made slow answers only after its delay (standin/threads.cpp).
+    if (!standin::detail::AwaitAnswer("", nullptr, 0)) return ERROR_OPERATION_ABORTED;
     if (!Net().available) return ERROR_NO_NETWORK;
     Enumeration e;
     switch (scope) {

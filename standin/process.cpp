@@ -113,5 +113,13 @@ UINT WINAPI SetErrorMode(UINT mode) {
     return previous;
 }
 
-DWORD WINAPI GetLastError(void) { return Process().lastError; }
-void WINAPI SetLastError(DWORD error) { Process().lastError = error; }
+// Every thread has its own last error, as on Windows; a thread made with CreateThread starts at 0.
+namespace {
+thread_local DWORD madeThreadLastError = 0;
+DWORD& LastError() {
+    return standin::detail::OnMadeThread() ? madeThreadLastError : Process().lastError;
+}
+}  // namespace
+
+DWORD WINAPI GetLastError(void) { return LastError(); }
+void WINAPI SetLastError(DWORD error) { LastError() = error; }

@@ -1,6 +1,7 @@
 // Shared by the stand-in's system families (not part of the control interface).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "system_api.h"
@@ -41,6 +42,19 @@ void ResetMemoryAndClipboard();
 void ResetShell();
 void ResetDialogs();
 void ResetNetwork();
+
+// A slow answer (threads.cpp): called at the start of GetVolumeInformationA (root "X:\\") and
+// WNetOpenEnumA (root ""). Returns once the answer is due: false when the wait was cut short by a
+// reset, and the call is then to fail with ERROR_OPERATION_ABORTED.
+bool AwaitAnswer(const std::string& root, const void* buffer, DWORD bufferSize);
+// The clock's next moment at which a waiting thread goes on, if any (threads.cpp).
+bool NextThreadWake(uint64_t* at);
+// Lets every thread whose answer is due by `now` go on until it ends or waits again.
+void RunThreadsDueBy(uint64_t now);
+// Whether the caller runs on a thread made with CreateThread (such a thread has its own last error).
+bool OnMadeThread();
+// CloseHandle of a thread handle: false when `handle` is no open thread handle.
+bool CloseThreadHandle(HANDLE handle);
 
 // The clipboard's CF_TEXT as an edit control pastes it: false when the clipboard is open (by the
 // program) or holds no text.

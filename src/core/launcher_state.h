@@ -37,6 +37,17 @@ enum : int { kPrefixRoom = 24, kPathSize = 264, kPathTextMax = 260 };
 // A queued pick's block: 24 bytes of room, then 248 bytes for the text.
 enum : int { kQueuedBlockSize = 272, kQueuedTextSize = kQueuedBlockSize - kPrefixRoom };
 
+// One volume query of the drive list, or the network probe, answered on a thread of its own
+// (src/sources/drive_query.cpp). While `thread` runs, the thread alone writes `readable` and
+// `label`; the record is never cleared or reused before the thread has ended.
+struct DriveQuery {
+    HANDLE thread;   // the thread of the last query; none when its answer was taken or none was made
+    BOOL readable;   // the answer: the volume could be read (the network can be enumerated)
+    char root[4];    // "X:\"; empty for the network probe
+    char label[60];  // the volume label the query read
+};
+enum : int { kDriveQueryCount = 27, kNetworkProbe = 26 };  // A: to Z:, then the network probe
+
 struct SelectionSlot {
     char* text;
     DWORD flags;
@@ -89,6 +100,9 @@ struct LauncherState {
     HWND companionWindow;
     HWND toolWindow;
     POINT popupPoint;        // where every pass shows its menu
+    // Last, and never cleared while a query's thread runs: a query that answers after the drive
+    // list was shown, even after the pass that asked it has ended, writes only here.
+    DriveQuery driveQueries[kDriveQueryCount];
 };
 
 static_assert(offsetof(LauncherState, path) == offsetof(LauncherState, pathPrefixRoom) + kPrefixRoom,

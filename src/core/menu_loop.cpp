@@ -96,6 +96,10 @@ void AppendDrives() {
     text[2] = ')';
     text[3] = ' ';
     char root[4] = {'A', ':', '\\', '\0'};
+    // Every drive is asked at once, each on a thread of its own; a drive that has not answered by
+    // the deadline is listed as one whose volume cannot be read.
+    bool withNetwork = !PathStartsWith("NET ");
+    DWORD deadline = AskDrives(withNetwork);
 
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         root[0] = letter;
@@ -105,10 +109,10 @@ void AppendDrives() {
         UINT flags = MF_POPUP;
         UINT labelId = type;
         label[0] = '\0';
-        if (type == DRIVE_REMOVABLE && letter <= 'C') {
+        if (IsFloppyDrive(letter, type)) {
             // A floppy drive: no volume query (it would spin the drive up), never grayed.
             labelId = kStringFloppyLabel;
-        } else if (!GetVolumeInformationA(root, label, kMenuTextSize, nullptr, nullptr, nullptr, nullptr, 0)) {
+        } else if (TakeVolumeLabel(letter, deadline, label) != kAnswerReadable) {
             flags |= MF_GRAYED;
             label[0] = '\0';  // whatever a failed query left there is no label
         }
@@ -124,7 +128,7 @@ void AppendDrives() {
     }
 
     // "NET " on the command line hides the network item; the probe adds nothing to any menu.
-    if (!PathStartsWith("NET ") && FillNetworkMenu(0)) {
+    if (withNetwork && TakeNetworkProbe(deadline)) {
         AppendMenuA(launcher.levelMenus[0], MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1]),
                     kNetworkItemText);
     }

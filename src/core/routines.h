@@ -67,6 +67,24 @@ int FillFolderMenu(HMENU menu, UINT_PTR listMode);
 // src/sources/network_menu.cpp
 int FillNetworkMenu(int level);
 
+// src/sources/drive_query.cpp: volume queries and the network probe on threads of their own.
+enum : int { kAnswerLate = -1, kAnswerUnreadable = 0, kAnswerReadable = 1 };
+// A removable drive A:, B: or C:, which is never asked for its volume.
+BOOL IsFloppyDrive(char letter, UINT type);
+// Asks every drive but the floppy drives for its volume, and the network probe when `withNetwork`;
+// returns the tick count until which the drive list waits for their answers.
+DWORD AskDrives(BOOL withNetwork);
+// The answer of the drive's query by `deadline`: kAnswerLate, or kAnswerReadable with its label in
+// `label` (60 bytes), or kAnswerUnreadable.
+int TakeVolumeLabel(char letter, DWORD deadline, char* label);
+// The network probe's answer by `deadline`: TRUE when the network can be enumerated.
+BOOL TakeNetworkProbe(DWORD deadline);
+// The retry of a grayed drive: asks it again and waits the same bound; FALSE when it has not
+// answered in that time, so that listing it now would wait as long.
+BOOL DriveAnswersInTime(char letter);
+// Ends the process; without the system libraries' clean-up while a query still runs.
+[[noreturn]] void EndProcess(UINT exitCode);
+
 // src/sources/list_files.cpp: target 0 (help file name), 1 (favourites file name), a menu to fill,
 // or (with a combo box) 2 or more to fill the program list.
 char* LoadListFile(UINT_PTR target, HWND comboBox);

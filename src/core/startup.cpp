@@ -138,7 +138,7 @@ extern "C" void ProgramEntry(void) {
     }
     while (IsBlankOrControl(static_cast<BYTE>(*text))) ++text;
 
-    ExitProcess(RunLauncher(GetModuleHandleA(nullptr), text));
+    EndProcess(RunLauncher(GetModuleHandleA(nullptr), text));
 }
 
 DWORD RunLauncher(HINSTANCE instance, const char* argumentText) {

@@ -108,6 +108,11 @@ void ExpandSubmenu(DWORD position, int level) {
             launcher.path[0] = text[1];
             launcher.path[1] = ':';
             launcher.path[2] = '\0';
+            // A grayed drive is asked for its volume again first, with the drive list's bound: one
+            // that does not answer in that time would keep the menu waiting as long for its listing.
+            if ((launcher.hotItemFlags & MF_GRAYED) && text[1] >= 'A' && text[1] <= 'Z') {
+                listable = DriveAnswersInTime(text[1]);
+            }
         } else if (text[0] == ' ') {
             launcher.sourceKind = -1;
             launcher.path[0] = '\\';

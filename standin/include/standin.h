@@ -11,6 +11,7 @@ namespace standin {
 
 // Back to an empty machine at virtual time 0: every family's state is cleared.
 inline void Reset() {
+    ResetThreads();  // first: a thread still waiting ends while the machine it asked is still there
     ResetUi();
     ResetSystem();
 }

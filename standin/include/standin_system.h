@@ -17,6 +17,9 @@ namespace standin {
 // Clears every system family: default module name, empty command line, no drives, files, blocks,
 // clipboard text, launches, message boxes, dialog scripts or network entries; last error 0.
 void ResetSystem();
+// Lets every thread made with CreateThread that still waits end, its answer failing, and forgets
+// the threads, the delays and the records of waits and queries (standin/threads.cpp).
+void ResetThreads();
 
 // ---- Process ------------------------------------------------------------------------------------
 void SetCommandLine(const char* bytes);          // what GetCommandLineA returns (default "\"C:\\Tools\\Cascato.exe\"")
@@ -177,5 +180,55 @@ void AddUnnamedEntry(const char* container);      // an entry without a remote n
 void AddOversizedEntry(const char* container);    // an entry whose record does not fit 320 bytes
 void SetNetworkAvailable(bool);                    // false: WNetOpenEnumA fails (ERROR_NO_NETWORK); default true
 int OpenEnumerations();
+
+// ---- Threads and slow answers (standin/threads.cpp) -------------------------------------------
+// CreateThread makes a real thread, but only one thread of the process runs at any time, so every
+// run is the same: a new thread runs at once, inside CreateThread, until it ends or waits for a
+// slow answer; it goes on when the virtual clock reaches the time of that answer, which the clock
+// does inside the program's Sleep and waits (or AdvanceClock). WaitForSingleObject on a thread
+// returns WAIT_OBJECT_0 as soon as the thread has ended (an answer due exactly at the timeout is
+// in time) and otherwise WAIT_TIMEOUT with the clock moved on by the timeout. Waiting INFINITE for
+// a thread that never ends, or a slow answer asked on the program's own thread that never comes,
+// would hang: a Misuse. ResetSystem lets every thread that still waits end first, its answer
+// failing with ERROR_OPERATION_ABORTED.
+constexpr DWORD kNeverAnswers = 0xFFFFFFFF;
+// Every GetVolumeInformationA of drive `letter` asked from now on answers `ms` after it was asked
+// (kNeverAnswers: never). 0, the default: at once.
+void SetVolumeAnswerDelay(char letter, DWORD ms);
+// The same for WNetOpenEnumA.
+void SetNetworkAnswerDelay(DWORD ms);
+void FailCreateThread(bool);  // CreateThread returns null (ERROR_NOT_ENOUGH_MEMORY)
+struct ThreadView {
+    bool securityGiven;        // a security record was passed (the program passes none)
+    size_t stackSize;
+    DWORD creationFlags;
+    DWORD startedAt;
+    bool ended;
+    bool handleOpen;
+};
+std::vector<ThreadView> Threads();  // every thread made since the reset, in order
+int RunningThreads();               // made and not ended
+int OpenThreadHandles();            // thread handles not closed
+struct WaitCall {
+    DWORD timeout;
+    DWORD at;       // Now() when the wait began
+    DWORD result;
+};
+const std::vector<WaitCall>& Waits();  // every WaitForSingleObject, in order
+// Every slow-answer call (GetVolumeInformationA, WNetOpenEnumA), in the order asked: the root
+// ("" for WNetOpenEnumA), the label buffer and its size, whether it was asked on a thread made
+// with CreateThread, when it was asked and when it answered (kNeverAnswers until then).
+struct QueryView {
+    std::string root;
+    const void* buffer;
+    DWORD bufferSize;
+    bool onThread;
+    DWORD askedAt;
+    DWORD answeredAt;
+};
+const std::vector<QueryView>& Queries();
+// TerminateProcess(GetCurrentProcess()) throws ProcessExit too (host only); whether it ended the
+// process, rather than ExitProcess.
+bool ProcessTerminated();
 
 }  // namespace standin

@@ -1,0 +1,497 @@
+// The drive list never waits long for a drive: every drive's volume query and the network probe
+// run on threads of their own and are waited for until one deadline 250 ms after they were asked.
+// A drive late by then is listed grayed with its type name; highlighting it asks again with the
+// same bound, and one that has answered meanwhile becomes usable. A query that answers after its
+// pass, or after the program has ended, writes only into its own record.
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "launcher_fixture.h"
+#include "texts.h"
+
+namespace {
+
+constexpr DWORD kBound = 250;
+constexpr DWORD kNever = standin::kNeverAnswers;
+
+std::string Str(unsigned id) {
+    char text[128] = {};
+    LoadStringA(nullptr, id, text, sizeof text);
+    return text;
+}
+
+const std::string kNetwork = kNetworkItemText;
+const std::string kFavourites = Str(kStringFavouritesItem);
+
+class DriveQueryTest : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        standin::AdvanceClock(100000);
+        ComputeMenuMetrics(nullptr, nullptr);
+        PrepareLauncher(nullptr, "");
+        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        standin::AddDrive('C', DRIVE_FIXED, "System");
+        standin::AddFolder("C:\\Tools");
+        standin::AddDrive('D', DRIVE_REMOTE, "Share");
+        standin::AddFile("D:\\report.txt");
+        standin::AddServer("\\\\SRV");
+    }
+
+    // Builds the drive list as a pass does; returns how long the build took on the clock.
+    static DWORD BuildDriveList() {
+        launcher.path[0] = '\0';
+        launcher.idleState = -1;
+        launcher.baseLevel = 0;
+        DWORD start = standin::Now();
+        BuildRootMenu();
+        return standin::Now() - start;
+    }
+
+    // One line per item of the drive list: its text, " G" when grayed.
+    static std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        for (const auto& item : standin::MenuItems(launcher.levelMenus[0])) {
+            if (item.flags & MF_SEPARATOR) {
+                lines.push_back("----");
+                continue;
+            }
+            lines.push_back(item.text + ((item.flags & MF_GRAYED) ? " G" : ""));
+        }
+        return lines;
+    }
+
+    static int QueriesOf(const std::string& root) {
+        int count = 0;
+        for (const auto& query : standin::Queries()) count += query.root == root ? 1 : 0;
+        return count;
+    }
+
+    static int ListingsOf(const std::string& pattern) { return listings[pattern]; }
+
+    // The drive item at `position` of the drive list is highlighted, as the window procedure
+    // retries a grayed one (or opens an enabled one).
+    static void Highlight(DWORD position) {
+        launcher.idleState = 0;
+        launcher.hotLevel = 0;
+        launcher.hotItemId = position;
+        UINT flags = standin::MenuItems(launcher.levelMenus[0]).at(position).flags;
+        launcher.hotItemFlags = MF_POPUP | MF_HILITE | (flags & MF_GRAYED);
+        launcher.expandedItemId = static_cast<DWORD>(-1);
+        ExpandSubmenu(position, 0);
+    }
+
+    static bool Grayed(DWORD position) {
+        return (standin::MenuItems(launcher.levelMenus[0]).at(position).flags & MF_GRAYED) != 0;
+    }
+
+    static void CountListings() {
+        listings.clear();
+        standin::OnFindFirstFile([](const char* pattern) { ++listings[pattern]; });
+    }
+
+    void TearDown() override {
+        standin::OnFindFirstFile({});
+        for (HMENU& menu : launcher.levelMenus) {
+            if (menu) DestroyMenu(menu);
+            menu = nullptr;
+        }
+        LauncherTest::TearDown();
+    }
+
+    static inline std::map<std::string, int> listings;
+};
+
+std::string RemoteName() { return Str(kStringRemoteLabel); }
+
+// ---- The drive list -----------------------------------------------------------------------------
+
+TEST_F(DriveQueryTest, DrivesThatAnswerAtOnceGiveTheListAsWithoutThreads) {
+    auto setUp = [&] {
+        SetUp();
+        standin::AddDrive('A', DRIVE_REMOVABLE, nullptr);  // floppy drives: never asked
+        standin::AddDrive('B', DRIVE_REMOVABLE, "Floppy");
+        standin::AddDrive('E', DRIVE_CDROM, nullptr);
+        standin::AddDrive('F', DRIVE_REMOVABLE, "");
+        standin::AddDrive('H', DRIVE_RAMDISK, "");
+    };
+
+    // Without threads every query is answered on the program's own thread, one after the other.
+    setUp();
+    standin::FailCreateThread(true);
+    EXPECT_EQ(BuildDriveList(), 0u);
+    const auto withoutThreads = standin::MenuItems(launcher.levelMenus[0]);
+    for (const auto& query : standin::Queries()) EXPECT_FALSE(query.onThread) << query.root;
+    EXPECT_TRUE(standin::Threads().empty());
+
+    TearDown();
+    setUp();
+    EXPECT_EQ(BuildDriveList(), 0u) << "answers at once are not waited for";
+    const auto withThreads = standin::MenuItems(launcher.levelMenus[0]);
+    ASSERT_EQ(withThreads.size(), withoutThreads.size());
+    for (size_t i = 0; i < withThreads.size(); ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        EXPECT_EQ(withThreads[i].text, withoutThreads[i].text);  // byte for byte
+        EXPECT_EQ(withThreads[i].flags, withoutThreads[i].flags);
+        EXPECT_EQ(withThreads[i].subMenu != nullptr, withoutThreads[i].subMenu != nullptr);
+    }
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "(A) " + Str(kStringFloppyLabel), "(B) " + Str(kStringFloppyLabel), "(C) System",
+                           "(D) Share", "(E) " + Str(kStringCdRomLabel) + " G", "(F) " + Str(kStringRemovableLabel),
+                           "(H) " + Str(kStringRamDiskLabel), kNetwork, "----", kFavourites}));
+
+    // One thread per query, made as the program makes them; each query on its thread writes into
+    // its own record, 60 bytes; the floppy drives are never asked.
+    const std::vector<std::string> roots = {"C:\\", "D:\\", "E:\\", "F:\\", "H:\\", ""};
+    const auto& queries = standin::Queries();
+    ASSERT_EQ(queries.size(), roots.size());
+    for (size_t i = 0; i < roots.size(); ++i) {
+        SCOPED_TRACE("query " + roots[i]);
+        EXPECT_EQ(queries[i].root, roots[i]);
+        EXPECT_TRUE(queries[i].onThread);
+        if (!roots[i].empty()) {
+            const DriveQuery& record = launcher.driveQueries[roots[i][0] - 'A'];
+            EXPECT_EQ(queries[i].buffer, static_cast<const void*>(record.label));
+            EXPECT_EQ(queries[i].bufferSize, 60u);
+        }
+    }
+    const auto threads = standin::Threads();
+    ASSERT_EQ(threads.size(), roots.size());
+    for (const auto& thread : threads) {
+        EXPECT_FALSE(thread.securityGiven);
+        EXPECT_EQ(thread.stackSize, 0u);
+        EXPECT_EQ(thread.creationFlags, 0u);
+        EXPECT_TRUE(thread.ended);
+        EXPECT_FALSE(thread.handleOpen) << "an answer taken closes its thread's handle";
+    }
+    for (const auto& wait : standin::Waits()) EXPECT_EQ(wait.result, static_cast<DWORD>(WAIT_OBJECT_0));
+}
+
+// The deadline is kBound after the queries were asked, one for all of them: a drive answering at
+// it is in time, one a millisecond later is late and listed grayed with its type name.
+TEST_F(DriveQueryTest, TheListWaitsForTheDrivesUntilOneDeadline) {
+    struct Row {
+        const char* name;
+        DWORD driveD, driveE, network;
+        bool dInTime, eInTime, networkItem;
+        DWORD listTime;
+    };
+    const Row rows[] = {
+        {"all at once", 0, 0, 0, true, true, true, 0},
+        {"D one ms before the bound", kBound - 1, 0, 0, true, true, true, kBound - 1},
+        {"D exactly at the bound", kBound, 0, 0, true, true, true, kBound},
+        {"D one ms after the bound", kBound + 1, 0, 0, false, true, true, kBound},
+        {"D never", kNever, 0, 0, false, true, true, kBound},
+        {"two slow drives share the deadline", 200, kBound, 0, true, true, true, kBound},
+        {"one late, one in time", kBound + 1, 200, 0, false, true, true, kBound},
+        {"the probe exactly at the bound", 0, 0, kBound, true, true, true, kBound},
+        {"the probe one ms after the bound", 0, 0, kBound + 1, true, true, false, kBound},
+        {"the probe never", 0, 0, kNever, true, true, false, kBound},
+        {"everything never", kNever, kNever, kNever, false, false, false, kBound},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::AddDrive('E', DRIVE_FIXED, "Work");
+        standin::SetVolumeAnswerDelay('D', row.driveD);
+        standin::SetVolumeAnswerDelay('E', row.driveE);
+        standin::SetNetworkAnswerDelay(row.network);
+
+        EXPECT_EQ(BuildDriveList(), row.listTime);
+        std::vector<std::string> expected = {"(C) System"};
+        expected.push_back(row.dInTime ? "(D) Share" : "(D) " + RemoteName() + " G");
+        expected.push_back(row.eInTime ? "(E) Work" : "(E) " + Str(kStringFixedLabel) + " G");
+        if (row.networkItem) expected.push_back(kNetwork);
+        expected.push_back("----");
+        expected.push_back(kFavourites);
+        EXPECT_EQ(Lines(), expected);
+        for (const auto& wait : standin::Waits()) EXPECT_LE(wait.timeout, kBound);
+        int late = (row.dInTime ? 0 : 1) + (row.eInTime ? 0 : 1) + (row.network > kBound ? 1 : 0);
+        EXPECT_EQ(standin::RunningThreads(), late);
+        EXPECT_EQ(standin::OpenThreadHandles(), late) << "only a late query's handle stays open";
+        TearDown();
+    }
+}
+
+TEST_F(DriveQueryTest, WithoutThreadsEachDriveIsAskedOnTheProgramsThread) {
+    standin::FailCreateThread(true);
+    standin::SetVolumeAnswerDelay('D', 400);
+    EXPECT_EQ(BuildDriveList(), 400u) << "as before there were threads";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"(C) System", "(D) Share", kNetwork, "----", kFavourites}));
+    EXPECT_EQ(standin::OpenThreadHandles(), 0);
+}
+
+// A late answer that the volume can be read (or the network enumerated) is kept for the next drive
+// list, which then shows the drive with its label (the network item) without asking again; a late
+// failure is asked again, and a query still running is waited for again.
+TEST_F(DriveQueryTest, TheNextDriveListUsesALateAnswer) {
+    struct Row {
+        const char* name;
+        DWORD delay;    // of D and the network alike
+        bool medium;    // D has one
+        DWORD nextAt;   // the next list, after the first was built
+        std::vector<std::string> next;
+        int queriesOfD;
+    };
+    const Row rows[] = {
+        {"readable, answered before the next list", kBound + 1, true, 1000,
+         {"(C) System", "(D) Share", kNetwork, "----", kFavourites}, 1},
+        {"still running at the next list", 5000, true, 1000,
+         {"(C) System", "(D) " + RemoteName() + " G", "----", kFavourites}, 1},
+        {"a late failure is asked again", kBound + 1, false, 1000,
+         {"(C) System", "(D) " + RemoteName() + " G", kNetwork, "----", kFavourites}, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        if (!row.medium) standin::AddDrive('D', DRIVE_REMOTE, nullptr);
+        standin::SetVolumeAnswerDelay('D', row.delay);
+        standin::SetNetworkAnswerDelay(row.delay);
+        BuildDriveList();
+        EXPECT_EQ(Lines(), (std::vector<std::string>{"(C) System", "(D) " + RemoteName() + " G", "----", kFavourites}));
+        for (HMENU& menu : launcher.levelMenus) {
+            if (menu) DestroyMenu(menu);
+            menu = nullptr;
+        }
+        standin::AdvanceClock(row.nextAt);
+
+        BuildDriveList();
+        EXPECT_EQ(Lines(), row.next);
+        EXPECT_EQ(QueriesOf("D:\\"), row.queriesOfD);
+        TearDown();
+    }
+}
+
+// ---- The retry of a late drive --------------------------------------------------------------------
+
+// Drive D (position 1) was late for the list. Highlighted at `highlightAt` (after the list was
+// built), it is asked again with the bound: usable when its answer has come or comes in time.
+TEST_F(DriveQueryTest, ALateDriveIsUsableOnItsHighlightOnceItHasAnswered) {
+    struct Row {
+        const char* name;
+        DWORD delay;
+        DWORD highlightAt;  // after the list was built
+        bool usable;
+        DWORD retryTime;    // how long the highlight waited
+    };
+    const Row rows[] = {
+        {"answered just after the bound", kBound + 1, 1000, true, 0},
+        {"answered while the highlight waits", 500, 100, true, 500 - kBound - 100},
+        {"answered exactly at the retry's bound", kBound + 100 + kBound, 100, true, kBound},
+        {"answered one ms after the retry's bound", kBound + 100 + kBound + 1, 100, false, kBound},
+        {"never answers", kNever, 1000, false, kBound},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::SetVolumeAnswerDelay('D', row.delay);
+        BuildDriveList();
+        ASSERT_TRUE(Grayed(1));
+        CountListings();
+        standin::AdvanceClock(row.highlightAt);
+
+        DWORD start = standin::Now();
+        Highlight(1);
+        EXPECT_EQ(standin::Now() - start, row.retryTime);
+        EXPECT_EQ(Grayed(1), !row.usable);
+        EXPECT_STREQ(launcher.path, "D:");
+        EXPECT_EQ(launcher.menuReadiness, row.usable ? 2 : 0);
+        // A drive that has not answered is not listed: the listing would wait as long.
+        EXPECT_EQ(ListingsOf("D:\\*") > 0, row.usable);
+        if (row.usable) {
+            ASSERT_GE(GetMenuItemCount(launcher.levelMenus[1]), 1);
+            EXPECT_EQ(standin::MenuItems(launcher.levelMenus[1]).at(0).text, "report.txt");
+        }
+        // The query still running is waited for again, never asked a second time.
+        EXPECT_EQ(QueriesOf("D:\\"), 1);
+        EXPECT_EQ(standin::Waits().back().timeout, kBound);
+        TearDown();
+    }
+}
+
+TEST_F(DriveQueryTest, AHungDriveHighlightedAgainAndAgainKeepsOneThread) {
+    standin::SetVolumeAnswerDelay('D', kNever);
+    BuildDriveList();
+    CountListings();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("highlight " + std::to_string(i + 1));
+        standin::AdvanceClock(500);
+        DWORD start = standin::Now();
+        Highlight(0);  // C, then D: the highlight moved away and back
+        Highlight(1);
+        EXPECT_EQ(standin::Now() - start, kBound);
+        EXPECT_TRUE(Grayed(1));
+    }
+    EXPECT_EQ(QueriesOf("D:\\"), 1);
+    EXPECT_EQ(ListingsOf("D:\\*"), 0);
+    EXPECT_EQ(standin::RunningThreads(), 1);
+    EXPECT_EQ(standin::OpenThreadHandles(), 1);
+}
+
+// A late answer that the volume cannot be read is old news by the highlight: the drive is asked
+// again, and listed when that query answers in time.
+TEST_F(DriveQueryTest, ALateFailureIsAskedAgainOnTheHighlight) {
+    struct Row {
+        const char* name;
+        DWORD delayThen;  // of the query the highlight makes
+        bool mediumThen;
+        bool usable;
+        bool listed;
+    };
+    const Row rows[] = {
+        {"answers at once, readable now", 0, true, true, true},
+        {"answers at once, still no medium: listed as before", 0, false, false, true},
+        {"late again", kBound + 1, true, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::AddDrive('D', DRIVE_REMOTE, nullptr);
+        standin::SetVolumeAnswerDelay('D', kBound + 1);
+        BuildDriveList();
+        standin::AdvanceClock(1000);  // the late failure has landed
+        ASSERT_EQ(standin::RunningThreads(), 0);
+        if (row.mediumThen) {
+            standin::AddDrive('D', DRIVE_REMOTE, "Share");
+            standin::AddFile("D:\\report.txt");
+        }
+        standin::SetVolumeAnswerDelay('D', row.delayThen);
+        CountListings();
+
+        Highlight(1);
+        EXPECT_EQ(QueriesOf("D:\\"), 2);
+        EXPECT_EQ(Grayed(1), !row.usable);
+        EXPECT_EQ(ListingsOf("D:\\*") > 0, row.listed);
+        EXPECT_EQ(standin::OpenThreadHandles(), row.delayThen > kBound ? 1 : 0);
+        TearDown();
+    }
+}
+
+TEST_F(DriveQueryTest, AGrayedFloppyDriveIsListedAgainWithoutAVolumeQuery) {
+    standin::AddDrive('A', DRIVE_REMOVABLE, nullptr);
+    BuildDriveList();
+    CountListings();
+    Highlight(0);  // no disc: the listing fails and grays it
+    ASSERT_TRUE(Grayed(0));
+    standin::AddDrive('A', DRIVE_REMOVABLE, "");
+    standin::AddFile("A:\\notes.txt");
+    CountListings();
+    Highlight(0);
+    EXPECT_FALSE(Grayed(0));
+    EXPECT_GT(ListingsOf("A:\\*"), 0);
+    EXPECT_EQ(QueriesOf("A:\\"), 0);
+}
+
+TEST_F(DriveQueryTest, AnEnabledDriveOpensWithoutBeingAskedAgain) {
+    BuildDriveList();
+    Highlight(1);
+    EXPECT_FALSE(Grayed(1));
+    EXPECT_EQ(QueriesOf("D:\\"), 1) << "only the list asked";
+}
+
+// ---- Passes and the end of the program ------------------------------------------------------------
+
+// The menu closes while D's query still runs; the answer comes later, after the pass, and lands in
+// D's record only. Nothing the program reused or freed is written (AddressSanitizer watches the
+// heap; the state record is compared byte for byte but for D's record).
+TEST_F(DriveQueryTest, AQueryAnsweringAfterItsPassWritesOnlyIntoItsRecord) {
+    standin::SetVolumeAnswerDelay('D', 5000);
+    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_ESCAPE)});
+    DWORD start = standin::Now();
+    EXPECT_EQ(RunMenuPass(), -1);
+    EXPECT_FALSE(DispatchPicks(-1));
+    ASSERT_EQ(standin::RunningThreads(), 1);
+    EXPECT_EQ(standin::LiveMenuCount(), 0);
+
+    LauncherState before;
+    std::memcpy(static_cast<void*>(&before), &launcher, sizeof launcher);
+    standin::AdvanceClock(10000);
+
+    EXPECT_EQ(standin::RunningThreads(), 0);
+    const auto& query = standin::Queries().at(1);
+    ASSERT_EQ(query.root, "D:\\");
+    EXPECT_EQ(query.answeredAt - start, 5000u) << "the answer lands at its time";
+    const DriveQuery& record = launcher.driveQueries['D' - 'A'];
+    EXPECT_EQ(query.buffer, static_cast<const void*>(record.label));
+    EXPECT_STREQ(record.label, "Share");
+    EXPECT_TRUE(record.readable);
+    size_t recordStart = offsetof(LauncherState, driveQueries) + ('D' - 'A') * sizeof(DriveQuery);
+    const auto* was = reinterpret_cast<const unsigned char*>(&before);
+    const auto* now = reinterpret_cast<const unsigned char*>(&launcher);
+    EXPECT_EQ(std::memcmp(was, now, recordStart), 0) << "written outside D's record";
+    size_t recordEnd = recordStart + sizeof(DriveQuery);
+    EXPECT_EQ(std::memcmp(was + recordEnd, now + recordEnd, sizeof launcher - recordEnd), 0);
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+}
+
+// With a query still running the process is ended at once, without the system libraries'
+// clean-up (which could wait for a lock the stopped thread holds); otherwise as always.
+TEST_F(DriveQueryTest, TheProgramEndsAtOnceWithAQueryStillRunning) {
+    struct Row {
+        const char* name;
+        DWORD delay;
+        bool terminated;
+    };
+    const Row rows[] = {
+        {"every query answered", 0, false},
+        {"D answered late but before the end", 300, false},
+        {"D still running", 60000, true},
+        {"D never answers", kNever, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::SetCommandLine("Cascato.exe");
+        standin::SetVolumeAnswerDelay('D', row.delay);
+        standin::ScriptMenu({standin::Wait(200), standin::Key(VK_ESCAPE)});
+        DWORD start = standin::Now();
+        bool exited = false;
+        try {
+            ProgramEntry();
+        } catch (const standin::ProcessExit& exit) {
+            exited = true;
+            EXPECT_EQ(exit.code, 0u);
+        }
+        EXPECT_TRUE(exited);
+        EXPECT_EQ(standin::ProcessTerminated(), row.terminated);
+        // The list after at most the bound, the menu's 200 + 100 ms, Escape held 50 ms.
+        EXPECT_LE(standin::Now() - start, kBound + 350);
+        TearDown();
+    }
+}
+
+// Home and Tab show the drive list again and again while D hangs: each list waits the bound once,
+// D's one query is waited for again instead of being asked anew, and nothing is left behind.
+TEST_F(DriveQueryTest, RepeatedPassesWithAHungDriveKeepOneQuery) {
+    standin::AddFile("C:\\Files\\a.txt");
+    standin::SetVolumeAnswerDelay('D', kNever);
+    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_HOME)});   // C:\Files: to the drive list
+    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_HOME)});   // the drive list again
+    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_TAB)});    // up from the drive list: itself
+    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_ESCAPE)});
+    DWORD start = standin::Now();
+    EXPECT_EQ(RunLauncher(nullptr, "C:\\Files"), 0u);
+
+    int menus = 0;
+    for (const auto& note : standin::MenuNotifications()) menus += note.message == WM_ENTERMENULOOP ? 1 : 0;
+    EXPECT_EQ(menus, 4);
+    EXPECT_EQ(QueriesOf("D:\\"), 1);
+    EXPECT_EQ(QueriesOf("C:\\"), 3) << "one per drive list";
+    int waitsForD = 0;
+    for (const auto& wait : standin::Waits()) {
+        EXPECT_LE(wait.timeout, kBound);
+        // A look (timeout 0) finds D's query still running before each list; the list waits.
+        waitsForD += wait.result == WAIT_TIMEOUT && wait.timeout > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(waitsForD, 3);
+    // Three lists of 250 ms and four menus of 100 + 100 + 50 ms at most.
+    EXPECT_LE(standin::Now() - start, 3 * kBound + 4 * 250 + 100);
+    EXPECT_EQ(standin::RunningThreads(), 1);
+    EXPECT_EQ(standin::OpenThreadHandles(), 1);
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+    EXPECT_EQ(standin::LiveMenuCount(), 0);
+}
+
+}  // namespace
