@@ -2,6 +2,7 @@
 // over the generated string table.
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,10 +121,23 @@ std::vector<SortUnit> SortUnits(const unsigned char* text, int* ignored) {
 
 int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+std::function<int(const char*, const char*)>& TextOrder() {
+    static std::function<int(const char*, const char*)> order;
+    return order;
+}
+
 }  // namespace
+
+namespace standin {
+void SetTextOrder(std::function<int(const char* a, const char* b)> compare) { TextOrder() = std::move(compare); }
+namespace detail {
+void ResetStrings() { TextOrder() = nullptr; }
+}  // namespace detail
+}  // namespace standin
 
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (a == nullptr || b == nullptr) return (a == nullptr ? 0 : 1) - (b == nullptr ? 0 : 1);
+    if (TextOrder()) return Sign(TextOrder()(a, b));
     const auto* ua = reinterpret_cast<const unsigned char*>(a);
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
     int ignoredA = 0, ignoredB = 0;

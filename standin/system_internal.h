@@ -41,6 +41,7 @@ void ResetMemoryAndClipboard();
 void ResetShell();
 void ResetDialogs();
 void ResetNetwork();
+void ResetStrings();
 
 // The clipboard's CF_TEXT as an edit control pastes it: false when the clipboard is open (by the
 // program) or holds no text.
