@@ -399,16 +399,16 @@ int ListFolder(Fill* fill, int* itemCount) {
     int folders;
     int fileCount = ListFolderPass(*fill, &folders);
     if (fileCount < 0) return -1;
-    *itemCount = fill->names != nullptr ? fill->names->count : folders;
     if (fill->listMode > 2 && fileCount > 0 && folders == 0) {
         // Files but no folder item: list the files themselves.
         fill->listMode = 2;
-        if (fill->names == nullptr) {
-            fileCount = ListFolderPass(*fill, &folders);
-            if (fileCount < 0) return -1;
-            *itemCount = GetMenuItemCount(fill->menu);
-            if (*itemCount < 0) *itemCount = 0;
-        }
+        if (fill->names == nullptr) fileCount = ListFolderPass(*fill, &folders);
+    }
+    if (fill->names != nullptr) {
+        *itemCount = fill->names->count;
+    } else {
+        *itemCount = GetMenuItemCount(fill->menu);
+        if (*itemCount < 0) *itemCount = 0;
     }
     return fileCount;
 }
