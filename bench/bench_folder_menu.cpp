@@ -7,7 +7,8 @@
 //   at_limit_us    one fill of a folder of entryLimit entries (the whole sort, no overflow)
 //   beyond_ns      (fill - fill at the limit) / (entries - entryLimit): the cost of every entry
 //                  beyond the limit, which is only counted; it should stay flat as folders grow
-//   passes         the search passes of one fill per entry found (1 or 2)
+//   passes         the search passes of one fill (1, or 2 for a folder of files listed twice)
+//   per_search     fill / search_us: one fill against one bare listing pass of the same folder
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -119,6 +120,7 @@ void BM_FillSubMenu(benchmark::State& state) {
     state.counters["at_limit_us"] = atLimitUs;
     state.counters["beyond_ns"] = entries > listed ? (fillUs - atLimitUs) * 1000.0 / (entries - listed) : 0.0;
     state.counters["passes"] = passes;
+    state.counters["per_search"] = fillUs / searchUs;
     state.SetItemsProcessed(state.iterations() * entries);
     standin::Reset();
 }

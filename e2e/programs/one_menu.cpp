@@ -1,6 +1,8 @@
-// The floor for the start-up benchmark: the least a program can do to put a popup menu on the
-// screen under Wine. A hidden tool window owns a popup menu with one item, shown at the popup point the
-// way Cascato shows its root menu; the program ends when the menu closes (Escape).
+// The floors for the start-up benchmark: the least a program can do to put a popup menu on the
+// screen under Wine. A hidden tool window owns a popup menu with one item, shown at the popup point
+// the way Cascato shows its root menu; the program ends when the menu closes (Escape).
+// With a folder on its command line (one_menu.exe D:\Big) it first lists that folder once with
+// FindFirstFileA/FindNextFileA, as any program showing the folder must: the listing floor.
 // Built like Cascato: no C runtime, so that both pay the same process start-up.
 #include <windows.h>
 
@@ -8,8 +10,44 @@ static LRESULT CALLBACK OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(w, m, wp, lp);
 }
 
+// The text after the program's name on the command line, blanks skipped.
+static const char* Arguments(const char* line) {
+    if (*line == '"') {
+        ++line;
+        while (*line && *line != '"') ++line;
+        if (*line) ++line;
+    } else {
+        while (*line && *line != ' ' && *line != '\t') ++line;
+    }
+    while (*line == ' ' || *line == '\t') ++line;
+    return line;
+}
+
+// Lists `folder` once; returns the number of entries found.
+static int ListOnce(const char* folder) {
+    char pattern[MAX_PATH + 4];
+    int n = 0;
+    while (folder[n] && n < MAX_PATH) {
+        pattern[n] = folder[n];
+        ++n;
+    }
+    pattern[n++] = '\\';
+    pattern[n++] = '*';
+    pattern[n] = 0;
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA(pattern, &data);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int found = 0;
+    do ++found;
+    while (FindNextFileA(search, &data));
+    FindClose(search);
+    return found;
+}
+
 extern "C" void OneMenuEntry(void) {
     HINSTANCE instance = GetModuleHandleA(NULL);
+    const char* folder = Arguments(GetCommandLineA());
+    if (*folder) ListOnce(folder);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = OwnerProc;
     wc.hInstance = instance;
