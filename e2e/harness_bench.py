@@ -6,7 +6,9 @@ sub-folders, next to two floors measured in the same runs:
   floor           one_menu.exe: a program that shows one popup menu with one item (what Wine
                   itself costs to start a program and show a menu);
   listing floor   one_menu.exe FOLDER: the same, after listing the folder once with
-                  FindFirstFileA/FindNextFileA (what any program showing that folder must pay).
+                  FindFirstFileA/FindNextFileA (what any program showing that folder must pay);
+  items floor     one_menu.exe FOLDER /items: the same, showing the names found (unsorted) in a
+                  menu as big as Cascato's (what Wine costs to show a menu of that size).
 
 With --baseline EXE another build of Cascato (e.g. the one before a change) is timed in the same
 runs, so that before and after meet the same load. Several runs of each, interleaved, so that a
@@ -133,6 +135,7 @@ def main():
     for name, folder, _, _ in chosen:
         path = "D:\\" + folder
         cases.append((f"{name}: listing floor", "one_menu.exe", (path,)))
+        cases.append((f"{name}: items floor", "one_menu.exe", (path, "/items")))
         cases.append((f"{name}: Cascato", "Cascato.exe", (path, "/100*300")))
         if args.baseline:
             cases.append((f"{name}: before", BASELINE_NAME, (path, "/100*300")))
@@ -156,13 +159,16 @@ def main():
         print(f"  {name:40s} median {median_ms(name):7.0f}   runs: {' '.join(f'{t * 1000:.0f}' for t in times)}")
     print()
     before = "| before | before / listing floor " if args.baseline else ""
-    print(f"| root | screen | Cascato.exe | floor | listing floor | Cascato / listing floor {before}|")
-    print("|---|---|---|---|---|---|" + ("---|---|" if args.baseline else ""))
+    print(f"| root | screen | Cascato.exe | floor | listing floor | Cascato / listing floor | items floor "
+          f"| Cascato / items floor {before}|")
+    print("|---|---|---|---|---|---|---|---|" + ("---|---|" if args.baseline else ""))
     for name, _, _, _ in chosen:
         listing = median_ms(f"{name}: listing floor")
         cascato = median_ms(f"{name}: Cascato")
         row = (f"| {name} | {args.screen} | {cascato:,.0f} ms | {median_ms('floor'):,.0f} ms | {listing:,.0f} ms "
                f"| {cascato / listing:.2f} ")
+        items = median_ms(f"{name}: items floor")
+        row += f"| {items:,.0f} ms | {cascato / items:.2f} "
         if args.baseline:
             old = median_ms(f"{name}: before")
             row += f"| {old:,.0f} ms | {old / listing:.2f} "

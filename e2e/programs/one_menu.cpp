@@ -3,6 +3,9 @@
 // the way Cascato shows its root menu; the program ends when the menu closes (Escape).
 // With a folder on its command line (one_menu.exe D:\Big) it first lists that folder once with
 // FindFirstFileA/FindNextFileA, as any program showing the folder must: the listing floor.
+// With "/items" after the folder (one_menu.exe D:\Big /items) the menu shows the names found, as
+// many as Cascato's menu holds on this screen, in search order and in columns of the screen's
+// height: what Wine costs to show a menu of that size (the items floor).
 // Built like Cascato: no C runtime, so that both pay the same process start-up.
 #include <windows.h>
 
@@ -23,11 +26,12 @@ static const char* Arguments(const char* line) {
     return line;
 }
 
-// Lists `folder` once; returns the number of entries found.
-static int ListOnce(const char* folder) {
+// Lists `folder` (up to a blank) once; returns the number of entries found. With a menu, appends
+// up to `most` names to it, a column break every `rows` items.
+static int ListOnce(const char* folder, HMENU menu, int most, int rows) {
     char pattern[MAX_PATH + 4];
     int n = 0;
-    while (folder[n] && n < MAX_PATH) {
+    while (folder[n] && folder[n] != ' ' && n < MAX_PATH) {
         pattern[n] = folder[n];
         ++n;
     }
@@ -38,8 +42,12 @@ static int ListOnce(const char* folder) {
     HANDLE search = FindFirstFileA(pattern, &data);
     if (search == INVALID_HANDLE_VALUE) return 0;
     int found = 0;
-    do ++found;
-    while (FindNextFileA(search, &data));
+    do {
+        if (menu && found < most)
+            AppendMenuA(menu, MF_DISABLED | (found > 0 && found % rows == 0 ? MF_MENUBARBREAK : 0), 0x8600 + found,
+                        data.cFileName);
+        ++found;
+    } while (FindNextFileA(search, &data));
     FindClose(search);
     return found;
 }
@@ -47,7 +55,15 @@ static int ListOnce(const char* folder) {
 extern "C" void OneMenuEntry(void) {
     HINSTANCE instance = GetModuleHandleA(NULL);
     const char* folder = Arguments(GetCommandLineA());
-    if (*folder) ListOnce(folder);
+    const char* option = folder;
+    while (*option && *option != ' ') ++option;
+    while (*option == ' ') ++option;
+    bool items = option[0] == '/' && option[1] == 'i';
+    HMENU menu = CreatePopupMenu();
+    // Cascato's estimate of the rows a column holds, and of the items a menu holds.
+    int rows = (GetSystemMetrics(SM_CYSCREEN) - 6) / (GetSystemMetrics(SM_CYMENUCHECK) + 5);
+    if (rows < 1) rows = 1;
+    if (*folder) ListOnce(folder, items ? menu : NULL, rows * (rows / 8 + 1) - 2, rows);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = OwnerProc;
     wc.hInstance = instance;
@@ -55,8 +71,7 @@ extern "C" void OneMenuEntry(void) {
     RegisterClassA(&wc);
     HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "", 0, 0, 0, 0, 0, NULL, NULL,
                                  instance, NULL);
-    HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_DISABLED, 0x8600, "one item");
+    if (!items) AppendMenuA(menu, MF_DISABLED, 0x8600, "one item");
     // The point the benchmark gives Cascato with its /100*300 option.
     SetCursorPos(100, 300);
     SetForegroundWindow(owner);
