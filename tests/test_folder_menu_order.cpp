@@ -337,6 +337,69 @@ TEST_F(FolderMenuOrderTest, SameMenuForLargeFoldersAndTinyMenus) {
         }
 }
 
+// The network's entries, appended by the network builder in enumeration order, sorted in memory
+// (and without memory in the menu) as the exchange leaves them.
+TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
+    unsigned seed = 500000;
+    for (size_t ordering = 0; ordering < Orderings().size(); ++ordering)
+        for (bool root : {false, true})
+            for (int servers = 1; servers <= 16; ++servers) {
+                char trace[96];
+                std::snprintf(trace, sizeof trace, "seed %u, %d servers, ordering %s%s", seed, servers,
+                              Orderings()[ordering].name, root ? ", root build" : "");
+                SCOPED_TRACE(trace);
+                standin::Reset();
+                std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+                std::mt19937 random(seed++);
+                std::vector<std::string> names;
+                while (static_cast<int>(names.size()) < servers) {
+                    std::string name = RandomName(random);
+                    bool taken = false;
+                    for (const auto& other : names) taken = taken || lstrcmpiA(other.c_str(), name.c_str()) == 0;
+                    if (taken || name.find('.') != std::string::npos) continue;  // distinct servers
+                    names.push_back(name);
+                    standin::AddServer(("\\\\" + name).c_str());
+                }
+                standin::SetTextOrder(Orderings()[ordering].compare);
+                launcher.maxItems = 12;
+                launcher.rowsPerColumn = 4;
+                launcher.idleState = root ? -1 : 0;
+                launcher.openLevel = root ? 1 : 0;
+                lstrcpyA(launcher.path, "\\");
+                HMENU next = launcher.levelMenus[2] = CreatePopupMenu();
+
+                // The reference: the network builder's items, the overflow item, the exchange.
+                int buildBias = root ? -1 : 0;
+                int entryLimit = launcher.maxItems + buildBias - 1;
+                HMENU reference = launcher.levelMenus[1] = CreatePopupMenu();
+                launcher.menuReadiness = -entryLimit;
+                int found = FillNetworkMenu(1);
+                ASSERT_EQ(servers, found);
+                if (launcher.menuReadiness > 0)
+                    RefAppendNumber(reference, MF_DISABLED, kIdInformation, kOverflowFormat,
+                                    static_cast<int>(launcher.menuReadiness));
+                RefSort(reference, found < entryLimit ? found : entryLimit, kIdSortedEntryBase, 0, 2 - buildBias);
+                INT_PTR expectedCounter = launcher.menuReadiness;
+                std::vector<std::string> expected;
+                for (const auto& item : standin::MenuItems(reference)) expected.push_back(Line(item, next));
+
+                for (bool memory : {true, false}) {
+                    SCOPED_TRACE(memory ? "with the names' block" : "without memory for it");
+                    standin::FailGlobalAllocAfter(memory ? -1 : 0);
+                    launcher.sourceKind = 0;
+                    HMENU menu = launcher.levelMenus[1] = CreatePopupMenu();
+                    EXPECT_EQ(1, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(next)));
+                    EXPECT_EQ(expectedCounter, launcher.menuReadiness);
+                    std::vector<std::string> items;
+                    for (const auto& item : standin::MenuItems(menu)) items.push_back(Line(item, next));
+                    EXPECT_EQ(expected, items);
+                    EXPECT_EQ(0, standin::LiveGlobalBlocks());
+                }
+                standin::FailGlobalAllocAfter(-1);
+                if (HasFailure()) return;
+            }
+}
+
 // Equal texts are where the exchange is not stable: names of one rank change places when a
 // smaller name is brought forward past them. A hand-made case whose order only that explains:
 // the exchange of b1 (first) with A leaves b2 before b1.

@@ -306,7 +306,8 @@ void PlanOrder(NameBlock* names) {
         if (k > 0 && lstrcmpiA(NameOf(*names, from[k - 1]), NameOf(*names, from[k])) != 0) ++r;
         rank[from[k]] = r;
     }
-    int leaves = names->leaves;
+    int leaves = 1;  // the tree's leaves: the power of two at or above count
+    while (leaves < count) leaves *= 2;
     for (int p = count; p < leaves; ++p) rank[p] = kDone;
     int* tree = names->tree;
     for (int p = 0; p < leaves; ++p) tree[leaves + p] = p;
