@@ -1,6 +1,7 @@
 // The folder menu builder: fills one empty popup menu with what `path` names (a folder, the
-// network, or a list file), adds the trailing information items, sorts the entries inside the
-// menu itself and breaks it into columns.
+// network, or a list file), sorted by name and broken into columns, and adds the trailing
+// information items. The order is the one a selection exchange of the menu's items leaves (equal
+// names included); it is worked out in memory, and inside the menu only when no memory can be had.
 #include "core/routines.h"
 #include "texts.h"
 
