@@ -3,17 +3,23 @@
 // a 768-pixel and a 2160-pixel screen (item height 19). Each run also times, on the same machine
 // state, one bare directory-search pass over the same folder and a fill of a folder holding
 // exactly entryLimit entries, and reports:
-//   search_us      one FindFirstFileA/FindNextFileA pass over the folder
+//   search_us      one FindFirstFileA/FindNextFileA pass over the folder (median, timed in turn
+//                  with the fill)
 //   at_limit_us    one fill of a folder of entryLimit entries (the whole sort, no overflow)
 //   beyond_ns      (fill - fill at the limit) / (entries - entryLimit): the cost of every entry
 //                  beyond the limit, which is only counted; it should stay flat as folders grow
-//   passes         the search passes of one fill per entry found (1 or 2)
+//   passes         the search passes of one fill (1, or 2 for a folder of files listed twice)
+//   fill_us        one fill (median, timed in turn with the bare search pass)
+//   per_search     fill_us / search_us: one fill against one bare listing pass of the same folder
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/routines.h"
 #include "standin.h"
@@ -85,6 +91,26 @@ double MicrosecondsPerCall(F call) {
     return spent.count() / calls;
 }
 
+// Median times of one call of each of two functions, called in turn (at least seven rounds and
+// at least two fifths of a second), so that a busy moment of a shared machine hits both alike.
+template <typename F, typename G>
+std::pair<double, double> PairedMedians(F first, G second) {
+    std::vector<double> a, b;
+    auto start = std::chrono::steady_clock::now();
+    auto time = [](auto call) {
+        auto begin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(call());
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+    };
+    do {
+        a.push_back(time(first));
+        b.push_back(time(second));
+    } while (a.size() < 7 || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < 0.4);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
 // Arguments: the number of entries, the screen height, 1 for sub-folders (0 for files).
 void BM_FillSubMenu(benchmark::State& state) {
     int entries = static_cast<int>(state.range(0));
@@ -108,8 +134,7 @@ void BM_FillSubMenu(benchmark::State& state) {
     int passes = searches / static_cast<int>(state.iterations());
     standin::OnFindFirstFile({});
 
-    double fillUs = MicrosecondsPerCall(FillOnce);
-    double searchUs = MicrosecondsPerCall([&] { return SearchPass(big); });
+    auto [fillUs, searchUs] = PairedMedians(FillOnce, [&] { return SearchPass(big); });
     lstrcpyA(launcher.path, small);
     double atLimitUs = MicrosecondsPerCall(FillOnce);
     int listed = folders ? entryLimit - 2 : entryLimit;
@@ -119,6 +144,8 @@ void BM_FillSubMenu(benchmark::State& state) {
     state.counters["at_limit_us"] = atLimitUs;
     state.counters["beyond_ns"] = entries > listed ? (fillUs - atLimitUs) * 1000.0 / (entries - listed) : 0.0;
     state.counters["passes"] = passes;
+    state.counters["fill_us"] = fillUs;
+    state.counters["per_search"] = fillUs / searchUs;
     state.SetItemsProcessed(state.iterations() * entries);
     standin::Reset();
 }

@@ -1,15 +1,25 @@
 #!/usr/bin/env python3
 """Start-up benchmark (not a test): under Wine, the time from starting a program to its root menu
-on the screen, for Cascato's drive list and for a folder of 10,000 files, next to the same time
-for one_menu.exe (a program that shows one popup menu with one item: the floor that Wine itself
-costs). Several runs each; prints every run and the medians.
+on the screen, for Cascato started on folders of 1,000, 10,000 and 100,000 files and of 10,000
+sub-folders, next to two floors measured in the same runs:
 
-Run through e2e/bench-startup.sh, which prepares Wine and the display. The clock starts just before
-`wine PROGRAM` is spawned and stops when the program's first visible X window (its popup menu; the
-tool window is never shown) is found by polling the X server; the polling costs a few
-milliseconds of resolution, the same for every program. The Wine session stays up between runs
-(a backdrop window keeps it), as it would on a machine where Wine is in use, and every run is
-ended with Escape on the menu.
+  floor           one_menu.exe: a program that shows one popup menu with one item (what Wine
+                  itself costs to start a program and show a menu);
+  listing floor   one_menu.exe FOLDER: the same, after listing the folder once with
+                  FindFirstFileA/FindNextFileA (what any program showing that folder must pay);
+  items floor     one_menu.exe FOLDER /items: the same, showing the names found (unsorted) in a
+                  menu as big as Cascato's (what Wine costs to show a menu of that size).
+
+With --baseline EXE another build of Cascato (e.g. the one before a change) is timed in the same
+runs, so that before and after meet the same load. Several runs of each, interleaved, so that a
+slow moment hits all alike; prints every run, then the table of medians.
+
+Run through e2e/bench-startup.sh, which prepares Wine and the display (one display per screen
+size). The clock starts just before `wine PROGRAM` is spawned and stops when the program's first
+visible X window (its popup menu; the tool window is never shown) is found by polling the X
+server; the polling costs a few milliseconds of resolution, the same for every program. The Wine
+session stays up between runs (a backdrop window keeps it), as it would on a machine where Wine is
+in use, and every run is ended with Escape on the menu.
 """
 
 import argparse
@@ -23,6 +33,16 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
+BASELINE_NAME = "CascBase.exe"
+
+# name, folder under the data drive D:, entries, sub-folders (True) or files
+FOLDERS = [
+    ("1,000 files", "F1000", 1000, False),
+    ("10,000 files", "F10000", 10000, False),
+    ("100,000 files", "F100000", 100000, False),
+    ("10,000 sub-folders", "D10000", 10000, True),
+]
+
 
 def first_visible_window(classname):
     out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", f"^{classname}$"],
@@ -30,7 +50,8 @@ def first_visible_window(classname):
     return out[0] if out else None
 
 
-def one_run(prefix, exe, words, classname, bound=60):
+def one_run(prefix, exe, words, bound=120):
+    classname = exe.lower()
     env = prefix.wine_env()
     harness.xdo("mousemove", "100", "300")
     began = time.monotonic()
@@ -72,47 +93,95 @@ def start_backdrop(prefix):
     harness.wait_for("the backdrop", lambda: os.path.exists(ready), 60)
 
 
+def make_folder(path, entries, folders):
+    os.makedirs(path, exist_ok=True)
+    for i in range(entries):
+        # Names not in creation order, so that the sort has work to do.
+        name = os.path.join(path, f"{chr(ord('a') + (i * 7) % 26)}{(i * 7919) % 1000003:07d}.dat")
+        if folders:
+            os.mkdir(name)
+        else:
+            open(name, "w").close()
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--work", required=True)
     ap.add_argument("--exe", required=True)
     ap.add_argument("--programs", required=True)
-    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--baseline", help="another Cascato.exe to time in the same runs")
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--screen", default="1024x768", help="the display's size, for the table")
+    ap.add_argument("--folders", default=",".join(f for _, f, _, _ in FOLDERS),
+                    help="which folders, comma-separated (default all): " + ", ".join(f for _, f, _, _ in FOLDERS))
     args = ap.parse_args()
+    chosen = [f for f in FOLDERS if f[1] in args.folders.split(",")]
 
     prefix = harness.Prefix(args.work, args.exe, args.programs)
     prefix.setup()
-    big = os.path.join(prefix.fixtures, "data", "Big")
-    os.makedirs(big, exist_ok=True)
-    for i in range(10000):
-        open(os.path.join(big, f"file{i:05d}.txt"), "w").close()
+    if args.baseline:
+        shutil.copy(args.baseline, os.path.join(prefix.program_dir, BASELINE_NAME))
+    for _, folder, entries, folders in chosen:
+        make_folder(os.path.join(prefix.fixtures, "data", folder), entries, folders)
     start_backdrop(prefix)
 
-    cases = [
-        ("floor: one_menu.exe, one item", "one_menu.exe", (), "one_menu.exe"),
-        ("Cascato: drive list", "Cascato.exe", ("/100*300",), "cascato.exe"),
-        ("Cascato: folder of 10,000 files", "Cascato.exe", ("D:\\Big", "/100*300"), "cascato.exe"),
-    ]
+    floor = ("floor", "one_menu.exe", ())
+    cases = [floor, ("drive list: Cascato", "Cascato.exe", ("/100*300",))]
+    for name, folder, _, _ in chosen:
+        path = "D:\\" + folder
+        cases.append((f"{name}: listing floor", "one_menu.exe", (path,)))
+        cases.append((f"{name}: items floor", "one_menu.exe", (path, "/items")))
+        cases.append((f"{name}: Cascato", "Cascato.exe", (path, "/100*300")))
+        if args.baseline:
+            cases.append((f"{name}: before", BASELINE_NAME, (path, "/100*300")))
+    began_load = load()
     # One run of each first, not counted: the first start of a program reads it from disk.
-    for _, exe, words, cls in cases:
-        one_run(prefix, exe, words, cls)
+    for _, exe, words in cases:
+        one_run(prefix, exe, words)
     results = {name: [] for name, *_ in cases}
     for _ in range(args.runs):
-        for name, exe, words, cls in cases:  # interleaved, so that a slow moment hits all alike
-            results[name].append(one_run(prefix, exe, words, cls))
-    print(f"time from start to root menu on screen, {args.runs} runs each (ms)")
-    floor = statistics.median(results[cases[0][0]])
-    for name, times in results.items():
-        median = statistics.median(times)
-        runs = " ".join(f"{t * 1000:.0f}" for t in times)
-        extra = "" if name == cases[0][0] else f"  (+{(median - floor) * 1000:.0f} over the floor)"
-        print(f"{name:34s} median {median * 1000:6.0f}{extra}   runs: {runs}")
-    print_unreadable_drive_rows(prefix, args.runs, floor)
+        for name, exe, words in cases:  # interleaved, so that a slow moment hits all alike
+            results[name].append(one_run(prefix, exe, words))
+    unreadable = unreadable_drive_times(prefix, args.runs)
+    ended_load = load()
     prefix.stop_wine()
+
+    def median_ms(name):
+        return statistics.median(results[name]) * 1000
+
+    print(f"screen {args.screen}: time from start to root menu on screen, {args.runs} runs each (ms); "
+          f"load average {began_load} at the start, {ended_load} at the end")
+    for name, times in results.items():
+        print(f"  {name:40s} median {median_ms(name):7.0f}   runs: {' '.join(f'{t * 1000:.0f}' for t in times)}")
+    print()
+    before = "| before | before / listing floor " if args.baseline else ""
+    print(f"| root | screen | Cascato.exe | floor | listing floor | Cascato / listing floor | items floor "
+          f"| Cascato / items floor {before}|")
+    print("|---|---|---|---|---|---|---|---|" + ("---|---|" if args.baseline else ""))
+    for name, _, _, _ in chosen:
+        listing = median_ms(f"{name}: listing floor")
+        cascato = median_ms(f"{name}: Cascato")
+        row = (f"| {name} | {args.screen} | {cascato:,.0f} ms | {median_ms('floor'):,.0f} ms | {listing:,.0f} ms "
+               f"| {cascato / listing:.2f} ")
+        items = median_ms(f"{name}: items floor")
+        row += f"| {items:,.0f} ms | {cascato / items:.2f} "
+        if args.baseline:
+            old = median_ms(f"{name}: before")
+            row += f"| {old:,.0f} ms | {old / listing:.2f} "
+        print(row + "|")
+    print()
+    drives, hung = median_ms("drive list: Cascato"), statistics.median(unreadable) * 1000
+    print(f"drive list: {drives:,.0f} ms; with one more drive whose label is a pipe nobody writes: {hung:,.0f} ms "
+          f"(floor {median_ms('floor'):,.0f} ms)   runs: {' '.join(f'{t * 1000:.0f}' for t in unreadable)}")
     return 0
 
 
-def print_unreadable_drive_rows(prefix, runs, floor):
+def unreadable_drive_times(prefix, runs):
     """The drive list with one more drive, H:, whose label is a pipe nobody writes, added while the
     Wine session runs (Wine then answers its query at once, with a failure; see the scenario
     drive-that-never-answers-does-not-hold-up-the-drive-list). The list waits at most 250 ms for
@@ -120,15 +189,11 @@ def print_unreadable_drive_rows(prefix, runs, floor):
     import scenarios  # the drive the scenario uses
     folder, link = scenarios.hung_drive(prefix, "H")
     try:
-        name = "Cascato: drive list, H: unreadable"
-        one_run(prefix, "Cascato.exe", ("/100*300",), "cascato.exe")
-        times = [one_run(prefix, "Cascato.exe", ("/100*300",), "cascato.exe") for _ in range(runs)]
+        one_run(prefix, "Cascato.exe", ("/100*300",))
+        return [one_run(prefix, "Cascato.exe", ("/100*300",)) for _ in range(runs)]
     finally:
         os.remove(link)
         shutil.rmtree(folder, ignore_errors=True)
-    median = statistics.median(times)
-    runs_text = " ".join(f"{t * 1000:.0f}" for t in times)
-    print(f"{name:34s} median {median * 1000:6.0f}  (+{(median - floor) * 1000:.0f} over the floor)   runs: {runs_text}")
 
 
 if __name__ == "__main__":

@@ -37,6 +37,7 @@ void ResetSystem() {
     detail::ResetShell();
     detail::ResetDialogs();
     detail::ResetNetwork();
+    detail::ResetStrings();
 }
 
 void SetCommandLine(const char* bytes) { Process().commandLine = bytes ? bytes : ""; }

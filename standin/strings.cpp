@@ -2,6 +2,7 @@
 // over the generated string table.
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -95,45 +96,68 @@ struct SortUnit {
 
 bool IsIgnoredAtFirst(unsigned char c) { return c == '-' || c == '\''; }
 
-std::vector<SortUnit> SortUnits(const unsigned char* text, int* ignored) {
-    std::vector<SortUnit> units;
-    *ignored = 0;
-    for (size_t i = 0; text[i] != 0; ++i) {
+// The next unit of `text` from `*at` on (stepping over the characters skipped at first, which
+// it counts into `*ignored`); false at the end. Read unit by unit, so that a comparison allocates
+// nothing and stops at the first difference.
+bool NextSortUnit(const unsigned char* text, size_t* at, SortUnit* unit, int* ignored) {
+    for (;;) {
+        size_t i = *at;
         unsigned char c = text[i];
+        if (c == 0) return false;
+        *at = i + 1;
         if (IsLeadByte(c) && text[i + 1] != 0) {
-            units.push_back({3, (unsigned(c) << 8) | text[i + 1]});
-            ++i;
+            *unit = {3, (unsigned(c) << 8) | text[i + 1]};
+            *at = i + 2;
         } else if (c >= 0x80) {
-            units.push_back({3, unsigned(c) << 8});
+            *unit = {3, unsigned(c) << 8};
         } else if (IsIgnoredAtFirst(c)) {
             ++*ignored;
+            continue;
         } else if (c >= '0' && c <= '9') {
-            units.push_back({1, c});
+            *unit = {1, c};
         } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            units.push_back({2, FoldAscii(c)});
+            *unit = {2, FoldAscii(c)};
         } else {
-            units.push_back({0, c});
+            *unit = {0, c};
         }
+        return true;
     }
-    return units;
 }
 
 int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+std::function<int(const char*, const char*)>& TextOrder() {
+    static std::function<int(const char*, const char*)> order;
+    return order;
+}
+
 }  // namespace
+
+namespace standin {
+void SetTextOrder(std::function<int(const char* a, const char* b)> compare) { TextOrder() = std::move(compare); }
+namespace detail {
+void ResetStrings() { TextOrder() = nullptr; }
+}  // namespace detail
+}  // namespace standin
 
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (a == nullptr || b == nullptr) return (a == nullptr ? 0 : 1) - (b == nullptr ? 0 : 1);
+    if (TextOrder()) return Sign(TextOrder()(a, b));
     const auto* ua = reinterpret_cast<const unsigned char*>(a);
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
     int ignoredA = 0, ignoredB = 0;
-    std::vector<SortUnit> x = SortUnits(ua, &ignoredA);
-    std::vector<SortUnit> y = SortUnits(ub, &ignoredB);
-    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        if (x[i].cls != y[i].cls) return Sign(x[i].cls - y[i].cls);
-        if (x[i].value != y[i].value) return x[i].value < y[i].value ? -1 : 1;
+    size_t atA = 0, atB = 0;
+    for (;;) {
+        SortUnit x, y;
+        bool moreA = NextSortUnit(ua, &atA, &x, &ignoredA);
+        bool moreB = NextSortUnit(ub, &atB, &y, &ignoredB);
+        if (!moreA || !moreB) {
+            if (moreA != moreB) return moreA ? 1 : -1;  // a text that is a prefix of the other sorts first
+            break;
+        }
+        if (x.cls != y.cls) return Sign(x.cls - y.cls);
+        if (x.value != y.value) return x.value < y.value ? -1 : 1;
     }
-    if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
     if (ignoredA != ignoredB) return Sign(ignoredA - ignoredB);
     for (size_t i = 0;; ++i) {
         unsigned char p = FoldAscii(ua[i]), q = FoldAscii(ub[i]);

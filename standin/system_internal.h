@@ -42,6 +42,7 @@ void ResetMemoryAndClipboard();
 void ResetShell();
 void ResetDialogs();
 void ResetNetwork();
+void ResetStrings();
 
 // A slow answer (threads.cpp): called at the start of GetVolumeInformationA (root "X:\\") and
 // WNetOpenEnumA (root ""). Returns once the answer is due: false when the wait was cut short by a

@@ -328,15 +328,30 @@ TEST_F(FolderMenuTest, SearchFailures) {
 }
 
 TEST_F(FolderMenuTest, PatternBorrowsFourBytesAndPutsThemBack) {
-    AddEntries({}, {"a"});
-    // What follows the terminator (as an item name written there by the files item) must survive.
-    std::memcpy(launcher.path + 8, "\x7f" "ABCDEF", 7);
-    std::vector<std::string> patterns;
-    standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
-    EXPECT_EQ(1, Fill(Mode::Next));
-    // Files only: the second pass borrows the same bytes again.
-    EXPECT_EQ((std::vector<std::string>{"C:\\Data\\*", "C:\\Data\\*"}), patterns);
-    EXPECT_EQ(0, std::memcmp(launcher.path, "C:\\Data\0\x7f" "ABCDEF", 15));
+    struct Row {
+        const char* name;
+        bool memory;
+        std::vector<std::string> patterns;
+    };
+    // Files only: without memory for the names a second pass borrows the same bytes again.
+    const std::vector<Row> rows = {
+        {"names kept in memory", true, {"C:\\Data\\*"}},
+        {"no memory for the names", false, {"C:\\Data\\*", "C:\\Data\\*"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        AddEntries({}, {"a"});
+        if (!row.memory) standin::FailGlobalAllocAfter(0);
+        // What follows the terminator (as an item name written there by the files item) must survive.
+        std::memcpy(launcher.path + 8, "\x7f" "ABCDEF", 7);
+        std::vector<std::string> patterns;
+        standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
+        EXPECT_EQ(1, Fill(Mode::Next));
+        EXPECT_EQ(row.patterns, patterns);
+        EXPECT_EQ(0, std::memcmp(launcher.path, "C:\\Data\0\x7f" "ABCDEF", 15));
+        EXPECT_EQ((std::vector<std::string>{File("a", 0), Count(1)}), Items());
+    }
 }
 
 TEST_F(FolderMenuTest, PathLengthBound) {
@@ -359,23 +374,74 @@ TEST_F(FolderMenuTest, PathLengthBound) {
     EXPECT_EQ(0, std::memcmp(after, reinterpret_cast<const char*>(&launcher.windowClass), sizeof after));
 }
 
-TEST_F(FolderMenuTest, SecondPassOnlyWhenNoFolderWasListed) {
-    int searches = 0;
-    standin::OnFindFirstFile([&](const char*) { ++searches; });
-    AddEntries({"sub"}, {"a"});
-    Fill(Mode::Next);
-    EXPECT_EQ(1, searches);
-    SetUp();
-    searches = 0;
-    standin::OnFindFirstFile([&](const char*) { ++searches; });
-    AddEntries({}, {"a"});
-    Fill(Mode::Next);
-    EXPECT_EQ(2, searches);
-    SetUp();
-    searches = 0;
-    standin::OnFindFirstFile([&](const char*) { ++searches; });
-    Fill(Mode::Next);  // empty: no files, no second pass
-    EXPECT_EQ(1, searches);
+// A folder is listed once; only without memory for the names does a folder that has files but no
+// folder item shown get a second pass for its files.
+TEST_F(FolderMenuTest, ListingPasses) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> folders, files;
+        int filesAllowed;  // GlobalAlloc calls that succeed (-1: all)
+        int searches;
+    };
+    const std::vector<Row> rows = {
+        {"folders and files", {"sub"}, {"a"}, -1, 1},
+        {"files only", {}, {"a", "b"}, -1, 1},
+        {"empty", {}, {}, -1, 1},
+        {"folders and files, no memory", {"sub"}, {"a"}, 0, 1},
+        {"files only, no memory", {}, {"a", "b"}, 0, 2},
+        {"empty, no memory", {}, {}, 0, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        AddEntries(row.folders, row.files);
+        standin::FailGlobalAllocAfter(row.filesAllowed);
+        int searches = 0;
+        standin::OnFindFirstFile([&](const char*) { ++searches; });
+        EXPECT_EQ(1, Fill(Mode::Next));
+        EXPECT_EQ(row.searches, searches);
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+    }
+}
+
+// The names' block lives while the folder is listed and is gone when the fill returns, whatever
+// the way out.
+TEST_F(FolderMenuTest, NamesBlockIsFreedOnEveryWayOut) {
+    struct Row {
+        const char* name;
+        const char* path;
+        int files;
+        int result;
+    };
+    standin::AddFolder("C:\\Denied\\inner");
+    standin::SetAccessDenied("C:\\Denied");
+    const std::vector<Row> rows = {
+        {"a folder far past the limit", "C:\\Data", 500, 1},
+        {"a folder that cannot be listed", "C:\\Denied", 0, 0},
+        {"an empty drive root", "E:", 0, 1},
+    };
+    standin::AddDrive('E', DRIVE_FIXED, "Empty");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        while (GetMenuItemCount(menu) > 0) RemoveMenu(menu, 0, MF_BYPOSITION);
+        if (row.files > 0) AddEntries({}, Names("n", row.files));
+        SetPath(row.path);
+        int liveWhileListing = -1;
+        standin::OnFindFirstFile([&](const char*) { liveWhileListing = standin::LiveGlobalBlocks(); });
+        EXPECT_EQ(row.result, Fill(Mode::Next));
+        standin::OnFindFirstFile({});
+        EXPECT_EQ(1, liveWhileListing);
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+    }
+    // The network's entries are sorted through a block of their own.
+    for (const auto& s : Names("S", 30)) standin::AddServer(("\\\\" + s).c_str());
+    launcher.openLevel = 0;
+    SetPath("\\");
+    HMENU sub = launcher.levelMenus[1] = CreatePopupMenu();
+    next = launcher.levelMenus[2] = CreatePopupMenu();
+    EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
+    EXPECT_EQ(30, GetMenuItemCount(sub));
+    EXPECT_EQ(0, standin::LiveGlobalBlocks());
 }
 
 TEST_F(FolderMenuTest, NetworkRootListsTheServersAndMarksTheBranch) {

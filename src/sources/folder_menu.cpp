@@ -1,6 +1,7 @@
 // The folder menu builder: fills one empty popup menu with what `path` names (a folder, the
-// network, or a list file), adds the trailing information items, sorts the entries inside the
-// menu itself and breaks it into columns.
+// network, or a list file), sorted by name and broken into columns, and adds the trailing
+// information items. The order is the one a selection exchange of the menu's items leaves (equal
+// names included); it is worked out in memory, and inside the menu only when no memory can be had.
 #include "core/routines.h"
 #include "texts.h"
 
@@ -73,11 +74,90 @@ bool FilterHides(const char* filter, const char* name) {
     }
 }
 
+// The names of the entries a fill shows, kept in one block while the folder is listed, so that
+// they can be ordered in memory and added to the menu in their final order: an in-menu sort costs
+// a menu text read per comparison, which a menu of a thousand rows cannot afford. Layout of the
+// block, for `capacity` names and `leaves` (the power of two at or above capacity):
+//   DWORD nameAt[capacity]        where each name starts in the text area, in listing order
+//   int   order[capacity]         the names' indexes, ordered by lstrcmpiA
+//   int   spare[capacity]         merge buffer; then, by position, whether the selection exchange
+//                                 rewrites the item
+//   int   at[capacity]            by position: the name the selection exchange leaves there
+//   int   rank[leaves]            by position: the rank of the name there (kDone once placed)
+//   int   tree[2 * leaves]        by node: the leftmost position of the least rank below it
+//   char  texts[capacity * MAX_PATH]
+struct NameBlock {
+    char* base;  // null: no block, the entries go straight into the menu
+    int capacity;
+    int leaves;
+    int count;
+    DWORD textUsed;
+    DWORD* nameAt;
+    int* order;
+    int* spare;
+    int* at;
+    int* rank;
+    int* tree;
+    char* texts;
+};
+
+// More names than this take the slow path rather than a block whose size would not fit 32 bits.
+constexpr int kMostKeptNames = 1 << 20;
+constexpr int kDone = 0x7FFFFFFF;
+
+bool OpenNameBlock(NameBlock* names, int capacity) {
+    names->base = nullptr;
+    names->count = 0;
+    names->textUsed = 0;
+    if (capacity < 1) capacity = 1;
+    if (capacity > kMostKeptNames) return false;
+    int leaves = 1;
+    while (leaves < capacity) leaves *= 2;
+    DWORD ints = 4u * capacity + 3u * leaves;
+    DWORD bytes = 4u * ints + static_cast<DWORD>(capacity) * MAX_PATH;
+    char* base = static_cast<char*>(GlobalAlloc(GMEM_FIXED, bytes));
+    if (base == nullptr) return false;
+    names->base = base;
+    names->capacity = capacity;
+    names->leaves = leaves;
+    int* cells = reinterpret_cast<int*>(base);
+    names->nameAt = reinterpret_cast<DWORD*>(cells);
+    names->order = cells + capacity;
+    names->spare = names->order + capacity;
+    names->at = names->spare + capacity;
+    names->rank = names->at + capacity;
+    names->tree = names->rank + leaves;
+    names->texts = reinterpret_cast<char*>(names->tree + 2 * leaves);
+    return true;
+}
+
+void CloseNameBlock(NameBlock* names) {
+    if (names->base != nullptr) GlobalFree(names->base);
+    names->base = nullptr;
+}
+
+const char* NameOf(const NameBlock& names, int index) { return names.texts + names.nameAt[index]; }
+
+// Keeps one name (at most MAX_PATH - 1 bytes, as the search record holds it).
+void KeepName(NameBlock* names, const char* name) {
+    if (names->count >= names->capacity) return;
+    char* to = names->texts + names->textUsed;
+    int length = 0;
+    while (length < MAX_PATH - 1 && name[length] != 0) {
+        to[length] = name[length];
+        ++length;
+    }
+    to[length] = 0;
+    names->nameAt[names->count++] = names->textUsed;
+    names->textUsed += static_cast<DWORD>(length) + 1;
+}
+
 // What a fill works with besides the state record.
 struct Fill {
     HMENU menu;
     UINT_PTR listMode;
     int entryLimit;
+    NameBlock* names;  // null, or a block that receives the names instead of the menu
 };
 
 // Appends an information item whose text is one of the two count formats with `value`.
@@ -87,8 +167,10 @@ void AppendCountItem(HMENU menu, UINT flags, UINT_PTR id, const char* format, in
 }
 
 // One listing pass over the folder `path` names. Returns the number of files counted, or -1 when
-// the search could not start for another reason than an empty drive root.
-int ListFolderPass(const Fill& fill) {
+// the search could not start for another reason than an empty drive root. `folders` receives the
+// number of folder entries listed.
+int ListFolderPass(const Fill& fill, int* folders) {
+    *folders = 0;
     // The pattern is the path followed by "\*"; the four bytes it borrows after the text are put
     // back as soon as the search has started.
     int length = 0;
@@ -108,13 +190,26 @@ int ListFolderPass(const Fill& fill) {
     const char* filter = launcher.extensionFilter;
     bool countOnly = FilterCountsOnly(filter);
     char* name = launcher.findData.cFileName;
+    NameBlock* names = fill.names;
     int files = 0;
     do {
         name[MAX_PATH - 1] = 0;  // a name is never read past its member
         if (IsDotOrDotDot(name)) continue;
         bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folder && fill.listMode > 2) {
-            if (++launcher.menuReadiness <= 0) AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
+            if (++launcher.menuReadiness <= 0) {
+                if (names == nullptr) {
+                    AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
+                } else {
+                    // The first folder listed: the file names kept so far are not shown.
+                    if (*folders == 0) {
+                        names->count = 0;
+                        names->textUsed = 0;
+                    }
+                    KeepName(names, name);
+                }
+                ++*folders;
+            }
             continue;
         }
         if (folder && fill.listMode != 1) continue;
@@ -123,19 +218,33 @@ int ListFolderPass(const Fill& fill) {
             continue;
         }
         if (FilterHides(filter, name)) continue;
-        if (files < fill.entryLimit && fill.listMode <= 2)
-            AppendMenuA(fill.menu, MF_DISABLED, kIdFileBase + files, name);
+        if (files < fill.entryLimit) {
+            if (fill.listMode <= 2) {
+                if (names == nullptr)
+                    AppendMenuA(fill.menu, MF_DISABLED, kIdFileBase + files, name);
+                else
+                    KeepName(names, name);
+            } else if (names != nullptr && *folders == 0) {
+                // Shown when no folder is listed: what a second pass would list.
+                KeepName(names, name);
+            }
+        }
         ++files;
     } while (FindNextFileA(search, &launcher.findData));
     FindClose(search);
     return files;
 }
 
+bool StartsColumn(int position, int last, int tailRows) {
+    int rows = launcher.rowsPerColumn > 0 ? launcher.rowsPerColumn : 1;
+    int column = position % rows;
+    return (position > 0 && column == 0) || (position == last && rows - column <= tailRows);
+}
+
 // Orders the entries at positions 0 .. itemCount - 1 by lstrcmpiA, exchanging texts between items,
 // and gives the items that start a column MF_MENUBARBREAK. Entries that move or break get the id
-// idBase + their position.
+// idBase + their position. This is the way without a block: a text read per comparison.
 void SortEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int tailRows) {
-    int rows = launcher.rowsPerColumn > 0 ? launcher.rowsPerColumn : 1;
     int last = itemCount - 1;
     char otherText[kSortTextSize];
     char* buffers[2] = {otherText, launcher.scratchText};
@@ -150,8 +259,7 @@ void SortEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int tai
                 found = j;
             }
         }
-        int column = i % rows;
-        bool brk = (i > 0 && column == 0) || (i == last && rows - column <= tailRows);
+        bool brk = StartsColumn(i, last, tailRows);
         UINT flags = MF_BYPOSITION | stateFlag | (brk ? MF_MENUBARBREAK : 0);
         if (found >= 0) {
             char* other = buffers[1 - smallest];
@@ -164,6 +272,115 @@ void SortEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int tai
     }
 }
 
+// The order the exchange above leaves, worked out in memory. The exchange puts at position i the
+// first name (in the current order) of least rank among positions i .. last and moves the name
+// that stood at i to where that one was; names of equal rank can therefore change places, and so
+// it is replayed here exactly: a tournament tree over the positions finds that name in log steps.
+// Afterwards at[p] is the name left at position p and spare[p] is non-zero when the exchange
+// rewrites item p. Costs about count * log2(count) comparisons.
+void PlanOrder(NameBlock* names) {
+    int count = names->count;
+    int* order = names->order;
+    int* spare = names->spare;
+    // Indexes ordered by lstrcmpiA: a bottom-up merge sort between order and spare.
+    for (int k = 0; k < count; ++k) order[k] = k;
+    int* from = order;
+    int* to = spare;
+    for (int width = 1; width < count; width *= 2) {
+        for (int left = 0; left < count; left += 2 * width) {
+            int middle = left + width < count ? left + width : count;
+            int right = middle + width < count ? middle + width : count;
+            int a = left, b = middle, out = left;
+            while (a < middle && b < right)
+                to[out++] = lstrcmpiA(NameOf(*names, from[a]), NameOf(*names, from[b])) <= 0 ? from[a++] : from[b++];
+            while (a < middle) to[out++] = from[a++];
+            while (b < right) to[out++] = from[b++];
+        }
+        int* swap = from;
+        from = to;
+        to = swap;
+    }
+    // Ranks: equal names share one.
+    int* rank = names->rank;
+    int r = 0;
+    for (int k = 0; k < count; ++k) {
+        if (k > 0 && lstrcmpiA(NameOf(*names, from[k - 1]), NameOf(*names, from[k])) != 0) ++r;
+        rank[from[k]] = r;
+    }
+    int leaves = 1;  // the tree's leaves: the power of two at or above count
+    while (leaves < count) leaves *= 2;
+    for (int p = count; p < leaves; ++p) rank[p] = kDone;
+    int* tree = names->tree;
+    for (int p = 0; p < leaves; ++p) tree[leaves + p] = p;
+    auto better = [rank](int a, int b) { return rank[a] <= rank[b] ? a : b; };
+    for (int node = leaves - 1; node >= 1; --node) tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+    auto update = [tree, leaves, &better](int position) {
+        for (int node = (leaves + position) / 2; node >= 1; node /= 2)
+            tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+    };
+    int* at = names->at;
+    for (int p = 0; p < count; ++p) {
+        at[p] = p;
+        spare[p] = 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        int m = tree[1];
+        if (m != i) {
+            int moved = at[i];
+            at[i] = at[m];
+            at[m] = moved;
+            rank[m] = rank[i];
+            update(m);
+            spare[i] = spare[m] = 1;
+        }
+        rank[i] = kDone;
+        update(i);
+    }
+}
+
+// Adds the kept names to the empty menu in the order the exchange gives, with the ids, states and
+// column breaks it leaves.
+void AddKeptEntries(const Fill& fill, bool fileEntries, int tailRows) {
+    NameBlock* names = fill.names;
+    PlanOrder(names);
+    int last = names->count - 1;
+    for (int p = 0; p <= last; ++p) {
+        const char* name = NameOf(*names, names->at[p]);
+        UINT brk = StartsColumn(p, last, tailRows) ? MF_MENUBARBREAK : 0;
+        if (fileEntries) {
+            AppendMenuA(fill.menu, MF_DISABLED | brk, kIdFileBase + p, name);
+        } else {
+            AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
+            if (names->spare[p] != 0 || brk != 0)
+                ModifyMenuA(fill.menu, p, MF_BYPOSITION | brk, kIdSortedEntryBase + p, name);
+        }
+    }
+}
+
+// Sorts entries already in the menu (the network's) in memory when a block can be had: the texts
+// read once, then only the items the exchange rewrites are rewritten.
+void SortMenuEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int tailRows) {
+    NameBlock names;
+    if (!OpenNameBlock(&names, itemCount)) {
+        SortEntries(menu, itemCount, idBase, stateFlag, tailRows);
+        return;
+    }
+    for (int p = 0; p < itemCount; ++p) {
+        char* text = names.texts + static_cast<DWORD>(p) * MAX_PATH;
+        ReadSortText(menu, p, text);
+        names.nameAt[p] = static_cast<DWORD>(p) * MAX_PATH;
+    }
+    names.count = itemCount;
+    PlanOrder(&names);
+    int last = itemCount - 1;
+    for (int p = 0; p <= last; ++p) {
+        UINT brk = StartsColumn(p, last, tailRows) ? MF_MENUBARBREAK : 0;
+        if (names.spare[p] != 0 || brk != 0)
+            ModifyMenuA(menu, p, MF_BYPOSITION | stateFlag | brk, idBase + p, NameOf(names, names.at[p]));
+    }
+    CloseNameBlock(&names);
+}
+
 int FillFromNetwork(const Fill& fill, int level, int buildBias) {
     launcher.menuReadiness = -fill.entryLimit;
     int found = FillNetworkMenu(level);
@@ -173,24 +390,46 @@ int FillFromNetwork(const Fill& fill, int level, int buildBias) {
         AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kOverflowFormat,
                         static_cast<int>(launcher.menuReadiness));
     int itemCount = found < fill.entryLimit ? found : fill.entryLimit;
-    if (itemCount > 0) SortEntries(fill.menu, itemCount, kIdSortedEntryBase, 0, 2 - buildBias);
+    if (itemCount > 0) SortMenuEntries(fill.menu, itemCount, kIdSortedEntryBase, 0, 2 - buildBias);
     return 1;
 }
 
-int FillFromFolder(Fill fill, int buildBias) {
-    int fileCount = ListFolderPass(fill);
-    if (fileCount < 0) return 0;
-    int itemCount = GetMenuItemCount(fill.menu);
-    if (itemCount < 0) itemCount = 0;
-    if (fill.listMode > 2 && fileCount > 0 && itemCount == 0) {
+// Lists the folder, into the block when there is one (one pass: the files a folder without folder
+// items shows are kept while it is listed), else straight into the menu (a second pass then lists
+// those files). Returns the files counted and sets the entries listed, or returns -1.
+int ListFolder(Fill* fill, int* itemCount) {
+    int folders;
+    int fileCount = ListFolderPass(*fill, &folders);
+    if (fileCount < 0) return -1;
+    if (fill->listMode > 2 && fileCount > 0 && folders == 0) {
         // Files but no folder item: list the files themselves.
-        fill.listMode = 2;
-        fileCount = ListFolderPass(fill);
-        if (fileCount < 0) return 0;
-        itemCount = GetMenuItemCount(fill.menu);
-        if (itemCount < 0) itemCount = 0;
+        fill->listMode = 2;
+        if (fill->names == nullptr) fileCount = ListFolderPass(*fill, &folders);
+    }
+    if (fill->names != nullptr) {
+        *itemCount = fill->names->count;
+    } else {
+        *itemCount = GetMenuItemCount(fill->menu);
+        if (*itemCount < 0) *itemCount = 0;
+    }
+    return fileCount;
+}
+
+int FillFromFolder(Fill fill, int buildBias) {
+    NameBlock names;
+    fill.names = OpenNameBlock(&names, fill.entryLimit) ? &names : nullptr;
+    int itemCount = 0;
+    int fileCount = ListFolder(&fill, &itemCount);
+    if (fileCount < 0) {
+        CloseNameBlock(&names);
+        return 0;
     }
     bool fileEntries = fill.listMode <= 2;
+    int tailRows = fileEntries ? 1 - buildBias : 2 - buildBias;
+    if (fill.names != nullptr) {
+        if (itemCount > 0) AddKeptEntries(fill, fileEntries, tailRows);
+        CloseNameBlock(&names);
+    }
     bool countOnly = FilterCountsOnly(launcher.extensionFilter);
 
     if (launcher.menuReadiness > 0)
@@ -216,12 +455,9 @@ int FillFromFolder(Fill fill, int buildBias) {
             AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
     }
 
-    if (itemCount > 0) {
-        if (fileEntries)
-            SortEntries(fill.menu, itemCount, kIdFileBase, MF_DISABLED, 1 - buildBias);
-        else
-            SortEntries(fill.menu, itemCount, kIdSortedEntryBase, 0, 2 - buildBias);
-    }
+    if (itemCount > 0 && fill.names == nullptr)
+        SortEntries(fill.menu, itemCount, fileEntries ? kIdFileBase : kIdSortedEntryBase,
+                    fileEntries ? MF_DISABLED : 0, tailRows);
     return 1;
 }
 
@@ -233,7 +469,7 @@ int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
 
     // At the root build every limit is one lower, leaving a row for the item appended after ours.
     int buildBias = launcher.idleState == -1 ? -1 : 0;
-    Fill fill = {menu, listMode, launcher.maxItems + buildBias - 1};
+    Fill fill = {menu, listMode, launcher.maxItems + buildBias - 1, nullptr};
     launcher.menuReadiness = 2 - fill.entryLimit;
 
     int level = launcher.openLevel + 1 + buildBias;

@@ -28,6 +28,15 @@ void SetModuleFileName(const char* path);        // GetModuleFileNameA, default 
 struct ProcessExit { UINT code; };
 UINT ErrorMode();                                // the last SetErrorMode value (0 before any call)
 
+// ---- Strings ------------------------------------------------------------------------------------
+// The user locale's ordering of texts, as lstrcmpiA compares them: `compare` (its sign counts)
+// replaces the stand-in's own ordering, as another locale's tables would. Windows' locales make
+// texts that differ compare equal (characters without weight); the stand-in's own ordering only
+// does so for ASCII case, which names in one folder cannot differ by. Tests that need many equal
+// texts install a coarser ordering. An empty function restores the stand-in's own; ResetSystem
+// does too.
+void SetTextOrder(std::function<int(const char* a, const char* b)> compare);
+
 // ---- File system --------------------------------------------------------------------------------
 // Names are code-page-932 byte strings: a lead byte 0x81-0x9F / 0xE0-0xFC takes the next byte with
 // it, so a trail byte 0x5C is not a separator. Lookup is case-insensitive for ASCII letters (the
