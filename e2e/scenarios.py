@@ -992,8 +992,8 @@ def drive_never_answers(ctx):
             except CheckFailed:
                 pass
         end_normally(s)
-        harness_bench.one_run(ctx.prefix, "one_menu.exe", (), "one_menu.exe")  # read from disk once
-        floor = min(harness_bench.one_run(ctx.prefix, "one_menu.exe", (), "one_menu.exe") for _ in range(3))
+        harness_bench.one_run(ctx.prefix, "one_menu.exe", ())  # read from disk once
+        floor = min(harness_bench.one_run(ctx.prefix, "one_menu.exe", ()) for _ in range(3))
     finally:
         s.finish()
     # The list waits at most 250 ms for a drive; a loaded machine may add to either time.
