@@ -241,6 +241,20 @@ TEST_F(DispatchTest, TheDialogAsksAProgramForParametersAndADocumentForAProgram) 
     }
 }
 
+// The dialog has no owner: the menu and the tool window are gone by then, and no other program's
+// window may own it.
+TEST_F(DispatchTest, TheDialogHasNoOwner) {
+    standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+    launcher.companionWindow = standin::StartExternalWindow(kCompanionClassName, false, 0);
+    launcher.toolWindow = standin::StartExternalWindow("Gone", false, 0);
+    standin::ScriptDialog({Type("notepad"), PressOk()});
+    Pick("C:\\Data\\a.txt", kAsk);
+    EXPECT_FALSE(DispatchPicks(4));
+    ASSERT_EQ(standin::Dialogs().size(), 1u);
+    EXPECT_EQ(standin::Dialogs()[0].owner, nullptr);
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA notepad (C:\\Data\\a.txt) in C:\\Data"}));
+}
+
 TEST_F(DispatchTest, WithF2AndF4TheDialogDecides) {
     standin::ScriptDialog({Type("notepad"), PressOk()});
     Pick("C:\\Data\\x.abc", kAsk | kOpenWith);
@@ -583,6 +597,35 @@ TEST_F(DispatchTest, F1OpensTheHelpFileOrSaysWhereTheGuideIs) {
         EXPECT_NE(box.text.find("Cascato.html"), std::string::npos) << "the box names the guide";
         EXPECT_EQ(box.caption, kToolClassName);
         EXPECT_EQ(box.type, 0x40u | 0x11000u);
+    }
+}
+
+// An end-of-pass request in the current pick is no action on its path, which still names what the
+// menu opened last: the request alone is carried out.
+TEST_F(DispatchTest, AnEndOfPassRequestDoesNothingWithItsPath) {
+    struct Row {
+        const char* name;
+        const char* path;
+        DWORD flags;
+        std::vector<std::string> launches;
+        size_t boxes;
+    };
+    const Row rows[] = {
+        {"the favourites item on a folder: the about box only", "C:\\Data", kFavourites, {}, 1},
+        {"the favourites item on a file: the about box only", "C:\\Data\\a.txt", kFavourites, {}, 1},
+        {"a failed tree on a folder: the error box only", "C:\\Data", kFailed, {}, 1},
+        {"show again on a folder: nothing opens", "C:\\Data", kAgain, {}, 0},
+        {"the help file on a folder: the help file only", "C:\\Data", kHelp, {"A C:\\Tools\\Cascato.HLP ()"}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::SetClipboardText("before");
+        Pick(row.path, row.flags);
+        DispatchPicks(4);
+        EXPECT_EQ(LaunchLines(), row.launches);
+        EXPECT_EQ(standin::MessageBoxes().size(), row.boxes);
+        EXPECT_EQ(standin::ClipboardText(), "before");
     }
 }
 

@@ -191,6 +191,24 @@ TEST_F(ExplorerTreeTest, ShiftStopsTheWalkAndEveryLevelRestoresTheText) {
     EXPECT_EQ(launcher.hotItemId, 9u + 15u + 13u + 19u);
 }
 
+// Shift pressed and released between two folders of the walk, while no one looked: the key is up
+// again, but it went down since the last query, and that stops the walk all the same.
+TEST_F(ExplorerTreeTest, ShiftPressedAndReleasedBetweenTwoFoldersStopsTheWalk) {
+    AddDataTree();
+    standin::AddFolder("C:\\Data\\Sub\\Deeper");
+    SetPath("C:\\Data");
+    standin::OnFindFirstFile([](const char* pattern) {
+        if (std::string(pattern) != "C:\\Data\\Sub\\*") return;
+        standin::PressKey(VK_SHIFT, standin::Now());
+        standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
+        standin::AdvanceClock(2);
+    });
+    launcher.hotItemFlags = kCountTree;
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0) << "Deeper is entered after the tap";
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+    EXPECT_EQ(standin::OpenFindHandles(), 0);
+}
+
 TEST_F(ExplorerTreeTest, ShiftAlreadyDownDoesNothing) {
     AddDataTree();
     SetPath("C:\\Data");
@@ -392,6 +410,83 @@ TEST_F(BufferBoundsTest, AFolderWithoutRoomForItsPatternIsNotSearched) {
     EXPECT_EQ(Count(launcher.path, kCountTree), 1);
     EXPECT_EQ(launcher.hotItemId, top.size() + 2);
     EXPECT_EQ(searches, 0);
+}
+
+// The search pattern needs four bytes after the text: a text that leaves exactly four is searched,
+// one byte more is not. For path 260 bytes of 264, for a queued pick 244 of 248.
+TEST_F(BufferBoundsTest, AFolderThatLeavesExactlyFourBytesIsSearched) {
+    struct Row {
+        const char* name;
+        bool queued;
+        size_t length;
+        bool searched;
+    };
+    const Row rows[] = {
+        {"path, 260 bytes", false, 260, true},
+        {"path, 261 bytes", false, 261, false},
+        {"queued block, 244 bytes", true, 244, true},
+        {"queued block, 245 bytes", true, 245, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        standin::Reset();
+        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+        launcher.slots[0].text = launcher.path;
+        const std::string top = FolderOfLength(row.length);
+        standin::AllowLongPaths(true);  // the search itself may take the long pattern
+        standin::AddFolder(top.c_str());
+        standin::AddFile((top + "\\x").c_str());
+        std::unique_ptr<char[]> block;
+        char* text = launcher.path;
+        if (row.queued) {
+            block.reset(new char[kQueuedBlockSize]);
+            text = block.get() + kPrefixRoom;
+        }
+        std::memcpy(text, top.c_str(), top.size() + 1);
+        std::vector<std::string> patterns;
+        standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
+        EXPECT_EQ(Count(text, kCountTree), 1);
+        EXPECT_EQ(patterns, row.searched ? std::vector<std::string>{top + "\\*"} : std::vector<std::string>{});
+        EXPECT_EQ(launcher.hotItemId, row.searched ? Lines({top, top + "\\x"}).size() : top.size() + 2);
+        EXPECT_EQ(std::string(text), top);
+    }
+}
+
+// A sub-folder whose name and terminator end exactly at the buffer's last byte is named there and
+// opened; a name one byte longer would end past it, and is skipped. The queued block is a heap
+// block of exactly its size, so a byte written past it fails under the sanitizer.
+TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
+    struct Row {
+        const char* name;
+        bool queued;
+        size_t room;
+    };
+    const Row rows[] = {{"path", false, 264}, {"queued block", true, 248}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        standin::Reset();
+        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+        launcher.slots[0].text = launcher.path;
+        const std::string top = FolderOfLength(row.room - 12);
+        const std::string exact = "exact67890";   // top + "\" + 10 bytes + NUL: room bytes
+        const std::string over = "over567890x";   // one byte more
+        standin::AddFolder(top.c_str());
+        standin::AddFolder((top + "\\" + over).c_str());
+        standin::AddFolder((top + "\\" + exact).c_str());
+        std::unique_ptr<char[]> block;
+        char* text = launcher.path;
+        if (row.queued) {
+            block.reset(new char[kQueuedBlockSize]);
+            text = block.get() + kPrefixRoom;
+        }
+        std::memcpy(text, top.c_str(), top.size() + 1);
+        standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+        launcher.menuReadiness = -1;
+        launcher.hotItemFlags = kOpenTree;
+        EXPECT_EQ(OpenOrCollect(text, text), 1);
+        EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\" + exact}));
+        EXPECT_EQ(std::string(text), top);
+    }
 }
 
 TEST_F(BufferBoundsTest, OpeningSkipsASubFolderThatCannotBeNamed) {

@@ -235,6 +235,10 @@ TEST_F(ListFileTest, FolderLevelsFollowThePathWalker) {
     auto items = Build("\\\\s\\\x95\x5c\n\\\\s\\a\\b\\\n\\\\s\\a\\\x95\n\\\\t\\b\\c\\d\\e\n");
     ASSERT_EQ(4u, items.size());
     EXPECT_EQ(launcher.levelMenus[3], items[0].subMenu);
+    // Taken for a trailing separator, the trail byte would be cut and the level come out the same:
+    // only the text tells.
+    EXPECT_EQ("\\\\s\\\x95\x5c", std::string(launcher.listTable[1]));
+    EXPECT_EQ("\\\\s\\\x95\x5c", items[0].text);
     EXPECT_EQ(launcher.levelMenus[4], items[1].subMenu);  // trailing separator cut
     EXPECT_EQ("\\\\s\\a\\b", std::string(launcher.listTable[2]));
     // A lone lead byte at the end of a line: the walk stops at its terminator and never counts

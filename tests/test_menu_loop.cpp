@@ -182,6 +182,21 @@ TEST_F(MenuLoopTest, NoNetworkItemWhenTheNetworkCannotBeEnumerated) {
     EXPECT_EQ(RootLines(), (std::vector<std::string>{"(C) System >1", "----", kFavourites + " >1"}));
 }
 
+// A removable drive up to C: is taken for a floppy drive: never asked for its volume (that would
+// spin the drive up), never grayed. From D: on a removable drive is asked like any other.
+TEST_F(MenuLoopTest, RemovableDrivesUpToCAreNeverQueried) {
+    for (char letter : {'A', 'B', 'C', 'D'}) standin::AddDrive(letter, DRIVE_REMOVABLE, nullptr);
+    standin::SetNetworkAvailable(false);
+    SetPath("");
+    StartPass();
+    BuildRootMenu();
+    const std::string floppy = Str(kStringFloppyLabel);
+    EXPECT_EQ(RootLines(), (std::vector<std::string>{"(A) " + floppy + " >1", "(B) " + floppy + " >1",
+                                                     "(C) " + floppy + " >1",
+                                                     "(D) " + Str(kStringRemovableLabel) + " >1 G", "----",
+                                                     kFavourites + " >1"}));
+}
+
 TEST_F(MenuLoopTest, TheRootIsChosenFromWhatThePathNames) {
     struct Row {
         const char* name;
@@ -201,6 +216,7 @@ TEST_F(MenuLoopTest, TheRootIsChosenFromWhatThePathNames) {
         {"a missing server", "\\\\SRV", -1, 2, 2, "\\\\SRV", true},
         {"the network", "\\", -1, 1, 1, "\\", true},
         {"-vf: the drive list", "-vf", 0, 0, 0, "-vf", false},
+        {"-VF and more: the drive list", "-VFx", 0, 0, 0, "-VFx", false},
         {"a missing path: the drive list", "C:\\Nope", 0, 0, 0, "C:\\Nope", false},
         {"empty: the drive list", "", 0, 0, 0, "", false},
         {"a folder that cannot be listed: the drive list", "C:\\Locked", 0, 0, 0, "C:\\Locked", false},
@@ -364,6 +380,75 @@ TEST_F(MenuPassTest, ShowsTheRootAtThePopupPoint) {
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes.front().message, static_cast<UINT>(WM_ENTERMENULOOP));
     ExpectTornDown();
+}
+
+// The arguments of the tracking: the root, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, the popup point, the
+// tool window as the owner, no rectangle; and the tool window is brought to the front first.
+TEST_F(MenuPassTest, TracksTheRootAtThePopupPointWithTheToolWindowInFront) {
+    launcher.popupPoint = POINT{200, 300};
+    SetPath("C:\\Files");
+    standin::ScriptMenu({Key(VK_ESCAPE)});
+    EXPECT_EQ(RunMenuPass(), -1);
+    ASSERT_EQ(standin::TrackCalls().size(), 1u);
+    const standin::TrackCall& call = standin::TrackCalls()[0];
+    EXPECT_EQ(standin::MenuNumber(call.menu), 1) << "the root, levelMenus[2], is the first menu made";
+    EXPECT_EQ(call.flags, 0x12u);
+    EXPECT_EQ(call.x, 200);
+    EXPECT_EQ(call.y, 300);
+    EXPECT_EQ(call.reserved, 0);
+    EXPECT_EQ(call.owner, launcher.toolWindow);
+    EXPECT_FALSE(call.rectangle);
+    EXPECT_EQ(call.foreground, launcher.toolWindow);
+}
+
+// The pass ends only once Alt, Ctrl and Shift are all up, whichever of them was held.
+TEST_F(MenuPassTest, ThePassWaitsForEachModifierToBeReleased) {
+    for (int vk : {VK_MENU, VK_CONTROL, VK_SHIFT}) {
+        SCOPED_TRACE(vk);
+        SetUp();
+        SetPath("C:\\Files");
+        const DWORD up = standin::Now() + 5000;
+        standin::HoldKey(vk, standin::Now() + 200, up);  // pressed after the menu came up
+        standin::ScriptMenu({Key(VK_ESCAPE, 300)});
+        RunMenuPass();
+        EXPECT_GE(standin::Now(), up);
+        ExpectTornDown();
+    }
+}
+
+// A root at level 30 has its sub-menu at level 31, the last one; the teardown reaches it.
+TEST_F(MenuPassTest, ARootAtTheDeepestLevelIsTornDownWithItsSubMenu) {
+    std::string path = "C:";
+    for (int i = 0; i < 29; ++i) path += "\\d";
+    standin::AddFile((path + "\\x.dat").c_str());
+    SetPath(path);
+    standin::ScriptMenu({Key(VK_ESCAPE)});
+    EXPECT_EQ(RunMenuPass(), -1);
+    ASSERT_EQ(standin::TrackCalls().size(), 1u);
+    EXPECT_EQ(standin::MenuNumber(standin::TrackCalls()[0].menu), 1) << "the folder, not the drive list";
+    ExpectTornDown();
+}
+
+// Every pass builds its root as a root, whatever the last pass left in the idle state: one row is
+// kept for "up one level", so 39 files under a limit of 40 show 38 and the count item.
+TEST_F(MenuPassTest, EveryRootIsBuiltWithTheRowForItsLastItem) {
+    for (int idleBefore : {-1, 0, 1}) {
+        SCOPED_TRACE(idleBefore);
+        SetUp();
+        char name[16];
+        for (int i = 0; i < 39; ++i) {
+            std::snprintf(name, sizeof name, "C:\\Big\\n%02d", i);
+            standin::AddFile(name);
+        }
+        launcher.maxItems = 40;
+        launcher.rowsPerColumn = 20;
+        launcher.idleState = idleBefore;
+        SetPath("C:\\Big");
+        // Position 38 is the count item at a root, the 39th file otherwise; Enter takes it.
+        standin::ScriptMenu({Hover(0, 38), Key(VK_RETURN)});
+        EXPECT_EQ(RunMenuPass(), 4);
+        EXPECT_STREQ(launcher.path, "C:\\Big") << "the count item picks its folder";
+    }
 }
 
 TEST_F(MenuPassTest, WithoutAToolWindowNothingIsCarriedOut) {

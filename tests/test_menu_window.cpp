@@ -407,6 +407,10 @@ TEST_F(WindowTest, TheDirectCallCompletesAPickWithoutAWindow) {
         {"a folder, long", 1, 0x09, 2, 0, 0x80, 2},
         {"up one level, long", kIdUpOneLevel, 0x00, 2, 0, 0x80, 0},
         {"a file, short", kIdFileBase + 1, 0x09, 2, 4900, 0x09, 2},
+        // The press is measured once the buttons are up, at 5001 (the wait yields once): exactly
+        // 720 ms is not long yet, 721 ms is.
+        {"a file, exactly 720 ms: short", kIdFileBase + 1, 0x09, 2, 4281, 0x09, 2},
+        {"a file, 721 ms: long", kIdFileBase + 1, 0x09, 2, 4280, 0x02, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
