@@ -338,8 +338,34 @@ TEST_F(TreeOpeningTest, EachWindowIsWaitedForBeforeTheNext) {
 }
 
 // The bounds of the caller's buffer: path (264 bytes) or a queued pick's text (248 bytes).
+struct BufferKind {
+    const char* name;
+    bool queued;
+    size_t room;
+};
+const BufferKind kBufferKinds[] = {{"path", false, 264}, {"queued block", true, 248}};
+
 class BufferBoundsTest : public ExplorerTreeTest {
 protected:
+    // A fresh machine and state for the next row of a table.
+    static void Restart() {
+        standin::Reset();
+        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+        launcher.slots[0].text = launcher.path;
+    }
+
+    // `text` in path, or in a queued pick's heap block of exactly its size (kept in `block`), so
+    // that the sanitizer sees any byte beyond it. Returns where the text stands.
+    static char* PlaceText(bool queued, const std::string& text, std::unique_ptr<char[]>& block) {
+        char* at = launcher.path;
+        if (queued) {
+            block.reset(new char[kQueuedBlockSize]);
+            at = block.get() + kPrefixRoom;
+        }
+        std::memcpy(at, text.c_str(), text.size() + 1);
+        return at;
+    }
+
     // A folder whose path is `length` bytes long: "C:" and components of a's, none longer than
     // a name may be.
     static std::string FolderOfLength(size_t length) {
@@ -353,13 +379,7 @@ protected:
 };
 
 TEST_F(BufferBoundsTest, ASubFolderWithoutRoomIsListedButNotWalked) {
-    struct Row {
-        const char* name;
-        bool queued;
-        size_t room;
-    };
-    const Row rows[] = {{"path", false, 264}, {"queued block", true, 248}};
-    for (const Row& row : rows) {
+    for (const BufferKind& row : kBufferKinds) {
         SCOPED_TRACE(row.name);
         standin::Reset();
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
@@ -429,20 +449,13 @@ TEST_F(BufferBoundsTest, AFolderThatLeavesExactlyFourBytesIsSearched) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        standin::Reset();
-        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
-        launcher.slots[0].text = launcher.path;
+        Restart();
         const std::string top = FolderOfLength(row.length);
         standin::AllowLongPaths(true);  // the search itself may take the long pattern
         standin::AddFolder(top.c_str());
         standin::AddFile((top + "\\x").c_str());
         std::unique_ptr<char[]> block;
-        char* text = launcher.path;
-        if (row.queued) {
-            block.reset(new char[kQueuedBlockSize]);
-            text = block.get() + kPrefixRoom;
-        }
-        std::memcpy(text, top.c_str(), top.size() + 1);
+        char* text = PlaceText(row.queued, top, block);
         std::vector<std::string> patterns;
         standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
         EXPECT_EQ(Count(text, kCountTree), 1);
@@ -456,17 +469,9 @@ TEST_F(BufferBoundsTest, AFolderThatLeavesExactlyFourBytesIsSearched) {
 // opened; a name one byte longer would end past it, and is skipped. The queued block is a heap
 // block of exactly its size, so a byte written past it fails under the sanitizer.
 TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
-    struct Row {
-        const char* name;
-        bool queued;
-        size_t room;
-    };
-    const Row rows[] = {{"path", false, 264}, {"queued block", true, 248}};
-    for (const Row& row : rows) {
+    for (const BufferKind& row : kBufferKinds) {
         SCOPED_TRACE(row.name);
-        standin::Reset();
-        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
-        launcher.slots[0].text = launcher.path;
+        Restart();
         const std::string top = FolderOfLength(row.room - 12);
         const std::string exact = "exact67890";   // top + "\" + 10 bytes + NUL: room bytes
         const std::string over = "over567890x";   // one byte more
@@ -474,12 +479,7 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
         standin::AddFolder((top + "\\" + over).c_str());
         standin::AddFolder((top + "\\" + exact).c_str());
         std::unique_ptr<char[]> block;
-        char* text = launcher.path;
-        if (row.queued) {
-            block.reset(new char[kQueuedBlockSize]);
-            text = block.get() + kPrefixRoom;
-        }
-        std::memcpy(text, top.c_str(), top.size() + 1);
+        char* text = PlaceText(row.queued, top, block);
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
         launcher.menuReadiness = -1;
         launcher.hotItemFlags = kOpenTree;

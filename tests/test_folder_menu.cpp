@@ -103,6 +103,16 @@ protected:
         return lines;
     }
 
+    // The network item of the drive list opening: its sub-menu levelMenus[1] listed from "\".
+    HMENU FillNetworkSubMenu() {
+        launcher.openLevel = 0;
+        SetPath("\\");
+        HMENU sub = launcher.levelMenus[1] = CreatePopupMenu();
+        next = launcher.levelMenus[2] = CreatePopupMenu();
+        EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
+        return sub;
+    }
+
     std::vector<int> BreakPositions() const {
         std::vector<int> positions;
         auto items = standin::MenuItems(menu);
@@ -226,11 +236,7 @@ TEST_F(FolderMenuTest, NetworkLimitAtItsBoundary) {
         SCOPED_TRACE(servers);
         SetUp();
         for (const auto& s : Names("S", servers)) standin::AddServer(("\\\\" + s).c_str());
-        launcher.openLevel = 0;
-        SetPath("\\");
-        HMENU sub = launcher.levelMenus[1] = CreatePopupMenu();
-        next = launcher.levelMenus[2] = CreatePopupMenu();
-        EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
+        HMENU sub = FillNetworkSubMenu();
         auto items = Items(sub);
         ASSERT_EQ(servers == 39 ? 39u : 40u, items.size());
         EXPECT_EQ(Dir("S038") + " |", items[38]);
@@ -583,11 +589,7 @@ TEST_F(FolderMenuTest, NetworkOverflowIsCountedAndSorted) {
     auto servers = Names("S", 45);
     std::reverse(servers.begin(), servers.end());
     for (const auto& s : servers) standin::AddServer(("\\\\" + s).c_str());
-    launcher.openLevel = 0;
-    SetPath("\\");
-    HMENU sub = launcher.levelMenus[1] = CreatePopupMenu();
-    next = launcher.levelMenus[2] = CreatePopupMenu();
-    EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
+    HMENU sub = FillNetworkSubMenu();
     auto items = Items(sub);
     ASSERT_EQ(40u, items.size());
     // The first 39 found (S044 .. S006), sorted, then the overflow item for the other six.
