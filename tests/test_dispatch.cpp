@@ -178,6 +178,19 @@ TEST_F(DispatchTest, QueuedPicksGoFirstOldestFirstAndTheirBlocksAreFreed) {
     EXPECT_EQ(launcher.slots[0].text, launcher.path);
 }
 
+TEST_F(DispatchTest, FourQueuedPicksAreCarriedOutAndAllTheirBlocksFreed) {
+    for (const char* name : {"C:\\Data\\a.txt", "C:\\Data\\c.txt", "C:\\Data\\Sub\\b.txt", "C:\\Data\\Sub"})
+        Queue(name, 0);
+    Pick("", 0);
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data",
+                                                       "ExA C:\\Data\\c.txt () in C:\\Data",
+                                                       "ExA C:\\Data\\Sub\\b.txt () in C:\\Data\\Sub",
+                                                       "A EXPLORER (C:\\Data\\Sub)"}));
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(launcher.slots[k].text, nullptr) << "slot " << k;
+}
+
 TEST_F(DispatchTest, NothingIsDispatchedFromMinusOneButTheBlocksAreStillFreed) {
     Queue("C:\\Data\\a.txt", 0);
     Pick("C:\\Data", 0);
@@ -270,7 +283,10 @@ TEST_F(DispatchTest, ProgramExtensionsInAnyCase) {
     };
     const Row rows[] = {{"C:\\Tools\\a.exe", true}, {"C:\\Tools\\b.Lnk", true}, {"C:\\Tools\\c.PIF", true},
                         {"C:\\Tools\\d.com", true}, {"C:\\Tools\\e.exe.txt", false}, {"C:\\Tools\\fexe", false},
-                        {"C:\\Tools\\g.bat", false}};
+                        {"C:\\Tools\\g.bat", false},
+                        // Each extension counts as a whole: one letter of it in place is not enough.
+                        {"C:\\Tools\\h.pdf", false}, {"C:\\Tools\\i.cam", false}, {"C:\\Tools\\j.lnx", false},
+                        {"C:\\Tools\\k.eie", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
         standin::Reset();
@@ -436,6 +452,24 @@ TEST_F(DispatchTest, ShiftDuringTheCountingDropsThatPick) {
     // The dropped pick's text is emptied, so nothing is written: the clipboard is left alone.
     EXPECT_EQ(standin::ClipboardText(), "before");
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\c.txt () in C:\\Data"}));
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+}
+
+// Shift pressed and released while the queued pick's tree is counted: the key is up again when
+// the clipboard text is written, but the dropped pick stays dropped; only the other copy is
+// written.
+TEST_F(DispatchTest, ShiftTappedDuringTheCountingDropsThatPickFromTheText) {
+    standin::OnFindFirstFile([](const char* pattern) {
+        if (std::string(pattern) != "C:\\Data\\*") return;
+        standin::PressKey(VK_SHIFT, standin::Now());
+        standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
+        standin::AdvanceClock(2);
+    });
+    Queue("C:\\Data", kShift | kCtrl);
+    Pick("C:\\Data\\c.txt", kShift);
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(standin::ClipboardText(), "C:\\Data\\c.txt");
+    EXPECT_TRUE(standin::Launches().empty());
     EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
 }
 

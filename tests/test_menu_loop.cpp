@@ -154,6 +154,8 @@ TEST_F(MenuLoopTest, KeywordsOnTheCommandLineLeaveOutOneDriveOrTheNetwork) {
         {"the network", "NET x", true, false},
         {"the network keyword needs its blank", "NET", true, true},
         {"-vf is no keyword", "-vf", true, true},
+        {"the first byte counts too", "[D) x", true, true},
+        {"the first byte of the network keyword too", "XET x", true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -485,6 +487,9 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
         {"Space on a file", "C:\\Files", {Hover(0, 1), Key(VK_SPACE)}, false, 4, "C:\\Files\\b.txt", 0},
         {"Alt on a file: a long press", "C:\\Files", {Hover(0, 0), Key(VK_MENU)}, false, 4, "C:\\Files\\a.txt", 0x02},
         {"Alt on up one level: not long", "C:\\Files", {HoverText(up.c_str()), Key(VK_MENU)}, false, 4, "C:", 0x80},
+        // Enter completes the pick as a left click does: up one level goes one level up.
+        {"Enter on up one level: the parent", "C:\\Files", {HoverText(up.c_str()), Key(VK_RETURN)}, false, 4, "C:",
+         0x80},
         {"a left click on a file", "C:\\Files",
          {Hover(0, 0), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, false, 4, "C:\\Files\\a.txt", 0},
         {"a left click on up one level", "C:\\Files",

@@ -802,6 +802,22 @@ TEST_F(DialogTest, EscapeCloseBoxAndAnExhaustedScriptCancel) {
     EXPECT_EQ(3u, standin::Dialogs().size());
 }
 
+// An owner that is no window fails the call with 0, as Windows documents; a live one is recorded.
+TEST_F(DialogTest, AnOwnerThatIsNoWindowFailsTheCall) {
+    HWND gone = standin::CreateNativeWindow("Gone", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    DestroyWindow(gone);
+    standin::ScriptDialog({standin::PressOk()});
+    SetLastError(0);
+    EXPECT_EQ(0, DialogBoxParamA(nullptr, MAKEINTRESOURCEA(130), gone, TestDialogProc, reinterpret_cast<LPARAM>("x")));
+    EXPECT_EQ(1400u, GetLastError());
+    EXPECT_TRUE(standin::Dialogs().empty());
+
+    HWND owner = standin::StartExternalWindow("Owner", false, 0);
+    EXPECT_EQ(77, DialogBoxParamA(nullptr, MAKEINTRESOURCEA(130), owner, TestDialogProc, reinterpret_cast<LPARAM>("x")));
+    ASSERT_EQ(1u, standin::Dialogs().size());
+    EXPECT_EQ(owner, standin::Dialogs()[0].owner);
+}
+
 INT_PTR CALLBACK NeverEndingProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 TEST_F(DialogTest, ADialogThatIgnoresEscapeIsAFaultNotAHang) {
