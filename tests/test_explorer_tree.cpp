@@ -143,12 +143,14 @@ TEST_F(ExplorerTreeTest, NamesBeginningWithADotAreWalkedLikeAnyOther) {
     standin::AddFile("C:\\Home\\.profile");
     standin::AddFolder("C:\\Home\\.config");
     standin::AddFile("C:\\Home\\.config\\..rc");
+    standin::AddFile("C:\\Home\\..x");
     SetPath("C:\\Home");
 
     std::string written;
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
     EXPECT_EQ(Write(launcher.path, kCountTree, launcher.hotItemId, written), 1);
-    EXPECT_EQ(written, Lines({"C:\\Home", "C:\\Home\\.profile", "C:\\Home\\.config", "C:\\Home\\.config\\..rc"}));
+    EXPECT_EQ(written, Lines({"C:\\Home", "C:\\Home\\.profile", "C:\\Home\\.config", "C:\\Home\\.config\\..rc",
+                              "C:\\Home\\..x"}));
 }
 
 TEST_F(ExplorerTreeTest, APathThatCannotBeSearchedGivesOnlyItsOwnLine) {
@@ -298,6 +300,16 @@ TEST_F(TreeOpeningTest, ALaunchThatBringsNoNewWindowToTheFrontStopsTheWalk) {
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T"}));
     EXPECT_STREQ(launcher.path, "C:\\T");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
+}
+
+// A window that never comes to the front is waited for as long as the settle wait waits for one
+// to show: 96 looks 96 ms apart after the first, then the walk gives up.
+TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForNinetySixTimes) {
+    standin::SetLaunchWindow(false, 0);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
+    std::vector<DWORD> expected = {0, 96, 0};  // the settle wait after the first launch
+    expected.insert(expected.end(), 96, 96);
+    EXPECT_EQ(standin::SleepLog(), expected);
 }
 
 // Each Explorer window comes to the front 300 ms after its start, well after the settle wait has
@@ -514,6 +526,21 @@ TEST_F(ExplorerTreeTest, ATreeThatGrewSinceCountingIsNotWrittenBeyondTheBlock) {
     EXPECT_LE(written.size(), counted);
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
+}
+
+// A path's own line that no longer fits the block is not written either, and the pass stops.
+TEST_F(ExplorerTreeTest, ALineThatDoesNotFitTheBlockStopsTheWritePass) {
+    AddDataTree();
+    SetPath("C:\\Data");
+    for (DWORD room : {DWORD{0}, DWORD{8}}) {
+        SCOPED_TRACE(room);
+        std::string written;
+        EXPECT_EQ(Write(launcher.path, kCount, room, written), 0);
+        EXPECT_EQ(written, "");
+    }
+    std::string written;
+    EXPECT_EQ(Write(launcher.path, kCount, 9, written), 1) << "exactly its 9 bytes";
+    EXPECT_EQ(written, "C:\\Data\r\n");
 }
 
 TEST_F(ExplorerTreeTest, ATreeThatShrankLeavesSpareBytes) {
