@@ -207,7 +207,9 @@ void ResetNetwork() { Net() = NetworkState{}; }
 // scope, or a record with any scope but RESOURCE_GLOBALNET is ERROR_INVALID_PARAMETER.
 // RESOURCE_CONTEXT lists the servers. RESOURCE_GLOBALNET without a record lists the root of the
 // network, the provider "Microsoft Windows Network"; with a record it lists the container that
-// lpRemoteName names (only that member is looked at): the provider's workgroup "WORKGROUP", the
+// lpRemoteName names (only that member is looked at: Windows documents a container record with
+// RESOURCEUSAGE_CONTAINER in its dwUsage, but a record with the remote name alone, as the launcher
+// passes, is the common way to open a server, and Wine cannot tell): the provider's workgroup "WORKGROUP", the
 // workgroup's servers, or a server's entries; a share is no container (ERROR_NOT_CONTAINER), an
 // unknown name ERROR_BAD_NETPATH. Usage filters GLOBALNET entries. The type filters the leaves
 // (a printer share is listed for PRINT or ANY only); containers pass every type. CONNECTED,
