@@ -135,6 +135,11 @@ TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
          false,
          {HoverText(UpOneLevelText().c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
          0x80, "C:\\Data", true, 0, 0},
+        // The mouse moves while the button is held: the press is measured once the button is up.
+        {"right on a file, the mouse moved while held: still long",
+         false,
+         {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), HoverText("b.txt"), ButtonUp(VK_RBUTTON, 700)},
+         0x00, "C:\\Data\\Sub", false, 2, 0x02},
         {"short left on a file, Shift held: Shift stays",
          true,
          {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 700)},
