@@ -127,6 +127,8 @@ TEST_F(NetworkMenuTest, ListingEndsAndWhatIsCounted) {
         // The path names the server "ヂ" (83 61); the share of "ア" (83 41) differs in its trail
         // byte only, which is no letter to fold.
         {"the letters a and z fold too", {"\\\\srvaz\\x"}, 1, {"x"}, "\\\\SRVAZ"},
+        {"lead byte 9F, the last of the first range", {"\\\\\x9F\x41\\x", "\\\\\x9F\x61\\y"}, 1, {"y"}, "\\\\\x9F\x61"},
+        {"lead byte FC, the last of the second range", {"\\\\\xFC\x41\\x", "\\\\\xFC\x61\\y"}, 1, {"y"}, "\\\\\xFC\x61"},
         {"lead byte E0: its trail byte is no letter to fold", {"\\\\\xE0\x41\\x", "\\\\\xE0\x61\\y"}, 1, {"y"},
          "\\\\\xE0\x61"},
         {"double-byte server name: the trail byte must match", {"\\\\\x83\x41\\x", "\\\\\x83\x61\\y"}, 1, {"y"},
