@@ -157,6 +157,7 @@ TEST_F(NetworkMenuTest, ListingEndsAndWhatIsCounted) {
 TEST_F(NetworkMenuTest, ServerNamesThatCannotBeCut) {
     standin::AddServer("SRV");      // no leading backslashes
     standin::AddServer("\\\\");     // nothing after them
+    standin::AddServer("\\ONE");     // one backslash only
     standin::AddServer("\\\\OK");
     standin::AddUnnamedEntry("");
     EXPECT_EQ(1, FillNetworkMenu(1));
