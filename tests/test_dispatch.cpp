@@ -394,6 +394,11 @@ TEST_F(DispatchTest, CopiedPathsGoToTheClipboardWithoutAFinalLineBreak) {
          "C:\\Data\\c.txt", kShift, "C:\\Data\\a.txt\r\nC:\\Data\\c.txt", {}},
         {"a gone pick before a launch", {{"C:\\Data\\gone.txt", 0}}, "C:\\Data\\a.txt", 0, "before",
          {"ExA C:\\Data\\a.txt () in C:\\Data"}},
+        {"five copies, four queued, oldest first",
+         {{"C:\\Data\\a.txt", kShift}, {"C:\\Data\\c.txt", kShift}, {"C:\\Data\\Sub\\b.txt", kShift},
+          {"C:\\Data\\Sub", kShift}},
+         "C:\\Data\\x.abc", kShift,
+         "C:\\Data\\a.txt\r\nC:\\Data\\c.txt\r\nC:\\Data\\Sub\\b.txt\r\nC:\\Data\\Sub\r\nC:\\Data\\x.abc", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
