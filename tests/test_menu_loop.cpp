@@ -212,6 +212,8 @@ TEST_F(MenuLoopTest, TheRootIsChosenFromWhatThePathNames) {
         {"a drive", "C:", 0, 1, 1, "C:", false},
         {"a file: its folder", "C:\\Windows\\notepad.exe", 0, 2, 2, "C:\\Windows", false},
         {"a folder named like a list", "C:\\Lists.TXT", 0, 2, 2, "C:\\Lists.TXT", false},
+        {"a file ending in t: its folder", "C:\\Windows\\setup.dat", 0, 2, 2, "C:\\Windows", false},
+        {"a list file named .txt alone", ".txt", 127, 1, 1, ".txt", true},
         {"a list file", "C:\\Lists\\tools.txt", 127, 1, 1, "C:\\Lists\\tools.txt", true},
         {"a list file in other case", "c:\\lists\\TOOLS.Txt", 127, 1, 1, "c:\\lists\\TOOLS.Txt", true},
         {"the favourites", "-VF", 1, 1, 1, "-VF", true},
@@ -231,6 +233,8 @@ TEST_F(MenuLoopTest, TheRootIsChosenFromWhatThePathNames) {
         standin::AddFile("C:\\Windows\\notepad.exe");
         standin::AddFolder("C:\\Lists.TXT");
         standin::AddFile("C:\\Lists\\tools.txt", "*Win\r\nC:\\Windows\r\n");
+        standin::AddFile("C:\\Windows\\setup.dat");
+        standin::AddFile("C:\\Tools\\.txt", "*Win\r\nC:\\Windows\r\n");  // in the current folder
         standin::AddFolder("C:\\Locked");
         standin::SetAccessDenied("C:\\Locked");
         standin::AddServer("\\\\SRV");
