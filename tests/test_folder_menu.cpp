@@ -279,6 +279,15 @@ TEST_F(FolderMenuTest, FileLimitAndTheCountOrOverflowItem) {
     }
 }
 
+// A menu so short that not one folder fits (maxItems 3: entryLimit 2, no row for a folder): the
+// second pass lists the files alone, and the folders are counted in the overflow item.
+TEST_F(FolderMenuTest, WhenNoFolderFitsTheFilesAreListedAlone) {
+    launcher.maxItems = 3;
+    AddEntries({"d1", "d2"}, {"b", "a"});
+    EXPECT_EQ(1, Fill(Mode::Next));
+    EXPECT_EQ((std::vector<std::string>{File("a", 0), File("b", 1), Overflow(2), Count(2)}), Items());
+}
+
 TEST_F(FolderMenuTest, FilesItemMenuShowsOnlyTheOverflowItem) {
     AddEntries({"sub"}, Names("n", 45));
     EXPECT_EQ(1, Fill(Mode::FilesOnly));
