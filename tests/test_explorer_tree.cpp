@@ -144,13 +144,14 @@ TEST_F(ExplorerTreeTest, NamesBeginningWithADotAreWalkedLikeAnyOther) {
     standin::AddFolder("C:\\Home\\.config");
     standin::AddFile("C:\\Home\\.config\\..rc");
     standin::AddFile("C:\\Home\\..x");
+    standin::AddFile("C:\\Home\\.x");
     SetPath("C:\\Home");
 
     std::string written;
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
     EXPECT_EQ(Write(launcher.path, kCountTree, launcher.hotItemId, written), 1);
     EXPECT_EQ(written, Lines({"C:\\Home", "C:\\Home\\.profile", "C:\\Home\\.config", "C:\\Home\\.config\\..rc",
-                              "C:\\Home\\..x"}));
+                              "C:\\Home\\..x", "C:\\Home\\.x"}));
 }
 
 TEST_F(ExplorerTreeTest, APathThatCannotBeSearchedGivesOnlyItsOwnLine) {
