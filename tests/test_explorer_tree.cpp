@@ -480,10 +480,14 @@ TEST_F(BufferBoundsTest, AFolderThatLeavesExactlyFourBytesIsSearched) {
 
 // A sub-folder whose name and terminator end exactly at the buffer's last byte is named there and
 // opened; a name one byte longer would end past it, and is skipped. The queued block is a heap
-// block of exactly its size, so a byte written past it fails under the sanitizer.
+// block of exactly its size, so a byte written past it fails under the sanitizer; behind path lies
+// the window class record, which must stay as it is. With short names the long spelling is first
+// tried in the buffer, within the same room.
 TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
+    for (bool shortNames : {false, true})
     for (const BufferKind& row : kBufferKinds) {
         SCOPED_TRACE(row.name);
+        SCOPED_TRACE(shortNames ? "with short names" : "without short names");
         Restart();
         const std::string top = FolderOfLength(row.room - 12);
         const std::string exact = "exact67890";   // top + "\" + 10 bytes + NUL: room bytes
@@ -491,14 +495,24 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
         standin::AddFolder(top.c_str());
         standin::AddFolder((top + "\\" + over).c_str());
         standin::AddFolder((top + "\\" + exact).c_str());
+        if (shortNames) {
+            standin::SetShortName((top + "\\" + over).c_str(), "OVER56~1");
+            standin::SetShortName((top + "\\" + exact).c_str(), "EXACT6~1");
+        }
         std::unique_ptr<char[]> block;
         char* text = PlaceText(row.queued, top, block);
+        std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
         launcher.menuReadiness = -1;
         launcher.hotItemFlags = kOpenTree;
         EXPECT_EQ(OpenOrCollect(text, text), 1);
-        EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\" + exact}));
+        // In path the long spelling makes a path of 263 bytes, which no search takes: the short
+        // name is what leads to the folder there.
+        const std::string opened = shortNames && !row.queued ? "EXACT6~1" : exact;
+        EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\" + opened}));
         EXPECT_EQ(std::string(text), top);
+        const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
+        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
     }
 }
 
