@@ -659,6 +659,7 @@ TEST_F(DispatchTest, AnEndOfPassRequestDoesNothingWithItsPath) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
+        standin::AddFile("C:\\Tools\\Cascato.HLP");
         standin::SetClipboardText("before");
         Pick(row.path, row.flags);
         DispatchPicks(4);
