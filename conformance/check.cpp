@@ -144,6 +144,7 @@ int RunAllFamilies() {
     RunMemoryCases();
     RunCodePageCases();
     RunThreadCases();
+    RunNetworkCases();
     std::printf("%d passed, %d failed\n", total.passed, total.failed);
     std::fflush(stdout);
     return total.failed;

@@ -54,6 +54,7 @@ void RunFileCases();
 void RunMemoryCases();
 void RunCodePageCases();
 void RunThreadCases();
+void RunNetworkCases();
 
 // Runs every family, prints the line per family and the closing "N passed, M failed" line;
 // returns the number of failed cases.

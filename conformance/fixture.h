@@ -23,6 +23,12 @@ constexpr const char* kMissingDriveRoot = "P:\\";
 
 constexpr const char* kFixtureFolder = "Q:\\conf";
 
+// The network of the stand-in's machine: one server with a disk share and a printer share. Wine
+// has no network provider; conformance/run.sh sets up none.
+constexpr const char* kNetworkServer = "\\\\CONFSRV";
+constexpr const char* kNetworkDiskShare = "\\\\CONFSRV\\pub";
+constexpr const char* kNetworkPrinterShare = "\\\\CONFSRV\\laser";
+
 // The tree below kFixtureFolder, parents before children. A null `contents` makes a folder.
 struct FixtureEntry {
     const char* path;

@@ -36,6 +36,9 @@ int main() {
                                  kWideInnerContents);
             }
         }
+        standin::AddServer(kNetworkServer);
+        standin::AddShare(kNetworkServer, kNetworkDiskShare);
+        standin::AddShare(kNetworkServer, kNetworkPrinterShare, 2);  // RESOURCETYPE_PRINT
         int failed = RunAllFamilies();
         standin::Reset();  // frees what the clipboard still holds
         return failed == 0 ? 0 : 1;

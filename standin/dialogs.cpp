@@ -279,8 +279,14 @@ void ResetDialogs() { State() = DialogState{}; }
 // shows). Shift with OK is held for 50 ms; Ctrl for the time the step asks (at least 1 ms). When
 // the script runs out the person presses Escape; a dialog that does not end then would hang the
 // real program, and is a Misuse here.
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC dialogProc, LPARAM initParam) {
+// An owner that is no window fails the call with 0 and ERROR_INVALID_WINDOW_HANDLE, as Windows
+// documents ("for compatibility with previous versions"); Wine 8 returns -1 with the same error.
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
     if (dialogProc == nullptr) Misuse("DialogBoxParamA without a dialog procedure");
+    if (owner != nullptr && !IsWindow(owner)) {
+        SetLastError(standin::detail::kErrorInvalidWindowHandle);
+        return 0;
+    }
     if (State().failCreation || !IsTemplate130(templateName)) {
         SetLastError(standin::detail::kErrorResourceNameNotFound);
         return -1;
@@ -322,6 +328,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC dia
         d->box.selEnd = d->box.text.size();
     }
     standin::DialogView view;
+    view.owner = owner;
     view.caption = d->caption;
     view.label = d->labelText;
     view.boxText = d->box.text;

@@ -661,8 +661,8 @@ std::vector<HMENU> OpenMenuChain() {
 
 using namespace standin;
 
-BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND window, LPCRECT) {
-    trackCalls.push_back(TrackCall{menu, flags, x, y});
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, LPCRECT rect) {
+    trackCalls.push_back(TrackCall{menu, flags, x, y, reserved, window, rect != nullptr, GetForegroundWindow()});
     if (loop.running) {
         SetLastError(ui::kErrorPopupAlreadyActive);
         return FALSE;

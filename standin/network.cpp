@@ -14,15 +14,24 @@ using standin::detail::SameName;
 namespace {
 
 const char kProvider[] = "Microsoft Windows Network";
+// The containers above the servers when the whole network is enumerated: the provider, then its
+// one workgroup.
+const char kWorkgroup[] = "WORKGROUP";
 enum : DWORD {
+    kDisplayDomain = 1,       // RESOURCEDISPLAYTYPE_DOMAIN
     kDisplayServer = 2,       // RESOURCEDISPLAYTYPE_SERVER
     kDisplayShare = 3,        // RESOURCEDISPLAYTYPE_SHARE
+    kDisplayNetwork = 6,      // RESOURCEDISPLAYTYPE_NETWORK
     kUsageConnectable = 1,    // RESOURCEUSAGE_CONNECTABLE
     kResourceTypePrint = 2,   // RESOURCETYPE_PRINT
+    kResourceRecent = 4,      // RESOURCE_RECENT: accepted, lists nothing
+    kErrorInvalidAddress = 487,  // ERROR_INVALID_ADDRESS (WN_BAD_POINTER)
+    kErrorNotContainer = 1207,   // ERROR_NOT_CONTAINER
 };
 
 struct Entry {
     std::optional<std::string> remoteName;  // none: an entry without a remote name
+    DWORD type = RESOURCETYPE_DISK;
     DWORD displayType = kDisplayShare;
     DWORD usage = kUsageConnectable;
 };
@@ -37,6 +46,7 @@ struct NetworkState {
     std::vector<Entry> context;                      // the servers, in the order added
     std::vector<std::pair<std::string, std::vector<Entry>>> containers;  // server -> its entries
     std::map<HANDLE, Enumeration> open;
+    std::vector<standin::NetworkOpen> opens;
 };
 
 NetworkState& Net() {
@@ -50,10 +60,19 @@ std::vector<Entry>* Container(const std::string& name) {
     return nullptr;
 }
 
+// A share (or other leaf) of some server with this name.
+bool IsLeaf(const std::string& name) {
+    for (auto& [server, entries] : Net().containers)
+        for (const Entry& e : entries)
+            if (e.remoteName && SameName(*e.remoteName, name)) return true;
+    return false;
+}
+
 std::vector<Entry>& EnsureServer(const std::string& server) {
     if (std::vector<Entry>* c = Container(server)) return *c;
     Entry e;
     e.remoteName = server;
+    e.type = RESOURCETYPE_ANY;
     e.displayType = kDisplayServer;
     e.usage = RESOURCEUSAGE_CONTAINER;
     Net().context.push_back(e);
@@ -67,11 +86,78 @@ std::vector<Entry>& Target(const char* container) {
     return EnsureServer(name);
 }
 
+Entry ContainerEntry(const char* name, DWORD displayType) {
+    Entry e;
+    e.remoteName = name;
+    e.type = RESOURCETYPE_ANY;
+    e.displayType = displayType;
+    e.usage = RESOURCEUSAGE_CONTAINER;
+    return e;
+}
+
 // The bytes a record and its strings take: the record, then each string with its NUL.
 size_t RecordBytes(const Entry& e) {
     size_t n = sizeof(NETRESOURCEA) + sizeof kProvider + 1;  // provider and an empty comment
     if (e.remoteName) n += e.remoteName->size() + 1;
     return n;
+}
+
+// The entries of one container that a type filter lets through: containers always (they hold
+// resources of every type), other entries when their type is asked for (RESOURCETYPE_ANY: all).
+std::vector<Entry> OfType(const std::vector<Entry>& entries, DWORD type) {
+    std::vector<Entry> kept;
+    for (const Entry& e : entries)
+        if (type == RESOURCETYPE_ANY || (e.usage & RESOURCEUSAGE_CONTAINER) || (e.type & type)) kept.push_back(e);
+    return kept;
+}
+
+DWORD OpenEnumeration(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, Enumeration* e) {
+    if (!Net().available) return ERROR_NO_NETWORK;
+    // RESOURCETYPE_ANY, DISK, PRINT, or DISK and PRINT together; no other bit.
+    if ((type & ~static_cast<DWORD>(RESOURCETYPE_DISK | kResourceTypePrint)) != 0) return ERROR_INVALID_PARAMETER;
+    // Only the whole network names a container: every other scope takes no record.
+    if (netResource != nullptr && scope != RESOURCE_GLOBALNET) return ERROR_INVALID_PARAMETER;
+    switch (scope) {
+    case RESOURCE_CONTEXT:
+        e->entries = Net().context;
+        break;
+    case RESOURCE_GLOBALNET: {
+        std::vector<Entry> entries;
+        if (netResource == nullptr) {
+            entries = {ContainerEntry(kProvider, kDisplayNetwork)};  // the root: the providers
+        } else {
+            const char* name = netResource->lpRemoteName;
+            if (name == nullptr) return kErrorNotContainer;
+            if (SameName(name, kProvider)) {
+                entries = {ContainerEntry(kWorkgroup, kDisplayDomain)};
+            } else if (SameName(name, kWorkgroup)) {
+                entries = Net().context;
+            } else if (std::vector<Entry>* c = Container(name)) {
+                entries = *c;
+            } else if (IsLeaf(name)) {
+                return kErrorNotContainer;
+            } else {
+                return ERROR_BAD_NETPATH;
+            }
+        }
+        if (usage != 0) {
+            std::vector<Entry> kept;
+            for (const Entry& x : entries)
+                if (x.usage & usage) kept.push_back(x);
+            entries = kept;
+        }
+        e->entries = entries;
+        break;
+    }
+    case RESOURCE_CONNECTED:
+    case RESOURCE_REMEMBERED:
+    case kResourceRecent:
+        break;  // no drive is connected or remembered
+    default:
+        return ERROR_INVALID_PARAMETER;
+    }
+    e->entries = OfType(e->entries, type);
+    return NO_ERROR;
 }
 
 }  // namespace
@@ -82,9 +168,10 @@ namespace standin {
 void AddServer(const char* remoteName) { EnsureServer(remoteName ? remoteName : ""); }
 
 // The share's folder exists in the file system as well (empty; add folders and files below it).
-void AddShare(const char* server, const char* remoteName) {
+void AddShare(const char* server, const char* remoteName, DWORD type) {
     Entry e;
     e.remoteName = remoteName ? remoteName : "";
+    e.type = type;
     EnsureServer(server ? server : "").push_back(e);
     detail::EnsureShareFolder(*e.remoteName);
 }
@@ -97,6 +184,7 @@ void AddOversizedEntry(const char* container) {
     Entry e;
     e.remoteName = (name.empty() ? std::string("\\\\") : name + "\\") + std::string(300, 'X');
     if (name.empty()) {
+        e.type = RESOURCETYPE_ANY;
         e.displayType = kDisplayServer;
         e.usage = RESOURCEUSAGE_CONTAINER;
     }
@@ -105,54 +193,50 @@ void AddOversizedEntry(const char* container) {
 
 void SetNetworkAvailable(bool available) { Net().available = available; }
 int OpenEnumerations() { return static_cast<int>(Net().open.size()); }
+const std::vector<NetworkOpen>& NetworkOpens() { return Net().opens; }
 
 namespace detail {
 void ResetNetwork() { Net() = NetworkState{}; }
 }  // namespace detail
 }  // namespace standin
 
-// RESOURCE_CONTEXT (no record allowed) lists the servers. RESOURCE_GLOBALNET with a record lists
-// the container its lpRemoteName names (only that member is looked at; an unknown container gives
-// ERROR_BAD_NETPATH); without a record it lists the servers too, where Windows would list the
-// network providers first. RESOURCE_CONNECTED and RESOURCE_REMEMBERED list nothing (no drive is
-// connected). RESOURCETYPE_PRINT lists nothing; usage filters GLOBALNET entries.
+// Every call is logged (NetworkOpens). Without a handle pointer: ERROR_INVALID_ADDRESS, as Wine
+// answers first. No network: ERROR_NO_NETWORK whatever the arguments (Wine, which has no network
+// provider, answers so for every call; Windows checks the arguments first, see conformance/).
+// Otherwise as Windows documents: a type other than RESOURCETYPE_ANY, DISK and PRINT, an unknown
+// scope, or a record with any scope but RESOURCE_GLOBALNET is ERROR_INVALID_PARAMETER.
+// RESOURCE_CONTEXT lists the servers. RESOURCE_GLOBALNET without a record lists the root of the
+// network, the provider "Microsoft Windows Network"; with a record it lists the container that
+// lpRemoteName names (only that member is looked at: Windows documents a container record with
+// RESOURCEUSAGE_CONTAINER in its dwUsage, but a record with the remote name alone, as the launcher
+// passes, is the common way to open a server, and Wine cannot tell): the provider's workgroup "WORKGROUP", the
+// workgroup's servers, or a server's entries; a share is no container (ERROR_NOT_CONTAINER), an
+// unknown name ERROR_BAD_NETPATH. Usage filters GLOBALNET entries. The type filters the leaves
+// (a printer share is listed for PRINT or ANY only); containers pass every type. CONNECTED,
+// REMEMBERED and RECENT list nothing (no drive is connected). A failed call leaves a null handle.
 DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle) {
-    if (enumHandle == nullptr) return ERROR_INVALID_PARAMETER;
-    // A network made slow answers only after its delay (standin/threads.cpp).
-    if (!standin::detail::AwaitAnswer("", nullptr, 0)) return ERROR_OPERATION_ABORTED;
-    if (!Net().available) return ERROR_NO_NETWORK;
+    standin::NetworkOpen call{scope, type, usage, netResource != nullptr, "", 0};
+    if (netResource != nullptr && netResource->lpRemoteName != nullptr) call.remoteName = netResource->lpRemoteName;
+    DWORD result;
     Enumeration e;
-    switch (scope) {
-    case RESOURCE_CONTEXT:
-        if (netResource != nullptr) return ERROR_INVALID_PARAMETER;
-        e.entries = Net().context;
-        break;
-    case RESOURCE_GLOBALNET:
-        if (netResource == nullptr || netResource->lpRemoteName == nullptr) {
-            e.entries = Net().context;
-        } else {
-            std::vector<Entry>* c = Container(netResource->lpRemoteName);
-            if (c == nullptr) return ERROR_BAD_NETPATH;
-            e.entries = *c;
+    if (enumHandle == nullptr) {
+        result = kErrorInvalidAddress;
+    } else {
+        *enumHandle = nullptr;
+        // A network made slow answers only after its delay (standin/threads.cpp).
+        if (!standin::detail::AwaitAnswer("", nullptr, 0))
+            result = ERROR_OPERATION_ABORTED;
+        else
+            result = OpenEnumeration(scope, type, usage, netResource, &e);
+        if (result == NO_ERROR) {
+            HANDLE h = standin::detail::NewHandleValue();
+            Net().open[h] = std::move(e);
+            *enumHandle = h;
         }
-        if (usage != 0) {
-            std::vector<Entry> kept;
-            for (const Entry& x : e.entries)
-                if (x.usage & usage) kept.push_back(x);
-            e.entries = kept;
-        }
-        break;
-    case RESOURCE_CONNECTED:
-    case RESOURCE_REMEMBERED:
-        break;
-    default:
-        return ERROR_INVALID_PARAMETER;
     }
-    if (type == kResourceTypePrint) e.entries.clear();
-    HANDLE h = standin::detail::NewHandleValue();
-    Net().open[h] = std::move(e);
-    *enumHandle = h;
-    return NO_ERROR;
+    call.result = result;
+    Net().opens.push_back(call);
+    return result;
 }
 
 // As many entries as *count asks for (0xFFFFFFFF: as many as fit) and as fit in *bufferSize: the
@@ -189,7 +273,7 @@ DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, 
         NETRESOURCEA r;
         std::memset(&r, 0, sizeof r);
         r.dwScope = RESOURCE_GLOBALNET;
-        r.dwType = RESOURCETYPE_DISK;
+        r.dwType = x.type;
         r.dwDisplayType = x.displayType;
         r.dwUsage = x.usage;
         r.lpLocalName = nullptr;

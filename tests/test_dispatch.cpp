@@ -178,6 +178,19 @@ TEST_F(DispatchTest, QueuedPicksGoFirstOldestFirstAndTheirBlocksAreFreed) {
     EXPECT_EQ(launcher.slots[0].text, launcher.path);
 }
 
+TEST_F(DispatchTest, FourQueuedPicksAreCarriedOutAndAllTheirBlocksFreed) {
+    for (const char* name : {"C:\\Data\\a.txt", "C:\\Data\\c.txt", "C:\\Data\\Sub\\b.txt", "C:\\Data\\Sub"})
+        Queue(name, 0);
+    Pick("", 0);
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data",
+                                                       "ExA C:\\Data\\c.txt () in C:\\Data",
+                                                       "ExA C:\\Data\\Sub\\b.txt () in C:\\Data\\Sub",
+                                                       "A EXPLORER (C:\\Data\\Sub)"}));
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(launcher.slots[k].text, nullptr) << "slot " << k;
+}
+
 TEST_F(DispatchTest, NothingIsDispatchedFromMinusOneButTheBlocksAreStillFreed) {
     Queue("C:\\Data\\a.txt", 0);
     Pick("C:\\Data", 0);
@@ -241,6 +254,20 @@ TEST_F(DispatchTest, TheDialogAsksAProgramForParametersAndADocumentForAProgram) 
     }
 }
 
+// The dialog has no owner: the menu and the tool window are gone by then, and no other program's
+// window may own it.
+TEST_F(DispatchTest, TheDialogHasNoOwner) {
+    standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+    launcher.companionWindow = standin::StartExternalWindow(kCompanionClassName, false, 0);
+    launcher.toolWindow = standin::StartExternalWindow("Gone", false, 0);
+    standin::ScriptDialog({Type("notepad"), PressOk()});
+    Pick("C:\\Data\\a.txt", kAsk);
+    EXPECT_FALSE(DispatchPicks(4));
+    ASSERT_EQ(standin::Dialogs().size(), 1u);
+    EXPECT_EQ(standin::Dialogs()[0].owner, nullptr);
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA notepad (C:\\Data\\a.txt) in C:\\Data"}));
+}
+
 TEST_F(DispatchTest, WithF2AndF4TheDialogDecides) {
     standin::ScriptDialog({Type("notepad"), PressOk()});
     Pick("C:\\Data\\x.abc", kAsk | kOpenWith);
@@ -256,7 +283,10 @@ TEST_F(DispatchTest, ProgramExtensionsInAnyCase) {
     };
     const Row rows[] = {{"C:\\Tools\\a.exe", true}, {"C:\\Tools\\b.Lnk", true}, {"C:\\Tools\\c.PIF", true},
                         {"C:\\Tools\\d.com", true}, {"C:\\Tools\\e.exe.txt", false}, {"C:\\Tools\\fexe", false},
-                        {"C:\\Tools\\g.bat", false}};
+                        {"C:\\Tools\\g.bat", false},
+                        // Each extension counts as a whole: one letter of it in place is not enough.
+                        {"C:\\Tools\\h.pdf", false}, {"C:\\Tools\\i.cam", false}, {"C:\\Tools\\j.lnx", false},
+                        {"C:\\Tools\\k.eie", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
         standin::Reset();
@@ -364,6 +394,11 @@ TEST_F(DispatchTest, CopiedPathsGoToTheClipboardWithoutAFinalLineBreak) {
          "C:\\Data\\c.txt", kShift, "C:\\Data\\a.txt\r\nC:\\Data\\c.txt", {}},
         {"a gone pick before a launch", {{"C:\\Data\\gone.txt", 0}}, "C:\\Data\\a.txt", 0, "before",
          {"ExA C:\\Data\\a.txt () in C:\\Data"}},
+        {"five copies, four queued, oldest first",
+         {{"C:\\Data\\a.txt", kShift}, {"C:\\Data\\c.txt", kShift}, {"C:\\Data\\Sub\\b.txt", kShift},
+          {"C:\\Data\\Sub", kShift}},
+         "C:\\Data\\x.abc", kShift,
+         "C:\\Data\\a.txt\r\nC:\\Data\\c.txt\r\nC:\\Data\\Sub\\b.txt\r\nC:\\Data\\Sub\r\nC:\\Data\\x.abc", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -422,6 +457,24 @@ TEST_F(DispatchTest, ShiftDuringTheCountingDropsThatPick) {
     // The dropped pick's text is emptied, so nothing is written: the clipboard is left alone.
     EXPECT_EQ(standin::ClipboardText(), "before");
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\c.txt () in C:\\Data"}));
+    EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+}
+
+// Shift pressed and released while the queued pick's tree is counted: the key is up again when
+// the clipboard text is written, but the dropped pick stays dropped; only the other copy is
+// written.
+TEST_F(DispatchTest, ShiftTappedDuringTheCountingDropsThatPickFromTheText) {
+    standin::OnFindFirstFile([](const char* pattern) {
+        if (std::string(pattern) != "C:\\Data\\*") return;
+        standin::PressKey(VK_SHIFT, standin::Now());
+        standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
+        standin::AdvanceClock(2);
+    });
+    Queue("C:\\Data", kShift | kCtrl);
+    Pick("C:\\Data\\c.txt", kShift);
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(standin::ClipboardText(), "C:\\Data\\c.txt");
+    EXPECT_TRUE(standin::Launches().empty());
     EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
 }
 
@@ -583,6 +636,36 @@ TEST_F(DispatchTest, F1OpensTheHelpFileOrSaysWhereTheGuideIs) {
         EXPECT_NE(box.text.find("Cascato.html"), std::string::npos) << "the box names the guide";
         EXPECT_EQ(box.caption, kToolClassName);
         EXPECT_EQ(box.type, 0x40u | 0x11000u);
+    }
+}
+
+// An end-of-pass request in the current pick is no action on its path, which still names what the
+// menu opened last: the request alone is carried out.
+TEST_F(DispatchTest, AnEndOfPassRequestDoesNothingWithItsPath) {
+    struct Row {
+        const char* name;
+        const char* path;
+        DWORD flags;
+        std::vector<std::string> launches;
+        size_t boxes;
+    };
+    const Row rows[] = {
+        {"the favourites item on a folder: the about box only", "C:\\Data", kFavourites, {}, 1},
+        {"the favourites item on a file: the about box only", "C:\\Data\\a.txt", kFavourites, {}, 1},
+        {"a failed tree on a folder: the error box only", "C:\\Data", kFailed, {}, 1},
+        {"show again on a folder: nothing opens", "C:\\Data", kAgain, {}, 0},
+        {"the help file on a folder: the help file only", "C:\\Data", kHelp, {"A C:\\Tools\\Cascato.HLP ()"}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::AddFile("C:\\Tools\\Cascato.HLP");
+        standin::SetClipboardText("before");
+        Pick(row.path, row.flags);
+        DispatchPicks(4);
+        EXPECT_EQ(LaunchLines(), row.launches);
+        EXPECT_EQ(standin::MessageBoxes().size(), row.boxes);
+        EXPECT_EQ(standin::ClipboardText(), "before");
     }
 }
 

@@ -143,12 +143,15 @@ TEST_F(ExplorerTreeTest, NamesBeginningWithADotAreWalkedLikeAnyOther) {
     standin::AddFile("C:\\Home\\.profile");
     standin::AddFolder("C:\\Home\\.config");
     standin::AddFile("C:\\Home\\.config\\..rc");
+    standin::AddFile("C:\\Home\\..x");
+    standin::AddFile("C:\\Home\\.x");
     SetPath("C:\\Home");
 
     std::string written;
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
     EXPECT_EQ(Write(launcher.path, kCountTree, launcher.hotItemId, written), 1);
-    EXPECT_EQ(written, Lines({"C:\\Home", "C:\\Home\\.profile", "C:\\Home\\.config", "C:\\Home\\.config\\..rc"}));
+    EXPECT_EQ(written, Lines({"C:\\Home", "C:\\Home\\.profile", "C:\\Home\\.config", "C:\\Home\\.config\\..rc",
+                              "C:\\Home\\..x", "C:\\Home\\.x"}));
 }
 
 TEST_F(ExplorerTreeTest, APathThatCannotBeSearchedGivesOnlyItsOwnLine) {
@@ -189,6 +192,24 @@ TEST_F(ExplorerTreeTest, ShiftStopsTheWalkAndEveryLevelRestoresTheText) {
     EXPECT_EQ(standin::OpenFindHandles(), 0);
     // What was counted before the stop stays counted: C:\Data, a.txt, Sub, b.txt.
     EXPECT_EQ(launcher.hotItemId, 9u + 15u + 13u + 19u);
+}
+
+// Shift pressed and released between two folders of the walk, while no one looked: the key is up
+// again, but it went down since the last query, and that stops the walk all the same.
+TEST_F(ExplorerTreeTest, ShiftPressedAndReleasedBetweenTwoFoldersStopsTheWalk) {
+    AddDataTree();
+    standin::AddFolder("C:\\Data\\Sub\\Deeper");
+    SetPath("C:\\Data");
+    standin::OnFindFirstFile([](const char* pattern) {
+        if (std::string(pattern) != "C:\\Data\\Sub\\*") return;
+        standin::PressKey(VK_SHIFT, standin::Now());
+        standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
+        standin::AdvanceClock(2);
+    });
+    launcher.hotItemFlags = kCountTree;
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0) << "Deeper is entered after the tap";
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+    EXPECT_EQ(standin::OpenFindHandles(), 0);
 }
 
 TEST_F(ExplorerTreeTest, ShiftAlreadyDownDoesNothing) {
@@ -282,6 +303,16 @@ TEST_F(TreeOpeningTest, ALaunchThatBringsNoNewWindowToTheFrontStopsTheWalk) {
     EXPECT_EQ(standin::OpenFindHandles(), 0);
 }
 
+// A window that never comes to the front is waited for as long as the settle wait waits for one
+// to show: 96 looks 96 ms apart after the first, then the walk gives up.
+TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForNinetySixTimes) {
+    standin::SetLaunchWindow(false, 0);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
+    std::vector<DWORD> expected = {0, 96, 0};  // the settle wait after the first launch
+    expected.insert(expected.end(), 96, 96);
+    EXPECT_EQ(standin::SleepLog(), expected);
+}
+
 // Each Explorer window comes to the front 300 ms after its start, well after the settle wait has
 // looked at the front window: the walk waits for it before the next launch and opens the tree.
 TEST_F(TreeOpeningTest, WindowsThatComeToTheFrontLateAreWaitedFor) {
@@ -320,8 +351,34 @@ TEST_F(TreeOpeningTest, EachWindowIsWaitedForBeforeTheNext) {
 }
 
 // The bounds of the caller's buffer: path (264 bytes) or a queued pick's text (248 bytes).
+struct BufferKind {
+    const char* name;
+    bool queued;
+    size_t room;
+};
+const BufferKind kBufferKinds[] = {{"path", false, 264}, {"queued block", true, 248}};
+
 class BufferBoundsTest : public ExplorerTreeTest {
 protected:
+    // A fresh machine and state for the next row of a table.
+    static void Restart() {
+        standin::Reset();
+        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+        launcher.slots[0].text = launcher.path;
+    }
+
+    // `text` in path, or in a queued pick's heap block of exactly its size (kept in `block`), so
+    // that the sanitizer sees any byte beyond it. Returns where the text stands.
+    static char* PlaceText(bool queued, const std::string& text, std::unique_ptr<char[]>& block) {
+        char* at = launcher.path;
+        if (queued) {
+            block.reset(new char[kQueuedBlockSize]);
+            at = block.get() + kPrefixRoom;
+        }
+        std::memcpy(at, text.c_str(), text.size() + 1);
+        return at;
+    }
+
     // A folder whose path is `length` bytes long: "C:" and components of a's, none longer than
     // a name may be.
     static std::string FolderOfLength(size_t length) {
@@ -335,13 +392,7 @@ protected:
 };
 
 TEST_F(BufferBoundsTest, ASubFolderWithoutRoomIsListedButNotWalked) {
-    struct Row {
-        const char* name;
-        bool queued;
-        size_t room;
-    };
-    const Row rows[] = {{"path", false, 264}, {"queued block", true, 248}};
-    for (const Row& row : rows) {
+    for (const BufferKind& row : kBufferKinds) {
         SCOPED_TRACE(row.name);
         standin::Reset();
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
@@ -394,6 +445,77 @@ TEST_F(BufferBoundsTest, AFolderWithoutRoomForItsPatternIsNotSearched) {
     EXPECT_EQ(searches, 0);
 }
 
+// The search pattern needs four bytes after the text: a text that leaves exactly four is searched,
+// one byte more is not. For path 260 bytes of 264, for a queued pick 244 of 248.
+TEST_F(BufferBoundsTest, AFolderThatLeavesExactlyFourBytesIsSearched) {
+    struct Row {
+        const char* name;
+        bool queued;
+        size_t length;
+        bool searched;
+    };
+    const Row rows[] = {
+        {"path, 260 bytes", false, 260, true},
+        {"path, 261 bytes", false, 261, false},
+        {"queued block, 244 bytes", true, 244, true},
+        {"queued block, 245 bytes", true, 245, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        const std::string top = FolderOfLength(row.length);
+        standin::AllowLongPaths(true);  // the search itself may take the long pattern
+        standin::AddFolder(top.c_str());
+        standin::AddFile((top + "\\x").c_str());
+        std::unique_ptr<char[]> block;
+        char* text = PlaceText(row.queued, top, block);
+        std::vector<std::string> patterns;
+        standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
+        EXPECT_EQ(Count(text, kCountTree), 1);
+        EXPECT_EQ(patterns, row.searched ? std::vector<std::string>{top + "\\*"} : std::vector<std::string>{});
+        EXPECT_EQ(launcher.hotItemId, row.searched ? Lines({top, top + "\\x"}).size() : top.size() + 2);
+        EXPECT_EQ(std::string(text), top);
+    }
+}
+
+// A sub-folder whose name and terminator end exactly at the buffer's last byte is named there and
+// opened; a name one byte longer would end past it, and is skipped. The queued block is a heap
+// block of exactly its size, so a byte written past it fails under the sanitizer; behind path lies
+// the window class record, which must stay as it is. With short names the long spelling is first
+// tried in the buffer, within the same room.
+TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
+    for (bool shortNames : {false, true})
+    for (const BufferKind& row : kBufferKinds) {
+        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(shortNames ? "with short names" : "without short names");
+        Restart();
+        const std::string top = FolderOfLength(row.room - 12);
+        const std::string exact = "exact67890";   // top + "\" + 10 bytes + NUL: room bytes
+        const std::string over = "over567890x";   // one byte more
+        standin::AddFolder(top.c_str());
+        standin::AddFolder((top + "\\" + over).c_str());
+        standin::AddFolder((top + "\\" + exact).c_str());
+        if (shortNames) {
+            standin::SetShortName((top + "\\" + over).c_str(), "OVER56~1");
+            standin::SetShortName((top + "\\" + exact).c_str(), "EXACT6~1");
+        }
+        std::unique_ptr<char[]> block;
+        char* text = PlaceText(row.queued, top, block);
+        std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+        standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+        launcher.menuReadiness = -1;
+        launcher.hotItemFlags = kOpenTree;
+        EXPECT_EQ(OpenOrCollect(text, text), 1);
+        // In path the long spelling makes a path of 263 bytes, which no search takes: the short
+        // name is what leads to the folder there.
+        const std::string opened = shortNames && !row.queued ? "EXACT6~1" : exact;
+        EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\" + opened}));
+        EXPECT_EQ(std::string(text), top);
+        const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
+        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+    }
+}
+
 TEST_F(BufferBoundsTest, OpeningSkipsASubFolderThatCannotBeNamed) {
     const std::string top = FolderOfLength(250);
     standin::AddFolder(top.c_str());
@@ -419,6 +541,21 @@ TEST_F(ExplorerTreeTest, ATreeThatGrewSinceCountingIsNotWrittenBeyondTheBlock) {
     EXPECT_LE(written.size(), counted);
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
+}
+
+// A path's own line that no longer fits the block is not written either, and the pass stops.
+TEST_F(ExplorerTreeTest, ALineThatDoesNotFitTheBlockStopsTheWritePass) {
+    AddDataTree();
+    SetPath("C:\\Data");
+    for (DWORD room : {DWORD{0}, DWORD{8}}) {
+        SCOPED_TRACE(room);
+        std::string written;
+        EXPECT_EQ(Write(launcher.path, kCount, room, written), 0);
+        EXPECT_EQ(written, "");
+    }
+    std::string written;
+    EXPECT_EQ(Write(launcher.path, kCount, 9, written), 1) << "exactly its 9 bytes";
+    EXPECT_EQ(written, "C:\\Data\r\n");
 }
 
 TEST_F(ExplorerTreeTest, ATreeThatShrankLeavesSpareBytes) {

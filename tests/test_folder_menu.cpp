@@ -103,6 +103,16 @@ protected:
         return lines;
     }
 
+    // The network item of the drive list opening: its sub-menu levelMenus[1] listed from "\".
+    HMENU FillNetworkSubMenu() {
+        launcher.openLevel = 0;
+        SetPath("\\");
+        HMENU sub = launcher.levelMenus[1] = CreatePopupMenu();
+        next = launcher.levelMenus[2] = CreatePopupMenu();
+        EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
+        return sub;
+    }
+
     std::vector<int> BreakPositions() const {
         std::vector<int> positions;
         auto items = standin::MenuItems(menu);
@@ -188,6 +198,53 @@ TEST_F(FolderMenuTest, FolderOverflowKeepsTheFirstInSearchOrder) {
     EXPECT_EQ(8, launcher.menuReadiness);
 }
 
+// Folders fill at most entryLimit - 2 rows: exactly that many leave the overflow counter at 0 and
+// show no overflow item; one more is counted in it.
+TEST_F(FolderMenuTest, FolderLimitAtItsBoundary) {
+    struct Row {
+        const char* name;
+        int folders;
+        bool root;
+        int listed;
+        int overflow;  // 0: no overflow item
+    };
+    const Row rows[] = {
+        {"37 folders: all, no overflow item", 37, false, 37, 0},
+        {"38 folders: one left out", 38, false, 37, 1},
+        {"root build, 36 folders: all", 36, true, 36, 0},
+        {"root build, 37 folders: one left out", 37, true, 36, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        launcher.idleState = row.root ? -1 : 0;
+        AddEntries(Names("d", row.folders), {"x"});
+        EXPECT_EQ(1, Fill(Mode::Next));
+        auto items = Items();
+        std::vector<std::string> tail = {Sep(), FilesItem(1)};
+        if (row.overflow > 0) tail.insert(tail.begin(), Overflow(row.overflow));
+        ASSERT_EQ(static_cast<size_t>(row.listed) + tail.size(), items.size());
+        EXPECT_EQ(tail, std::vector<std::string>(items.begin() + row.listed, items.end()));
+        EXPECT_EQ(Dir(Names("d", row.folders)[row.listed - 1]), items[row.listed - 1].substr(0, 8));
+        EXPECT_EQ(row.overflow, launcher.menuReadiness);
+    }
+}
+
+// The network fills entryLimit rows: exactly that many entries show no overflow item.
+TEST_F(FolderMenuTest, NetworkLimitAtItsBoundary) {
+    for (int servers : {39, 40}) {
+        SCOPED_TRACE(servers);
+        SetUp();
+        for (const auto& s : Names("S", servers)) standin::AddServer(("\\\\" + s).c_str());
+        HMENU sub = FillNetworkSubMenu();
+        auto items = Items(sub);
+        ASSERT_EQ(servers == 39 ? 39u : 40u, items.size());
+        EXPECT_EQ(Dir("S038") + " |", items[38]);
+        if (servers == 40) EXPECT_EQ(Overflow(1), items[39]);
+        EXPECT_EQ(servers - 39, launcher.menuReadiness);
+    }
+}
+
 TEST_F(FolderMenuTest, FileLimitAndTheCountOrOverflowItem) {
     struct Row {
         const char* name;
@@ -220,6 +277,15 @@ TEST_F(FolderMenuTest, FileLimitAndTheCountOrOverflowItem) {
         EXPECT_EQ(row.last, items.back());
         EXPECT_EQ(row.counter, launcher.menuReadiness);
     }
+}
+
+// A menu so short that not one folder fits (maxItems 3: entryLimit 2, no row for a folder): the
+// second pass lists the files alone, and the folders are counted in the overflow item.
+TEST_F(FolderMenuTest, WhenNoFolderFitsTheFilesAreListedAlone) {
+    launcher.maxItems = 3;
+    AddEntries({"d1", "d2"}, {"b", "a"});
+    EXPECT_EQ(1, Fill(Mode::Next));
+    EXPECT_EQ((std::vector<std::string>{File("a", 0), File("b", 1), Overflow(2), Count(2)}), Items());
 }
 
 TEST_F(FolderMenuTest, FilesItemMenuShowsOnlyTheOverflowItem) {
@@ -532,11 +598,7 @@ TEST_F(FolderMenuTest, NetworkOverflowIsCountedAndSorted) {
     auto servers = Names("S", 45);
     std::reverse(servers.begin(), servers.end());
     for (const auto& s : servers) standin::AddServer(("\\\\" + s).c_str());
-    launcher.openLevel = 0;
-    SetPath("\\");
-    HMENU sub = launcher.levelMenus[1] = CreatePopupMenu();
-    next = launcher.levelMenus[2] = CreatePopupMenu();
-    EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
+    HMENU sub = FillNetworkSubMenu();
     auto items = Items(sub);
     ASSERT_EQ(40u, items.size());
     // The first 39 found (S044 .. S006), sorted, then the overflow item for the other six.

@@ -93,7 +93,7 @@ TEST_F(InputPollingTest, KeysAfterTheEndByteAreNeverPolled) {
 struct SettleRow {
     const char* name;
     DWORD pauseMs;
-    enum Front { Visible, Hidden, VisibleLater, None, Destroyed } front;
+    enum Front { Visible, Hidden, VisibleLater, None, Destroyed, HiddenThenAnother } front;
     DWORD visibleAfterMs;     // for VisibleLater
     std::vector<DWORD> sleeps;
 };
@@ -116,6 +116,10 @@ const std::vector<SettleRow> kSettleRows = {
     {"visible during the pauses", 127, SettleRow::VisibleLater, 200, {127, 96, 0}},
     {"no foreground window", 127, SettleRow::None, 0, {127, 96, 0}},
     {"foreground window gone", 192, SettleRow::Destroyed, 0, {192, 96, 0}},
+    // The window in front when the pauses end is followed to the end, even when another, visible
+    // window comes to the front meanwhile (at 500 ms).
+    {"another window comes to the front during the wait", 192, SettleRow::HiddenThenAnother, 500,
+     HiddenSleeps(192)},
 };
 
 TEST_F(InputPollingTest, SettleWaits) {
@@ -130,6 +134,13 @@ TEST_F(InputPollingTest, SettleWaits) {
             standin::StartExternalWindow("CabinetWClass", true, row.visibleAfterMs);
             break;
         case SettleRow::None: standin::SetForeground(nullptr); break;
+        case SettleRow::HiddenThenAnother: {
+            HWND hidden = standin::StartExternalWindow("CabinetWClass", true, kForever);
+            HWND other = standin::StartExternalWindow("Other", false, 0);
+            standin::SetForeground(hidden);
+            standin::SetForegroundLater(other, row.visibleAfterMs);
+            break;
+        }
         case SettleRow::Destroyed: {
             // A window of this thread, so that DestroyWindow may end it.
             HWND gone = standin::CreateNativeWindow("Gone", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });

@@ -79,6 +79,12 @@ protected:
 };
 
 TEST_F(ListFileTest, NamesBesideTheExecutable) {
+    const std::string longest = "C:\\" + std::string(252, 'm') + ".exe";  // 259 bytes, the most there is
+    const std::string bare255 = "C:\\" + std::string(252, 'm');
+    const std::string bare256 = "C:\\" + std::string(253, 'm');
+    const std::string longestHelp = longest.substr(0, 255) + ".HLP";
+    const std::string longestList = longest.substr(0, 253) + "VF.TXT";
+    const std::string bare255Help = bare255 + ".HLP";
     struct Row {
         const char* name;
         const char* module;
@@ -97,6 +103,11 @@ TEST_F(ListFileTest, NamesBesideTheExecutable) {
         {"no extension", "C:\\T\\launcher", 1, false, "C:\\T\\launchVF.TXT"},
         {"no extension, help", "C:\\T\\launcher", 0, false, "C:\\T\\launcher.HLP"},
         {"dot in a folder name only", "C:\\a.b\\x", 1, false, "C:\\a.b\\xVF.TXT"},
+        // The longest names that still fit 260 bytes with their terminator, and one byte more.
+        {"longest module, help", longest.c_str(), 0, false, longestHelp.c_str()},
+        {"longest module, favourites list", longest.c_str(), 1, false, longestList.c_str()},
+        {"no extension, help just fits", bare255.c_str(), 0, false, bare255Help.c_str()},
+        {"no extension, help one byte too long", bare256.c_str(), 0, false, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -235,6 +246,10 @@ TEST_F(ListFileTest, FolderLevelsFollowThePathWalker) {
     auto items = Build("\\\\s\\\x95\x5c\n\\\\s\\a\\b\\\n\\\\s\\a\\\x95\n\\\\t\\b\\c\\d\\e\n");
     ASSERT_EQ(4u, items.size());
     EXPECT_EQ(launcher.levelMenus[3], items[0].subMenu);
+    // Taken for a trailing separator, the trail byte would be cut and the level come out the same:
+    // only the text tells.
+    EXPECT_EQ("\\\\s\\\x95\x5c", std::string(launcher.listTable[1]));
+    EXPECT_EQ("\\\\s\\\x95\x5c", items[0].text);
     EXPECT_EQ(launcher.levelMenus[4], items[1].subMenu);  // trailing separator cut
     EXPECT_EQ("\\\\s\\a\\b", std::string(launcher.listTable[2]));
     // A lone lead byte at the end of a line: the walk stops at its terminator and never counts
@@ -242,6 +257,27 @@ TEST_F(ListFileTest, FolderLevelsFollowThePathWalker) {
     EXPECT_EQ(launcher.levelMenus[4], items[2].subMenu);
     EXPECT_EQ(launcher.levelMenus[6], items[3].subMenu);
     EXPECT_EQ("\\\\t\\b\\c\\d\\e", std::string(launcher.listTable[4]));
+}
+
+// The lead bytes are 81-9F and E0-FC: behind one of them 5C is a trail byte and stays; behind any
+// other byte it is a trailing separator and goes.
+TEST_F(ListFileTest, TheLeadBytesAtTheEdgesOfTheirRanges) {
+    struct Row {
+        unsigned char before;
+        bool lead;
+    };
+    const Row rows[] = {{0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false},
+                        {0xDF, false}, {0xE0, true}, {0xFC, true}, {0xFD, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.before));
+        SetUp();
+        const std::string folder = std::string("\\\\s\\") + static_cast<char>(row.before);
+        auto items = Build(folder + "\\\n");
+        ASSERT_EQ(1u, items.size());
+        EXPECT_EQ(row.lead ? folder + "\\" : folder, std::string(launcher.listTable[1]));
+        EXPECT_EQ(launcher.levelMenus[3], items[0].subMenu);
+        FreeTable();
+    }
 }
 
 TEST_F(ListFileTest, ExistingLevelMenuIsShared) {

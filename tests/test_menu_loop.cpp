@@ -154,6 +154,8 @@ TEST_F(MenuLoopTest, KeywordsOnTheCommandLineLeaveOutOneDriveOrTheNetwork) {
         {"the network", "NET x", true, false},
         {"the network keyword needs its blank", "NET", true, true},
         {"-vf is no keyword", "-vf", true, true},
+        {"the first byte counts too", "[D) x", true, true},
+        {"the first byte of the network keyword too", "XET x", true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -182,6 +184,21 @@ TEST_F(MenuLoopTest, NoNetworkItemWhenTheNetworkCannotBeEnumerated) {
     EXPECT_EQ(RootLines(), (std::vector<std::string>{"(C) System >1", "----", kFavourites + " >1"}));
 }
 
+// A removable drive up to C: is taken for a floppy drive: never asked for its volume (that would
+// spin the drive up), never grayed. From D: on a removable drive is asked like any other.
+TEST_F(MenuLoopTest, RemovableDrivesUpToCAreNeverQueried) {
+    for (char letter : {'A', 'B', 'C', 'D'}) standin::AddDrive(letter, DRIVE_REMOVABLE, nullptr);
+    standin::SetNetworkAvailable(false);
+    SetPath("");
+    StartPass();
+    BuildRootMenu();
+    const std::string floppy = Str(kStringFloppyLabel);
+    EXPECT_EQ(RootLines(), (std::vector<std::string>{"(A) " + floppy + " >1", "(B) " + floppy + " >1",
+                                                     "(C) " + floppy + " >1",
+                                                     "(D) " + Str(kStringRemovableLabel) + " >1 G", "----",
+                                                     kFavourites + " >1"}));
+}
+
 TEST_F(MenuLoopTest, TheRootIsChosenFromWhatThePathNames) {
     struct Row {
         const char* name;
@@ -195,12 +212,15 @@ TEST_F(MenuLoopTest, TheRootIsChosenFromWhatThePathNames) {
         {"a drive", "C:", 0, 1, 1, "C:", false},
         {"a file: its folder", "C:\\Windows\\notepad.exe", 0, 2, 2, "C:\\Windows", false},
         {"a folder named like a list", "C:\\Lists.TXT", 0, 2, 2, "C:\\Lists.TXT", false},
+        {"a file ending in t: its folder", "C:\\Windows\\setup.dat", 0, 2, 2, "C:\\Windows", false},
+        {"a list file named .txt alone", ".txt", 127, 1, 1, ".txt", true},
         {"a list file", "C:\\Lists\\tools.txt", 127, 1, 1, "C:\\Lists\\tools.txt", true},
         {"a list file in other case", "c:\\lists\\TOOLS.Txt", 127, 1, 1, "c:\\lists\\TOOLS.Txt", true},
         {"the favourites", "-VF", 1, 1, 1, "-VF", true},
         {"a missing server", "\\\\SRV", -1, 2, 2, "\\\\SRV", true},
         {"the network", "\\", -1, 1, 1, "\\", true},
         {"-vf: the drive list", "-vf", 0, 0, 0, "-vf", false},
+        {"-VF and more: the drive list", "-VFx", 0, 0, 0, "-VFx", false},
         {"a missing path: the drive list", "C:\\Nope", 0, 0, 0, "C:\\Nope", false},
         {"empty: the drive list", "", 0, 0, 0, "", false},
         {"a folder that cannot be listed: the drive list", "C:\\Locked", 0, 0, 0, "C:\\Locked", false},
@@ -213,6 +233,8 @@ TEST_F(MenuLoopTest, TheRootIsChosenFromWhatThePathNames) {
         standin::AddFile("C:\\Windows\\notepad.exe");
         standin::AddFolder("C:\\Lists.TXT");
         standin::AddFile("C:\\Lists\\tools.txt", "*Win\r\nC:\\Windows\r\n");
+        standin::AddFile("C:\\Windows\\setup.dat");
+        standin::AddFile("C:\\Tools\\.txt", "*Win\r\nC:\\Windows\r\n");  // in the current folder
         standin::AddFolder("C:\\Locked");
         standin::SetAccessDenied("C:\\Locked");
         standin::AddServer("\\\\SRV");
@@ -366,6 +388,75 @@ TEST_F(MenuPassTest, ShowsTheRootAtThePopupPoint) {
     ExpectTornDown();
 }
 
+// The arguments of the tracking: the root, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, the popup point, the
+// tool window as the owner, no rectangle; and the tool window is brought to the front first.
+TEST_F(MenuPassTest, TracksTheRootAtThePopupPointWithTheToolWindowInFront) {
+    launcher.popupPoint = POINT{200, 300};
+    SetPath("C:\\Files");
+    standin::ScriptMenu({Key(VK_ESCAPE)});
+    EXPECT_EQ(RunMenuPass(), -1);
+    ASSERT_EQ(standin::TrackCalls().size(), 1u);
+    const standin::TrackCall& call = standin::TrackCalls()[0];
+    EXPECT_EQ(standin::MenuNumber(call.menu), 1) << "the root, levelMenus[2], is the first menu made";
+    EXPECT_EQ(call.flags, 0x12u);
+    EXPECT_EQ(call.x, 200);
+    EXPECT_EQ(call.y, 300);
+    EXPECT_EQ(call.reserved, 0);
+    EXPECT_EQ(call.owner, launcher.toolWindow);
+    EXPECT_FALSE(call.rectangle);
+    EXPECT_EQ(call.foreground, launcher.toolWindow);
+}
+
+// The pass ends only once Alt, Ctrl and Shift are all up, whichever of them was held.
+TEST_F(MenuPassTest, ThePassWaitsForEachModifierToBeReleased) {
+    for (int vk : {VK_MENU, VK_CONTROL, VK_SHIFT}) {
+        SCOPED_TRACE(vk);
+        SetUp();
+        SetPath("C:\\Files");
+        const DWORD up = standin::Now() + 5000;
+        standin::HoldKey(vk, standin::Now() + 200, up);  // pressed after the menu came up
+        standin::ScriptMenu({Key(VK_ESCAPE, 300)});
+        RunMenuPass();
+        EXPECT_GE(standin::Now(), up);
+        ExpectTornDown();
+    }
+}
+
+// A root at level 30 has its sub-menu at level 31, the last one; the teardown reaches it.
+TEST_F(MenuPassTest, ARootAtTheDeepestLevelIsTornDownWithItsSubMenu) {
+    std::string path = "C:";
+    for (int i = 0; i < 29; ++i) path += "\\d";
+    standin::AddFile((path + "\\x.dat").c_str());
+    SetPath(path);
+    standin::ScriptMenu({Key(VK_ESCAPE)});
+    EXPECT_EQ(RunMenuPass(), -1);
+    ASSERT_EQ(standin::TrackCalls().size(), 1u);
+    EXPECT_EQ(standin::MenuNumber(standin::TrackCalls()[0].menu), 1) << "the folder, not the drive list";
+    ExpectTornDown();
+}
+
+// Every pass builds its root as a root, whatever the last pass left in the idle state: one row is
+// kept for "up one level", so 39 files under a limit of 40 show 38 and the count item.
+TEST_F(MenuPassTest, EveryRootIsBuiltWithTheRowForItsLastItem) {
+    for (int idleBefore : {-1, 0, 1}) {
+        SCOPED_TRACE(idleBefore);
+        SetUp();
+        char name[16];
+        for (int i = 0; i < 39; ++i) {
+            std::snprintf(name, sizeof name, "C:\\Big\\n%02d", i);
+            standin::AddFile(name);
+        }
+        launcher.maxItems = 40;
+        launcher.rowsPerColumn = 20;
+        launcher.idleState = idleBefore;
+        SetPath("C:\\Big");
+        // Position 38 is the count item at a root, the 39th file otherwise; Enter takes it.
+        standin::ScriptMenu({Hover(0, 38), Key(VK_RETURN)});
+        EXPECT_EQ(RunMenuPass(), 4);
+        EXPECT_STREQ(launcher.path, "C:\\Big") << "the count item picks its folder";
+    }
+}
+
 TEST_F(MenuPassTest, WithoutAToolWindowNothingIsCarriedOut) {
     // No window class registered: the tool window cannot be created and no menu shows.
     standin::Reset();
@@ -400,6 +491,9 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
         {"Space on a file", "C:\\Files", {Hover(0, 1), Key(VK_SPACE)}, false, 4, "C:\\Files\\b.txt", 0},
         {"Alt on a file: a long press", "C:\\Files", {Hover(0, 0), Key(VK_MENU)}, false, 4, "C:\\Files\\a.txt", 0x02},
         {"Alt on up one level: not long", "C:\\Files", {HoverText(up.c_str()), Key(VK_MENU)}, false, 4, "C:", 0x80},
+        // Enter completes the pick as a left click does: up one level goes one level up.
+        {"Enter on up one level: the parent", "C:\\Files", {HoverText(up.c_str()), Key(VK_RETURN)}, false, 4, "C:",
+         0x80},
         {"a left click on a file", "C:\\Files",
          {Hover(0, 0), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, false, 4, "C:\\Files\\a.txt", 0},
         {"a left click on up one level", "C:\\Files",

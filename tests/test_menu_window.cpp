@@ -135,6 +135,11 @@ TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
          false,
          {HoverText(UpOneLevelText().c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
          0x80, "C:\\Data", true, 0, 0},
+        // The mouse moves while the button is held: the press is measured once the button is up.
+        {"right on a file, the mouse moved while held: still long",
+         false,
+         {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), HoverText("b.txt"), ButtonUp(VK_RBUTTON, 700)},
+         0x00, "C:\\Data\\Sub", false, 2, 0x02},
         {"short left on a file, Shift held: Shift stays",
          true,
          {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 700)},
@@ -407,6 +412,10 @@ TEST_F(WindowTest, TheDirectCallCompletesAPickWithoutAWindow) {
         {"a folder, long", 1, 0x09, 2, 0, 0x80, 2},
         {"up one level, long", kIdUpOneLevel, 0x00, 2, 0, 0x80, 0},
         {"a file, short", kIdFileBase + 1, 0x09, 2, 4900, 0x09, 2},
+        // The press is measured once the buttons are up, at 5001 (the wait yields once): exactly
+        // 720 ms is not long yet, 721 ms is.
+        {"a file, exactly 720 ms: short", kIdFileBase + 1, 0x09, 2, 4281, 0x09, 2},
+        {"a file, 721 ms: long", kIdFileBase + 1, 0x09, 2, 4280, 0x02, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -61,6 +61,43 @@ TEST_F(NetworkMenuTest, SharesOfTheServerInPath) {
     EXPECT_EQ(0, standin::OpenEnumerations());
 }
 
+// What the enumeration is asked for: the network context for the probe and the servers, the whole
+// network with a record naming the server for its shares; disk resources only, any usage.
+TEST_F(NetworkMenuTest, TheEnumerationIsAskedForDiskResourcesOfTheRightContainer) {
+    constexpr DWORD kPrinter = 2;  // RESOURCETYPE_PRINT
+    standin::AddServer("\\\\SRV");
+    standin::AddShare("\\\\SRV", "\\\\SRV\\pub");
+    standin::AddShare("\\\\SRV", "\\\\SRV\\laser", kPrinter);
+    struct Row {
+        const char* name;
+        int level;
+        const char* path;
+        DWORD scope;
+        bool record;
+        std::vector<std::string> listed;
+    };
+    const Row rows[] = {
+        {"the probe", 0, "", RESOURCE_CONTEXT, false, {}},
+        {"the servers", 1, "\\", RESOURCE_CONTEXT, false, {"SRV"}},
+        {"a server's disk shares, not its printers", 2, "\\\\SRV", RESOURCE_GLOBALNET, true, {"pub"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetPath(row.path);
+        size_t before = standin::NetworkOpens().size();
+        EXPECT_EQ(row.level == 0 ? 1 : static_cast<int>(row.listed.size()), FillNetworkMenu(row.level));
+        if (row.level > 0) EXPECT_EQ(row.listed, Entries(row.level));
+        ASSERT_EQ(before + 1, standin::NetworkOpens().size());
+        const standin::NetworkOpen& open = standin::NetworkOpens().back();
+        EXPECT_EQ(row.scope, open.scope);
+        EXPECT_EQ(static_cast<DWORD>(RESOURCETYPE_DISK), open.type);
+        EXPECT_EQ(0u, open.usage);
+        EXPECT_EQ(row.record, open.record);
+        EXPECT_EQ(row.record ? row.path : "", open.remoteName);
+        EXPECT_EQ(static_cast<DWORD>(NO_ERROR), open.result);
+    }
+}
+
 TEST_F(NetworkMenuTest, EntriesBeyondTheLimitAreOnlyCounted) {
     for (int i = 0; i < 45; ++i) standin::AddServer(("\\\\S" + std::to_string(100 + i)).c_str());
     EXPECT_EQ(45, FillNetworkMenu(1));
@@ -77,6 +114,7 @@ TEST_F(NetworkMenuTest, ListingEndsAndWhatIsCounted) {
         std::vector<const char*> shares;  // nullptr: an unnamed entry; "": an oversized record
         int result;
         std::vector<std::string> expected;
+        const char* server = "\\\\SRV";
     };
     const std::vector<Row> rows = {
         {"no entry", {}, 0, {}},
@@ -86,20 +124,29 @@ TEST_F(NetworkMenuTest, ListingEndsAndWhatIsCounted) {
         {"name of another server", {"\\\\OTHER\\x", "\\\\SRV\\a"}, 1, {"a"}},
         {"name longer server with the same start", {"\\\\SRVX\\x", "\\\\SRV\\a"}, 1, {"a"}},
         {"server name in another case", {"\\\\srv\\Docs"}, 1, {"Docs"}},
+        // The path names the server "ヂ" (83 61); the share of "ア" (83 41) differs in its trail
+        // byte only, which is no letter to fold.
+        {"the letters a and z fold too", {"\\\\srvaz\\x"}, 1, {"x"}, "\\\\SRVAZ"},
+        {"lead byte 9F, the last of the first range", {"\\\\\x9F\x41\\x", "\\\\\x9F\x61\\y"}, 1, {"y"}, "\\\\\x9F\x61"},
+        {"lead byte FC, the last of the second range", {"\\\\\xFC\x41\\x", "\\\\\xFC\x61\\y"}, 1, {"y"}, "\\\\\xFC\x61"},
+        {"lead byte E0: its trail byte is no letter to fold", {"\\\\\xE0\x41\\x", "\\\\\xE0\x61\\y"}, 1, {"y"},
+         "\\\\\xE0\x61"},
+        {"double-byte server name: the trail byte must match", {"\\\\\x83\x41\\x", "\\\\\x83\x61\\y"}, 1, {"y"},
+         "\\\\\x83\x61"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        standin::AddServer("\\\\SRV");
+        standin::AddServer(row.server);
         for (const char* share : row.shares) {
             if (share == nullptr)
-                standin::AddUnnamedEntry("\\\\SRV");
+                standin::AddUnnamedEntry(row.server);
             else if (*share == 0)
-                standin::AddOversizedEntry("\\\\SRV");
+                standin::AddOversizedEntry(row.server);
             else
-                standin::AddShare("\\\\SRV", share);
+                standin::AddShare(row.server, share);
         }
-        SetPath("\\\\SRV");
+        SetPath(row.server);
         EXPECT_EQ(row.result, FillNetworkMenu(2));
         EXPECT_EQ(row.expected, Entries(2));
         EXPECT_EQ(-39 + row.result, launcher.menuReadiness);
@@ -110,6 +157,7 @@ TEST_F(NetworkMenuTest, ListingEndsAndWhatIsCounted) {
 TEST_F(NetworkMenuTest, ServerNamesThatCannotBeCut) {
     standin::AddServer("SRV");      // no leading backslashes
     standin::AddServer("\\\\");     // nothing after them
+    standin::AddServer("\\ONE");     // one backslash only
     standin::AddServer("\\\\OK");
     standin::AddUnnamedEntry("");
     EXPECT_EQ(1, FillNetworkMenu(1));

@@ -109,6 +109,22 @@ TEST_F(ProgramDialogTest, ALongTextIsCutToTheResultBuffer) {
     EXPECT_EQ(std::string(launcher.parameterText), typed.substr(0, 155));
 }
 
+// The box's text is asked for with the size of the result buffer: 155 bytes and the terminator.
+// The room in front of path follows the buffer in the state record, where no sanitizer looks: its
+// sentinels show whether a byte was written past the buffer.
+TEST_F(ProgramDialogTest, TheTypedTextIsAskedForWithTheBufferSize) {
+    for (size_t typedLength : {size_t{155}, size_t{156}, size_t{300}}) {
+        SCOPED_TRACE(typedLength);
+        std::memset(launcher.pathPrefixRoom, 0x5A, sizeof launcher.pathPrefixRoom);
+        const std::string typed(typedLength, 'p');
+        standin::ScriptDialog({Type(typed.c_str()), PressOk()});
+        EXPECT_EQ(Show(14), TextResult());
+        EXPECT_EQ(std::string(launcher.parameterText), typed.substr(0, 155));
+        EXPECT_EQ(std::string(launcher.pathPrefixRoom, sizeof launcher.pathPrefixRoom),
+                  std::string(sizeof launcher.pathPrefixRoom, '\x5A'));
+    }
+}
+
 TEST_F(ProgramDialogTest, CancellingGivesNothing) {
     struct Row {
         const char* name;
@@ -154,6 +170,16 @@ TEST_F(ProgramDialogTest, CtrlWithOkOpensTheProgramListOnceCtrlIsUp) {
     EXPECT_EQ(launch.parameters, "");
     EXPECT_EQ(launch.show, SW_SHOWNORMAL);
     EXPECT_GE(launch.at, before + 500) << "nothing happens while Ctrl is held";
+}
+
+// Ctrl with OK ends the dialog at once: an OK that the person presses afterwards never reaches it.
+TEST_F(ProgramDialogTest, CtrlWithOkEndsTheDialog) {
+    standin::AddFile(kProgramList, "notepad\n");
+    standin::ScriptDialog({Type("something"), PressOk(false, true), Type("more"), PressOk()});
+    EXPECT_EQ(Show(0), 0);
+    EXPECT_EQ(standin::Launches().size(), 1u);
+    ASSERT_EQ(standin::DialogFinalBoxTexts().size(), 1u);
+    EXPECT_EQ(standin::DialogFinalBoxTexts()[0], "something");
 }
 
 TEST_F(ProgramDialogTest, APathWithAnAmpersandIsShownAsItIs) {

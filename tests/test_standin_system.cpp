@@ -642,6 +642,72 @@ TEST_F(NetworkTest, ContextListsServersAndAContainerItsShares) {
     EXPECT_EQ((V{"error " + std::to_string(ERROR_NO_NETWORK)}), Enumerate(RESOURCE_CONTEXT, nullptr));
 }
 
+// What WNetOpenEnumA refuses and what each scope, record and type lists. The whole network starts
+// at its provider, not at the servers; the type keeps printer shares out of a disk listing.
+TEST_F(NetworkTest, ScopeRecordAndTypeAsWindowsDocuments) {
+    constexpr DWORD RESOURCETYPE_PRINT = 2;  // the program never asks for printers
+    standin::AddServer("\\\\SRV");
+    standin::AddShare("\\\\SRV", "\\\\SRV\\pub");
+    standin::AddShare("\\\\SRV", "\\\\SRV\\laser", RESOURCETYPE_PRINT);
+    struct Row {
+        const char* name;
+        DWORD scope, type;
+        const char* container;  // the record's remote name; null: no record
+        std::vector<std::string> listed;  // or {"error N"}
+    };
+    auto error = [](DWORD e) { return std::vector<std::string>{"error " + std::to_string(e)}; };
+    const Row rows[] = {
+        {"the context", RESOURCE_CONTEXT, RESOURCETYPE_DISK, nullptr, {"\\\\SRV"}},
+        {"the context takes no record", RESOURCE_CONTEXT, RESOURCETYPE_DISK, "\\\\SRV", error(ERROR_INVALID_PARAMETER)},
+        {"the whole network: its provider", RESOURCE_GLOBALNET, RESOURCETYPE_DISK, nullptr, {"Microsoft Windows Network"}},
+        {"the provider: its workgroup", RESOURCE_GLOBALNET, RESOURCETYPE_DISK, "Microsoft Windows Network", {"WORKGROUP"}},
+        {"the workgroup: its servers", RESOURCE_GLOBALNET, RESOURCETYPE_DISK, "WORKGROUP", {"\\\\SRV"}},
+        {"a server's disk shares", RESOURCE_GLOBALNET, RESOURCETYPE_DISK, "\\\\SRV", {"\\\\SRV\\pub"}},
+        {"a server's printer shares", RESOURCE_GLOBALNET, RESOURCETYPE_PRINT, "\\\\SRV", {"\\\\SRV\\laser"}},
+        {"a server's shares of any type", RESOURCE_GLOBALNET, RESOURCETYPE_ANY, "\\\\SRV", {"\\\\SRV\\pub", "\\\\SRV\\laser"}},
+        {"a share is no container", RESOURCE_GLOBALNET, RESOURCETYPE_DISK, "\\\\SRV\\pub", error(1207)},
+        {"an unknown type bit", RESOURCE_CONTEXT, 8, nullptr, error(ERROR_INVALID_PARAMETER)},
+        {"an unknown scope", 9, RESOURCETYPE_DISK, nullptr, error(ERROR_INVALID_PARAMETER)},
+        {"connected: nothing", RESOURCE_CONNECTED, RESOURCETYPE_DISK, nullptr, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NETRESOURCEA record;
+        std::memset(&record, 0, sizeof record);
+        record.lpRemoteName = const_cast<char*>(row.container);
+        HANDLE h = reinterpret_cast<HANDLE>(0x1234);
+        DWORD r = WNetOpenEnumA(row.scope, row.type, 0, row.container ? &record : nullptr, &h);
+        std::vector<std::string> listed;
+        if (r != NO_ERROR) {
+            EXPECT_EQ(nullptr, h) << "a failed call leaves no handle";
+            listed = error(r);
+        } else {
+            alignas(8) char buffer[320];
+            DWORD count = 1, size = sizeof buffer;
+            while (WNetEnumResourceA(h, &count, buffer, &size) == NO_ERROR) {
+                NETRESOURCEA got;
+                std::memcpy(&got, buffer, sizeof got);
+                listed.push_back(got.lpRemoteName);
+                count = 1;
+                size = sizeof buffer;
+            }
+            WNetCloseEnum(h);
+        }
+        EXPECT_EQ(row.listed, listed);
+        const standin::NetworkOpen& logged = standin::NetworkOpens().back();
+        EXPECT_EQ(row.scope, logged.scope);
+        EXPECT_EQ(row.type, logged.type);
+        EXPECT_EQ(row.container != nullptr, logged.record);
+        EXPECT_EQ(row.container ? row.container : "", logged.remoteName);
+        EXPECT_EQ(r, logged.result);
+    }
+    EXPECT_EQ(0, standin::OpenEnumerations());
+    EXPECT_EQ(487u, WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, nullptr)) << "no handle pointer";
+    standin::SetNetworkAvailable(false);
+    HANDLE h = nullptr;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NO_NETWORK), WNetOpenEnumA(9, 8, 0, nullptr, &h)) << "no network, whatever the arguments";
+}
+
 // ---- Dialog 130 ----------------------------------------------------------------------------------------
 
 // A dialog procedure of the kind the program has: fills the box at WM_INITDIALOG, returns its text
@@ -734,6 +800,22 @@ TEST_F(DialogTest, EscapeCloseBoxAndAnExhaustedScriptCancel) {
     standin::FailDialogCreation(true);
     EXPECT_EQ(-1, Show());
     EXPECT_EQ(3u, standin::Dialogs().size());
+}
+
+// An owner that is no window fails the call with 0, as Windows documents; a live one is recorded.
+TEST_F(DialogTest, AnOwnerThatIsNoWindowFailsTheCall) {
+    HWND gone = standin::CreateNativeWindow("Gone", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    DestroyWindow(gone);
+    standin::ScriptDialog({standin::PressOk()});
+    SetLastError(0);
+    EXPECT_EQ(0, DialogBoxParamA(nullptr, MAKEINTRESOURCEA(130), gone, TestDialogProc, reinterpret_cast<LPARAM>("x")));
+    EXPECT_EQ(1400u, GetLastError());
+    EXPECT_TRUE(standin::Dialogs().empty());
+
+    HWND owner = standin::StartExternalWindow("Owner", false, 0);
+    EXPECT_EQ(77, DialogBoxParamA(nullptr, MAKEINTRESOURCEA(130), owner, TestDialogProc, reinterpret_cast<LPARAM>("x")));
+    ASSERT_EQ(1u, standin::Dialogs().size());
+    EXPECT_EQ(owner, standin::Dialogs()[0].owner);
 }
 
 INT_PTR CALLBACK NeverEndingProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }

@@ -286,6 +286,19 @@ TEST_F(StartupTest, MeasuringAMenuThatIsNotShownFailsAndKeepsTheValues) {
 // the rest is the argument text. The program ends with exit code 0. The argument text is seen
 // through what start-up made of it: the popup point (where the menu is shown, so where the cursor
 // is put), and the search pattern of the first listing of the root folder.
+// The first root is built before any menu could be measured: with the estimate, so its files are
+// listed (without one no row would be left for them) and the first of them can be picked.
+TEST_F(StartupTest, TheFirstRootIsBuiltWithTheEstimate) {
+    standin::AddFile("C:\\Data\\a.txt");
+    standin::AddFile("C:\\Data\\b.txt");
+    standin::SetCommandLine("Cascato.exe C:\\Data");
+    standin::ScriptMenu({standin::Hover(0, 0), standin::ButtonDown(VK_LBUTTON), standin::ButtonUp(VK_LBUTTON)});
+    EXPECT_THROW(ProgramEntry(), standin::ProcessExit);
+    ASSERT_EQ(standin::Launches().size(), 1u);
+    EXPECT_EQ(standin::Launches()[0].file, "C:\\Data\\a.txt");
+    EXPECT_EQ(launcher.rowsPerColumn, (768 - 6) / 19) << "measured from the shown menu since";
+}
+
 TEST_F(StartupTest, ProgramEntrySkipsTheProgramName) {
     struct Row { const char* name; std::string commandLine; std::string path; LONG x, y; };
     const std::vector<Row> rows = {

@@ -270,6 +270,7 @@ TEST_F(ExpandTest, ItemsThatWouldOverrunPathAreGrayed) {
         {"files item behind the longest path", 3, longFolder(260), FilesItemText(1), longFolder(260), true, true},
         {"server name filling path to 260", 1, "\\", std::string(258, 's'), "\\\\" + std::string(258, 's'), false, true},
         {"server name one byte too long", 1, "\\", std::string(259, 's'), "\\", false, true},
+        {"an empty server name", 1, "\\", "", "\\", false, true},
     };
     // Both ways a cut item text comes back: terminated (Windows), or filling the whole buffer
     // unterminated (Wine).
@@ -298,6 +299,26 @@ TEST_F(ExpandTest, ItemsThatWouldOverrunPathAreGrayed) {
         EXPECT_EQ(row.grayed, Grayed(holder, 0));
         EXPECT_EQ(row.grayed ? 0 : 2, launcher.menuReadiness);
     }
+}
+
+// A list path of exactly 260 bytes still fits path: it is opened and listed.
+TEST_F(ExpandTest, AListPathOf260BytesIsOpened) {
+    standin::AllowLongPaths(true);
+    std::string longest = "C:\\" + std::string(200, 'l') + "\\" + std::string(56, 'm');  // 260 bytes
+    standin::AddFile((longest + "\\x.txt").c_str());
+    MakeListTable({longest});
+    HMENU list = launcher.levelMenus[1] = CreatePopupMenu();
+    launcher.levelMenus[3] = CreatePopupMenu();
+    AppendMenuA(list, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "longest");
+    launcher.sourceKind = 1;
+    launcher.openLevel = 1;
+    FillBehindPath();
+
+    OpenListFolder(0, 3);
+    EXPECT_TRUE(BehindPathIntact());
+    EXPECT_EQ(longest, Path());
+    EXPECT_FALSE(Grayed(list, 0));
+    EXPECT_EQ(2, launcher.menuReadiness);
 }
 
 TEST_F(ExpandTest, AListPathLongerThanPathIsGrayed) {

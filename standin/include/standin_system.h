@@ -170,11 +170,13 @@ DialogStep CloseBox();
 void ScriptDialog(std::vector<DialogStep> steps);
 void FailDialogCreation(bool);                      // DialogBoxParamA returns -1
 // What each dialog showed after WM_INITDIALOG: the caption, the path label, the command box's text,
-// its drop-down entries, and whether the box's text was selected (focus given to it).
+// its drop-down entries, whether the box's text was selected (focus given to it), and the owner
+// window DialogBoxParamA was given. An owner that is no window fails the call (0).
 struct DialogView {
     std::string caption, label, boxText;
     std::vector<std::string> listEntries;
     bool boxTextSelected;
+    HWND owner = nullptr;
 };
 const std::vector<DialogView>& Dialogs();
 // The command box's text when each dialog ended, in order.
@@ -182,13 +184,25 @@ const std::vector<std::string>& DialogFinalBoxTexts();
 
 // ---- Network ------------------------------------------------------------------------------------
 // RESOURCE_CONTEXT lists the servers in the order added; RESOURCE_GLOBALNET with a container record
-// lists that container's entries (shares, unnamed and oversized entries) in the order added.
+// lists that container's entries (shares, unnamed and oversized entries) in the order added, and
+// without one the root of the network (the provider). The rules are at WNetOpenEnumA in
+// standin/network.cpp.
 void AddServer(const char* remoteName);           // e.g. "\\\\SRV"
-void AddShare(const char* server, const char* remoteName);  // e.g. ("\\\\SRV", "\\\\SRV\\pub")
+// e.g. ("\\\\SRV", "\\\\SRV\\pub"); type RESOURCETYPE_PRINT for a printer share
+void AddShare(const char* server, const char* remoteName, DWORD type = RESOURCETYPE_DISK);
 void AddUnnamedEntry(const char* container);      // an entry without a remote name (container "" = the context)
 void AddOversizedEntry(const char* container);    // an entry whose record does not fit 320 bytes
 void SetNetworkAvailable(bool);                    // false: WNetOpenEnumA fails (ERROR_NO_NETWORK); default true
 int OpenEnumerations();
+// Every WNetOpenEnumA call, in order: its scope, type and usage, whether a record was given and
+// the record's remote name ("" for none), and the result.
+struct NetworkOpen {
+    DWORD scope, type, usage;
+    bool record;
+    std::string remoteName;
+    DWORD result;
+};
+const std::vector<NetworkOpen>& NetworkOpens();
 
 // ---- Threads and slow answers (standin/threads.cpp) -------------------------------------------
 // CreateThread makes a real thread, but only one thread of the process runs at any time, so every

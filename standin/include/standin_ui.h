@@ -200,8 +200,10 @@ MenuStep Wait(DWORD ms);
 // Consumed by the next TrackPopupMenu (each call takes the next script, in the order given).
 void ScriptMenu(std::vector<MenuStep> steps);
 
-// Every TrackPopupMenu call since the reset, with the menu, flags and point it was given.
-struct TrackCall { HMENU menu; UINT flags; int x, y; };
+// Every TrackPopupMenu call since the reset, with the menu, flags and point it was given, its
+// reserved argument, the owner, whether a rectangle was given, and the foreground window when it
+// was made.
+struct TrackCall { HMENU menu; UINT flags; int x, y, reserved; HWND owner; bool rectangle; HWND foreground; };
 const std::vector<TrackCall>& TrackCalls();
 
 // What the loop sent, for tests: one entry per notification, in order (also WM_TIMER, and the
