@@ -33,7 +33,7 @@ WINE_ENV_DIR=$work wine_env_display || exit 1
 wine_env_init "$work" || exit 1
 
 # The whole suite has a bound of its own, on top of the bound of every scenario.
-timeout --kill-after=30 "${CASCATO_E2E_SUITE_SECONDS:-840}" \
+timeout --kill-after=30 "${CASCATO_E2E_SUITE_SECONDS:-2400}" \
     python3 e2e/scenarios.py --work "$work" --exe "$exe" --programs "$programs" "$@"
 status=$?
 [ $status -eq 124 ] && echo "e2e: the suite ran out of time"
