@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks the built Cascato.exe: its PE headers and imports, and every resource it carries.
 
+Size: at most 32 KiB (MAX_EXE_BYTES), so that it starts as fast as a one-item menu does.
 Headers: a 32-bit (i386) PE GUI program (subsystem 2) whose entry point lies in its code and
 which imports from KERNEL32, USER32, SHELL32 and MPR only, with no TLS callbacks.
 Resources (all in language 0x0411 but the manifest):
@@ -175,6 +176,9 @@ def sz_or_ord(data, pos):
 
 def align(pos, to=4):
     return (pos + to - 1) & ~(to - 1)
+
+
+MAX_EXE_BYTES = 32 * 1024
 
 
 def check_headers(image, fail):
@@ -475,6 +479,7 @@ def main():
     with open(args.exe, "rb") as f:
         data = f.read()
     fail = Failures()
+    fail.check(len(data) <= MAX_EXE_BYTES, "is %d bytes, more than %d" % (len(data), MAX_EXE_BYTES))
     try:
         image = Image(data)
         dlls = check_headers(image, fail)
@@ -495,8 +500,8 @@ def main():
         for item in fail.items:
             print("check-resources: %s: %s" % (args.exe, item), file=sys.stderr)
         return 1
-    print("check-resources: %s: i386 GUI, imports %s; %d strings, icon 107 (5 sizes), dialog 130, version 2.2.6.2, manifest%s: all good"
-          % (args.exe, ", ".join(dlls), string_count,
+    print("check-resources: %s: %d bytes, i386 GUI, imports %s; %d strings, icon 107 (5 sizes), dialog 130, version 2.2.6.2, manifest%s: all good"
+          % (args.exe, len(data), ", ".join(dlls), string_count,
              "; %d objects without start-up code" % object_count if args.objects else ""))
     return 0
 
