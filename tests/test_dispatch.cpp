@@ -23,21 +23,6 @@ enum : DWORD {
 const std::string kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
 const std::string kNetworkPlaces = "::{208D2C60-3AEA-1069-A2D7-08002B30309D}";
 
-// One launch in one line: "ExA file (parameters) in directory" for ShellExecuteExA, "A file
-// (parameters)" for ShellExecuteA.
-std::string Describe(const standin::Launch& launch) {
-    std::string line = launch.function == "ShellExecuteExA" ? "ExA " : "A ";
-    line += launch.file + " (" + launch.parameters + ")";
-    if (!launch.directory.empty()) line += " in " + launch.directory;
-    return line;
-}
-
-std::vector<std::string> LaunchLines() {
-    std::vector<std::string> lines;
-    for (const auto& launch : standin::Launches()) lines.push_back(Describe(launch));
-    return lines;
-}
-
 int SleepsOf(DWORD ms) {
     const auto& log = standin::SleepLog();
     return static_cast<int>(std::count(log.begin(), log.end(), ms));

@@ -31,19 +31,6 @@ std::string FilesItemText(int count) {
     return text;
 }
 
-std::string Describe(const standin::Launch& launch) {
-    std::string line = launch.function == "ShellExecuteExA" ? "ExA " : "A ";
-    line += launch.file + " (" + launch.parameters + ")";
-    if (!launch.directory.empty()) line += " in " + launch.directory;
-    return line;
-}
-
-std::vector<std::string> LaunchLines() {
-    std::vector<std::string> lines;
-    for (const auto& launch : standin::Launches()) lines.push_back(Describe(launch));
-    return lines;
-}
-
 class ListedNameTest : public LauncherTest {
 protected:
     void SetUp() override {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/routines.h"
 #include "standin.h"
@@ -19,3 +21,9 @@ protected:
     // leftovers never show up as another's leak.
     void TearDown() override { standin::Reset(); }
 };
+
+// One launch in one line: "ExA file (parameters) in directory" for ShellExecuteExA, "A file
+// (parameters)" for ShellExecuteA.
+std::string Describe(const standin::Launch& launch);
+// Every launch so far, each as Describe gives it.
+std::vector<std::string> LaunchLines();
