@@ -34,6 +34,7 @@ protected:
 
     void SetUp() override {
         Reset();
+        SetMenuShowDelay(0);  // the traces are Wine's; the rows of Windows' show delay set it
         log.clear();
         hook = nullptr;
         current = this;
