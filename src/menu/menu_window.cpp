@@ -66,12 +66,15 @@ void CloseInnermostSubmenu(HWND window) {
 }
 
 // Shared by the highlight and the delayed refresh. A grayed item never opens its sub-menu, so its
-// listing is tried again here (a disc may have been inserted since); a plain item becomes the item
-// a pick would take.
+// listing is tried again here (a disc may have been inserted since), for the level whose menu it
+// opens; a plain item becomes the item a pick would take. An item with a sub-menu that did not
+// open (yet) can be picked all the same: the pick names it itself.
 void CheckHighlightedItem() {
     if (launcher.hotItemFlags & MF_POPUP) {
         if (launcher.hotItemFlags & MF_GRAYED) {
-            ExpandSubmenu(launcher.hotItemId, static_cast<int>(launcher.hotLevel));
+            ExpandSubmenu(launcher.hotItemId, HotItemOpeningLevel());
+        } else if (launcher.expandedItemId != launcher.hotItemId || launcher.openLevel != HotItemOpeningLevel()) {
+            launcher.menuReadiness = 2;
         }
         return;
     }
@@ -86,6 +89,7 @@ void OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
     launcher.hotItemId = LOWORD(wParam);
     launcher.hotItemFlags = HIWORD(wParam);
     launcher.hotLevel = level;
+    GetCursorPos(&launcher.hotPoint);
     if (level < launcher.openLevel) {
         // path may still name a deeper folder than this menu's: picks wait for the refresh.
         SetTimer(window, kRefreshTimer, kRefreshDelayMs, nullptr);
@@ -94,6 +98,34 @@ void OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
         return;
     }
     CheckHighlightedItem();
+}
+
+// The pointer back on an item that is still highlighted (the owner of the open sub-menu it came
+// from) brings no WM_MENUSELECT under Wine, so the last one still names the item the pointer left.
+// At every idle moment after the pointer moved, the item under it is asked for: when its menu
+// shows it highlighted and it is not the item last reported, it is taken as a new highlight.
+// Without a move since the last report the keys made the highlight, and it stands.
+void FollowPointer(HWND window) {
+    POINT cursor;
+    if (!GetCursorPos(&cursor)) return;
+    if (cursor.x == launcher.hotPoint.x && cursor.y == launcher.hotPoint.y) return;
+    // Deepest first: a sub-menu stands in front of the menus it came from.
+    for (int level = kDeepestLevel; level >= 0; --level) {
+        HMENU menu = launcher.levelMenus[level];
+        if (!menu) continue;
+        int position = MenuItemFromPoint(nullptr, menu, cursor);
+        if (position < 0) continue;
+        UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+        if (state == static_cast<UINT>(-1) || !(state & MF_HILITE)) return;  // the loop reports it itself
+        UINT flags = state & 0xFF;  // for an item with a sub-menu the high byte counts its items
+        DWORD item = (flags & MF_POPUP) ? static_cast<DWORD>(position) : GetMenuItemID(menu, position);
+        if (level == launcher.hotLevel && item == launcher.hotItemId) {
+            launcher.hotPoint = cursor;
+            return;
+        }
+        OnMenuSelect(window, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(menu));
+        return;
+    }
 }
 
 void OnRefreshTimer(HWND window) {
@@ -150,9 +182,23 @@ void HandleRelease(HWND window) {
     CloseMenu(window);
 }
 
+// The buttons pressed since the last look (the low bit of GetAsyncKeyState), in the bits of the
+// idle poll. The menu loop is idle only when no input waits, so a short click right after a sweep
+// over items that took time to list is over before the next idle moment; Wine 8 reports such a
+// press in the low bit (traced). Windows documents that bit as unreliable (another program may
+// take it), and then the click is missed as it would be without this look.
+DWORD ButtonsPressedSinceLastLook() {
+    DWORD pressed = 0;
+    if (GetAsyncKeyState(VK_RBUTTON) & 1) pressed |= kPolledRightButton;
+    if (GetAsyncKeyState(VK_LBUTTON) & 1) pressed |= kPolledLeftButton;
+    return pressed;
+}
+
 void OnEnterIdle(HWND window) {
     if (launcher.idleState < 0) {
-        // The first idle moment of the pass: the shown menu can be measured now.
+        // The first idle moment of the pass: the shown menu can be measured now. A press from
+        // before the menu showed (the click that started the program) is no pick.
+        ButtonsPressedSinceLastLook();
         launcher.idleState = ComputeMenuMetrics(window, LevelMenu(launcher.openLevel));
         launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
         return;
@@ -162,8 +208,18 @@ void OnEnterIdle(HWND window) {
         return;
     }
 
+    FollowPointer(window);
+    DWORD pressed = ButtonsPressedSinceLastLook();
     DWORD keys = PollKeyChord(kIdlePollChord);
-    if (keys & (kPolledRightButton | kPolledLeftButton)) {
+    DWORD buttons = keys & (kPolledRightButton | kPolledLeftButton);
+    if (!buttons && pressed) {
+        // A click that began and ended between two idle moments: recorded and released at once,
+        // since no further idle notification may come before the next input.
+        buttons = (pressed & kPolledRightButton) ? kPolledRightButton : kPolledLeftButton;
+        launcher.idleState = static_cast<int>(buttons & kPolledRightButton);
+        launcher.menuReadiness = RecordPick(1);
+        if (launcher.idleState >= 1) HandleRelease(window);
+    } else if (buttons) {
         launcher.idleState = static_cast<int>(keys & kPolledRightButton);
         launcher.menuReadiness = RecordPick(1);
     } else if (keys & kPolledHome) {
@@ -184,6 +240,36 @@ void OnEnterIdle(HWND window) {
 }
 
 }  // namespace
+
+int HotItemPosition(void) {
+    if (launcher.hotLevel < 0 || launcher.hotLevel > kDeepestLevel) return -1;
+    HMENU menu = launcher.levelMenus[launcher.hotLevel];
+    if (!menu) return -1;
+    int count = GetMenuItemCount(menu);
+    if (launcher.hotItemFlags & MF_POPUP) {
+        // Reported by its position.
+        return static_cast<int>(launcher.hotItemId) < count ? static_cast<int>(launcher.hotItemId) : -1;
+    }
+    // Reported by its id, which is unique only within its own menu: a search by id would look into
+    // the sub-menus first, whose items have ids of the same ranges. Several information items may
+    // share one id; the one the menu shows highlighted is meant, else the first.
+    int first = -1;
+    for (int position = 0; position < count; ++position) {
+        if (GetMenuItemID(menu, position) != launcher.hotItemId) continue;
+        if (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_HILITE) return position;
+        if (first < 0) first = position;
+    }
+    return first;
+}
+
+int HotItemOpeningLevel(void) {
+    int level = static_cast<int>(launcher.hotLevel);
+    HMENU itemMenu = LevelMenu(level);
+    if (!itemMenu || !(launcher.hotItemFlags & MF_POPUP)) return level;
+    // A list folder opens the menu of its own folder's level, not the next one.
+    int opens = FindLevel(GetSubMenu(itemMenu, static_cast<int>(launcher.hotItemId)), launcher.baseLevel + 1);
+    return opens > 0 ? opens - 1 : level;
+}
 
 LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -24,17 +24,17 @@ bool IsFavouritesItem() {
     return launcher.hotLevel == 0 && launcher.sourceKind > 0;
 }
 
-// Appends "\" and the text of the highlighted file item to path, which names the item's folder.
-// Returns the position of the "\" (the old terminator), or null when the name does not fit the 260
-// bytes of path; path is unchanged then.
-char* AppendFileName() {
+// Appends "\" and the text of the highlighted file item, at `position` of its menu, to path, which
+// names the item's folder. Returns the position of the "\" (the old terminator), or null when the
+// name does not fit the 260 bytes of path; path is unchanged then.
+char* AppendFileName(int position) {
     int length = lstrlenA(launcher.path);
     char* name = launcher.path + length + 1;
     int room = kPathSize - (length + 1);  // what is left of the buffer behind the terminator
     if (room < 2) return nullptr;
     name[0] = '\0';
-    int nameLength = GetMenuStringA(launcher.levelMenus[launcher.hotLevel], launcher.hotItemId, name, room,
-                                    MF_BYCOMMAND);
+    int nameLength = GetMenuStringA(launcher.levelMenus[launcher.hotLevel], static_cast<UINT>(position), name, room,
+                                    MF_BYPOSITION);
     // A name cut by the room left is too long as well.
     if (nameLength <= 0 || length + 1 + nameLength > kPathTextMax) return nullptr;
     launcher.path[length] = '\\';
@@ -55,6 +55,34 @@ const char* ListItemPath() {
     return listPath;
 }
 
+// For an item with a sub-menu, path is what its expansion built, unless the item is not the one
+// that opened last: highlighted with the keys, or picked before the show delay opened it.
+bool PathNamesHotItem() {
+    return launcher.expandedItemId == launcher.hotItemId && launcher.openLevel == HotItemOpeningLevel();
+}
+
+// What a pick that leaves the menu up must give back: path and sourceKind as they were before a
+// pick named an item whose sub-menu had not opened.
+struct SavedPath {
+    bool saved = false;
+    int sourceKind = 0;
+    char text[kPathSize];
+};
+
+void RestorePath(const SavedPath& saved) {
+    if (!saved.saved) return;
+    lstrcpyA(launcher.path, saved.text);
+    launcher.sourceKind = saved.sourceKind;
+}
+
+// Whether the sub-menu of the item at `position` of the highlighted item's menu is on the screen:
+// only the items of a shown menu have a rectangle.
+bool SubmenuShown(int position) {
+    RECT rect;
+    HMENU sub = GetSubMenu(launcher.levelMenus[launcher.hotLevel], position);
+    return sub && GetMenuItemRect(nullptr, sub, 0, &rect);
+}
+
 }  // namespace
 
 int RecordPick(int beep) {
@@ -65,10 +93,30 @@ int RecordPick(int beep) {
     // A pick after tracking from a menu that was never measured is a keyboard pick.
     if (launcher.idleState < 0) launcher.idleState = 0;
 
+    // The item is found by its position in its own menu (ids repeat in the sub-menus).
+    int position = HotItemPosition();
+    if (position < 0) return RefusePick(beep);
+
     launcher.pickFlags = PollKeyChord(kModifierChord) | (PollKeyChord(kFunctionChord) << 2);
-    UINT byPosition = (launcher.hotItemFlags & MF_POPUP) ? MF_BYPOSITION : MF_BYCOMMAND;
-    // An item with a sub-menu: path is what its expansion built. A plain item: the folder of its menu.
-    if (!byPosition) PathLevels(static_cast<UINT_PTR>(launcher.hotLevel));
+    bool popup = (launcher.hotItemFlags & MF_POPUP) != 0;
+    // An item with a sub-menu: path is what its expansion built, or is made to name it here. A
+    // plain item: the folder of its menu.
+    SavedPath saved;
+    if (!popup) {
+        PathLevels(static_cast<UINT_PTR>(launcher.hotLevel));
+    } else if (!PathNamesHotItem()) {
+        saved.saved = true;
+        saved.sourceKind = launcher.sourceKind;
+        lstrcpyA(saved.text, launcher.path);
+        UINT_PTR listMode = 1;
+        HMENU itemMenu = nullptr;
+        if (!PointPathAtItem(launcher.hotItemId, HotItemOpeningLevel(), &listMode, &itemMenu)) {
+            RestorePath(saved);
+            return RefusePick(beep);
+        }
+        // The favourites item is known by its text now; its pick leaves path alone.
+        if (IsFavouritesItem()) lstrcpyA(launcher.path, saved.text);
+    }
 
     char* fileSeparator = nullptr;  // the "\" written in front of a file's name
     if (IsFavouritesItem()) {
@@ -78,7 +126,7 @@ int RecordPick(int beep) {
         launcher.idleState += 2;
     } else {
         if (launcher.hotItemId >= kIdFileBase) {
-            fileSeparator = AppendFileName();
+            fileSeparator = AppendFileName(position);
             if (!fileSeparator) return RefusePick(beep);
         } else if (launcher.hotItemId >= kIdListItemBase) {
             const char* listPath = ListItemPath();
@@ -97,6 +145,7 @@ int RecordPick(int beep) {
     if (launcher.path[0] != '\\' && GetFileAttributesA(launcher.path) == INVALID_FILE_ATTRIBUTES &&
         !(launcher.pickFlags & kPickFavourites)) {
         launcher.pressTick = GetTickCount();
+        if (launcher.idleState < 2) RestorePath(saved);  // the menu stays up
         return RefusePick(beep);
     }
 
@@ -113,15 +162,17 @@ int RecordPick(int beep) {
         }
         if (!fits || !block) {
             if (fileSeparator) *fileSeparator = '\0';
+            RestorePath(saved);
             return RefusePick(beep);
         }
     }
 
-    CheckMenuItem(launcher.levelMenus[launcher.hotLevel], launcher.hotItemId, byPosition | MF_CHECKED);
-    // Redraw the menu that shows the mark: the front-most popup-menu window, or for an item with a
-    // sub-menu the one behind it, since the item's own sub-menu stands in front.
+    // By position in the item's own menu: by id the mark could land on an item of a sub-menu.
+    CheckMenuItem(launcher.levelMenus[launcher.hotLevel], static_cast<UINT>(position), MF_BYPOSITION | MF_CHECKED);
+    // Redraw the menu that shows the mark: the front-most popup-menu window, or for an item whose
+    // sub-menu is open the one behind it, since that sub-menu stands in front.
     HWND shown = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr);
-    if (byPosition && shown) shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr);
+    if (popup && shown && SubmenuShown(position)) shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr);
     if (shown) InvalidateRect(shown, nullptr, FALSE);
 
     if (queue) {
@@ -134,6 +185,7 @@ int RecordPick(int beep) {
         lstrcpyA(block, launcher.path);
         MessageBeep(MB_ICONQUESTION);
         if (fileSeparator) *fileSeparator = '\0';  // path names the folder again
+        RestorePath(saved);
     }
 
     launcher.pressTick = GetTickCount();
