@@ -23,7 +23,9 @@ class Run:
     def __init__(self, name, slow=0):
         self.name = name
         self.out = f"/tmp/menutrace-{os.getpid()}-{name}.txt"
-        self.file = open(self.out, "wb")
+        open(self.out, "wb").close()
+        # Both the tracer and the gesture notes append, so that the notes stand where they were sent.
+        self.file = open(self.out, "ab")
         args = ["wine", TRACER] + ([str(slow)] if slow else [])
         self.proc = subprocess.Popen(args, stdout=self.file, stderr=subprocess.DEVNULL)
         self.note = open(self.out, "ab", buffering=0)

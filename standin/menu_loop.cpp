@@ -120,6 +120,8 @@ void SendClosing(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Idle() { Send(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(loop.owner)); }
 
+bool IsMove(Kind kind) { return kind == Kind::Hover || kind == Kind::HoverText; }
+
 // Input is waiting: a scripted step whose time has come (an owner's handler slept past it). The
 // loop is not idle then, so no WM_ENTERIDLE is sent: a short click can fall between two idle
 // notifications, as under Wine 8 with a slow owner (traced) and under Windows.
@@ -784,6 +786,11 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, H
         }
         ui::AdvanceTo(event.at);
         ++loop.nextEvent;
+        if (IsMove(event.kind) && InputPending() && IsMove(loop.events[loop.nextEvent].kind)) {
+            // Pointer moves that waited together come as one, to the last position (WM_MOUSEMOVE
+            // is not queued move by move; traced under Wine 8 with a slow owner).
+            continue;
+        }
         if (Apply(event) && !InputPending()) Idle();
     }
     Finish();

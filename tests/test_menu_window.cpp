@@ -394,8 +394,14 @@ TEST_F(MenuTest, FavouritesListFoldersAndNetworkServersOpenInTheLiveMenu) {
 // After tracking, when the system closed the menu on a recorded pick, the loop calls the procedure
 // once more without a window to complete the pick.
 TEST_F(WindowTest, TheDirectCallCompletesAPickWithoutAWindow) {
+    // The picked item (hotItemId, hotItemFlags) decides what a long press asks for, not what
+    // opened last (expandedItemId).
+    constexpr DWORD kFile = MF_DISABLED | MF_HILITE;
+    constexpr DWORD kFolder = MF_POPUP | MF_HILITE;
     struct Row {
         const char* name;
+        DWORD hotItemId;
+        DWORD hotItemFlags;
         DWORD expandedItemId;
         DWORD pickFlags;
         int idleState;
@@ -404,24 +410,27 @@ TEST_F(WindowTest, TheDirectCallCompletesAPickWithoutAWindow) {
         int baseLevelAfter;
     };
     const Row rows[] = {
-        {"a file, long", kIdFileBase + 1, 0x09, 2, 0, 0x02, 2},
-        {"a list item, long", kIdListItemBase, 0x01, 2, 0, 0x02, 2},
-        {"nothing expanded since showing, long", static_cast<DWORD>(-1), 0x00, 2, 0, 0x02, 2},
-        {"the favourites item with Shift, long", 1, 0x41, 3, 0, 0x45, 2},
-        {"the favourites item, long", 1, 0x40, 2, 0, 0x42, 2},
-        {"a folder, long", 1, 0x09, 2, 0, 0x80, 2},
-        {"up one level, long", kIdUpOneLevel, 0x00, 2, 0, 0x80, 0},
-        {"a file, short", kIdFileBase + 1, 0x09, 2, 4900, 0x09, 2},
+        {"a file, long", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 0, 0x02, 2},
+        {"a list item, long", kIdListItemBase, kFile, kIdListItemBase, 0x01, 2, 0, 0x02, 2},
+        {"a folder whose sub-menu never opened, long", 1, kFolder, static_cast<DWORD>(-1), 0x00, 2, 0, 0x80, 2},
+        {"a folder after a file of its sub-menu, long", 1, kFolder, kIdFileBase, 0x00, 2, 0, 0x80, 2},
+        {"the favourites item with Shift, long", 1, kFolder, 1, 0x41, 3, 0, 0x45, 2},
+        {"the favourites item, long", 1, kFolder, 1, 0x40, 2, 0, 0x42, 2},
+        {"a folder, long", 1, kFolder, 1, 0x09, 2, 0, 0x80, 2},
+        {"up one level, long", kIdUpOneLevel, kFile, kIdUpOneLevel, 0x00, 2, 0, 0x80, 0},
+        {"a file, short", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 4900, 0x09, 2},
         // The press is measured once the buttons are up, at 5001 (the wait yields once): exactly
         // 720 ms is not long yet, 721 ms is.
-        {"a file, exactly 720 ms: short", kIdFileBase + 1, 0x09, 2, 4281, 0x09, 2},
-        {"a file, 721 ms: long", kIdFileBase + 1, 0x09, 2, 4280, 0x02, 2},
+        {"a file, exactly 720 ms: short", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 4281, 0x09, 2},
+        {"a file, 721 ms: long", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 4280, 0x02, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Restart();
         AdvanceClock(5000);
         HoldKey(VK_F3, 0, 5400);  // held on: the menu closes only once it is up
+        launcher.hotItemId = row.hotItemId;
+        launcher.hotItemFlags = row.hotItemFlags;
         launcher.expandedItemId = row.expandedItemId;
         launcher.pickFlags = row.pickFlags;
         launcher.idleState = row.idleState;

@@ -75,6 +75,8 @@ void CheckHighlightedItem() {
             ExpandSubmenu(launcher.hotItemId, HotItemOpeningLevel());
         } else if (launcher.expandedItemId != launcher.hotItemId || launcher.openLevel != HotItemOpeningLevel()) {
             launcher.menuReadiness = 2;
+            // Up one level highlighted before is no longer asked for.
+            if (launcher.expandedItemId == kIdUpOneLevel) launcher.expandedItemId = static_cast<DWORD>(-1);
         }
         return;
     }
@@ -128,8 +130,8 @@ void FollowPointer(HWND window) {
     }
 }
 
-void OnRefreshTimer(HWND window) {
-    SetTimer(window, kRefreshTimer, kRefreshNeverMs, nullptr);
+// Cuts path back to the highlighted item's menu: what the delayed refresh does.
+void RefreshPath() {
     if (launcher.menuReadiness == 0) {
         // Back to the folder of the highlighted item's sub-menu; in a list menu, to the list folder
         // opened last, whose level less one sourceKind holds. A list file named on the command line
@@ -140,6 +142,11 @@ void OnRefreshTimer(HWND window) {
         launcher.menuReadiness = 2;
     }
     CheckHighlightedItem();
+}
+
+void OnRefreshTimer(HWND window) {
+    SetTimer(window, kRefreshTimer, kRefreshNeverMs, nullptr);
+    RefreshPath();
 }
 
 void OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
@@ -167,7 +174,9 @@ void HandleRelease(HWND window) {
 
     if (longPress) {
         if (launcher.expandedItemId == kIdUpOneLevel) launcher.baseLevel = 0;
-        if (launcher.expandedItemId >= kIdListItemBase) {
+        // Decided by the item picked, a file or list item, and not by what opened last.
+        bool fileOrListItem = !(launcher.hotItemFlags & MF_POPUP) && launcher.hotItemId >= kIdListItemBase;
+        if (fileOrListItem) {
             launcher.pickFlags = kPickCtrl;  // a file or list item: show it selected
         } else if ((launcher.pickFlags & (kPickFavourites | kPickShift)) == (kPickFavourites | kPickShift)) {
             launcher.pickFlags |= kPickAsk;  // the favourites item with Shift or the right button
@@ -240,6 +249,11 @@ void OnEnterIdle(HWND window) {
 }
 
 }  // namespace
+
+void SettleHighlight(void) {
+    // The highlight went back to a shallower menu and its refresh has not come yet.
+    if (launcher.menuReadiness == 0 && launcher.hotLevel >= 0 && launcher.hotLevel < launcher.openLevel) RefreshPath();
+}
 
 int HotItemPosition(void) {
     if (launcher.hotLevel < 0 || launcher.hotLevel > kDeepestLevel) return -1;

@@ -160,6 +160,9 @@ size_t LongestMenuText();
 // (the last hovered) chooses it (the right button only with TPM_RIGHTBUTTON); buttons on any other
 // item do nothing but WM_ENTERIDLE. ClickOutside ends the loop at once.
 //
+// Pointer moves that are due together (an owner's handler slept past them) come as one: only the
+// last of them is applied, as the system keeps no queue of mouse moves (traced under Wine 8).
+//
 // Asking the menus. While the loop runs, GetMenuState reports MF_HILITE for the highlighted item
 // of every open menu (a parent's item keeps it while its sub-menu is open), MenuItemFromPoint the
 // item of an open menu under a point, GetMenuItemRect its rectangle. A menu that closes loses its
