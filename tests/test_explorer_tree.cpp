@@ -350,6 +350,43 @@ TEST_F(TreeOpeningTest, EachWindowIsWaitedForBeforeTheNext) {
     }
 }
 
+// After each launch the walk waits for the new window to come to the front, at most 5 s, looking at
+// Shift all the while: a launch that brings no window fails as soon as the bound has passed, and
+// Shift stops the walk at once.
+TEST_F(TreeOpeningTest, EachLaunchWaitsForItsWindowWithABoundAndShiftStopsTheWait) {
+    struct Row {
+        const char* name;
+        bool comesToFront;
+        DWORD frontAfterMs;
+        DWORD shiftAfterMs;  // after the first launch; 0: never
+        int result;
+        size_t launches;
+        DWORD minMs, maxMs;  // from the first launch to the return
+    };
+    const Row rows[] = {
+        {"no window: fails once the bound has passed", false, 0, 0, -1, 1, 5000, 5000 + 48},
+        {"a window in front after 4.9 s is waited for", true, 4900, 0, 1, 6, 6 * 4900, 6 * (4900 + 48)},
+        {"a window in front only after 5.1 s: fails", true, 5100, 0, -1, 1, 5000, 5000 + 48},
+        {"Shift while waiting for a window that never comes", false, 0, 1000, 0, 1, 1000, 1000 + 48},
+        {"Shift while waiting for a late window", true, 3000, 1000, 0, 1, 1000, 1000 + 48},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::SetLaunchWindow(row.comesToFront, 0, row.frontAfterMs);
+        DWORD start = standin::Now();
+        if (row.shiftAfterMs) standin::PressKey(VK_SHIFT, start + row.shiftAfterMs);
+        EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), row.result);
+        ASSERT_EQ(standin::Launches().size(), row.launches);
+        DWORD took = standin::Now() - standin::Launches().front().at;
+        EXPECT_GE(took, row.minMs);
+        EXPECT_LE(took, row.maxMs);
+        EXPECT_STREQ(launcher.path, "C:\\T");
+        EXPECT_EQ(standin::OpenFindHandles(), 0);
+    }
+}
+
 // The bounds of the caller's buffer: path (264 bytes) or a queued pick's text (248 bytes).
 struct BufferKind {
     const char* name;
