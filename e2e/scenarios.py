@@ -1151,8 +1151,10 @@ def quick_sweep_click(ctx):
             harness.xdo("mousemove", str(x), str(y))
         harness.xdo("click", "1")
         s.wait_menu(passes=2)
-        expect_equal(s.texts(), ["Data", "Kanji", "Many", "Tools", None, files_item(1), UP],
-                     "root menu of the second pass (D:)")
+        # D:'s root (the robustness rows may have added folders there by now).
+        texts = s.texts()
+        expect(all(name in texts for name in ("Data", "Kanji", "Many", "Tools"))
+               and texts[-2:] == [files_item(1), UP], f"root menu of the second pass (D:): {texts}")
         s.tap("Escape")
         end_normally(s)
         expect_launches(s, [])
