@@ -199,9 +199,6 @@ int FinishTracking() {
     if (!launcher.toolWindow || IsWindow(launcher.toolWindow)) {
         // The system closed the menu (Escape, a click outside, Alt, Enter or Space): the highlighted
         // item becomes the pick only when Alt, Space or Enter closed it.
-        // The menu is gone, so a refresh that was still to come would come too late: the key that
-        // closed the menu right after the highlight went back to a shallower menu takes that item.
-        SettleHighlight();
         int recorded = RecordPick(0);
         // Up one level needs no path: taken by a key it stands, also where RecordPick refused the
         // path it was taken in for naming nothing on disk (the favourites root "-VF"). RecordPick

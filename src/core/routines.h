@@ -55,8 +55,6 @@ BOOL DispatchPicks(int dispatchStart);
 LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int HotItemPosition(void);
 int HotItemOpeningLevel(void);
-// After tracking: the refresh that a highlight in a shallower menu was waiting for, done now.
-void SettleHighlight(void);
 
 // src/menu/submenu_expansion.cpp. PointPathAtItem makes path name the item with a sub-menu at
 // `position` of the level-`level` menu, as its expansion does; false when it cannot be named.

@@ -67,12 +67,11 @@ bool CollectEntry(const char* text, int length, const char* name, int nameLength
 // After a launch: 1 once a window other than `before` is in front and visible; 0 when Shift goes
 // down meanwhile (the walk stops at once); -1 when no such window came within the bound.
 int WaitForNewFrontWindow(HWND before) {
-    if (GetAsyncKeyState(VK_SHIFT) != 0) return 0;
-    Sleep(kFirstPauseMs);
+    Sleep(kFirstPauseMs);  // Shift was looked at as the walk entered this folder
     for (DWORD waited = kFirstPauseMs;; waited += kFrontPollMs) {
         if (GetAsyncKeyState(VK_SHIFT) != 0) return 0;
         HWND front = GetForegroundWindow();
-        if (front && front != before && IsWindowVisible(front)) return 1;
+        if (front != before && IsWindowVisible(front)) return 1;  // none in front is not visible
         if (waited >= kFrontWaitMs) return -1;
         Sleep(kFrontPollMs);
     }

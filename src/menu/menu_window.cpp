@@ -27,6 +27,8 @@ enum : DWORD {
     kPolledCtrl = 0x8,
 };
 enum : DWORD { kCtrlHeldMark = static_cast<DWORD>(-2) };
+static_assert(kPolledLeftButton == 3 - VK_LBUTTON && kPolledRightButton == 3 - VK_RBUTTON,
+              "a button's bit in the idle poll is 3 less its key code");
 // WM_MENUCHAR's answer for Tab and Backspace: high word 4, which is none of the MNC_ actions, so
 // the menu neither closes nor beeps.
 enum : LRESULT { kMenuCharHandled = 0x40000 };
@@ -71,12 +73,13 @@ void CloseInnermostSubmenu(HWND window) {
 // open (yet) can be picked all the same: the pick names it itself.
 void CheckHighlightedItem() {
     if (launcher.hotItemFlags & MF_POPUP) {
+        int opens = HotItemOpeningLevel();
         if (launcher.hotItemFlags & MF_GRAYED) {
-            ExpandSubmenu(launcher.hotItemId, HotItemOpeningLevel());
-        } else if (launcher.expandedItemId != launcher.hotItemId || launcher.openLevel != HotItemOpeningLevel()) {
+            ExpandSubmenu(launcher.hotItemId, opens);
+        } else if (launcher.expandedItemId != launcher.hotItemId || launcher.openLevel != opens) {
             launcher.menuReadiness = 2;
-            // Up one level highlighted before is no longer asked for.
-            if (launcher.expandedItemId == kIdUpOneLevel) launcher.expandedItemId = static_cast<DWORD>(-1);
+            // Nothing shown stands for it; up one level highlighted before is no longer asked for.
+            launcher.expandedItemId = static_cast<DWORD>(-1);
         }
         return;
     }
@@ -118,20 +121,18 @@ void FollowPointer(HWND window) {
         int position = MenuItemFromPoint(nullptr, menu, cursor);
         if (position < 0) continue;
         UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
-        if (state == static_cast<UINT>(-1) || !(state & MF_HILITE)) return;  // the loop reports it itself
+        if (!(state & MF_HILITE)) return;  // not highlighted: the loop reports it itself
         UINT flags = state & 0xFF;  // for an item with a sub-menu the high byte counts its items
         DWORD item = (flags & MF_POPUP) ? static_cast<DWORD>(position) : GetMenuItemID(menu, position);
-        if (level == launcher.hotLevel && item == launcher.hotItemId) {
-            launcher.hotPoint = cursor;
-            return;
+        if (level != launcher.hotLevel || item != launcher.hotItemId) {
+            OnMenuSelect(window, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(menu));
         }
-        OnMenuSelect(window, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(menu));
         return;
     }
 }
 
-// Cuts path back to the highlighted item's menu: what the delayed refresh does.
-void RefreshPath() {
+void OnRefreshTimer(HWND window) {
+    SetTimer(window, kRefreshTimer, kRefreshNeverMs, nullptr);
     if (launcher.menuReadiness == 0) {
         // Back to the folder of the highlighted item's sub-menu; in a list menu, to the list folder
         // opened last, whose level less one sourceKind holds. A list file named on the command line
@@ -142,11 +143,6 @@ void RefreshPath() {
         launcher.menuReadiness = 2;
     }
     CheckHighlightedItem();
-}
-
-void OnRefreshTimer(HWND window) {
-    SetTimer(window, kRefreshTimer, kRefreshNeverMs, nullptr);
-    RefreshPath();
 }
 
 void OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
@@ -174,9 +170,9 @@ void HandleRelease(HWND window) {
 
     if (longPress) {
         if (launcher.expandedItemId == kIdUpOneLevel) launcher.baseLevel = 0;
-        // Decided by the item picked, a file or list item, and not by what opened last.
-        bool fileOrListItem = !(launcher.hotItemFlags & MF_POPUP) && launcher.hotItemId >= kIdListItemBase;
-        if (fileOrListItem) {
+        // Decided by the item picked, a file or list item, and not by what opened last (an item
+        // with a sub-menu is reported by its position, far below these ids).
+        if (launcher.hotItemId >= kIdListItemBase) {
             launcher.pickFlags = kPickCtrl;  // a file or list item: show it selected
         } else if ((launcher.pickFlags & (kPickFavourites | kPickShift)) == (kPickFavourites | kPickShift)) {
             launcher.pickFlags |= kPickAsk;  // the favourites item with Shift or the right button
@@ -198,40 +194,29 @@ void HandleRelease(HWND window) {
 // take it), and then the click is missed as it would be without this look.
 DWORD ButtonsPressedSinceLastLook() {
     DWORD pressed = 0;
-    if (GetAsyncKeyState(VK_RBUTTON) & 1) pressed |= kPolledRightButton;
-    if (GetAsyncKeyState(VK_LBUTTON) & 1) pressed |= kPolledLeftButton;
+    for (int button = VK_LBUTTON; button <= VK_RBUTTON; ++button) {
+        // VK_LBUTTON 1 gives the left button's bit 2, VK_RBUTTON 2 the right button's bit 1.
+        if (GetAsyncKeyState(button) & 1) pressed |= 3 - button;
+    }
     return pressed;
 }
 
-void OnEnterIdle(HWND window) {
-    if (launcher.idleState < 0) {
-        // The first idle moment of the pass: the shown menu can be measured now. A press from
-        // before the menu showed (the click that started the program) is no pick.
-        ButtonsPressedSinceLastLook();
-        launcher.idleState = ComputeMenuMetrics(window, LevelMenu(launcher.openLevel));
-        launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
-        return;
-    }
-    if (launcher.idleState >= 1) {
-        HandleRelease(window);
-        return;
-    }
-
+// Idle state 0: follows the pointer and polls the buttons and keys. True when a click began and
+// ended between two idle moments: it is recorded, and released at once, since no further idle
+// notification may come before the next input.
+bool PollIdle(HWND window) {
     FollowPointer(window);
     DWORD pressed = ButtonsPressedSinceLastLook();
     DWORD keys = PollKeyChord(kIdlePollChord);
     DWORD buttons = keys & (kPolledRightButton | kPolledLeftButton);
-    if (!buttons && pressed) {
-        // A click that began and ended between two idle moments: recorded and released at once,
-        // since no further idle notification may come before the next input.
-        buttons = (pressed & kPolledRightButton) ? kPolledRightButton : kPolledLeftButton;
+    bool over = !buttons && pressed;
+    if (over) buttons = pressed;  // both: the right button's pick, as for two buttons held
+    if (buttons) {
         launcher.idleState = static_cast<int>(buttons & kPolledRightButton);
         launcher.menuReadiness = RecordPick(1);
-        if (launcher.idleState >= 1) HandleRelease(window);
-    } else if (buttons) {
-        launcher.idleState = static_cast<int>(keys & kPolledRightButton);
-        launcher.menuReadiness = RecordPick(1);
-    } else if (keys & kPolledHome) {
+        return over;
+    }
+    if (keys & kPolledHome) {
         // Back to the drive list: up one level from a base level of 0 empties path.
         launcher.baseLevel = 0;
         launcher.expandedItemId = kIdUpOneLevel;
@@ -246,42 +231,44 @@ void OnEnterIdle(HWND window) {
             CloseInnermostSubmenu(window);
         }
     }
+    return false;
+}
+
+void OnEnterIdle(HWND window) {
+    if (launcher.idleState < 0) {
+        // The first idle moment of the pass: the shown menu can be measured now. A press from
+        // before the menu showed (the click that started the program) is no pick.
+        ButtonsPressedSinceLastLook();
+        launcher.idleState = ComputeMenuMetrics(window, LevelMenu(launcher.openLevel));
+        launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
+        return;
+    }
+    if (launcher.idleState == 0 && !PollIdle(window)) return;
+    // A press that ended (idle state 1 to 3); after a refused short click the state is still 0.
+    if (launcher.idleState >= 1) HandleRelease(window);
 }
 
 }  // namespace
 
-void SettleHighlight(void) {
-    // The highlight went back to a shallower menu and its refresh has not come yet.
-    if (launcher.menuReadiness == 0 && launcher.hotLevel >= 0 && launcher.hotLevel < launcher.openLevel) RefreshPath();
-}
-
 int HotItemPosition(void) {
-    if (launcher.hotLevel < 0 || launcher.hotLevel > kDeepestLevel) return -1;
-    HMENU menu = launcher.levelMenus[launcher.hotLevel];
-    if (!menu) return -1;
-    int count = GetMenuItemCount(menu);
-    if (launcher.hotItemFlags & MF_POPUP) {
-        // Reported by its position.
-        return static_cast<int>(launcher.hotItemId) < count ? static_cast<int>(launcher.hotItemId) : -1;
+    // An item with a sub-menu is reported by its position (in the menu shown, so it is there).
+    if (launcher.hotItemFlags & MF_POPUP) return static_cast<int>(launcher.hotItemId);
+    // A plain item by its id, which is unique only within its own menu: a search by id would look
+    // into the sub-menus first, whose items have ids of the same ranges. Of several information
+    // items with the one id the first is taken: they all name the menu's folder.
+    HMENU menu = LevelMenu(static_cast<int>(launcher.hotLevel));
+    DWORD id = launcher.hotItemId;
+    for (int position = 0, count = GetMenuItemCount(menu); position < count; ++position) {
+        if (GetMenuItemID(menu, position) == id) return position;
     }
-    // Reported by its id, which is unique only within its own menu: a search by id would look into
-    // the sub-menus first, whose items have ids of the same ranges. Several information items may
-    // share one id; the one the menu shows highlighted is meant, else the first.
-    int first = -1;
-    for (int position = 0; position < count; ++position) {
-        if (GetMenuItemID(menu, position) != launcher.hotItemId) continue;
-        if (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_HILITE) return position;
-        if (first < 0) first = position;
-    }
-    return first;
+    return -1;
 }
 
 int HotItemOpeningLevel(void) {
     int level = static_cast<int>(launcher.hotLevel);
-    HMENU itemMenu = LevelMenu(level);
-    if (!itemMenu || !(launcher.hotItemFlags & MF_POPUP)) return level;
-    // A list folder opens the menu of its own folder's level, not the next one.
-    int opens = FindLevel(GetSubMenu(itemMenu, static_cast<int>(launcher.hotItemId)), launcher.baseLevel + 1);
+    // A list folder opens the menu of its own folder's level, not the next one. A plain item, or
+    // no menu, has no sub-menu: its own level.
+    int opens = FindLevel(GetSubMenu(LevelMenu(level), static_cast<int>(launcher.hotItemId)), launcher.baseLevel + 1);
     return opens > 0 ? opens - 1 : level;
 }
 

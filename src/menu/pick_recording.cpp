@@ -69,25 +69,22 @@ struct SavedPath {
     char text[kPathSize];
 };
 
+// Only while the menu stays up (a right-button pick, or a refused one that does not close it).
 void RestorePath(const SavedPath& saved) {
-    if (!saved.saved) return;
+    if (!saved.saved || launcher.idleState >= 2) return;
     lstrcpyA(launcher.path, saved.text);
     launcher.sourceKind = saved.sourceKind;
-}
-
-// Whether the sub-menu of the item at `position` of the highlighted item's menu is on the screen:
-// only the items of a shown menu have a rectangle.
-bool SubmenuShown(int position) {
-    RECT rect;
-    HMENU sub = GetSubMenu(launcher.levelMenus[launcher.hotLevel], position);
-    return sub && GetMenuItemRect(nullptr, sub, 0, &rect);
 }
 
 }  // namespace
 
 int RecordPick(int beep) {
     // path may not name the highlighted item's menu yet, or this highlight was picked already.
-    if (launcher.menuReadiness < 2) return RefusePick(beep);
+    // After tracking (no beep) the menu is gone and a refresh still to come would come too late:
+    // the key that closed the menu right after the highlight went back to a shallower menu takes
+    // that item, whose path the pick makes itself below.
+    bool refreshDue = !beep && launcher.menuReadiness == 0 && launcher.hotLevel < launcher.openLevel;
+    if (launcher.menuReadiness < 2 && !refreshDue) return RefusePick(beep);
     // hotLevel names a menu only once something was highlighted in this pass (dispatch reuses it).
     if (launcher.hotLevel < 0 || launcher.hotLevel > kDeepestLevel) return RefusePick(beep);
     // A pick after tracking from a menu that was never measured is a keyboard pick.
@@ -114,12 +111,12 @@ int RecordPick(int beep) {
             RestorePath(saved);
             return RefusePick(beep);
         }
-        // The favourites item is known by its text now; its pick leaves path alone.
-        if (IsFavouritesItem()) lstrcpyA(launcher.path, saved.text);
     }
 
     char* fileSeparator = nullptr;  // the "\" written in front of a file's name
     if (IsFavouritesItem()) {
+        // Known by its text when its list did not open; its pick leaves path alone.
+        if (saved.saved) lstrcpyA(launcher.path, saved.text);
         // The right button counts as Shift here; the pick always closes the menu, never queued.
         if (launcher.idleState == 1) launcher.pickFlags |= kPickShift;
         launcher.pickFlags |= kPickFavourites;
@@ -145,7 +142,7 @@ int RecordPick(int beep) {
     if (launcher.path[0] != '\\' && GetFileAttributesA(launcher.path) == INVALID_FILE_ATTRIBUTES &&
         !(launcher.pickFlags & kPickFavourites)) {
         launcher.pressTick = GetTickCount();
-        if (launcher.idleState < 2) RestorePath(saved);  // the menu stays up
+        RestorePath(saved);
         return RefusePick(beep);
     }
 
@@ -169,10 +166,10 @@ int RecordPick(int beep) {
 
     // By position in the item's own menu: by id the mark could land on an item of a sub-menu.
     CheckMenuItem(launcher.levelMenus[launcher.hotLevel], static_cast<UINT>(position), MF_BYPOSITION | MF_CHECKED);
-    // Redraw the menu that shows the mark: the front-most popup-menu window, or for an item whose
-    // sub-menu is open the one behind it, since that sub-menu stands in front.
+    // Redraw the menu that shows the mark: the front-most popup-menu window, or for an item with a
+    // sub-menu the one behind it, since the item's own sub-menu stands in front (when it opened).
     HWND shown = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr);
-    if (popup && shown && SubmenuShown(position)) shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr);
+    if (popup && shown) shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr);
     if (shown) InvalidateRect(shown, nullptr, FALSE);
 
     if (queue) {
