@@ -303,13 +303,14 @@ TEST_F(TreeOpeningTest, ALaunchThatBringsNoNewWindowToTheFrontStopsTheWalk) {
     EXPECT_EQ(standin::OpenFindHandles(), 0);
 }
 
-// A window that never comes to the front is waited for as long as the settle wait waits for one
-// to show: 96 looks 96 ms apart after the first, then the walk gives up.
-TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForNinetySixTimes) {
+// A window that never comes to the front is waited for 5 s after its launch: a first pause of
+// 96 ms, then a look every 48 ms (Shift and the front window), the last one at 5040 ms; then the
+// walk gives up at once, without waiting for a next launch.
+TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForFiveSeconds) {
     standin::SetLaunchWindow(false, 0);
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
-    std::vector<DWORD> expected = {0, 96, 0};  // the settle wait after the first launch
-    expected.insert(expected.end(), 96, 96);
+    std::vector<DWORD> expected = {96};
+    expected.insert(expected.end(), 103, 48);
     EXPECT_EQ(standin::SleepLog(), expected);
 }
 
