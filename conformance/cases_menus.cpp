@@ -161,6 +161,28 @@ void ByCommandOrder() {
     CONF_CHECK(DestroyMenu(menu) != FALSE);
 }
 
+// What a pick asks of the item it is for: its id and its sub-menu by position (never searched into
+// the sub-menus), and, outside the menu loop, no item under any point and none highlighted.
+void ItemsByPosition() {
+    Case c(kFamily, "GetMenuItemID, GetSubMenu, MenuItemFromPoint and MF_HILITE outside the menu loop");
+    HMENU menu = CreatePopupMenu();
+    HMENU sub = CreatePopupMenu();
+    AppendMenuA(sub, MF_DISABLED, 0x8601, "deep");
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Folder");
+    AppendMenuA(menu, MF_DISABLED, 0x8601, "near");
+    AppendMenuA(menu, MF_SEPARATOR, 0x8301, nullptr);
+    CONF_CHECK_INT(GetMenuItemID(menu, 0), kNoItem);  // an item with a sub-menu has no command id
+    CONF_CHECK_INT(GetMenuItemID(menu, 1), 0x8601);
+    CONF_CHECK_INT(GetMenuItemID(menu, 3), kNoItem);  // past the last item
+    CONF_CHECK(GetSubMenu(menu, 0) == sub);
+    CONF_CHECK(GetSubMenu(menu, 1) == nullptr);
+    CONF_CHECK(GetSubMenu(menu, 3) == nullptr);
+    POINT point = {10, 10};
+    CONF_CHECK_INT(MenuItemFromPoint(nullptr, menu, point), -1);  // the menu is not shown
+    CONF_CHECK_INT(GetMenuState(menu, 1, MF_BYPOSITION) & MF_HILITE, 0);
+    CONF_CHECK(DestroyMenu(menu) != FALSE);
+}
+
 // Emptying a level's shared menu before it is refilled leaves the menus it opens alive.
 void RemoveKeepsSubMenu() {
     Case c(kFamily, "RemoveMenu by position keeps the removed item's sub-menu");
@@ -378,6 +400,7 @@ void RunMenuCases() {
     ModifyByPosition();
     ModifyPopupId();
     ByCommandOrder();
+    ItemsByPosition();
     RemoveKeepsSubMenu();
     MenuStrings();
     CheckMarks();

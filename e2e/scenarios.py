@@ -1005,6 +1005,164 @@ def drive_never_answers(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# The item a pick is for: the one highlighted at the pick, whatever led there
+
+# A hand resting on an item past the 288 ms in which a pick after a return to a shallower menu is
+# refused (a gesture's length, as CLICK_HOLD is; no synchronisation waits on it).
+REST = 0.5
+OPEN_SUB_IN_EXPLORER = [("EXPLORER", "D:\\Data\\Sub", None)]
+OTHER_ROOT = ["Inner", None, files_item(1), UP]
+
+
+def back_onto_sub(s):
+    """Opens Sub, goes into its sub-menu onto b.cto and back onto Sub, which stays highlighted."""
+    s.open("Sub")
+    s.hover("b.cto")
+    s.hover("Sub", depth=0)
+    time.sleep(REST)
+
+
+@scenario("back-on-a-folder-from-its-sub-menu-a-click-opens-the-folder")
+def back_on_folder_click(ctx):
+    s = ctx.session("back-on-folder-click")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        back_onto_sub(s)
+        s.click("Sub", depth=0)
+        end_normally(s)
+        expect_launches(s, OPEN_SUB_IN_EXPLORER)
+    finally:
+        s.finish()
+
+
+@scenario("back-on-a-folder-from-its-sub-menu-enter-opens-the-folder")
+def back_on_folder_enter(ctx):
+    s = ctx.session("back-on-folder-enter")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        back_onto_sub(s)
+        s.tap("Return", hold=0.3)
+        end_normally(s)
+        expect_launches(s, OPEN_SUB_IN_EXPLORER)
+    finally:
+        s.finish()
+
+
+@scenario("back-on-a-folder-from-its-sub-menu-alt-shows-it-as-root")
+def back_on_folder_alt(ctx):
+    s = ctx.session("back-on-folder-alt")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        back_onto_sub(s)
+        s.tap("alt", hold=0.3)
+        s.wait_menu(passes=2)
+        expect_equal(s.texts(), SUB_MENU + [UP], "root menu of the second pass")
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+@scenario("back-on-a-folder-from-its-sub-menu-shift-right-click-copies-the-folder")
+def back_on_folder_right_shift(ctx):
+    s = ctx.session("back-on-folder-right")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        back_onto_sub(s)
+        s.click("Sub", button=3, keys=("shift",), depth=0)
+        s.tap("Escape")                        # closes the sub-menu
+        s.tap("Escape", with_keys=("shift",))  # Shift carries out the queued pick
+        end_normally(s)
+        expect_launches(s, [])
+        expect_clipboard(s, "D:\\Data\\Sub")
+    finally:
+        s.finish()
+
+
+@scenario("alt-on-a-folder-highlighted-with-the-keys-shows-that-folder")
+def keyboard_highlight_alt(ctx):
+    s = ctx.session("keyboard-highlight-alt")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.open("Sub")
+        s.tap("Escape")  # closes Sub's sub-menu; Sub stays highlighted
+        s.tap("Up")      # Other, whose sub-menu does not open
+        s.tap("alt", hold=0.3)
+        s.wait_menu(passes=2)
+        expect_equal(s.texts(), OTHER_ROOT, "root menu of the second pass (D:\\Data\\Other)")
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+@scenario("keyboard-through-two-levels-enter-on-a-file")
+def keyboard_two_levels(ctx):
+    s = ctx.session("keyboard-two-levels")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.hover(UP)      # the hand rests on the menu; the keys do the rest
+        for key in ("Down", "Down", "Right", "Down"):  # Other, Sub, Sub's b.cto, c.cto
+            s.tap(key)
+        s.tap("Return", hold=0.3)
+        end_normally(s)
+        expect_launches(s, [("opener", '"D:\\Data\\Sub\\c.cto"', "D:\\Data\\Sub")])
+    finally:
+        s.finish()
+
+
+@scenario("enter-on-up-one-level-in-the-favourites-root-shows-the-drive-list")
+def favourites_root_up_by_key(ctx):
+    s = ctx.session("favourites-root-up-by-key")
+    try:
+        s.write_program_file("CascaVF.TXT", FAVOURITES_FILE)
+        s.start("-VF", "/100*300")
+        s.wait_menu()
+        s.hover(UP)
+        s.tap("Return", hold=0.3)
+        s.wait_menu(passes=2)
+        expect_equal(s.texts(), DRIVE_LIST + [None, FAVOURITES], "root menu of the second pass")
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+@scenario("a-click-right-after-a-quick-sweep-takes-the-item-under-the-pointer")
+def quick_sweep_click(ctx):
+    s = ctx.session("quick-sweep-click")
+    try:
+        s.start("D:\\Data", "/100*300")
+        s.wait_menu()
+        s.hover(UP)
+        # Over both folders (each opens its sub-menu on the way) and back onto up one level, then
+        # a short click without a pause.
+        for text in ("Other", "Sub", UP):
+            x, y = s.item_point(text, 0)
+            harness.xdo("mousemove", str(x), str(y))
+        harness.xdo("click", "1")
+        s.wait_menu(passes=2)
+        # D:'s root (the robustness rows may have added folders there by now).
+        texts = s.texts()
+        expect(all(name in texts for name in ("Data", "Kanji", "Many", "Tools"))
+               and texts[-2:] == [files_item(1), UP], f"root menu of the second pass (D:): {texts}")
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+    finally:
+        s.finish()
+
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):

@@ -67,9 +67,18 @@ struct Loop {
     UINT_PTR command = 0;
     HMENU mouseMenu = nullptr;    // the item under the mouse, from the last hover
     int mousePosition = -1;
+    // A sub-menu waiting for the show delay to pass under a resting pointer.
+    bool openPending = false;
+    size_t pendingDepth = 0;
+    int pendingPosition = -1;
+    uint64_t pendingAt = 0;
 };
 
 Loop loop;
+// Windows waits SPI_GETMENUSHOWDELAY (400 ms by default) under a resting pointer before it opens
+// a sub-menu; Wine 8 opens it at once, whatever that setting says (traced).
+constexpr DWORD kWindowsShowDelayMs = 400;
+DWORD showDelayMs = kWindowsShowDelayMs;
 std::deque<std::vector<MenuStep>> scripts;
 std::vector<Notification> notifications;
 std::vector<TrackCall> trackCalls;
@@ -110,6 +119,15 @@ void SendClosing(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Idle() { Send(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(loop.owner)); }
+
+bool IsMove(Kind kind) { return kind == Kind::Hover || kind == Kind::HoverText; }
+
+// Input is waiting: a scripted step whose time has come (an owner's handler slept past it). The
+// loop is not idle then, so no WM_ENTERIDLE is sent: a short click can fall between two idle
+// notifications, as under Wine 8 with a slow owner (traced) and under Windows.
+bool InputPending() {
+    return loop.nextEvent < loop.events.size() && loop.events[loop.nextEvent].at <= ui::Now64();
+}
 
 // ---- Geometry ----
 // Every row is SetMenuItemHeight pixels high (separators too) and every column kColumnWidth wide; an
@@ -223,6 +241,7 @@ void CloseFrom(size_t depth) {
 void Select(size_t depth, int position) {
     const ui::Item* item = ItemAt(depth, position);
     if (item == nullptr) return;
+    loop.openPending = false;  // a new highlight: the sub-menu that waited for the delay stays shut
     loop.chain[depth].highlight = position;
     bool popup = (item->flags & MF_POPUP) != 0;
     WORD low = popup ? static_cast<WORD>(position) : static_cast<WORD>(item->id);
@@ -364,6 +383,8 @@ void TypeChar(unsigned char c) {
 }
 
 void KeyPress(int vk) {
+    // A key takes the menu from the pointer: a sub-menu waiting for the show delay stays shut.
+    if (vk != VK_SHIFT && vk != VK_CONTROL) loop.openPending = false;
     size_t depth = loop.chain.size() - 1;
     int highlight = loop.chain[depth].highlight;
     switch (vk) {
@@ -420,7 +441,10 @@ void Hover(size_t step, size_t depth, int position) {
                               ") names no item of the open menus (" + std::to_string(loop.chain.size()) +
                               " open)");
     }
-    // The cursor position is left alone: only SetCursorPos and the test move it.
+    // The pointer moves onto the middle of the item.
+    RECT rect;
+    if (ItemRect(depth, static_cast<size_t>(position), &rect))
+        SetCursorPosition((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     loop.mouseMenu = loop.chain[depth].menu;
     loop.mousePosition = position;
     // Onto the item already highlighted in its menu (also the one whose sub-menus are open, or one
@@ -430,8 +454,31 @@ void Hover(size_t step, size_t depth, int position) {
     if (Stopped()) return;
     Select(depth, position);
     if (Stopped()) return;
-    // No hover delay: the sub-menu opens at once, as under Wine.
-    if (Openable(ItemAt(depth, position))) OpenSub(depth, position);
+    if (!Openable(ItemAt(depth, position))) return;
+    if (showDelayMs == 0) {
+        OpenSub(depth, position);  // Wine: at once, before the idle notification
+        return;
+    }
+    // Windows: once the pointer has rested on the item for the show delay.
+    loop.openPending = true;
+    loop.pendingDepth = depth;
+    loop.pendingPosition = position;
+    loop.pendingAt = ui::Now64() + showDelayMs;
+}
+
+// The show delay has passed with the pointer still on the item: its sub-menu opens.
+void OpenPending() {
+    loop.openPending = false;
+    size_t depth = loop.pendingDepth;
+    if (loop.chain.size() != depth + 1 || loop.chain[depth].highlight != loop.pendingPosition) return;
+    OpenSub(depth, loop.pendingPosition);
+}
+
+// A press on an item whose sub-menu waits for the show delay opens it at once.
+void ButtonPress() {
+    if (!loop.openPending || loop.pendingDepth >= loop.chain.size()) return;
+    if (loop.chain[loop.pendingDepth].menu != loop.mouseMenu || loop.mousePosition != loop.pendingPosition) return;
+    OpenPending();
 }
 
 void HoverText(size_t step, const std::string& text) {
@@ -472,7 +519,7 @@ bool Apply(const Event& event) {
     switch (event.kind) {
     case Kind::Hover: Hover(event.step, static_cast<size_t>(step.depth), step.position); return true;
     case Kind::HoverText: HoverText(event.step, step.text); return true;
-    case Kind::ButtonDown: return true;
+    case Kind::ButtonDown: ButtonPress(); return true;
     case Kind::ButtonUp: ButtonRelease(step.vk); return true;
     case Kind::KeyDown: KeyPress(step.vk); return true;
     case Kind::KeyUp: return true;
@@ -563,6 +610,7 @@ namespace ui {
 void ResetMenuLoop() {
     loop = Loop{};
     trackCalls.clear();
+    showDelayMs = kWindowsShowDelayMs;
     scripts.clear();
     notifications.clear();
     ranOutOfScript = false;
@@ -575,6 +623,13 @@ bool OpenItemRect(HMENU menu, UINT position, RECT* rect) {
     for (size_t depth = 0; depth < loop.chain.size(); ++depth)
         if (loop.chain[depth].menu == menu) return ItemRect(depth, position, rect);
     return false;
+}
+
+int HighlightedPosition(HMENU menu) {
+    if (!loop.running || menu == nullptr) return -1;
+    for (const OpenMenu& open : loop.chain)
+        if (open.menu == menu) return open.highlight;
+    return -1;
 }
 
 void WindowDestroyed(HWND window) {
@@ -645,6 +700,9 @@ MenuStep Wait(DWORD ms) {
 
 void ScriptMenu(std::vector<MenuStep> steps) { scripts.push_back(std::move(steps)); }
 
+void SetMenuShowDelay(DWORD ms) { showDelayMs = ms; }
+DWORD MenuShowDelay() { return showDelayMs; }
+
 const std::vector<Notification>& MenuNotifications() { return notifications; }
 
 const std::vector<TrackCall>& TrackCalls() { return trackCalls; }
@@ -698,7 +756,7 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, H
     while (!Stopped()) {
         ui::QueuedMessage message;
         if (ui::TakeThreadMessage(&message)) {
-            if (HandleQueued(message)) Idle();
+            if (HandleQueued(message) && !InputPending()) Idle();
             continue;
         }
         if (loop.nextEvent >= loop.events.size()) {
@@ -708,19 +766,32 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, H
             break;
         }
         const Event event = loop.events[loop.nextEvent];
-        // Input comes before a timer that falls due at the same time.
+        // Input comes before a timer or a delayed sub-menu that falls due at the same time.
+        bool openFirst = loop.openPending && loop.pendingAt < event.at;
+        uint64_t next = openFirst ? loop.pendingAt : event.at;
         UINT_PTR timerId = 0;
         uint64_t due = 0;
-        if (event.at > 0 && ui::NextDueTimer(window, event.at - 1, &timerId, &due)) {
+        if (next > 0 && ui::NextDueTimer(window, next - 1, &timerId, &due)) {
             ui::AdvanceTo(due);
             notifications.push_back(Notification{WM_TIMER, timerId, 0, static_cast<DWORD>(ui::Now64()), true});
             ui::FireTimer(window, timerId);
-            if (!Stopped()) Idle();
+            if (!Stopped() && !InputPending()) Idle();
+            continue;
+        }
+        if (openFirst) {
+            ui::AdvanceTo(loop.pendingAt);
+            OpenPending();
+            if (!Stopped() && !InputPending()) Idle();
             continue;
         }
         ui::AdvanceTo(event.at);
         ++loop.nextEvent;
-        if (Apply(event)) Idle();
+        if (IsMove(event.kind) && InputPending() && IsMove(loop.events[loop.nextEvent].kind)) {
+            // Pointer moves that waited together come as one, to the last position (WM_MOUSEMOVE
+            // is not queued move by move; traced under Wine 8 with a slow owner).
+            continue;
+        }
+        if (Apply(event) && !InputPending()) Idle();
     }
     Finish();
     if (loop.chosen && !(flags & TPM_RETURNCMD) && ui::IsLiveWindow(window, ui::WindowKind::Program))
@@ -732,6 +803,22 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, H
 BOOL WINAPI EndMenu(void) {
     if (loop.running) loop.endRequested = true;
     return TRUE;
+}
+
+int WINAPI MenuItemFromPoint(HWND, HMENU menu, POINT point) {
+    if (!loop.running) return -1;
+    for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
+        if (loop.chain[depth].menu != menu) continue;
+        const std::vector<ui::Item>* items = ItemsAt(depth);
+        for (size_t i = 0; items != nullptr && i < items->size(); ++i) {
+            RECT rect;
+            if (ItemRect(depth, i, &rect) && point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
+                point.y < rect.bottom)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    return -1;
 }
 
 BOOL WINAPI GetMenuItemRect(HWND, HMENU menu, UINT item, LPRECT rect) {

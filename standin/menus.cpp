@@ -39,6 +39,12 @@ Menu* Find(HMENU handle) {
     return &found->second;
 }
 
+HMENU HandleOf(const Menu* menu) {
+    for (const auto& entry : menus)
+        if (&entry.second == menu) return reinterpret_cast<HMENU>(entry.first);
+    return nullptr;
+}
+
 struct Located {
     Menu* menu = nullptr;
     size_t position = 0;
@@ -324,19 +330,39 @@ int WINAPI GetMenuStringA(HMENU handle, UINT idItem, LPSTR text, int maxCount, U
 
 // The item's flags; for an item that opens a sub-menu the low byte holds its flags and the high
 // byte the number of items in the sub-menu. A separator reports MF_DISABLED and MF_GRAYED with
-// MF_SEPARATOR, as Wine's menus do (the loop's WM_MENUSELECT reports it so too). -1 when there is
-// no such item.
+// MF_SEPARATOR, as Wine's menus do (the loop's WM_MENUSELECT reports it so too). MF_HILITE marks
+// the highlighted item of a menu open in the menu loop: under Wine 8 a parent's item keeps it while
+// its sub-menu is open, and so does the item of the sub-menu that the pointer left for the parent
+// item (traced). -1 when there is no such item.
 UINT WINAPI GetMenuState(HMENU handle, UINT id, UINT flags) {
     Located place;
     if (!Locate(handle, id, flags, &place)) return static_cast<UINT>(-1);
     const Item* item = place.item();
+    UINT hilite = ui::HighlightedPosition(HandleOf(place.menu)) == static_cast<int>(place.position) ? MF_HILITE : 0;
     if (item->flags & MF_POPUP) {
         Menu* sub = Find(item->subMenu);
         UINT count = sub != nullptr ? static_cast<UINT>(sub->items.size()) : 0;
-        return (count << 8) | (item->flags & 0xFF);
+        return (count << 8) | (item->flags & 0xFF) | hilite;
     }
     if (item->flags & MF_SEPARATOR) return item->flags | MF_DISABLED | MF_GRAYED;
-    return item->flags;
+    return item->flags | hilite;
+}
+
+// The id of the item at `position`; -1 for an item that opens a sub-menu or no item there.
+UINT WINAPI GetMenuItemID(HMENU handle, int position) {
+    Located place;
+    if (position < 0 || !Locate(handle, static_cast<UINT>(position), MF_BYPOSITION, &place)) return static_cast<UINT>(-1);
+    const Item* item = place.item();
+    if (item->flags & MF_POPUP) return static_cast<UINT>(-1);
+    return static_cast<UINT>(item->id);
+}
+
+// The sub-menu of the item at `position`, or null.
+HMENU WINAPI GetSubMenu(HMENU handle, int position) {
+    Located place;
+    if (position < 0 || !Locate(handle, static_cast<UINT>(position), MF_BYPOSITION, &place)) return nullptr;
+    const Item* item = place.item();
+    return (item->flags & MF_POPUP) ? item->subMenu : nullptr;
 }
 
 BOOL WINAPI DestroyMenu(HMENU handle) {

@@ -62,6 +62,8 @@ void ResetMenuLoop();
 bool MenuLoopRunning();
 // Whether `menu` is open in the running loop; its position in the chain (0 = root) and item rectangle.
 bool OpenItemRect(HMENU menu, UINT position, RECT* rect);
+// The position of the highlighted item of `menu` while it is open in the running loop, or -1.
+int HighlightedPosition(HMENU menu);
 // Called by DestroyWindow: a destroyed owner ends the loop after the current notification.
 void WindowDestroyed(HWND window);
 

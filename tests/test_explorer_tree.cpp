@@ -303,13 +303,14 @@ TEST_F(TreeOpeningTest, ALaunchThatBringsNoNewWindowToTheFrontStopsTheWalk) {
     EXPECT_EQ(standin::OpenFindHandles(), 0);
 }
 
-// A window that never comes to the front is waited for as long as the settle wait waits for one
-// to show: 96 looks 96 ms apart after the first, then the walk gives up.
-TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForNinetySixTimes) {
+// A window that never comes to the front is waited for 5 s after its launch: a first pause of
+// 96 ms, then a look every 48 ms (Shift and the front window), the last one at 5040 ms; then the
+// walk gives up at once, without waiting for a next launch.
+TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForFiveSeconds) {
     standin::SetLaunchWindow(false, 0);
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
-    std::vector<DWORD> expected = {0, 96, 0};  // the settle wait after the first launch
-    expected.insert(expected.end(), 96, 96);
+    std::vector<DWORD> expected = {96};
+    expected.insert(expected.end(), 103, 48);
     EXPECT_EQ(standin::SleepLog(), expected);
 }
 
@@ -347,6 +348,43 @@ TEST_F(TreeOpeningTest, EachWindowIsWaitedForBeforeTheNext) {
     ASSERT_EQ(launches.size(), 6u);
     for (size_t i = 1; i < launches.size(); ++i) {
         EXPECT_GE(launches[i].at - launches[i - 1].at, 300u) << "launch " << i;
+    }
+}
+
+// After each launch the walk waits for the new window to come to the front, at most 5 s, looking at
+// Shift all the while: a launch that brings no window fails as soon as the bound has passed, and
+// Shift stops the walk at once.
+TEST_F(TreeOpeningTest, EachLaunchWaitsForItsWindowWithABoundAndShiftStopsTheWait) {
+    struct Row {
+        const char* name;
+        bool comesToFront;
+        DWORD frontAfterMs;
+        DWORD shiftAfterMs;  // after the first launch; 0: never
+        int result;
+        size_t launches;
+        DWORD minMs, maxMs;  // from the first launch to the return
+    };
+    const Row rows[] = {
+        {"no window: fails once the bound has passed", false, 0, 0, -1, 1, 5000, 5000 + 48},
+        {"a window in front after 4.9 s is waited for", true, 4900, 0, 1, 6, 6 * 4900, 6 * (4900 + 48)},
+        {"a window in front only after 5.1 s: fails", true, 5100, 0, -1, 1, 5000, 5000 + 48},
+        {"Shift while waiting for a window that never comes", false, 0, 1000, 0, 1, 1000, 1000 + 48},
+        {"Shift while waiting for a late window", true, 3000, 1000, 0, 1, 1000, 1000 + 48},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::SetLaunchWindow(row.comesToFront, 0, row.frontAfterMs);
+        DWORD start = standin::Now();
+        if (row.shiftAfterMs) standin::PressKey(VK_SHIFT, start + row.shiftAfterMs);
+        EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), row.result);
+        ASSERT_EQ(standin::Launches().size(), row.launches);
+        DWORD took = standin::Now() - standin::Launches().front().at;
+        EXPECT_GE(took, row.minMs);
+        EXPECT_LE(took, row.maxMs);
+        EXPECT_STREQ(launcher.path, "C:\\T");
+        EXPECT_EQ(standin::OpenFindHandles(), 0);
     }
 }
 

@@ -377,7 +377,7 @@ protected:
 TEST_F(MenuPassTest, ShowsTheRootAtThePopupPoint) {
     launcher.popupPoint = POINT{200, 300};
     SetPath("C:\\Files");
-    standin::ScriptMenu({Hover(0, 0)});
+    standin::ScriptMenu({Key(VK_DOWN)});  // the keys leave the pointer where the pass put it
     EXPECT_EQ(RunMenuPass(), -1);
     EXPECT_EQ(standin::CursorPos().x, 200);
     EXPECT_EQ(standin::CursorPos().y, 300);

@@ -391,11 +391,75 @@ TEST_F(MenuTest, FavouritesListFoldersAndNetworkServersOpenInTheLiveMenu) {
     EXPECT_TRUE(Beeps().empty());
 }
 
+// A list folder opens the menu of its own folder's level: a grayed '\\SRV\pub' (level 3) is tried
+// again for levelMenus[3], with sourceKind 2, not for the next menu of the list.
+TEST_F(MenuTest, AGrayedListFolderIsTriedAgainForItsOwnLevel) {
+    AddFolder("C:\\Windows\\System32");
+    AddFile("C:\\Tools\\CascaVF.TXT", "*System\r\nC:\\Windows\r\n*Share\r\n\\\\SRV\\pub\r\n");
+    int tries = 0;
+    onSearch = [&](const std::string& pattern) {
+        if (pattern != "\\\\SRV\\pub\\*" || ++tries != 2) return;
+        AddFile("\\\\SRV\\pub\\Docs\\a.txt");  // the share answers at the second try
+    };
+    char favourites[60];
+    LoadStringA(GetModuleHandleA(nullptr), kStringFavouritesItem, favourites, sizeof favourites);
+    BuildDriveList({"(C) HD"}, "", false);
+    Track({HoverText(favourites), HoverText("Share"), HoverText("System"), Wait(400), HoverText("Share"),
+           Wait(100)});
+
+    EXPECT_EQ(2, tries);
+    EXPECT_FALSE(Item(launcher.levelMenus[1], "Share").flags & MF_GRAYED) << DescribeMenu(launcher.levelMenus[1]);
+    ASSERT_FALSE(MenuItems(launcher.levelMenus[3]).empty());
+    EXPECT_EQ("Docs", MenuItems(launcher.levelMenus[3]).at(0).text);
+    EXPECT_EQ("\\\\SRV\\pub", Path());
+    EXPECT_EQ(2, launcher.sourceKind);
+    EXPECT_EQ(2, launcher.openLevel);
+    // The list folder System's contents stay where they were listed.
+    EXPECT_EQ("System32", MenuItems(launcher.levelMenus[2]).at(0).text);
+}
+
+// The pointer back on an item that is still highlighted brings no notification: the procedure asks
+// the menu at the next idle moment, by the cursor, and takes the item when its menu shows it
+// highlighted. Without a move since the last report, the keys made the highlight, and it stands.
+TEST_F(WindowTest, AnItemStillHighlightedIsFollowedWhenThePointerComesBack) {
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+        DWORD hotItemId;
+        INT_PTR hotLevel;
+        DWORD hotItemFlags;
+    };
+    const Row rows[] = {
+        {"back onto the folder from its sub-menu", {HoverText("Sub"), HoverText("b.txt"), HoverText("Sub"), Wait(50)},
+         1, 2, MF_POPUP | MF_HILITE},
+        {"the keys into the sub-menu, the pointer resting on the folder",
+         {HoverText("Sub"), Key(VK_DOWN), Key(VK_DOWN), Wait(50)}, kIdFileBase + 1, 3, MF_DISABLED | MF_HILITE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        std::vector<MenuStep> steps = row.steps;
+        steps.push_back(Key(VK_ESCAPE));
+        steps.push_back(Key(VK_ESCAPE));
+        Track(steps);
+        // The Escapes close menus without a highlight: what is left is what the gestures made.
+        EXPECT_EQ(row.hotItemId, launcher.hotItemId);
+        EXPECT_EQ(row.hotLevel, launcher.hotLevel);
+        EXPECT_EQ(row.hotItemFlags, launcher.hotItemFlags);
+    }
+}
+
 // After tracking, when the system closed the menu on a recorded pick, the loop calls the procedure
 // once more without a window to complete the pick.
 TEST_F(WindowTest, TheDirectCallCompletesAPickWithoutAWindow) {
+    // The picked item (hotItemId, hotItemFlags) decides what a long press asks for, not what
+    // opened last (expandedItemId).
+    constexpr DWORD kFile = MF_DISABLED | MF_HILITE;
+    constexpr DWORD kFolder = MF_POPUP | MF_HILITE;
     struct Row {
         const char* name;
+        DWORD hotItemId;
+        DWORD hotItemFlags;
         DWORD expandedItemId;
         DWORD pickFlags;
         int idleState;
@@ -404,24 +468,27 @@ TEST_F(WindowTest, TheDirectCallCompletesAPickWithoutAWindow) {
         int baseLevelAfter;
     };
     const Row rows[] = {
-        {"a file, long", kIdFileBase + 1, 0x09, 2, 0, 0x02, 2},
-        {"a list item, long", kIdListItemBase, 0x01, 2, 0, 0x02, 2},
-        {"nothing expanded since showing, long", static_cast<DWORD>(-1), 0x00, 2, 0, 0x02, 2},
-        {"the favourites item with Shift, long", 1, 0x41, 3, 0, 0x45, 2},
-        {"the favourites item, long", 1, 0x40, 2, 0, 0x42, 2},
-        {"a folder, long", 1, 0x09, 2, 0, 0x80, 2},
-        {"up one level, long", kIdUpOneLevel, 0x00, 2, 0, 0x80, 0},
-        {"a file, short", kIdFileBase + 1, 0x09, 2, 4900, 0x09, 2},
+        {"a file, long", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 0, 0x02, 2},
+        {"a list item, long", kIdListItemBase, kFile, kIdListItemBase, 0x01, 2, 0, 0x02, 2},
+        {"a folder whose sub-menu never opened, long", 1, kFolder, static_cast<DWORD>(-1), 0x00, 2, 0, 0x80, 2},
+        {"a folder after a file of its sub-menu, long", 1, kFolder, kIdFileBase, 0x00, 2, 0, 0x80, 2},
+        {"the favourites item with Shift, long", 1, kFolder, 1, 0x41, 3, 0, 0x45, 2},
+        {"the favourites item, long", 1, kFolder, 1, 0x40, 2, 0, 0x42, 2},
+        {"a folder, long", 1, kFolder, 1, 0x09, 2, 0, 0x80, 2},
+        {"up one level, long", kIdUpOneLevel, kFile, kIdUpOneLevel, 0x00, 2, 0, 0x80, 0},
+        {"a file, short", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 4900, 0x09, 2},
         // The press is measured once the buttons are up, at 5001 (the wait yields once): exactly
         // 720 ms is not long yet, 721 ms is.
-        {"a file, exactly 720 ms: short", kIdFileBase + 1, 0x09, 2, 4281, 0x09, 2},
-        {"a file, 721 ms: long", kIdFileBase + 1, 0x09, 2, 4280, 0x02, 2},
+        {"a file, exactly 720 ms: short", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 4281, 0x09, 2},
+        {"a file, 721 ms: long", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 4280, 0x02, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Restart();
         AdvanceClock(5000);
         HoldKey(VK_F3, 0, 5400);  // held on: the menu closes only once it is up
+        launcher.hotItemId = row.hotItemId;
+        launcher.hotItemFlags = row.hotItemFlags;
         launcher.expandedItemId = row.expandedItemId;
         launcher.pickFlags = row.pickFlags;
         launcher.idleState = row.idleState;

@@ -192,6 +192,99 @@ TEST_F(PickTest, AFolderWhoseSubMenuIsOpenIsPickedByPosition) {
     EXPECT_FALSE(Checked(kB));  // id kB is not mistaken for a position
 }
 
+// Ids repeat across menus (files are numbered by position, information items share one id), and a
+// search by id looks into the sub-menus first: an item is read and marked by its position in its
+// own menu.
+TEST_F(PickTest, AnItemIsTakenFromItsOwnMenuNotFromASubMenuSharingItsId) {
+    struct Row {
+        const char* name;
+        DWORD id;
+        const char* path;
+        size_t markedPosition;  // in the level-2 menu
+    };
+    const Row rows[] = {
+        {"a file whose id a file of the open sub-menu has too", kB, "C:\\Data\\b.txt", 1},
+        {"an information item, as the sub-menu's count item", kIdInformation, "C:\\Data", 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        standin::AddFile("C:\\Data\\Sub\\x.txt");
+        HMENU sub = launcher.levelMenus[3];
+        AppendMenuA(sub, MF_DISABLED, kB, "x.txt");
+        AppendMenuA(sub, MF_DISABLED, kIdInformation, " 1 count");
+        AppendMenuA(menu, MF_DISABLED, kIdInformation, "& none");
+        HighlightFile(row.id);
+        launcher.idleState = 0;
+
+        EXPECT_EQ(-1, RecordPick(1));
+        EXPECT_EQ(row.path, Path());
+        auto items = standin::MenuItems(menu);
+        for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(i == row.markedPosition, items[i].checked) << i;
+        for (const auto& item : standin::MenuItems(sub)) EXPECT_FALSE(item.checked) << item.text;
+    }
+}
+
+// An item with a sub-menu that did not open (highlighted with the keys, or picked before the show
+// delay) is named by the pick itself; a right-button pick gives path and sourceKind back, since the
+// menu stays up with the sub-menu that did open.
+TEST_F(PickTest, AnItemWhoseSubMenuDidNotOpenIsNamedByThePick) {
+    struct Row {
+        const char* name;
+        bool driveList;
+        int idleState;
+        const char* path;       // after the pick
+        DWORD pickFlags;
+        const char* queued;
+        int sourceKindAfter;
+    };
+    const Row rows[] = {
+        {"a folder, left button", false, 0, "C:\\Data\\Other", 0, nullptr, 0},
+        {"a folder, right button", false, 1, "C:\\Data\\Sub", 0, "C:\\Data\\Other", 0},
+        {"a drive after the favourites list opened, left button", true, 0, "D:", 0, nullptr, 0},
+        {"a drive after the favourites list opened, right button", true, 1, "C:\\Data\\Sub", 0, "D:", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        standin::AddFolder("C:\\Data\\Other");
+        standin::AddDrive('D', DRIVE_FIXED, "Data");
+        if (row.driveList) {
+            // The favourites list opened last (sourceKind 1); the drive (D) is highlighted.
+            HMENU drives = launcher.levelMenus[0] = CreatePopupMenu();
+            launcher.levelMenus[1] = CreatePopupMenu();
+            AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1]), "(C) HD");
+            AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1]), "(D) Data");
+            AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1]), "favourites");
+            launcher.sourceKind = 1;
+            launcher.hotLevel = 0;
+            launcher.hotItemId = 1;
+            launcher.openLevel = 0;
+            launcher.expandedItemId = 2;
+        } else {
+            AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "Other");
+            launcher.hotLevel = 2;
+            launcher.hotItemId = 8;  // Other, after "up"
+            launcher.expandedItemId = kSubPosition;
+        }
+        lstrcpyA(launcher.path, "C:\\Data\\Sub");  // what Sub's expansion built
+        launcher.hotItemFlags = MF_POPUP | MF_HILITE;
+        launcher.menuReadiness = 2;
+        launcher.idleState = row.idleState;
+
+        EXPECT_EQ(-1, RecordPick(1));
+        EXPECT_EQ(row.path, Path());
+        EXPECT_EQ(row.pickFlags, launcher.pickFlags);
+        EXPECT_EQ(row.sourceKindAfter, launcher.sourceKind);
+        if (row.queued) {
+            ASSERT_NE(nullptr, launcher.slots[1].text);
+            EXPECT_STREQ(row.queued, launcher.slots[1].text);
+        } else {
+            EXPECT_EQ(nullptr, launcher.slots[1].text);
+        }
+    }
+}
+
 TEST_F(PickTest, UpOneLevelAndInformationItemsNameTheirMenusFolder) {
     struct Row {
         const char* name;

@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,7 @@ protected:
 
     void SetUp() override {
         Reset();
+        SetMenuShowDelay(0);  // the traces are Wine's; the rows of Windows' show delay set it
         log.clear();
         hook = nullptr;
         current = this;
@@ -695,6 +699,238 @@ TEST(StandinWindowTest, ExternalWindowsForegroundAndPosting) {
     EXPECT_TRUE(DestroyWindow(dialog));
     EXPECT_EQ(LiveWindowCount(), 0);
     EXPECT_EQ(SendMessageA(dialog, WM_USER, 0, 0), 0);
+}
+
+
+// ---- The gesture traces: which item a pick is for --------------------------------------------------
+// tests/traces/wine-menu-gestures.md holds traces recorded under Wine with the tracer
+// e2e/programs/menutrace.exe; each is replayed here with the menus and the output of the tracer and
+// compared line by line, without the times.
+
+std::map<std::string, std::vector<std::string>> ReadGestureTraces() {
+    std::ifstream file(std::string(CASCATO_TESTS_DIR) + "/traces/wine-menu-gestures.md");
+    std::map<std::string, std::vector<std::string>> traces;
+    std::string line, name;
+    bool inBlock = false;
+    while (std::getline(file, line)) {
+        if (line.rfind("## ", 0) == 0) {
+            name = line.substr(3);
+            continue;
+        }
+        if (line == "```") {
+            inBlock = !inBlock;
+            continue;
+        }
+        if (!inBlock || name.empty() || line.empty() || line[0] == '#') continue;
+        size_t text = line.find_first_not_of(" 0123456789");
+        if (text == std::string::npos || text == 0) continue;  // the tracer's own lines carry no time
+        std::string rest = line.substr(text);
+        if (rest.rfind("SPI_", 0) == 0 || rest == "TrackPopupMenu" || rest.rfind("after ", 0) == 0) continue;
+        traces[name].push_back(rest);
+    }
+    return traces;
+}
+
+class GestureTraceTest : public ::testing::Test {
+protected:
+    static GestureTraceTest* current;
+    HMENU root = nullptr, sub = nullptr, subsub = nullptr;
+    HWND owner = nullptr;
+    DWORD slowMs = 0;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        Reset();
+        SetMenuShowDelay(0);
+        current = this;
+        subsub = CreatePopupMenu();
+        AppendMenuA(subsub, MF_DISABLED, 0x8600, "deep.txt");
+        sub = CreatePopupMenu();
+        AppendMenuA(sub, MF_POPUP, reinterpret_cast<UINT_PTR>(subsub), "Sub2");
+        AppendMenuA(sub, MF_DISABLED, 0x8600, "file1");
+        AppendMenuA(sub, MF_DISABLED, 0x8601, "file2");
+        root = CreatePopupMenu();
+        AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Folder");
+        AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Other");
+        AppendMenuA(root, MF_DISABLED, 0x8601, "a.txt");
+        AppendMenuA(root, MF_GRAYED | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Grayed");
+        AppendMenuA(root, MF_SEPARATOR, 0x8301, nullptr);
+        AppendMenuA(root, MF_DISABLED, 0x8302, "Up Tab");
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &GestureTraceTest::Procedure;
+        windowClass.lpszClassName = "GestureTraceOwner";
+        ASSERT_NE(RegisterClassA(&windowClass), 0);
+        owner = CreateWindowExA(WS_EX_TOOLWINDOW, "GestureTraceOwner", nullptr, 0, 0, 0, 0, 0, nullptr, nullptr,
+                                nullptr, nullptr);
+        // The pointer rests away from the menu until a gesture moves it (the tracer's own
+        // SetCursorPos lands just left of Wine's menu, which the stand-in draws from that point on).
+        SetCursorPosition(600, 700);
+    }
+    void TearDown() override { current = nullptr; }
+
+    std::string Name(HMENU m) const {
+        if (m == root) return "root";
+        if (m == sub) return "sub";
+        if (m == subsub) return "subsub";
+        return m == nullptr ? "none" : "other";
+    }
+    static std::string Hex(unsigned value) {  // printf's %#x
+        char text[16];
+        std::snprintf(text, sizeof text, "%#x", value);
+        return text;
+    }
+    static int Hilited(HMENU menu) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            if (state != 0xFFFFFFFFu && (state & MF_HILITE)) return i;
+        }
+        return -1;
+    }
+    std::string State() const {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        char text[160];
+        std::snprintf(text, sizeof text, "L=%04x R=%04x hilite root=%d sub=%d subsub=%d under root=%d sub=%d subsub=%d",
+                      static_cast<unsigned>(GetAsyncKeyState(VK_LBUTTON) & 0xFFFF),
+                      static_cast<unsigned>(GetAsyncKeyState(VK_RBUTTON) & 0xFFFF), Hilited(root), Hilited(sub),
+                      Hilited(subsub), MenuItemFromPoint(nullptr, root, cursor),
+                      MenuItemFromPoint(nullptr, sub, cursor), MenuItemFromPoint(nullptr, subsub, cursor));
+        return text;
+    }
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_ENTERMENULOOP: log.push_back("WM_ENTERMENULOOP"); break;
+        case WM_EXITMENULOOP: log.push_back("WM_EXITMENULOOP"); break;
+        case WM_INITMENU: log.push_back("WM_INITMENU " + Name(reinterpret_cast<HMENU>(wParam))); break;
+        case WM_INITMENUPOPUP:
+            log.push_back("WM_INITMENUPOPUP " + Name(reinterpret_cast<HMENU>(wParam)) +
+                          " pos=" + std::to_string(LOWORD(lParam)));
+            if (reinterpret_cast<HMENU>(wParam) != root && slowMs) Sleep(slowMs);
+            break;
+        case WM_UNINITMENUPOPUP: log.push_back("WM_UNINITMENUPOPUP " + Name(reinterpret_cast<HMENU>(wParam))); break;
+        case WM_MENUSELECT:
+            log.push_back("WM_MENUSELECT item=" + Hex(LOWORD(wParam)) + " flags=" + Hex(HIWORD(wParam)) +
+                          " menu=" + Name(reinterpret_cast<HMENU>(lParam)));
+            break;
+        case WM_MENUCHAR: log.push_back("WM_MENUCHAR ch=" + Hex(LOWORD(wParam))); break;
+        case WM_HELP: log.push_back("WM_HELP"); return 0;
+        case WM_ENTERIDLE: log.push_back("WM_ENTERIDLE " + State()); return 0;
+        default: break;
+        }
+        return DefWindowProcA(owner, message, wParam, lParam);
+    }
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (current == nullptr || window != current->owner) return DefWindowProcA(window, message, wParam, lParam);
+        return current->Handle(message, wParam, lParam);
+    }
+    void Track(std::vector<MenuStep> script) {
+        ScriptMenu(std::move(script));
+        SetForegroundWindow(owner);
+        BOOL result = TrackPopupMenu(root, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, 100, 300, 0, owner, nullptr);
+        log.push_back("TrackPopupMenu returned " + std::to_string(result) + ", window alive=" +
+                      std::to_string(IsWindow(owner)));
+    }
+};
+
+GestureTraceTest* GestureTraceTest::current = nullptr;
+
+TEST_F(GestureTraceTest, FollowsTheRecordedGestureTraces) {
+    // A key whose up came while its down was handled gives one idle notification (KeyDown, then
+    // KeyUp at the same time); otherwise two (Key).
+    struct Row {
+        const char* name;
+        DWORD slowMs;
+        std::vector<MenuStep> script;
+    };
+    const std::vector<MenuStep> visit = {Hover(0, 0), Hover(1, 1), Hover(0, 0)};
+    auto with = [&visit](std::vector<MenuStep> more) {
+        std::vector<MenuStep> steps = visit;
+        steps.insert(steps.end(), more.begin(), more.end());
+        return steps;
+    };
+    const Row rows[] = {
+        {"return-to-parent-after-visiting-submenu-then-click", 0,
+         with({ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 300), Key(VK_ESCAPE), Key(VK_ESCAPE)})},
+        {"return-to-parent-after-visiting-submenu-then-alt", 0, with({Key(VK_MENU)})},
+        {"return-to-parent-after-visiting-submenu-then-enter", 0, with({Key(VK_RETURN)})},
+        {"escape-then-arrow-keys-then-alt", 0,
+         {Hover(0, 0), Key(VK_ESCAPE), Key(VK_DOWN), KeyDown(VK_RIGHT), KeyUp(VK_RIGHT, 0), Key(VK_DOWN), Key(VK_LEFT),
+          Key(VK_DOWN), Key(VK_MENU)}},
+        {"keyboard-through-two-levels", 0,
+         {Key(VK_DOWN), KeyDown(VK_RETURN), KeyUp(VK_RETURN, 0), KeyDown(VK_RETURN), KeyUp(VK_RETURN, 0),
+          Key(VK_LEFT), KeyDown(VK_SPACE), KeyUp(VK_SPACE, 0), Key(VK_RETURN)}},
+        {"resting-pointer-show-delay", 0,
+         {Hover(0, 2), Hover(0, 1), KeyDown(VK_ESCAPE, 1200), KeyUp(VK_ESCAPE, 0), Key(VK_ESCAPE)}},
+        // The owner sleeps 400 ms in WM_INITMENUPOPUP: the moves onto Other and a.txt and the 60 ms
+        // click all wait meanwhile.
+        {"quick-sweep-then-short-click-slow-owner", 400,
+         {Hover(0, 5), Hover(0, 0, 600), Hover(0, 1, 30), Hover(0, 2, 30), ButtonDown(VK_LBUTTON, 30),
+          ButtonUp(VK_LBUTTON, 60), Key(VK_ESCAPE, 1500)}},
+    };
+    auto traces = ReadGestureTraces();
+    ASSERT_EQ(traces.size(), std::size(rows)) << "a trace without a replay, or a replay without a trace";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(traces.count(row.name), 1u);
+        SetUp();
+        slowMs = row.slowMs;
+        log.clear();
+        Track(row.script);
+        EXPECT_EQ(log, traces[row.name]);
+        EXPECT_FALSE(LastLoopRanOutOfScript());
+        TearDown();
+    }
+}
+
+// Not traced: Windows opens a sub-menu only once the pointer has rested on its item for the show
+// delay; a highlight before then keeps it shut, a press opens it at once.
+TEST_F(GestureTraceTest, WindowsShowDelay) {
+    const std::string idle = "WM_ENTERIDLE L=0000 R=0000 hilite root=";
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> script;
+        std::vector<std::string> opened;  // the WM_INITMENUPOPUP lines of sub-menus, in order
+        std::vector<DWORD> openedAfterMs;  // and when, after the start of tracking
+    };
+    const Row rows[] = {
+        {"resting on Other", {Hover(0, 1), Wait(600), Key(VK_ESCAPE), Key(VK_ESCAPE)}, {"WM_INITMENUPOPUP sub pos=1"},
+         {100 + 400}},
+        {"a sweep over Folder onto a.txt opens nothing", {Hover(0, 0), Hover(0, 2, 399), Wait(600), Key(VK_ESCAPE)},
+         {}, {}},
+        {"a press on Other before the delay opens it", {Hover(0, 1), ButtonDown(VK_LBUTTON, 100),
+                                                          ButtonUp(VK_LBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         {"WM_INITMENUPOPUP sub pos=1"}, {100 + 100}},
+        {"a key before the delay keeps it shut", {Hover(0, 1), Key(VK_DOWN, 100), Wait(600), Key(VK_ESCAPE)}, {}, {}},
+        {"Right opens it at once", {Hover(0, 1), Key(VK_RIGHT, 100), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         {"WM_INITMENUPOPUP sub pos=1"}, {100 + 100}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        SetMenuShowDelay(400);
+        log.clear();
+        DWORD start = Now();
+        Track(row.script);
+        std::vector<std::string> opened;
+        std::vector<DWORD> at;
+        for (const auto& sent : MenuNotifications()) {
+            if (sent.message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(sent.wParam) != root) {
+                opened.push_back("WM_INITMENUPOPUP " + Name(reinterpret_cast<HMENU>(sent.wParam)) +
+                                 " pos=" + std::to_string(LOWORD(sent.lParam)));
+                at.push_back(sent.at - start);
+            }
+        }
+        EXPECT_EQ(opened, row.opened);
+        EXPECT_EQ(at, row.openedAfterMs);
+        // Every sub-menu that opened did so with an idle moment between the highlight and it.
+        for (size_t i = 0; i + 1 < log.size(); ++i) {
+            if (log[i + 1].rfind("WM_INITMENUPOPUP sub", 0) == 0 && row.name != std::string("Right opens it at once") &&
+                row.name != std::string("a press on Other before the delay opens it")) {
+                EXPECT_EQ(log[i].rfind(idle, 0), 0u) << log[i];
+            }
+        }
+        TearDown();
+    }
 }
 
 }  // namespace

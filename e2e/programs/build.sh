@@ -8,6 +8,7 @@
 #   clipboard.exe, winspy.exe, menuprobe.exe,         console tools that look from outside
 #   shortnames.exe
 #   iconprobe.exe                                     reads an executable's icon as the system does
+#   menutrace.exe                                     the menu-loop tracer (e2e/trace_gestures.py)
 #   one_menu.exe                                      the start-up benchmark's floor (no C runtime)
 #   raw_launch.exe                                    starts Cascato with an exact command line (no C runtime)
 set -euo pipefail
@@ -39,6 +40,7 @@ build shortnames.exe shortnames.cpp -mconsole
 if [ ! -f "$out/iconprobe.exe" ] || [ "$here/iconprobe.cpp" -nt "$out/iconprobe.exe" ]; then
     "$cxx" "${flags[@]}" -mconsole -o "$out/iconprobe.exe" "$here/iconprobe.cpp" -lgdi32
 fi
+build menutrace.exe menutrace.cpp -mconsole
 # raw_launch.exe: starts a program with a command line given byte for byte (tests/wine/raw_launch.cpp).
 if [ ! -f "$out/raw_launch.exe" ] || [ "$here/../../tests/wine/raw_launch.cpp" -nt "$out/raw_launch.exe" ]; then
     "$cxx" -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-stack-protector -nostartfiles \

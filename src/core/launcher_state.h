@@ -95,6 +95,7 @@ struct LauncherState {
     int rowsPerColumn;
     DWORD hotItemId;
     INT_PTR hotLevel;        // a level while the menu is up, the clipboard write position later
+    POINT hotPoint;          // the cursor when the menu loop last reported a highlight
     DWORD expandedItemId;
     int openLevel;
     HWND companionWindow;

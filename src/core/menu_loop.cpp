@@ -200,6 +200,10 @@ int FinishTracking() {
         // The system closed the menu (Escape, a click outside, Alt, Enter or Space): the highlighted
         // item becomes the pick only when Alt, Space or Enter closed it.
         int recorded = RecordPick(0);
+        // Up one level needs no path: taken by a key it stands, also where RecordPick refused the
+        // path it was taken in for naming nothing on disk (the favourites root "-VF"). RecordPick
+        // took it as far as that test when it made it a closing pick (idleState 2).
+        if (recorded == 0 && launcher.hotItemId == kIdUpOneLevel && launcher.idleState >= 2) recorded = -1;
         if (recorded < 0 && (closeKeys & kCloseAlt)) {
             if (launcher.hotItemId != kIdUpOneLevel) launcher.pressTick = 0;  // Alt: a long press
             MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0);

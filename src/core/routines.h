@@ -48,11 +48,19 @@ void BuildRootMenu(void);
 // shown again (the next pass), FALSE when the program ends.
 BOOL DispatchPicks(int dispatchStart);
 
-// src/menu/menu_window.cpp
+// src/menu/menu_window.cpp. The highlighted item is hotItemId / hotItemFlags / hotLevel; these
+// two tell where it stands: its position in levelMenus[hotLevel] (-1 when it is not there), and
+// for an item with a sub-menu the level whose next menu it opens (hotLevel, or for a list folder
+// the level of its own folder less one).
 LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int HotItemPosition(void);
+int HotItemOpeningLevel(void);
 
-// src/menu/submenu_expansion.cpp
+// src/menu/submenu_expansion.cpp. PointPathAtItem makes path name the item with a sub-menu at
+// `position` of the level-`level` menu, as its expansion does; false when it cannot be named.
+// listMode is set to 0 for the files item; *itemMenu receives the menu that holds the item.
 void ExpandSubmenu(DWORD position, int level);
+bool PointPathAtItem(DWORD position, int level, UINT_PTR* listMode, HMENU* itemMenu);
 
 // src/menu/pick_recording.cpp: -1 when a pick was recorded, 0 when it was refused.
 int RecordPick(int beep);

@@ -15,9 +15,13 @@ enum : DWORD {
     kModeWrite = 0x80000000, // set by the clipboard pass
 };
 enum : int { kSearchBytes = 4, kLineBreakBytes = 2 };
-// How long a launch's window may take to come to the front: as long as the settle wait waits at
-// most for a window to become visible (96 times 96 ms).
-enum : int { kFrontWaitSteps = 96, kFrontWaitStepMs = 96 };
+// How long a launch's window may take to come to the front and show itself before the opening
+// counts as failed, and how often the front window and Shift are looked at meanwhile. Under Wine an
+// Explorer window comes up 200-300 ms after its start, a real Explorer's new folder window within
+// a second or two, a cold start on a slow machine in a few; five seconds are past all of those,
+// while a failure still shows in about half the time the settle wait alone could take (9.2 s).
+// Every window has at least the settle wait's first pause to come up before the next is started.
+enum : DWORD { kFrontWaitMs = 5000, kFrontPollMs = 48, kFirstPauseMs = 96 };
 
 bool IsDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -60,24 +64,30 @@ bool CollectEntry(const char* text, int length, const char* name, int nameLength
     return WriteLine(text, length, name, nameLength);
 }
 
-// Opening mode: one Explorer window for `text`. -1 when Explorer did not start, or when the window
-// in front is still the one that was in front at the previous launch (that launch brought no new
-// window up). A started window often comes to the front only after the settle wait has ended
-// (under Wine 200-300 ms after the start, longer for a real Explorer), so an unchanged front
-// window counts as a failure only once it has had as long to change as the settle wait allows.
+// After a launch: 1 once a window other than `before` is in front and visible; 0 when Shift goes
+// down meanwhile (the walk stops at once); -1 when no such window came within the bound.
+int WaitForNewFrontWindow(HWND before) {
+    Sleep(kFirstPauseMs);  // Shift was looked at as the walk entered this folder
+    for (DWORD waited = kFirstPauseMs;; waited += kFrontPollMs) {
+        if (GetAsyncKeyState(VK_SHIFT) != 0) return 0;
+        HWND front = GetForegroundWindow();
+        if (front != before && IsWindowVisible(front)) return 1;  // none in front is not visible
+        if (waited >= kFrontWaitMs) return -1;
+        Sleep(kFrontPollMs);
+    }
+}
+
+// Opening mode: one Explorer window for `text`. -1 when the window in front is the one remembered
+// at the previous launch (which then brought no new window up), when Explorer did not start, or
+// when no new window comes to the front within the bound; 0 when Shift stops the wait.
 int OpenInExplorer(const char* text) {
     HWND front = GetForegroundWindow();
-    for (int step = 0; step < kFrontWaitSteps && reinterpret_cast<INT_PTR>(front) == launcher.menuReadiness; ++step) {
-        Sleep(kFrontWaitStepMs);
-        front = GetForegroundWindow();
-    }
     if (reinterpret_cast<INT_PTR>(front) == launcher.menuReadiness) return -1;
     launcher.menuReadiness = reinterpret_cast<INT_PTR>(front);
     TellCompanion();
     HINSTANCE started = ShellExecuteA(nullptr, nullptr, kExplorerProgram, text, nullptr, SW_SHOWNOACTIVATE);
     if (reinterpret_cast<INT_PTR>(started) <= 32) return -1;
-    SettleAfterLaunch(0);
-    return 1;
+    return WaitForNewFrontWindow(front);
 }
 
 }  // namespace
@@ -102,7 +112,7 @@ int OpenOrCollect(char* text, char* from) {
 
     if (!(flags & kModeCollect)) {
         int opened = OpenInExplorer(text);
-        if (opened < 0) return opened;
+        if (opened <= 0) return opened;
     } else if (!(flags & kModeWrite)) {
         launcher.hotItemId += static_cast<DWORD>(length + kLineBreakBytes);
     } else if (!WriteLine(text, length, nullptr, 0)) {

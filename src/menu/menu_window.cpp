@@ -27,6 +27,8 @@ enum : DWORD {
     kPolledCtrl = 0x8,
 };
 enum : DWORD { kCtrlHeldMark = static_cast<DWORD>(-2) };
+static_assert(kPolledLeftButton == 3 - VK_LBUTTON && kPolledRightButton == 3 - VK_RBUTTON,
+              "a button's bit in the idle poll is 3 less its key code");
 // WM_MENUCHAR's answer for Tab and Backspace: high word 4, which is none of the MNC_ actions, so
 // the menu neither closes nor beeps.
 enum : LRESULT { kMenuCharHandled = 0x40000 };
@@ -66,12 +68,18 @@ void CloseInnermostSubmenu(HWND window) {
 }
 
 // Shared by the highlight and the delayed refresh. A grayed item never opens its sub-menu, so its
-// listing is tried again here (a disc may have been inserted since); a plain item becomes the item
-// a pick would take.
+// listing is tried again here (a disc may have been inserted since), for the level whose menu it
+// opens; a plain item becomes the item a pick would take. An item with a sub-menu that did not
+// open (yet) can be picked all the same: the pick names it itself.
 void CheckHighlightedItem() {
     if (launcher.hotItemFlags & MF_POPUP) {
+        int opens = HotItemOpeningLevel();
         if (launcher.hotItemFlags & MF_GRAYED) {
-            ExpandSubmenu(launcher.hotItemId, static_cast<int>(launcher.hotLevel));
+            ExpandSubmenu(launcher.hotItemId, opens);
+        } else if (launcher.expandedItemId != launcher.hotItemId || launcher.openLevel != opens) {
+            launcher.menuReadiness = 2;
+            // Nothing shown stands for it; up one level highlighted before is no longer asked for.
+            launcher.expandedItemId = static_cast<DWORD>(-1);
         }
         return;
     }
@@ -86,6 +94,7 @@ void OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
     launcher.hotItemId = LOWORD(wParam);
     launcher.hotItemFlags = HIWORD(wParam);
     launcher.hotLevel = level;
+    GetCursorPos(&launcher.hotPoint);
     if (level < launcher.openLevel) {
         // path may still name a deeper folder than this menu's: picks wait for the refresh.
         SetTimer(window, kRefreshTimer, kRefreshDelayMs, nullptr);
@@ -94,6 +103,32 @@ void OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
         return;
     }
     CheckHighlightedItem();
+}
+
+// The pointer back on an item that is still highlighted (the owner of the open sub-menu it came
+// from) brings no WM_MENUSELECT under Wine, so the last one still names the item the pointer left.
+// At every idle moment after the pointer moved, the item under it is asked for: when its menu
+// shows it highlighted and it is not the item last reported, it is taken as a new highlight.
+// Without a move since the last report the keys made the highlight, and it stands.
+void FollowPointer(HWND window) {
+    POINT cursor;
+    if (!GetCursorPos(&cursor)) return;
+    if (cursor.x == launcher.hotPoint.x && cursor.y == launcher.hotPoint.y) return;
+    // Deepest first: a sub-menu stands in front of the menus it came from.
+    for (int level = kDeepestLevel; level >= 0; --level) {
+        HMENU menu = launcher.levelMenus[level];
+        if (!menu) continue;
+        int position = MenuItemFromPoint(nullptr, menu, cursor);
+        if (position < 0) continue;
+        UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+        if (!(state & MF_HILITE)) return;  // not highlighted: the loop reports it itself
+        UINT flags = state & 0xFF;  // for an item with a sub-menu the high byte counts its items
+        DWORD item = (flags & MF_POPUP) ? static_cast<DWORD>(position) : GetMenuItemID(menu, position);
+        if (level != launcher.hotLevel || item != launcher.hotItemId) {
+            OnMenuSelect(window, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(menu));
+        }
+        return;
+    }
 }
 
 void OnRefreshTimer(HWND window) {
@@ -135,7 +170,9 @@ void HandleRelease(HWND window) {
 
     if (longPress) {
         if (launcher.expandedItemId == kIdUpOneLevel) launcher.baseLevel = 0;
-        if (launcher.expandedItemId >= kIdListItemBase) {
+        // Decided by the item picked, a file or list item, and not by what opened last (an item
+        // with a sub-menu is reported by its position, far below these ids).
+        if (launcher.hotItemId >= kIdListItemBase) {
             launcher.pickFlags = kPickCtrl;  // a file or list item: show it selected
         } else if ((launcher.pickFlags & (kPickFavourites | kPickShift)) == (kPickFavourites | kPickShift)) {
             launcher.pickFlags |= kPickAsk;  // the favourites item with Shift or the right button
@@ -150,23 +187,36 @@ void HandleRelease(HWND window) {
     CloseMenu(window);
 }
 
-void OnEnterIdle(HWND window) {
-    if (launcher.idleState < 0) {
-        // The first idle moment of the pass: the shown menu can be measured now.
-        launcher.idleState = ComputeMenuMetrics(window, LevelMenu(launcher.openLevel));
-        launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
-        return;
+// The buttons pressed since the last look (the low bit of GetAsyncKeyState), in the bits of the
+// idle poll. The menu loop is idle only when no input waits, so a short click right after a sweep
+// over items that took time to list is over before the next idle moment; Wine 8 reports such a
+// press in the low bit (traced). Windows documents that bit as unreliable (another program may
+// take it), and then the click is missed as it would be without this look.
+DWORD ButtonsPressedSinceLastLook() {
+    DWORD pressed = 0;
+    for (int button = VK_LBUTTON; button <= VK_RBUTTON; ++button) {
+        // VK_LBUTTON 1 gives the left button's bit 2, VK_RBUTTON 2 the right button's bit 1.
+        if (GetAsyncKeyState(button) & 1) pressed |= 3 - button;
     }
-    if (launcher.idleState >= 1) {
-        HandleRelease(window);
-        return;
-    }
+    return pressed;
+}
 
+// Idle state 0: follows the pointer and polls the buttons and keys. True when a click began and
+// ended between two idle moments: it is recorded, and released at once, since no further idle
+// notification may come before the next input.
+bool PollIdle(HWND window) {
+    FollowPointer(window);
+    DWORD pressed = ButtonsPressedSinceLastLook();
     DWORD keys = PollKeyChord(kIdlePollChord);
-    if (keys & (kPolledRightButton | kPolledLeftButton)) {
-        launcher.idleState = static_cast<int>(keys & kPolledRightButton);
+    DWORD buttons = keys & (kPolledRightButton | kPolledLeftButton);
+    bool over = !buttons && pressed;
+    if (over) buttons = pressed;  // both: the right button's pick, as for two buttons held
+    if (buttons) {
+        launcher.idleState = static_cast<int>(buttons & kPolledRightButton);
         launcher.menuReadiness = RecordPick(1);
-    } else if (keys & kPolledHome) {
+        return over;
+    }
+    if (keys & kPolledHome) {
         // Back to the drive list: up one level from a base level of 0 empties path.
         launcher.baseLevel = 0;
         launcher.expandedItemId = kIdUpOneLevel;
@@ -181,9 +231,46 @@ void OnEnterIdle(HWND window) {
             CloseInnermostSubmenu(window);
         }
     }
+    return false;
+}
+
+void OnEnterIdle(HWND window) {
+    if (launcher.idleState < 0) {
+        // The first idle moment of the pass: the shown menu can be measured now. A press from
+        // before the menu showed (the click that started the program) is no pick.
+        ButtonsPressedSinceLastLook();
+        launcher.idleState = ComputeMenuMetrics(window, LevelMenu(launcher.openLevel));
+        launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
+        return;
+    }
+    if (launcher.idleState == 0 && !PollIdle(window)) return;
+    // A press that ended (idle state 1 to 3); after a refused short click the state is still 0.
+    if (launcher.idleState >= 1) HandleRelease(window);
 }
 
 }  // namespace
+
+int HotItemPosition(void) {
+    // An item with a sub-menu is reported by its position (in the menu shown, so it is there).
+    if (launcher.hotItemFlags & MF_POPUP) return static_cast<int>(launcher.hotItemId);
+    // A plain item by its id, which is unique only within its own menu: a search by id would look
+    // into the sub-menus first, whose items have ids of the same ranges. Of several information
+    // items with the one id the first is taken: they all name the menu's folder.
+    HMENU menu = LevelMenu(static_cast<int>(launcher.hotLevel));
+    DWORD id = launcher.hotItemId;
+    for (int position = 0, count = GetMenuItemCount(menu); position < count; ++position) {
+        if (GetMenuItemID(menu, position) == id) return position;
+    }
+    return -1;
+}
+
+int HotItemOpeningLevel(void) {
+    int level = static_cast<int>(launcher.hotLevel);
+    // A list folder opens the menu of its own folder's level, not the next one. A plain item, or
+    // no menu, has no sub-menu: its own level.
+    int opens = FindLevel(GetSubMenu(LevelMenu(level), static_cast<int>(launcher.hotItemId)), launcher.baseLevel + 1);
+    return opens > 0 ? opens - 1 : level;
+}
 
 LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -24,17 +24,17 @@ bool IsFavouritesItem() {
     return launcher.hotLevel == 0 && launcher.sourceKind > 0;
 }
 
-// Appends "\" and the text of the highlighted file item to path, which names the item's folder.
-// Returns the position of the "\" (the old terminator), or null when the name does not fit the 260
-// bytes of path; path is unchanged then.
-char* AppendFileName() {
+// Appends "\" and the text of the highlighted file item, at `position` of its menu, to path, which
+// names the item's folder. Returns the position of the "\" (the old terminator), or null when the
+// name does not fit the 260 bytes of path; path is unchanged then.
+char* AppendFileName(int position) {
     int length = lstrlenA(launcher.path);
     char* name = launcher.path + length + 1;
     int room = kPathSize - (length + 1);  // what is left of the buffer behind the terminator
     if (room < 2) return nullptr;
     name[0] = '\0';
-    int nameLength = GetMenuStringA(launcher.levelMenus[launcher.hotLevel], launcher.hotItemId, name, room,
-                                    MF_BYCOMMAND);
+    int nameLength = GetMenuStringA(launcher.levelMenus[launcher.hotLevel], static_cast<UINT>(position), name, room,
+                                    MF_BYPOSITION);
     // A name cut by the room left is too long as well.
     if (nameLength <= 0 || length + 1 + nameLength > kPathTextMax) return nullptr;
     launcher.path[length] = '\\';
@@ -55,30 +55,75 @@ const char* ListItemPath() {
     return listPath;
 }
 
+// For an item with a sub-menu, path is what its expansion built, unless the item is not the one
+// that opened last: highlighted with the keys, or picked before the show delay opened it.
+bool PathNamesHotItem() {
+    return launcher.expandedItemId == launcher.hotItemId && launcher.openLevel == HotItemOpeningLevel();
+}
+
+// What a pick that leaves the menu up must give back: path and sourceKind as they were before a
+// pick named an item whose sub-menu had not opened.
+struct SavedPath {
+    bool saved = false;
+    int sourceKind = 0;
+    char text[kPathSize];
+};
+
+// Only while the menu stays up (a right-button pick, or a refused one that does not close it).
+void RestorePath(const SavedPath& saved) {
+    if (!saved.saved || launcher.idleState >= 2) return;
+    lstrcpyA(launcher.path, saved.text);
+    launcher.sourceKind = saved.sourceKind;
+}
+
 }  // namespace
 
 int RecordPick(int beep) {
     // path may not name the highlighted item's menu yet, or this highlight was picked already.
-    if (launcher.menuReadiness < 2) return RefusePick(beep);
+    // After tracking (no beep) the menu is gone and a refresh still to come would come too late:
+    // the key that closed the menu right after the highlight went back to a shallower menu takes
+    // that item, whose path the pick makes itself below.
+    bool refreshDue = !beep && launcher.menuReadiness == 0 && launcher.hotLevel < launcher.openLevel;
+    if (launcher.menuReadiness < 2 && !refreshDue) return RefusePick(beep);
     // hotLevel names a menu only once something was highlighted in this pass (dispatch reuses it).
     if (launcher.hotLevel < 0 || launcher.hotLevel > kDeepestLevel) return RefusePick(beep);
     // A pick after tracking from a menu that was never measured is a keyboard pick.
     if (launcher.idleState < 0) launcher.idleState = 0;
 
+    // The item is found by its position in its own menu (ids repeat in the sub-menus).
+    int position = HotItemPosition();
+    if (position < 0) return RefusePick(beep);
+
     launcher.pickFlags = PollKeyChord(kModifierChord) | (PollKeyChord(kFunctionChord) << 2);
-    UINT byPosition = (launcher.hotItemFlags & MF_POPUP) ? MF_BYPOSITION : MF_BYCOMMAND;
-    // An item with a sub-menu: path is what its expansion built. A plain item: the folder of its menu.
-    if (!byPosition) PathLevels(static_cast<UINT_PTR>(launcher.hotLevel));
+    bool popup = (launcher.hotItemFlags & MF_POPUP) != 0;
+    // An item with a sub-menu: path is what its expansion built, or is made to name it here. A
+    // plain item: the folder of its menu.
+    SavedPath saved;
+    if (!popup) {
+        PathLevels(static_cast<UINT_PTR>(launcher.hotLevel));
+    } else if (!PathNamesHotItem()) {
+        saved.saved = true;
+        saved.sourceKind = launcher.sourceKind;
+        lstrcpyA(saved.text, launcher.path);
+        UINT_PTR listMode = 1;
+        HMENU itemMenu = nullptr;
+        if (!PointPathAtItem(launcher.hotItemId, HotItemOpeningLevel(), &listMode, &itemMenu)) {
+            RestorePath(saved);
+            return RefusePick(beep);
+        }
+    }
 
     char* fileSeparator = nullptr;  // the "\" written in front of a file's name
     if (IsFavouritesItem()) {
+        // Known by its text when its list did not open; its pick leaves path alone.
+        if (saved.saved) lstrcpyA(launcher.path, saved.text);
         // The right button counts as Shift here; the pick always closes the menu, never queued.
         if (launcher.idleState == 1) launcher.pickFlags |= kPickShift;
         launcher.pickFlags |= kPickFavourites;
         launcher.idleState += 2;
     } else {
         if (launcher.hotItemId >= kIdFileBase) {
-            fileSeparator = AppendFileName();
+            fileSeparator = AppendFileName(position);
             if (!fileSeparator) return RefusePick(beep);
         } else if (launcher.hotItemId >= kIdListItemBase) {
             const char* listPath = ListItemPath();
@@ -97,6 +142,7 @@ int RecordPick(int beep) {
     if (launcher.path[0] != '\\' && GetFileAttributesA(launcher.path) == INVALID_FILE_ATTRIBUTES &&
         !(launcher.pickFlags & kPickFavourites)) {
         launcher.pressTick = GetTickCount();
+        RestorePath(saved);
         return RefusePick(beep);
     }
 
@@ -113,15 +159,17 @@ int RecordPick(int beep) {
         }
         if (!fits || !block) {
             if (fileSeparator) *fileSeparator = '\0';
+            RestorePath(saved);
             return RefusePick(beep);
         }
     }
 
-    CheckMenuItem(launcher.levelMenus[launcher.hotLevel], launcher.hotItemId, byPosition | MF_CHECKED);
+    // By position in the item's own menu: by id the mark could land on an item of a sub-menu.
+    CheckMenuItem(launcher.levelMenus[launcher.hotLevel], static_cast<UINT>(position), MF_BYPOSITION | MF_CHECKED);
     // Redraw the menu that shows the mark: the front-most popup-menu window, or for an item with a
-    // sub-menu the one behind it, since the item's own sub-menu stands in front.
+    // sub-menu the one behind it, since the item's own sub-menu stands in front (when it opened).
     HWND shown = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr);
-    if (byPosition && shown) shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr);
+    if (popup && shown) shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr);
     if (shown) InvalidateRect(shown, nullptr, FALSE);
 
     if (queue) {
@@ -134,6 +182,7 @@ int RecordPick(int beep) {
         lstrcpyA(block, launcher.path);
         MessageBeep(MB_ICONQUESTION);
         if (fileSeparator) *fileSeparator = '\0';  // path names the folder again
+        RestorePath(saved);
     }
 
     launcher.pressTick = GetTickCount();

@@ -50,37 +50,24 @@ bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
 
 }  // namespace
 
-void ExpandSubmenu(DWORD position, int level) {
-    if (level < 0 || level > kDeepestLevel - 1) return;
-    HMENU sub = launcher.levelMenus[level + 1];
-    if (!sub) return;
-    if (level == launcher.openLevel && position == launcher.expandedItemId) return;  // shown already
-
-    launcher.expandedItemId = position;
+// Also used by a pick of an item whose sub-menu did not open (highlighted with the keys, or
+// before the show delay passed), so that the pick names the item and not what opened last.
+bool PointPathAtItem(DWORD position, int level, UINT_PTR* listMode, HMENU* itemMenu) {
+    if (level < 0 || level > kDeepestLevel - 1) return false;
     // The item lies in the menu of level `level`; unless it is the menu filled last (whose folder
     // path names already), path is cut back to that menu's folder first.
     if (launcher.openLevel >= level) PathLevels(static_cast<UINT_PTR>(level));
-    launcher.openLevel = level;
-    for (int i = GetMenuItemCount(sub) - 1; i >= 0; --i) RemoveMenu(sub, i, MF_BYPOSITION);
 
-    // The folder items of the new contents open the next level's menu; at level 30 there is no
-    // deeper menu, so folders are listed as plain items there.
-    UINT_PTR listMode = 1;
-    if (level < kDeepestLevel - 1) {
-        if (!launcher.levelMenus[level + 2]) launcher.levelMenus[level + 2] = CreatePopupMenu();
-        listMode = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level + 2]);
-    }
-
-    HMENU itemMenu = launcher.levelMenus[level];
+    *itemMenu = launcher.levelMenus[level];
     bool listable = true;
     if (launcher.sourceKind != 0 && launcher.hotLevel == 1) {
         // The highlighted item lies in a level-1 network or list menu.
-        itemMenu = launcher.levelMenus[1];
+        *itemMenu = launcher.levelMenus[1];
         if (launcher.sourceKind < 0) {
             // A server: "\\" and its name.
             launcher.path[0] = '\\';
             launcher.path[1] = '\\';
-            int nameLength = ReadItemText(itemMenu, position, launcher.path + 2, kPathSize - 2, kServerTextRead);
+            int nameLength = ReadItemText(*itemMenu, position, launcher.path + 2, kPathSize - 2, kServerTextRead);
             if (nameLength <= 0 || 2 + nameLength > kPathTextMax) {
                 launcher.path[1] = '\0';  // back to the network's top, "\"
                 listable = false;
@@ -88,7 +75,7 @@ void ExpandSubmenu(DWORD position, int level) {
         } else {
             // A list folder: its sub-menu is the menu of its own folder's level, so `level` is that
             // level less one, which the delayed refresh needs to cut path back to it.
-            launcher.sourceKind = launcher.openLevel;
+            launcher.sourceKind = level;
             const char* listPath = launcher.listTable ? launcher.listTable[position + 1] : nullptr;
             if (listPath && lstrlenA(listPath) <= kPathTextMax) {
                 lstrcpyA(launcher.path, listPath);
@@ -97,12 +84,12 @@ void ExpandSubmenu(DWORD position, int level) {
             }
         }
     } else if (level > 0) {
-        listable = AppendItemName(itemMenu, position, &listMode);
+        listable = AppendItemName(*itemMenu, position, listMode);
     } else {
         // The drive list: a drive '(X) label', the network item (a leading blank) or the
         // favourites item.
         char* text = launcher.path + kDriveTextOffset;
-        ReadItemText(itemMenu, position, text, kPathSize - kDriveTextOffset, kItemTextRead);
+        ReadItemText(*itemMenu, position, text, kPathSize - kDriveTextOffset, kItemTextRead);
         if (text[0] == '(') {
             launcher.sourceKind = 0;
             launcher.path[0] = text[1];
@@ -121,6 +108,27 @@ void ExpandSubmenu(DWORD position, int level) {
             launcher.sourceKind = 1;
         }
     }
+    return listable;
+}
+
+void ExpandSubmenu(DWORD position, int level) {
+    if (level < 0 || level > kDeepestLevel - 1) return;
+    HMENU sub = launcher.levelMenus[level + 1];
+    if (!sub) return;
+    if (level == launcher.openLevel && position == launcher.expandedItemId) return;  // shown already
+
+    launcher.expandedItemId = position;
+    // The folder items of the new contents open the next level's menu; at level 30 there is no
+    // deeper menu, so folders are listed as plain items there.
+    UINT_PTR listMode = 1;
+    if (level < kDeepestLevel - 1) {
+        if (!launcher.levelMenus[level + 2]) launcher.levelMenus[level + 2] = CreatePopupMenu();
+        listMode = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level + 2]);
+    }
+    HMENU itemMenu = nullptr;
+    bool listable = PointPathAtItem(position, level, &listMode, &itemMenu);
+    launcher.openLevel = level;
+    for (int i = GetMenuItemCount(sub) - 1; i >= 0; --i) RemoveMenu(sub, i, MF_BYPOSITION);
 
     int filled = listable ? FillFolderMenu(sub, listMode) : 0;
     launcher.menuReadiness = filled ? 2 : 0;

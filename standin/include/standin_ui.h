@@ -130,7 +130,10 @@ size_t LongestMenuText();
 // Notifications, sent to the owner's window procedure: WM_ENTERMENULOOP (TRUE), WM_INITMENU and
 // WM_INITMENUPOPUP (lParam 0) for the root; WM_ENTERIDLE (MSGF_MENU, the owner) once the root is up
 // and after every input step (Hover, HoverText, buttons, key downs and ups, Char, posted keyboard
-// messages), and after each WM_TIMER; Wait steps send nothing. At the end WM_UNINITMENUPOPUP for each
+// messages), after each WM_TIMER and after a sub-menu opened by the show delay, but only when no
+// further step is due by then: a step whose time an owner's handler slept past comes at once,
+// without an idle notification in between, so that a short click can fall between two of them (as
+// under Wine 8 and Windows: the loop is idle only with an empty queue). Wait steps send nothing. At the end WM_UNINITMENUPOPUP for each
 // open menu, innermost first, WM_MENUSELECT (0, 0xFFFF; no menu), WM_EXITMENULOOP (TRUE).
 //
 // Menu windows. Each open menu has a window of class "#32768" (FindWindowA / FindWindowExA find
@@ -140,17 +143,31 @@ size_t LongestMenuText();
 // new column, the root is placed at the point by the TPM_ alignment flags, a sub-menu beside its
 // parent item, all on the screen.
 //
-// Mouse. Hover on the item already highlighted in its menu changes nothing (also when it is the
-// owner of open sub-menus, or was highlighted with the keys). Hover on another item closes the
-// menus below its menu, sends WM_MENUSELECT (low word the id, or the position for an item with a
+// Mouse. Hover moves the cursor onto the middle of the item. Hover on the item already highlighted
+// in its menu changes nothing (also when it is the owner of open sub-menus, or was highlighted with
+// the keys): no WM_MENUSELECT, and the item highlighted in its open sub-menu stays highlighted, as
+// under Wine 8 (traced; Windows documents nothing about it). Hover on another item closes the menus
+// below its menu, sends WM_MENUSELECT (low word the id, or the position for an item with a
 // sub-menu; high word its MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP flags and MF_HILITE; lParam
 // the menu; a separator is reported with MF_SEPARATOR | MF_DISABLED | MF_GRAYED and no MF_HILITE)
-// and, for an item with a sub-menu that is neither grayed nor disabled, opens it at once:
-// WM_INITMENUPOPUP (wParam the sub-menu, lParam the item's position). A Hover or HoverText that names
-// no item of the open menus throws std::logic_error out of TrackPopupMenu (a script error).
-// The cursor position never moves by itself. A button release on an enabled command item under the
-// mouse (the last hovered) chooses it (the right button only with TPM_RIGHTBUTTON); buttons on any
-// other item do nothing but WM_ENTERIDLE. ClickOutside ends the loop at once.
+// and, for an item with a sub-menu that is neither grayed nor disabled, opens it (WM_INITMENUPOPUP,
+// wParam the sub-menu, lParam the item's position) once the pointer has rested on it for the show
+// delay: 400 ms by default, Windows' SPI_GETMENUSHOWDELAY default; SetMenuShowDelay(0) opens it at
+// once, before the idle notification, as Wine 8 does whatever the setting says (traced). Any other
+// highlight or key (but Shift and Ctrl) before then keeps it shut; a button press on the item opens
+// it at once. A Hover or HoverText that names no item of the open menus throws std::logic_error out
+// of TrackPopupMenu (a script error). A button release on an enabled command item under the mouse
+// (the last hovered) chooses it (the right button only with TPM_RIGHTBUTTON); buttons on any other
+// item do nothing but WM_ENTERIDLE. ClickOutside ends the loop at once.
+//
+// Pointer moves that are due together (an owner's handler slept past them) come as one: only the
+// last of them is applied, as the system keeps no queue of mouse moves (traced under Wine 8).
+//
+// Asking the menus. While the loop runs, GetMenuState reports MF_HILITE for the highlighted item
+// of every open menu (a parent's item keeps it while its sub-menu is open), MenuItemFromPoint the
+// item of an open menu under a point, GetMenuItemRect its rectangle. A menu that closes loses its
+// highlight; after the loop no item is highlighted (Wine 8 leaves the root's item marked; Windows
+// documents nothing).
 //
 // Keys act in the deepest open menu. Escape closes it, or ends the loop in the root; Left closes
 // it (not the root); Right, Enter and Space on an item with a sub-menu open it and highlight its
@@ -199,6 +216,9 @@ MenuStep ClickOutside(DWORD afterMs = 100);
 MenuStep Wait(DWORD ms);
 // Consumed by the next TrackPopupMenu (each call takes the next script, in the order given).
 void ScriptMenu(std::vector<MenuStep> steps);
+// How long the pointer rests on an item before its sub-menu opens; reset to 400 (Windows' default).
+void SetMenuShowDelay(DWORD ms);
+DWORD MenuShowDelay();
 
 // Every TrackPopupMenu call since the reset, with the menu, flags and point it was given, its
 // reserved argument, the owner, whether a rectangle was given, and the foreground window when it

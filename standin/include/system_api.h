@@ -418,9 +418,11 @@ DWORD WINAPI CheckMenuItem(HMENU menu, UINT idCheckItem, UINT check);
 BOOL WINAPI EnableMenuItem(HMENU menu, UINT idEnableItem, UINT enable);
 int WINAPI GetMenuItemCount(HMENU menu);
 int WINAPI GetMenuStringA(HMENU menu, UINT idItem, LPSTR text, int maxCount, UINT flags);
-// Not called by the launcher: the API conformance suite reads item states back with it.
 UINT WINAPI GetMenuState(HMENU menu, UINT id, UINT flags);
+UINT WINAPI GetMenuItemID(HMENU menu, int position);
+HMENU WINAPI GetSubMenu(HMENU menu, int position);
 BOOL WINAPI GetMenuItemRect(HWND window, HMENU menu, UINT item, LPRECT rect);
+int WINAPI MenuItemFromPoint(HWND window, HMENU menu, POINT point);
 BOOL WINAPI DestroyMenu(HMENU menu);
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window,
                            LPCRECT rect);

@@ -15,6 +15,9 @@ class LauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         standin::Reset();
+        // The menu loop of the machines the end-to-end tests run on (Wine 8) opens a sub-menu as
+        // soon as the pointer is on its item; tests of Windows' show delay set it themselves.
+        standin::SetMenuShowDelay(0);
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
     }
     // The stand-in frees what the program left behind (blocks, handles, menus), so one test's

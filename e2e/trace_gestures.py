@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Records menu-loop traces under Wine with e2e/programs/menutrace.exe, driven by real X input.
+
+Run through e2e/trace_gestures.sh (which sets up the display and a prefix). Each gesture is one run
+of the tracer; the lines beginning with "#" are the gestures as they were sent, written into the
+tracer's own output so that the order is kept. Prints every trace as a Markdown section.
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+TRACER = sys.argv[1]
+ONLY = sys.argv[2:]
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class Run:
+    def __init__(self, name, slow=0):
+        self.name = name
+        self.out = f"/tmp/menutrace-{os.getpid()}-{name}.txt"
+        open(self.out, "wb").close()
+        # Both the tracer and the gesture notes append, so that the notes stand where they were sent.
+        self.file = open(self.out, "ab")
+        args = ["wine", TRACER] + ([str(slow)] if slow else [])
+        self.proc = subprocess.Popen(args, stdout=self.file, stderr=subprocess.DEVNULL)
+        self.note = open(self.out, "ab", buffering=0)
+
+    def text(self):
+        with open(self.out, "rb") as f:
+            return f.read().decode(errors="replace").replace("\r", "")
+
+    def wait_for(self, pattern, seconds=30):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            m = re.findall(pattern, self.text(), re.M)
+            if m:
+                return m
+            time.sleep(0.05)
+        raise RuntimeError(f"{self.name}: no {pattern!r} in\n{self.text()}")
+
+    def rect(self, menu, pos):
+        lines = self.wait_for(rf"^rect {menu} {pos} (-?\d+) (-?\d+) (-?\d+) (-?\d+)$")
+        left, top, right, bottom = map(int, lines[-1])
+        return (left + right) // 2, (top + bottom) // 2
+
+    def say(self, text):
+        self.note.write(f"# {text}\n".encode())
+
+    def move(self, menu, pos, label):
+        x, y = self.rect(menu, pos)
+        self.say(f"mouse onto {label}")
+        xdo("mousemove", str(x), str(y))
+
+    def finish(self):
+        try:
+            self.proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            raise
+        self.file.close()
+        lines = [l for l in self.text().splitlines() if not l.startswith("rect ")]
+        return "\n".join(lines)
+
+
+def pause(seconds):
+    time.sleep(seconds)
+
+
+def idle_count(run):
+    return len(re.findall(r"WM_ENTERIDLE", run.text()))
+
+
+def settle(run, seconds=0.6):
+    pause(seconds)
+
+
+def escape_all(run):
+    run.say("Escape until the loop ends")
+    for _ in range(4):
+        if "TrackPopupMenu returned" in run.text():
+            break
+        xdo("key", "Escape")
+        pause(0.4)
+
+
+def return_to_parent_and_click(run):
+    run.move("root", 0, "Folder (sub-menu opens)")
+    settle(run)
+    run.move("sub", 1, "file1 in the sub-menu")
+    settle(run)
+    run.move("root", 0, "Folder again")
+    settle(run)
+    run.say("left button down on Folder")
+    xdo("mousedown", "1")
+    pause(0.3)
+    run.say("left button up")
+    xdo("mouseup", "1")
+    settle(run)
+    escape_all(run)
+
+
+def return_to_parent_and_alt(run):
+    run.move("root", 0, "Folder (sub-menu opens)")
+    settle(run)
+    run.move("sub", 1, "file1 in the sub-menu")
+    settle(run)
+    run.move("root", 0, "Folder again")
+    settle(run)
+    run.say("Alt")
+    xdo("key", "Alt_L")
+    settle(run)
+    escape_all(run)
+
+
+def return_to_parent_and_enter(run):
+    run.move("root", 0, "Folder (sub-menu opens)")
+    settle(run)
+    run.move("sub", 1, "file1 in the sub-menu")
+    settle(run)
+    run.move("root", 0, "Folder again")
+    settle(run)
+    run.say("Enter")
+    xdo("key", "Return")
+    settle(run)
+    run.say("Enter")
+    xdo("key", "Return")
+    settle(run)
+    escape_all(run)
+
+
+def escape_then_down(run):
+    run.move("root", 0, "Folder (sub-menu opens)")
+    settle(run)
+    run.say("Escape (closes the sub-menu)")
+    xdo("key", "Escape")
+    settle(run)
+    run.say("Down")
+    xdo("key", "Down")
+    settle(run)
+    run.say("Right")
+    xdo("key", "Right")
+    settle(run)
+    run.say("Down")
+    xdo("key", "Down")
+    settle(run)
+    run.say("Left")
+    xdo("key", "Left")
+    settle(run)
+    run.say("Down")
+    xdo("key", "Down")
+    settle(run)
+    run.say("Alt")
+    xdo("key", "Alt_L")
+    settle(run)
+    escape_all(run)
+
+
+def keyboard_two_levels_enter(run):
+    run.say("Down (Folder)")
+    xdo("key", "Down")
+    settle(run)
+    run.say("Enter (opens the sub-menu)")
+    xdo("key", "Return")
+    settle(run)
+    run.say("Enter (opens Sub2)")
+    xdo("key", "Return")
+    settle(run)
+    run.say("Left")
+    xdo("key", "Left")
+    settle(run)
+    run.say("Space on Sub2")
+    xdo("key", "space")
+    settle(run)
+    run.say("Enter on deep.txt")
+    xdo("key", "Return")
+    settle(run)
+    escape_all(run)
+
+
+def rest_on_folder(run):
+    run.move("root", 2, "a.txt")
+    settle(run)
+    run.move("root", 1, "Other, then rest")
+    pause(1.2)
+    escape_all(run)
+
+
+def sweep_and_short_click(run):
+    run.move("root", 5, "Up Tab")
+    settle(run)
+    run.say("quick sweep over Folder, Other, a.txt (the owner sleeps 400 ms per sub-menu), 60 ms click on a.txt")
+    for pos in (0, 1, 2):
+        x, y = run.rect("root", pos)
+        xdo("mousemove", str(x), str(y))
+        pause(0.03)
+    xdo("mousedown", "1")
+    pause(0.06)
+    xdo("mouseup", "1")
+    pause(1.5)
+    escape_all(run)
+
+
+GESTURES = [
+    ("return-to-parent-after-visiting-submenu-then-click", return_to_parent_and_click, 0),
+    ("return-to-parent-after-visiting-submenu-then-alt", return_to_parent_and_alt, 0),
+    ("return-to-parent-after-visiting-submenu-then-enter", return_to_parent_and_enter, 0),
+    ("escape-then-arrow-keys-then-alt", escape_then_down, 0),
+    ("keyboard-through-two-levels", keyboard_two_levels_enter, 0),
+    ("resting-pointer-show-delay", rest_on_folder, 0),
+    ("quick-sweep-then-short-click-slow-owner", sweep_and_short_click, 400),
+]
+
+for name, gesture, slow in GESTURES:
+    if ONLY and name not in ONLY:
+        continue
+    xdo("mousemove", "600", "700")
+    run = Run(name, slow)
+    run.rect("root", 0)
+    pause(0.3)
+    gesture(run)
+    print(f"## {name}\n\n```\n{run.finish()}\n```\n", flush=True)

@@ -1,0 +1,274 @@
+// Whole passes of the menu: every pick acts on the item highlighted at the moment of the pick,
+// whatever pointer moves, waits and keys led there. Each gesture runs under both menu loops'
+// timing: Windows' (a sub-menu opens once the pointer has rested on its item for 400 ms) and Wine's
+// (at once).
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "launcher_fixture.h"
+#include "texts.h"
+
+namespace {
+
+using standin::ButtonDown;
+using standin::ButtonUp;
+using standin::Hover;
+using standin::HoverText;
+using standin::Key;
+using standin::KeyDown;
+using standin::KeyUp;
+using standin::MenuStep;
+
+std::string Str(unsigned id) {
+    char text[128] = {};
+    LoadStringA(nullptr, id, text, sizeof text);
+    return text;
+}
+
+const std::string kUp = Str(kStringUpOneLevel);
+
+struct Timing {
+    const char* name;
+    DWORD showDelayMs;
+};
+const Timing kTimings[] = {{"Windows' show delay", 400}, {"Wine opens at once", 0}};
+
+// C:\Data (level 2): the folders Other (holding only the folder Deep, which holds d.txt) and Sub
+// (b.txt and c.txt), the none item, then "up one level".
+class GestureTest : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        standin::AdvanceClock(100000);  // a machine that has been up for a while
+        ComputeMenuMetrics(nullptr, nullptr);
+        PrepareLauncher(nullptr, "");
+        standin::AddDrive('C', DRIVE_FIXED, "System");
+        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        standin::AddFolder("C:\\Tools");
+        standin::AddFile("C:\\Tools\\CascaVF.TXT", "*Win\r\nC:\\Data\r\n");
+        standin::AddFile("C:\\Data\\Other\\Deep\\d.txt");
+        standin::AddFile("C:\\Data\\Sub\\b.txt");
+        standin::AddFile("C:\\Data\\Sub\\c.txt");
+        standin::SetNetworkAvailable(false);
+        SetPath("C:\\Data");
+    }
+    void TearDown() override {
+        standin::OnFindFirstFile({});
+        for (int i = 1; i <= 4; ++i) {
+            if (launcher.slots[i].text) GlobalFree(launcher.slots[i].text - kPrefixRoom);
+            launcher.slots[i].text = nullptr;
+        }
+        LauncherTest::TearDown();
+    }
+    void Restart(DWORD showDelayMs) {
+        TearDown();
+        SetUp();
+        standin::SetMenuShowDelay(showDelayMs);
+    }
+    static void SetPath(const std::string& text) {
+        ASSERT_LT(text.size(), sizeof launcher.path);
+        std::memcpy(launcher.path, text.c_str(), text.size() + 1);
+    }
+    // Keys held from `at` on, in virtual time after the start of the pass, for 9 s.
+    static void HoldFrom(const std::vector<int>& keys, DWORD at) {
+        for (int vk : keys) standin::HoldKey(vk, standin::Now() + at, standin::Now() + at + 9000);
+    }
+};
+
+struct Outcome {
+    int start;
+    const char* path;
+    DWORD pickFlags;
+    const char* queued;  // slots[1], or null
+};
+
+void ExpectOutcome(int start, const Outcome& want) {
+    EXPECT_EQ(start, want.start);
+    EXPECT_STREQ(launcher.path, want.path);
+    EXPECT_EQ(launcher.pickFlags, want.pickFlags);
+    if (want.queued) {
+        ASSERT_NE(launcher.slots[1].text, nullptr);
+        EXPECT_STREQ(launcher.slots[1].text, want.queued);
+    } else {
+        EXPECT_EQ(launcher.slots[1].text, nullptr);
+    }
+}
+
+// The pointer opens Sub, goes into its sub-menu onto b.txt and back onto Sub, which stays
+// highlighted (no notification for it), and rests there past the 288 ms of the refresh. Every
+// gesture then acts on Sub, not on b.txt.
+TEST_F(GestureTest, AfterVisitingASubMenuEveryGestureOnItsItemActsOnTheItem) {
+    const std::vector<MenuStep> visit = {HoverText("Sub"), HoverText("b.txt", 500), HoverText("Sub", 200)};
+    struct Row {
+        const char* name;
+        std::vector<int> held;  // from the gesture on
+        std::vector<MenuStep> gesture;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"left click", {}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)}, {4, "C:\\Data\\Sub", 0, nullptr}},
+        {"left click with Shift", {VK_SHIFT}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Sub", 0x01, nullptr}},
+        {"left click with Ctrl", {VK_CONTROL}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Sub", 0x02, nullptr}},
+        {"left click with NonConvert", {VK_NONCONVERT}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Sub", 0x04, nullptr}},
+        {"left click with F2", {VK_F2}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Sub", 0x04, nullptr}},
+        {"left click with F3", {VK_F3}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Sub", 0x08, nullptr}},
+        {"left click with F4", {VK_F4}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Sub", 0x10, nullptr}},
+        {"long left press: the folder as the next root", {}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON, 900)},
+         {4, "C:\\Data\\Sub", 0x80, nullptr}},
+        {"right click, then Escape", {}, {ButtonDown(VK_RBUTTON, 400), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE),
+                                          Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Sub"}},
+        {"Alt: a long press", {}, {Key(VK_MENU, 400)}, {4, "C:\\Data\\Sub", 0x80, nullptr}},
+        {"Enter", {}, {Key(VK_RETURN, 400)}, {4, "C:\\Data\\Sub", 0, nullptr}},
+        {"Space", {}, {Key(VK_SPACE, 400)}, {4, "C:\\Data\\Sub", 0, nullptr}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            std::vector<MenuStep> steps = visit;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            DWORD gestureAt = 500 + 200 + 100 + 400;
+            HoldFrom(row.held, gestureAt - 50);
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// The keyboard highlights without opening: Escape closes Sub's sub-menu, Up moves to Other, and
+// Alt takes Other, not the Sub that opened last. Through two levels with the arrow keys, each
+// picking key takes the item highlighted.
+TEST_F(GestureTest, KeyboardPicksTakeTheHighlightedItem) {
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"Alt on a folder highlighted with Up after Escape",
+         {HoverText("Sub"), Key(VK_ESCAPE, 500), Key(VK_UP), Key(VK_MENU)}, {4, "C:\\Data\\Other", 0x80, nullptr}},
+        {"Alt on a folder highlighted with Down after Left",
+         {Key(VK_DOWN), Key(VK_RIGHT), Key(VK_LEFT), Key(VK_DOWN), Key(VK_MENU)},
+         {4, "C:\\Data\\Sub", 0x80, nullptr}},
+        {"two levels down, Enter on a file",
+         {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RIGHT), Key(VK_RETURN)},
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
+        {"two levels down, Space on a file",
+         {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RIGHT), Key(VK_DOWN), Key(VK_SPACE)},
+         {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
+        {"two levels down, Alt on a file: shown selected",
+         {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RIGHT), Key(VK_MENU)},
+         {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+        {"three levels down and back, Alt on the folder",
+         {Key(VK_DOWN), Key(VK_RIGHT), Key(VK_RIGHT), Key(VK_LEFT), Key(VK_DOWN), Key(VK_UP), Key(VK_MENU)},
+         {4, "C:\\Data\\Other\\Deep", 0x80, nullptr}},
+        {"Enter three levels down",
+         {Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN)},
+         {4, "C:\\Data\\Other\\Deep\\d.txt", 0, nullptr}},
+        {"Escape, Down to the other folder, Enter opens it, Enter on its file",
+         {HoverText("Other"), Key(VK_ESCAPE, 500), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN)},
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            standin::ScriptMenu(row.steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// A click right after the pointer swept over several items: under Windows the folder under the
+// pointer has not opened yet when the press comes; under Wine a slow listing holds the loop up, so
+// the press and the release have both come and gone before the next idle moment.
+TEST_F(GestureTest, AClickRightAfterAQuickSweepTakesTheItemUnderThePointer) {
+    struct Row {
+        const char* name;
+        DWORD showDelayMs;
+        DWORD listingMs;  // how long every folder listing takes
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"Windows: over Sub onto Other, click before it opened", 400, 0,
+         {HoverText("Sub"), HoverText("Other", 50), ButtonDown(VK_LBUTTON, 50), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Other", 0, nullptr}},
+        {"Windows: over Sub onto Other, Alt before it opened", 400, 0,
+         {HoverText("Sub"), HoverText("Other", 50), Key(VK_MENU, 50)}, {4, "C:\\Data\\Other", 0x80, nullptr}},
+        {"Windows: over both folders onto up one level, click", 400, 0,
+         {HoverText("Other"), HoverText("Sub", 50), HoverText(kUp.c_str(), 50), ButtonDown(VK_LBUTTON, 50),
+          ButtonUp(VK_LBUTTON, 50)},
+         {4, "C:", 0x80, nullptr}},
+        {"Wine, slow listing: into the sub-menu and a short click on a file", 0, 300,
+         {HoverText("Other"), HoverText("Sub", 400), HoverText("b.txt", 30), ButtonDown(VK_LBUTTON, 30),
+          ButtonUp(VK_LBUTTON, 60)},
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
+        {"Wine, slow listing: a short right click on a file queues it", 0, 300,
+         {HoverText("Sub"), HoverText("c.txt", 30), ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 60),
+          Key(VK_ESCAPE, 1000), Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Sub\\c.txt"}},
+        {"Wine, slow listing: over both folders onto up one level, short click", 0, 300,
+         {HoverText("Other"), HoverText("Sub", 30), HoverText(kUp.c_str(), 30), ButtonDown(VK_LBUTTON, 30),
+          ButtonUp(VK_LBUTTON, 60)},
+         {4, "C:", 0x80, nullptr}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart(row.showDelayMs);
+        DWORD listingMs = row.listingMs;
+        standin::OnFindFirstFile([listingMs](const char*) {
+            if (listingMs) standin::AdvanceClock(listingMs);
+        });
+        standin::ScriptMenu(row.steps);
+        ExpectOutcome(RunMenuPass(), row.outcome);
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
+}
+
+// A press from before the menu showed (the click that started the program) is no pick.
+TEST_F(GestureTest, AClickBeforeTheMenuShowedIsNoPick) {
+    standin::HoldKey(VK_LBUTTON, standin::Now() - 200, standin::Now() - 100);
+    standin::ScriptMenu({HoverText(kUp.c_str()), Key(VK_ESCAPE, 200)});
+    ExpectOutcome(RunMenuPass(), {-1, "", 0, nullptr});
+}
+
+// In the favourites root "-VF", up one level taken by a key shows the drive list as a click does,
+// although the root's path names nothing on disk.
+TEST_F(GestureTest, UpOneLevelTakenByAKeyInTheFavouritesRootShowsTheDriveList) {
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+    };
+    const Row rows[] = {
+        {"Enter", {HoverText(kUp.c_str()), Key(VK_RETURN)}},
+        {"Space", {HoverText(kUp.c_str()), Key(VK_SPACE)}},
+        {"Alt", {HoverText(kUp.c_str()), Key(VK_MENU)}},
+        {"a left click", {HoverText(kUp.c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}},
+        {"Up then Enter", {Key(VK_UP), Key(VK_RETURN)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart(0);
+        SetPath("-VF");
+        standin::ScriptMenu(row.steps);
+        ExpectOutcome(RunMenuPass(), {4, "", 0x80, nullptr});
+    }
+    // Escape with it highlighted still asks for nothing.
+    Restart(0);
+    SetPath("-VF");
+    standin::ScriptMenu({HoverText(kUp.c_str()), Key(VK_ESCAPE)});
+    ExpectOutcome(RunMenuPass(), {-1, "", 0, nullptr});
+}
+
+}  // namespace
