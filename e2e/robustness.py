@@ -278,6 +278,14 @@ ROWS = [
 def run_row(ctx, row):
     s = ctx.session(row.name, trace=row.trace)
     began = time.monotonic()
+    # What the row adds to drive D: and to the program's folder is taken away again afterwards, so
+    # that no later scenario sees it.
+    data_root = ctx.prefix.unix_path("D:\\")
+    entries_before = set(os.listdir(data_root))
+    program_files_before = {}
+    for name in row.program_files:
+        path = os.path.join(ctx.prefix.program_dir, name)
+        program_files_before[path] = open(path, "rb").read() if os.path.exists(path) else None
     try:
         if row.setup:
             row.setup(ctx.prefix)
@@ -302,6 +310,19 @@ def run_row(ctx, row):
         if holder and holder.poll() is None:
             holder.kill()
         s.finish()
+        for entry in set(os.listdir(data_root)) - entries_before:
+            path = os.path.join(data_root, entry)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path, ignore_errors=True)
+            else:
+                os.remove(path)
+        for path, data in program_files_before.items():
+            if data is None:
+                if os.path.exists(path):
+                    os.remove(path)
+            else:
+                with open(path, "wb") as f:
+                    f.write(data)
 
 
 def register(scenario):
