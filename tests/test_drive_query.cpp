@@ -264,6 +264,25 @@ TEST_F(DriveQueryTest, TheNextDriveListUsesALateAnswer) {
     }
 }
 
+// A drive that comes (a stick put in, a drive mapped) after the queries were asked and before
+// the list takes their answers was never asked: it never shows the label an earlier pass took.
+TEST_F(DriveQueryTest, ADriveThatCameAfterTheQueriesWereAskedHasNoAnswer) {
+    standin::AddDrive('E', DRIVE_FIXED, "Photos");
+    BuildDriveList();
+    ASSERT_EQ(Lines().at(2), "(E) Photos");
+
+    standin::AddDrive('E', DRIVE_NO_ROOT_DIR, nullptr);
+    DWORD deadline = AskDrives(FALSE);
+    standin::AddDrive('E', DRIVE_FIXED, "Backup");
+    char label[60];
+    std::memset(label, '#', sizeof label);
+    EXPECT_EQ(TakeVolumeLabel('E', deadline, label), kAnswerUnreadable);
+    EXPECT_EQ(label[0], '#') << "no label handed on";
+    EXPECT_EQ(TakeVolumeLabel('C', deadline, label), kAnswerReadable);
+    EXPECT_STREQ(label, "System");
+    EXPECT_EQ(TakeVolumeLabel('C', deadline, label), kAnswerUnreadable) << "an answer is taken once";
+}
+
 // ---- The retry of a late drive --------------------------------------------------------------------
 
 // Drive D (position 1) was late for the list. Highlighted at `highlightAt` (after the list was

@@ -86,6 +86,9 @@ int Take(int index, DWORD deadline, char* label) {
         query.thread = nullptr;
     }
     if (!query.readable) return kAnswerUnreadable;
+    // Taken: a record that is not asked again (a drive that appeared after the queries started)
+    // never reads as answered with an earlier pass's label.
+    query.readable = FALSE;
     // The thread has ended: the record is the program's again. A label always ends within it.
     query.label[kVolumeLabelSize - 1] = '\0';
     if (label) lstrcpyA(label, query.label);
