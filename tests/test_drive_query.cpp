@@ -16,12 +16,6 @@ namespace {
 constexpr DWORD kBound = 250;
 constexpr DWORD kNever = standin::kNeverAnswers;
 
-std::string Str(unsigned id) {
-    char text[128] = {};
-    LoadStringA(nullptr, id, text, sizeof text);
-    return text;
-}
-
 const std::string kNetwork = kNetworkItemText;
 const std::string kFavourites = Str(kStringFavouritesItem);
 

@@ -20,12 +20,6 @@ using standin::HoverText;
 using standin::Key;
 using standin::MenuStep;
 
-std::string Str(unsigned id) {
-    char text[128] = {};
-    LoadStringA(nullptr, id, text, sizeof text);
-    return text;
-}
-
 const std::string kUp = Str(kStringUpOneLevel);
 const std::string kFavourites = Str(kStringFavouritesItem);
 const std::string kNetwork = kNetworkItemText;

@@ -20,12 +20,6 @@ using standin::KeyDown;
 using standin::KeyUp;
 using standin::MenuStep;
 
-std::string Str(unsigned id) {
-    char text[128] = {};
-    LoadStringA(nullptr, id, text, sizeof text);
-    return text;
-}
-
 const std::string kUp = Str(kStringUpOneLevel);
 
 struct Timing {

@@ -13,3 +13,9 @@ std::vector<std::string> LaunchLines() {
     for (const auto& launch : standin::Launches()) lines.push_back(Describe(launch));
     return lines;
 }
+
+std::string Str(unsigned id) {
+    char text[128] = {};
+    LoadStringA(nullptr, id, text, sizeof text);
+    return text;
+}

@@ -30,3 +30,5 @@ protected:
 std::string Describe(const standin::Launch& launch);
 // Every launch so far, each as Describe gives it.
 std::vector<std::string> LaunchLines();
+// String resource `id` of the program, as LoadStringA gives it (up to 127 bytes).
+std::string Str(unsigned id);
