@@ -22,8 +22,6 @@ enum : DWORD {
 enum : int {
     kShellFolderTextSize = 64,
     kMessageTextSize = 127,
-    kTitleAskProgram = 0,
-    kTitleAskParameters = 14,
     kHelpFormatSize = 256,  // the box for a help file that does not open: its format
     kShellErrorLast = 32,   // ShellExecuteA returns a value above this when it started something
 };
@@ -33,10 +31,6 @@ const char kTreePrefix[] = "/E, ";
 const char kOpenWithPrefix[] = "shell32,OpenAs_RunDLL ";  // the entry point and a blank
 
 enum class PathKind { File, Folder, Network, Missing };
-
-HINSTANCE Instance() {
-    return launcher.windowClass.hInstance;
-}
 
 PathKind KindOf(const char* text) {
     DWORD attributes = GetFileAttributesA(text);
@@ -309,11 +303,7 @@ void FreePassBlocks() {
             slot.flags = 0;
         }
     }
-    if (launcher.listTable) {
-        GlobalFree(static_cast<HGLOBAL>(launcher.listTable[0]));
-        GlobalFree(static_cast<HGLOBAL>(launcher.listTable));
-        launcher.listTable = nullptr;
-    }
+    FreeListTable();
 }
 
 void OpenWithShell(const char* file) {

@@ -32,6 +32,53 @@ enum : DWORD {
     kPickEndOfPass = 0x40,    // a flag word of this or more is a request, not an action
 };
 
+// In hotItemFlags during dispatch: set in the write pass of the clipboard collection (OpenOrCollect
+// writes the text it counted before). The pick-flag bits below it keep their meaning there:
+// kPickShift collects paths instead of opening, kPickCtrl walks the whole tree.
+enum : DWORD { kCollectWritePass = 0x80000000 };
+
+// Key chords for PollKeyChord: up to four virtual keys, the first in the lowest byte; key i owns
+// bit 2^i of the result. With fewer than four keys the byte after the last one says how: a polled
+// chord (kChordPolled) is looked at once, a chord waited for (kChordWaited) is looked at until none
+// of its keys is down any more.
+enum : BYTE { kChordWaited = 0x00, kChordPolled = 0xFF };
+constexpr DWORD KeyChord(BYTE end, BYTE k0, BYTE k1 = 0, BYTE k2 = 0, BYTE k3 = 0) {
+    return k3   ? DWORD{k0} | DWORD{k1} << 8 | DWORD{k2} << 16 | DWORD{k3} << 24
+           : k2 ? DWORD{k0} | DWORD{k1} << 8 | DWORD{k2} << 16 | DWORD{end} << 24
+           : k1 ? DWORD{k0} | DWORD{k1} << 8 | DWORD{end} << 16
+                : DWORD{k0} | DWORD{end} << 8;
+}
+static_assert(KeyChord(kChordPolled, VK_MENU, VK_SPACE, VK_RETURN, VK_SHIFT) == 0x100D2012, "four keys");
+static_assert(KeyChord(kChordPolled, VK_SHIFT, VK_CONTROL) == 0x00FF1110, "two keys, polled");
+static_assert(KeyChord(kChordWaited, VK_CONTROL) == 0x00000011, "one key, waited for");
+
+// sourceKind: what the level-1 branch opened last shows. After a folder item of a list menu
+// opened, it holds that folder's level less one (1 to 30) instead, which the delayed refresh cuts
+// path back to (ListFolderSource).
+enum : int {
+    kSourceNetwork = -1,
+    kSourceFolders = 0,      // a drive or a folder
+    kSourceFavourites = 1,   // the favourites list
+    kSourceListFile = 127,   // a list file named on the command line, until a level-1 branch opens
+};
+
+// idleState: the idle polling of the menu window.
+enum : int {
+    kIdleUnmeasured = -1,  // set at the start of every pass: the menu is measured first
+    kIdlePolling = 0,
+    kIdleRightDown = 1,    // the right button was down at the last poll
+    kIdleClosing = 2,      // a pick that closes the menu: + 0 for the left button, + 1 for the right
+};
+
+// menuReadiness while the menu is up. Right after a press it holds RecordPick's result
+// (kPickRecorded or kPickRefused), so that one highlight is picked only once.
+enum : INT_PTR {
+    kPathMayBeDeeper = 0,  // after a highlight in a shallower menu, until the delayed refresh
+    kPathAgrees = 2,       // the highlighted item's menu and path agree: a pick may be taken
+    kPlainItemHot = 3,     // a plain item is highlighted at openLevel or deeper
+};
+enum : int { kPickRecorded = -1, kPickRefused = 0 };
+
 // Room kept in front of every slot text, so that a prefix and the path form one string in place.
 enum : int { kPrefixRoom = 24, kPathSize = 264, kPathTextMax = 260 };
 // A queued pick's block: 24 bytes of room, then 248 bytes for the text.
@@ -115,3 +162,27 @@ static_assert(offsetof(LauncherState, pickFlags) == offsetof(LauncherState, slot
               "pickFlags is the flag word of slots[0]");
 
 extern LauncherState launcher;
+
+// The program's module: the instance the window class was registered with.
+inline HINSTANCE Instance() { return launcher.windowClass.hInstance; }
+
+// idleState: a pick that closes the menu (left or right button), and which button it was.
+inline bool IsClosingPick() { return launcher.idleState >= kIdleClosing; }
+inline void MakeClosingPick() { launcher.idleState += kIdleClosing; }
+// When the menu closes after a pick, only the button stays: kIdlePolling for the left one (or the
+// keyboard), kIdleRightDown for the right one.
+inline void KeepClosingButton() { launcher.idleState %= kIdleClosing; }
+
+// The cells with one meaning a phase. menuReadiness: while a folder or network menu is filled, the
+// overflow counter of that fill (it counts up from minus the entry limit); during dispatch the
+// combo box of the program dialog, and the front window remembered by the tree opening.
+inline INT_PTR& FillCounter() { return launcher.menuReadiness; }
+inline HWND ProgramCommandBox() { return reinterpret_cast<HWND>(launcher.menuReadiness); }
+inline void SetProgramCommandBox(HWND box) { launcher.menuReadiness = reinterpret_cast<INT_PTR>(box); }
+inline HWND PreviousFrontWindow() { return reinterpret_cast<HWND>(launcher.menuReadiness); }
+inline void SetPreviousFrontWindow(HWND front) { launcher.menuReadiness = reinterpret_cast<INT_PTR>(front); }
+// hotLevel and hotItemId during dispatch: where the clipboard text is written next, and the bytes
+// the count pass counted (the bytes left to write in the write pass).
+inline char* ClipboardCursor() { return reinterpret_cast<char*>(launcher.hotLevel); }
+inline void SetClipboardCursor(char* at) { launcher.hotLevel = reinterpret_cast<INT_PTR>(at); }
+inline DWORD& ClipboardBytes() { return launcher.hotItemId; }

@@ -15,18 +15,11 @@ enum : DWORD {
 };
 enum : DWORD { kCloseAlt = 1, kCloseSpace = 2, kCloseEnter = 4, kCloseShift = 8 };
 enum : int {
-    kSourceFolders = 0,
-    kSourceFavourites = 1,
-    kSourceListFile = 127,
     kDeepestRoot = kDeepestLevel - 1,  // a root needs its own level and the one below it
     kMenuTextSize = 60,
     kDriveLabelOffset = 4,             // "(X) " then the label
 };
 enum : UINT { kTrackFlags = TPM_RIGHTBUTTON | TPM_VCENTERALIGN };
-
-HINSTANCE Instance() {
-    return launcher.windowClass.hInstance;
-}
 
 bool IsFavouritesKeyword(const char* text) {
     return text[0] == '-' && text[1] == 'V' && text[2] == 'F' && text[3] == '\0';

@@ -8,15 +8,11 @@
 // then fits as well. A longer text is cut on a character boundary: never between the two bytes
 // of a double-byte character.
 #include "core/routines.h"
+#include "core/text.h"
 
 static_assert(sizeof launcher.findData.cFileName - 1 == kMenuTextMax,
               "a name from a directory search is never cut");
 
-namespace {
-
-bool IsLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-}  // namespace
 
 int MenuTextLength(const char* text) {
     int length = 0;
@@ -50,4 +46,12 @@ BOOL ModifyMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, char* te
     BOOL done = ModifyMenuA(menu, position, flags, id, text);
     *end = kept;
     return done;
+}
+
+int ReadMenuItemText(HMENU menu, UINT position, char* text, int room) {
+    if (room < 1) return -1;
+    text[0] = '\0';
+    int length = GetMenuStringA(menu, position, text, room, MF_BYPOSITION);
+    text[room - 1] = '\0';
+    return length < room ? length : room - 1;
 }

@@ -12,9 +12,23 @@ int ComputeMenuMetrics(HWND window, HMENU menu);
 // the error mode.
 void PrepareLauncher(HINSTANCE instance, const char* argumentText);
 
-// src/core/path_levels.cpp
-// Selector 0..64 works on path; a larger selector is the address of another text.
+// src/core/path_levels.cpp: the one walker of path texts. Selector 0..61 cuts path at that level
+// (0 cuts like 1), 62 counts its separators, 63 finds its last one, 64 cuts its last component; a
+// larger selector is the address of another text, whose last component is cut. The calls below
+// say which; no caller passes a selector of its own.
 UINT_PTR PathLevels(UINT_PTR selector);
+enum : UINT_PTR { kPathLevelMax = 61, kPathCount = 62, kPathLastSeparator = 63, kPathCutLast = 64 };
+// Cuts path to the folder of `level` (its level-th separator becomes the terminator); nothing when
+// path has fewer separators.
+inline void CutPathAtLevel(int level) { PathLevels(static_cast<UINT_PTR>(level)); }
+// The separators of path after its first byte: its level less one.
+inline int CountSeparators() { return static_cast<int>(PathLevels(kPathCount)); }
+// The last separator of path, or null when it has none.
+inline char* LastSeparator() { return reinterpret_cast<char*>(PathLevels(kPathLastSeparator)); }
+// Cuts the last component of path (the separators it had before are returned).
+inline int CutPathToFolder() { return static_cast<int>(PathLevels(kPathCutLast)); }
+// The same for another text (never path): `text` becomes its folder.
+inline int CutToFolder(char* text) { return static_cast<int>(PathLevels(reinterpret_cast<UINT_PTR>(text))); }
 
 // src/core/listed_names.cpp: names as the system lists them, made usable where a path is used.
 enum : DWORD { kNameOfFile = 0, kNameOfFolder = FILE_ATTRIBUTE_DIRECTORY, kNameOfEither = 1 };
@@ -69,7 +83,13 @@ int RecordPick(int beep);
 DWORD PollKeyChord(DWORD chord);
 void SettleAfterLaunch(DWORD pauseMs);
 
-// src/sources/folder_menu.cpp: listMode is the next level's menu, or 0, 1 or 2.
+// src/sources/folder_menu.cpp. listMode is the menu the folder items open (any value above
+// kListFilesPass is a menu handle), or one of these.
+enum : UINT_PTR {
+    kListFilesOnly = 0,       // the files item: the folder's files only
+    kListFoldersAsItems = 1,  // at the deepest level: folders as plain items, with the files
+    kListFilesPass = 2,       // a folder without sub-folders: its files, as the files item would
+};
 int FillFolderMenu(HMENU menu, UINT_PTR listMode);
 
 // src/sources/network_menu.cpp
@@ -93,9 +113,15 @@ BOOL DriveAnswersInTime(char letter);
 // Ends the process; without the system libraries' clean-up while a query still runs.
 [[noreturn]] void EndProcess(UINT exitCode);
 
-// src/sources/list_files.cpp: target 0 (help file name), 1 (favourites file name), a menu to fill,
-// or (with a combo box) 2 or more to fill the program list.
+// src/sources/list_files.cpp. The target is one of these, or a menu to fill with the list.
+enum : UINT_PTR {
+    kListHelpFileName = 0,        // only the help file's name, in scratchText
+    kListFavouritesFileName = 1,  // only the favourites list file's name, in scratchText
+    kListProgramList = 4,         // with a combo box: fill it with the program list
+};
 char* LoadListFile(UINT_PTR target, HWND comboBox);
+// Frees the loaded list (its text block and its table); nothing when none is loaded.
+void FreeListTable(void);
 
 // src/launch/explorer_tree.cpp: 1 done, 0 stopped by Shift, -1 failed.
 int OpenOrCollect(char* text, char* from);
@@ -108,9 +134,11 @@ enum : UINT { kCompanionMessage = 0x8500, kCompanionWParam = 3 };
 // src/launch/program_dialog.cpp
 INT_PTR CALLBACK ProgramDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The dialog request passed to dialog 130.
+// The dialog request passed to dialog 130. The title offset is where the dialog's title starts in
+// its text of two titles.
+enum : DWORD { kTitleAskProgram = 0, kTitleAskParameters = 14 };
 struct DialogRequest {
-    DWORD titleOffset;  // 0: ask for a program; 14: ask for parameters
+    DWORD titleOffset;  // kTitleAskProgram or kTitleAskParameters
     char* text;         // the pick's text, shown in the path label
 };
 enum : int { kProgramDialogId = 130, kPathLabelId = 1001, kCommandBoxId = 1002 };

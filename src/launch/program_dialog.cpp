@@ -13,7 +13,6 @@ enum : DWORD {
     kChordCtrlUp = 0x00000011,     // waited for
 };
 enum : DWORD { kOkShift = 1, kOkCtrl = 2 };
-enum : UINT_PTR { kProgramList = 4 };  // LoadListFile: fill the combo box with the program list
 enum : int { kParameterTextSize = sizeof launcher.parameterText };
 
 HWND CommandBox() {
@@ -22,7 +21,7 @@ HWND CommandBox() {
 
 void InitDialog(HWND dialog, HWND commandBox, const DialogRequest* request) {
     launcher.menuReadiness = reinterpret_cast<INT_PTR>(commandBox);
-    LoadListFile(kProgramList, commandBox);
+    LoadListFile(kListProgramList, commandBox);
 
     // The titles lie one after the other; the offset chooses one. Any other offset asks for a program.
     DWORD offset = request->titleOffset < sizeof kDialogTitles ? request->titleOffset : 0;

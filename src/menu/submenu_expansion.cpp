@@ -5,6 +5,7 @@
 #include "system_api.h"
 
 #include "core/routines.h"
+#include "core/text.h"
 #include "texts.h"
 
 namespace {
@@ -18,13 +19,7 @@ enum : int {
 // Reads the text of the item at `position` into `text`, which has `room` bytes (at most `limit`
 // are asked for). Returns the length read, or -1 when there is no room at all.
 int ReadItemText(HMENU menu, DWORD position, char* text, int room, int limit) {
-    int bound = room < limit ? room : limit;
-    if (bound < 1) return -1;
-    text[0] = '\0';
-    int length = GetMenuStringA(menu, position, text, bound, MF_BYPOSITION);
-    // Wine fills the whole buffer without a terminator when it has to cut the text.
-    text[bound - 1] = '\0';
-    return length < bound ? length : bound - 1;
+    return ReadMenuItemText(menu, position, text, room < limit ? room : limit);
 }
 
 // Extends path by the text of the item at `position` of a deeper menu; the files item (its text

@@ -333,14 +333,14 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text, bool conv
     return n;
 }
 
-void FreeListTable() {
+}  // namespace
+
+void FreeListTable(void) {
     if (launcher.listTable == nullptr) return;
     GlobalFree(launcher.listTable[0]);
     GlobalFree(launcher.listTable);
     launcher.listTable = nullptr;
 }
-
-}  // namespace
 
 char* LoadListFile(UINT_PTR target, HWND comboBox) {
     bool comboMode = comboBox != nullptr;
