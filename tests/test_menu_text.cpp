@@ -93,8 +93,8 @@ protected:
         standin::AddFolder("C:\\Data");
         standin::AddFile("C:\\Data\\a.txt");
         launcher.rowsPerColumn = 20;
-        launcher.idleState = 0;
-        launcher.sourceKind = 1;
+        launcher.idleState = kIdlePolling;
+        launcher.sourceKind = kSourceFavourites;
         menu = launcher.levelMenus[1] = CreatePopupMenu();
     }
 
@@ -138,7 +138,7 @@ TEST_F(ListCaptionTest, ACaptionLineWithoutItsOwnPathIsBoundedToo) {
 TEST_F(ListCaptionTest, TheColumnBreakOfTheLastRootItemRewritesItWithTheBoundedCaption) {
     // At the root build, a last item in one of its column's last two rows gets a column break
     // through ModifyMenuA, with its caption once more.
-    launcher.idleState = -1;
+    launcher.idleState = kIdleUnmeasured;
     launcher.rowsPerColumn = 2;
     const std::string caption = Ascii(258) + kKanji + "tail";
     auto items = Build("*x\nC:\\Data\n*y\nC:\\Data\n*" + caption + "\nC:\\Data\\a.txt\n");
