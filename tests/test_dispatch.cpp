@@ -465,7 +465,7 @@ TEST_F(DispatchTest, ShiftTappedDuringTheCountingDropsThatPickFromTheText) {
 
 TEST_F(DispatchTest, CtrlOnAFolderOpensTheTree) {
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-    launcher.menuReadiness = -1;
+    SetPreviousFrontWindow(nullptr);  // no earlier front window
     Pick("C:\\Data", kCtrl);
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data)", "A EXPLORER (C:\\Data\\Sub)"}));
@@ -477,7 +477,7 @@ TEST_F(DispatchTest, CtrlOnAFolderOpensTheTree) {
 
 TEST_F(DispatchTest, AFailedTreeOpeningStopsEverythingAndShowsTheErrorBox) {
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-    launcher.menuReadiness = -1;
+    SetPreviousFrontWindow(nullptr);  // no earlier front window
     standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
     standin::SetClipboardText("before");
     Queue("C:\\Data\\a.txt", kShift);  // oldest: copied
@@ -513,7 +513,7 @@ TEST_F(DispatchTest, PicksNotReachedAfterAFailedTreeOpeningAreNotCopied) {
         SCOPED_TRACE(row.name);
         SetUp();  // a fresh machine for every row
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        launcher.menuReadiness = -1;
+        SetPreviousFrontWindow(nullptr);  // no earlier front window
         standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
         standin::SetClipboardText("before");
         Queue("C:\\Data\\a.txt", kShift);        // oldest: copied
@@ -552,7 +552,7 @@ TEST_F(DispatchTest, TheEndOfThePass) {
         SCOPED_TRACE(row.name);
         SetUp();  // a fresh machine for every row
         Pick("", row.flags);
-        launcher.sourceKind = 1;
+        launcher.sourceKind = kSourceFavourites;
 
         EXPECT_EQ(DispatchPicks(4), row.next);
         EXPECT_EQ(LaunchLines(), row.launches);
@@ -569,7 +569,7 @@ TEST_F(DispatchTest, TheEndOfThePass) {
         }
         if (row.next) {
             EXPECT_EQ(launcher.pickFlags, 0u);
-            EXPECT_EQ(launcher.sourceKind, 0);
+            EXPECT_EQ(launcher.sourceKind, kSourceFolders);
         }
     }
 }

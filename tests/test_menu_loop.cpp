@@ -44,7 +44,7 @@ protected:
 
     // Step A of a pass without the window: what BuildRootMenu expects.
     static void StartPass() {
-        launcher.idleState = -1;
+        launcher.idleState = kIdleUnmeasured;
         launcher.baseLevel = 0;
     }
 
@@ -202,23 +202,23 @@ TEST_F(MenuLoopTest, TheRootIsChosenFromWhatThePathNames) {
         bool separatorBeforeUp;  // for a root other than the drive list
     };
     const Row rows[] = {
-        {"a folder", "C:\\Windows", 0, 2, 2, "C:\\Windows", false},
-        {"a drive", "C:", 0, 1, 1, "C:", false},
-        {"a file: its folder", "C:\\Windows\\notepad.exe", 0, 2, 2, "C:\\Windows", false},
-        {"a folder named like a list", "C:\\Lists.TXT", 0, 2, 2, "C:\\Lists.TXT", false},
-        {"a file ending in t: its folder", "C:\\Windows\\setup.dat", 0, 2, 2, "C:\\Windows", false},
-        {"a list file named .txt alone", ".txt", 127, 1, 1, ".txt", true},
-        {"a list file", "C:\\Lists\\tools.txt", 127, 1, 1, "C:\\Lists\\tools.txt", true},
-        {"a list file in other case", "c:\\lists\\TOOLS.Txt", 127, 1, 1, "c:\\lists\\TOOLS.Txt", true},
-        {"the favourites", "-VF", 1, 1, 1, "-VF", true},
-        {"a missing server", "\\\\SRV", -1, 2, 2, "\\\\SRV", true},
-        {"the network", "\\", -1, 1, 1, "\\", true},
-        {"-vf: the drive list", "-vf", 0, 0, 0, "-vf", false},
-        {"-VF and more: the drive list", "-VFx", 0, 0, 0, "-VFx", false},
-        {"a missing path: the drive list", "C:\\Nope", 0, 0, 0, "C:\\Nope", false},
-        {"empty: the drive list", "", 0, 0, 0, "", false},
-        {"a folder that cannot be listed: the drive list", "C:\\Locked", 0, 0, 0, "C:\\Locked", false},
-        {"a missing network path that lists nothing: the drive list", "\\\\NONE", 0, 0, 0, "\\\\NONE", false},
+        {"a folder", "C:\\Windows", kSourceFolders, 2, 2, "C:\\Windows", false},
+        {"a drive", "C:", kSourceFolders, 1, 1, "C:", false},
+        {"a file: its folder", "C:\\Windows\\notepad.exe", kSourceFolders, 2, 2, "C:\\Windows", false},
+        {"a folder named like a list", "C:\\Lists.TXT", kSourceFolders, 2, 2, "C:\\Lists.TXT", false},
+        {"a file ending in t: its folder", "C:\\Windows\\setup.dat", kSourceFolders, 2, 2, "C:\\Windows", false},
+        {"a list file named .txt alone", ".txt", kSourceListFile, 1, 1, ".txt", true},
+        {"a list file", "C:\\Lists\\tools.txt", kSourceListFile, 1, 1, "C:\\Lists\\tools.txt", true},
+        {"a list file in other case", "c:\\lists\\TOOLS.Txt", kSourceListFile, 1, 1, "c:\\lists\\TOOLS.Txt", true},
+        {"the favourites", "-VF", kSourceFavourites, 1, 1, "-VF", true},
+        {"a missing server", "\\\\SRV", kSourceNetwork, 2, 2, "\\\\SRV", true},
+        {"the network", "\\", kSourceNetwork, 1, 1, "\\", true},
+        {"-vf: the drive list", "-vf", kSourceFolders, 0, 0, "-vf", false},
+        {"-VF and more: the drive list", "-VFx", kSourceFolders, 0, 0, "-VFx", false},
+        {"a missing path: the drive list", "C:\\Nope", kSourceFolders, 0, 0, "C:\\Nope", false},
+        {"empty: the drive list", "", kSourceFolders, 0, 0, "", false},
+        {"a folder that cannot be listed: the drive list", "C:\\Locked", kSourceFolders, 0, 0, "C:\\Locked", false},
+        {"a missing network path that lists nothing: the drive list", "\\\\NONE", kSourceFolders, 0, 0, "\\\\NONE", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -326,7 +326,7 @@ TEST_F(MenuLoopTest, AListRootShownAgainIsAListAgain) {
     for (const char* path : {"-VF", "C:\\Lists\\tools.txt"}) {
         SCOPED_TRACE(path);
         SetPath(path);
-        launcher.sourceKind = 0;
+        launcher.sourceKind = kSourceFolders;
         // A later pass: an item of the last pass was highlighted at level 3.
         launcher.hotLevel = 3;
         StartPass();
@@ -364,7 +364,7 @@ protected:
             EXPECT_EQ(launcher.levelMenus[level], nullptr) << "level " << level;
         }
         EXPECT_FALSE(IsWindow(launcher.toolWindow));
-        EXPECT_EQ(launcher.hotItemId, 0u);
+        EXPECT_EQ(ClipboardBytes(), 0u);
     }
 };
 
@@ -432,7 +432,7 @@ TEST_F(MenuPassTest, ARootAtTheDeepestLevelIsTornDownWithItsSubMenu) {
 // Every pass builds its root as a root, whatever the last pass left in the idle state: one row is
 // kept for "up one level", so 39 files under a limit of 40 show 38 and the count item.
 TEST_F(MenuPassTest, EveryRootIsBuiltWithTheRowForItsLastItem) {
-    for (int idleBefore : {-1, 0, 1}) {
+    for (int idleBefore : {kIdleUnmeasured, kIdlePolling, kIdleRightDown}) {
         SCOPED_TRACE(idleBefore);
         SetUp();
         char name[16];
@@ -520,7 +520,7 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
         SetUp();
         SetPath(row.root);
         // What the last dispatch may leave in the readiness cell: a window.
-        launcher.menuReadiness = 0x7654321;
+        SetPreviousFrontWindow(reinterpret_cast<HWND>(0x7654321));
         const DWORD shiftUp = standin::Now() + 5000;
         if (row.shiftHeld) standin::HoldKey(VK_SHIFT, 0, shiftUp);
         standin::ScriptMenu(row.steps);

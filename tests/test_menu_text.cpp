@@ -1,11 +1,14 @@
 // Texts put into menus are bounded: the bound itself (one byte below, at and above it, a
 // double-byte character straddling it), the texts handed to AppendMenuA and ModifyMenuA, the
-// caller's text left as it was, and the list-file captions (also the one a column break rewrites).
+// caller's text left as it was, and the list-file captions (also the one a column break rewrites);
+// an item's text read back stays terminated within its buffer.
 // Network names go through the same bound, but a name longer than it does not fit the 320-byte
 // record of the enumeration with the stand-in's provider name, so none reaches it here.
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "launcher_fixture.h"
 
 namespace {
@@ -80,6 +83,48 @@ TEST_F(MenuTextTest, AppendAndModifyHandTheBoundedTextToTheSystemAndKeepTheCalle
     }
 }
 
+// An item's text read back is terminated within its room, whether the system cuts a long text as
+// Windows does (terminated) or as Wine 8 does (the whole buffer filled, no terminator); nothing is
+// written at or beyond the room.
+TEST_F(MenuTextTest, AnItemTextReadBackIsTerminatedWithinItsRoom) {
+    struct Row {
+        const char* name;
+        UINT position;
+        int room;
+        int length;  // what ReadMenuItemText returns
+        const char* text;
+    };
+    const Row rows[] = {
+        {"room to spare", 0, 20, 8, "Sentinel"},
+        {"room for the text and its terminator", 0, 9, 8, "Sentinel"},
+        {"one byte short", 0, 8, 7, "Sentine"},
+        {"room for the terminator only", 0, 1, 0, ""},
+        {"no such item", 5, 20, 0, ""},
+        {"no room at all", 0, 0, -1, nullptr},
+    };
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 0x8600, "Sentinel"));
+    for (bool wine : {false, true}) {
+        standin::CutMenuTextsLikeWine(wine);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (wine ? ", cut as Wine cuts" : ", cut as Windows cuts"));
+            char buffer[32];
+            for (char& c : buffer) c = '~';
+
+            EXPECT_EQ(row.length, ReadMenuItemText(menu, row.position, buffer, row.room));
+            for (int i = row.room; i < static_cast<int>(sizeof buffer); ++i) {
+                ASSERT_EQ('~', buffer[i]) << "byte " << i << " is beyond the room";
+            }
+            if (row.text) {
+                const void* end = std::memchr(buffer, '\0', static_cast<size_t>(row.room));
+                ASSERT_NE(nullptr, end) << "no terminator within the room";
+                EXPECT_EQ(std::string(row.text), std::string(buffer));
+            }
+        }
+    }
+    DestroyMenu(menu);
+}
+
 // ---- List-file captions ---------------------------------------------------------------------------
 
 class ListCaptionTest : public LauncherTest {
@@ -93,8 +138,8 @@ protected:
         standin::AddFolder("C:\\Data");
         standin::AddFile("C:\\Data\\a.txt");
         launcher.rowsPerColumn = 20;
-        launcher.idleState = 0;
-        launcher.sourceKind = 1;
+        launcher.idleState = kIdlePolling;
+        launcher.sourceKind = kSourceFavourites;
         menu = launcher.levelMenus[1] = CreatePopupMenu();
     }
 
@@ -138,7 +183,7 @@ TEST_F(ListCaptionTest, ACaptionLineWithoutItsOwnPathIsBoundedToo) {
 TEST_F(ListCaptionTest, TheColumnBreakOfTheLastRootItemRewritesItWithTheBoundedCaption) {
     // At the root build, a last item in one of its column's last two rows gets a column break
     // through ModifyMenuA, with its caption once more.
-    launcher.idleState = -1;
+    launcher.idleState = kIdleUnmeasured;
     launcher.rowsPerColumn = 2;
     const std::string caption = Ascii(258) + kKanji + "tail";
     auto items = Build("*x\nC:\\Data\n*y\nC:\\Data\n*" + caption + "\nC:\\Data\\a.txt\n");

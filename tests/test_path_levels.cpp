@@ -28,44 +28,44 @@ struct Row {
 const std::string kTable = "C:\\\x95\\";  // C:\表: the trail byte of 表 is 0x5C
 
 const std::vector<Row> kRows = {
-    {"drive: count", "C:", 62, Expect::Count, 0, "C:"},
-    {"drive: no last separator", "C:", 63, Expect::Null, 0, "C:"},
-    {"drive: nothing to cut", "C:", 64, Expect::Count, 0, "C:"},
+    {"drive: count", "C:", kPathCount, Expect::Count, 0, "C:"},
+    {"drive: no last separator", "C:", kPathLastSeparator, Expect::Null, 0, "C:"},
+    {"drive: nothing to cut", "C:", kPathCutLast, Expect::Count, 0, "C:"},
     {"drive: level 1 not attained", "C:", 1, Expect::Count, 0, "C:"},
     {"cut at level 2", "C:\\Tools\\Bin", 2, Expect::Address, 8, "C:\\Tools"},
     {"level 5 not attained", "C:\\Tools\\Bin", 5, Expect::Count, 2, "C:\\Tools\\Bin"},
     {"selector 0 cuts like 1", "C:\\Tools\\Bin", 0, Expect::Address, 2, "C:"},
     {"selector 1", "C:\\Tools\\Bin", 1, Expect::Address, 2, "C:"},
-    {"cut last of a trailing separator", "C:\\Tools\\", 64, Expect::Count, 2, "C:\\Tools"},
-    {"trailing separator is the last", "C:\\Tools\\", 63, Expect::Address, 8, "C:\\Tools\\"},
-    {"cut last component", "C:\\Tools\\Bin", 64, Expect::Count, 2, "C:\\Tools"},
-    {"lone backslash: not a separator", "\\", 63, Expect::Null, 0, "\\"},
-    {"lone backslash stays", "\\", 64, Expect::Count, 0, "\\"},
-    {"lone backslash: count", "\\", 62, Expect::Count, 0, "\\"},
-    {"share: count", "\\\\server\\share", 62, Expect::Count, 2, "\\\\server\\share"},
+    {"cut last of a trailing separator", "C:\\Tools\\", kPathCutLast, Expect::Count, 2, "C:\\Tools"},
+    {"trailing separator is the last", "C:\\Tools\\", kPathLastSeparator, Expect::Address, 8, "C:\\Tools\\"},
+    {"cut last component", "C:\\Tools\\Bin", kPathCutLast, Expect::Count, 2, "C:\\Tools"},
+    {"lone backslash: not a separator", "\\", kPathLastSeparator, Expect::Null, 0, "\\"},
+    {"lone backslash stays", "\\", kPathCutLast, Expect::Count, 0, "\\"},
+    {"lone backslash: count", "\\", kPathCount, Expect::Count, 0, "\\"},
+    {"share: count", "\\\\server\\share", kPathCount, Expect::Count, 2, "\\\\server\\share"},
     {"share: cut at level 2", "\\\\server\\share", 2, Expect::Address, 8, "\\\\server"},
-    {"double-backslash: the second counts", "\\\\", 63, Expect::Address, 1, "\\\\"},
-    {"trail 0x5C: count", kTable, 62, Expect::Count, 1, kTable},
-    {"trail 0x5C: last separator", kTable, 63, Expect::Address, 2, kTable},
+    {"double-backslash: the second counts", "\\\\", kPathLastSeparator, Expect::Address, 1, "\\\\"},
+    {"trail 0x5C: count", kTable, kPathCount, Expect::Count, 1, kTable},
+    {"trail 0x5C: last separator", kTable, kPathLastSeparator, Expect::Address, 2, kTable},
     {"trail 0x5C: never cut at a level", kTable, 2, Expect::Count, 1, kTable},
-    {"trail 0x5C: cut last keeps the character out", kTable, 64, Expect::Count, 1, "C:"},
+    {"trail 0x5C: cut last keeps the character out", kTable, kPathCutLast, Expect::Count, 1, "C:"},
     {"lead bytes at the range ends take a 0x5C trail",
-     "C:\x81\\\x9F\\\xE0\\\xFC\\", 62, Expect::Count, 0, "C:\x81\\\x9F\\\xE0\\\xFC\\"},
+     "C:\x81\\\x9F\\\xE0\\\xFC\\", kPathCount, Expect::Count, 0, "C:\x81\\\x9F\\\xE0\\\xFC\\"},
     {"bytes next to the lead ranges are single",
-     "C:\x80\\\xA0\\\xDF\\\xFD\\", 62, Expect::Count, 4, "C:\x80\\\xA0\\\xDF\\\xFD\\"},
-    {"half-width katakana are single bytes", "C:\\\xB1\\b", 64, Expect::Count, 2, "C:\\\xB1"},
-    {"the first byte is never a lead byte", "\x81\\a", 62, Expect::Count, 1, "\x81\\a"},
-    {"lead byte before the terminator", "C:\\a\x81", 62, Expect::Count, 1, "C:\\a\x81"},
-    {"lead byte before the terminator, cut", "C:\\a\x81", 64, Expect::Count, 1, "C:"},
-    {"lead byte before the terminator, last", "C:\\a\x81", 63, Expect::Address, 2, "C:\\a\x81"},
-    {"empty: count", "", 62, Expect::Count, 0, ""},
+     "C:\x80\\\xA0\\\xDF\\\xFD\\", kPathCount, Expect::Count, 4, "C:\x80\\\xA0\\\xDF\\\xFD\\"},
+    {"half-width katakana are single bytes", "C:\\\xB1\\b", kPathCutLast, Expect::Count, 2, "C:\\\xB1"},
+    {"the first byte is never a lead byte", "\x81\\a", kPathCount, Expect::Count, 1, "\x81\\a"},
+    {"lead byte before the terminator", "C:\\a\x81", kPathCount, Expect::Count, 1, "C:\\a\x81"},
+    {"lead byte before the terminator, cut", "C:\\a\x81", kPathCutLast, Expect::Count, 1, "C:"},
+    {"lead byte before the terminator, last", "C:\\a\x81", kPathLastSeparator, Expect::Address, 2, "C:\\a\x81"},
+    {"empty: count", "", kPathCount, Expect::Count, 0, ""},
     {"empty: level", "", 5, Expect::Count, 0, ""},
     {"empty: level 0", "", 0, Expect::Count, 0, ""},
-    {"empty: last separator", "", 63, Expect::Null, 0, ""},
-    {"empty: cut last", "", 64, Expect::Count, 0, ""},
-    {"level 61 is the deepest cut", "a" + std::string(70, '\\'), 61, Expect::Address, 61,
+    {"empty: last separator", "", kPathLastSeparator, Expect::Null, 0, ""},
+    {"empty: cut last", "", kPathCutLast, Expect::Count, 0, ""},
+    {"level 61 is the deepest cut", "a" + std::string(70, '\\'), kPathLevelMax, Expect::Address, 61,
      "a" + std::string(60, '\\')},
-    {"62 counts, never cuts", "a" + std::string(70, '\\'), 62, Expect::Count, 70,
+    {"62 counts, never cuts", "a" + std::string(70, '\\'), kPathCount, Expect::Count, 70,
      "a" + std::string(70, '\\')},
     {"another text: cut last", "C:\\Data\\file.txt", kOwnText, Expect::Count, 2, "C:\\Data"},
     {"another text: no separator", "file.txt", kOwnText, Expect::Count, 0, "file.txt"},
@@ -109,7 +109,7 @@ TEST_F(PathLevelsTest, TableOfSelectorsAndTexts) {
         }
         // 64 and the address of a text are the same operation; the text of its own sits at the very
         // end of a heap block, so a read past its terminator is an error under AddressSanitizer.
-        if (row.selector == 64 || row.selector == kOwnText) {
+        if (row.selector == kPathCutLast || row.selector == kOwnText) {
             std::unique_ptr<char[]> block(new char[row.text.size() + 1]);
             std::memcpy(block.get(), row.text.c_str(), row.text.size() + 1);
             SetPath("path stays\\as it is");
@@ -124,7 +124,7 @@ TEST_F(PathLevelsTest, TableOfSelectorsAndTexts) {
 // however many separators it has.
 TEST_F(PathLevelsTest, CountAndLastSeparatorNeverChangeTheText) {
     const std::string deep = "C:\\" + std::string(100, 'a') + "\\b\\c\\d\\e\\f";
-    for (UINT_PTR selector : {UINT_PTR{62}, UINT_PTR{63}}) {
+    for (UINT_PTR selector : {UINT_PTR{kPathCount}, UINT_PTR{kPathLastSeparator}}) {
         SCOPED_TRACE(selector);
         SetPath(deep);
         PathLevels(selector);
@@ -136,7 +136,7 @@ TEST_F(PathLevelsTest, CountAndLastSeparatorNeverChangeTheText) {
 TEST_F(PathLevelsTest, RepeatedCutsWalkUpTheFolders) {
     SetPath("C:\\A\\\x95\\B\\C");  // the trail 0x5C of 表 is part of the name "表B"
     std::vector<std::string> seen;
-    while (PathLevels(64) > 0) seen.push_back(launcher.path);
+    while (CutPathToFolder() > 0) seen.push_back(launcher.path);
     EXPECT_EQ(seen, (std::vector<std::string>{"C:\\A\\\x95\\B", "C:\\A", "C:"}));
     EXPECT_STREQ(launcher.path, "C:");
 }

@@ -200,7 +200,7 @@ TEST_F(StartupTest, EstimatedMetrics) {
         standin::SetMenuCheckHeight(row.checkHeight);
         launcher.rowsPerColumn = -7;
         launcher.maxItems = -7;
-        EXPECT_EQ(ComputeMenuMetrics(nullptr, nullptr), 0);
+        EXPECT_EQ(ComputeMenuMetrics(nullptr, nullptr), kIdlePolling);
         EXPECT_EQ(launcher.rowsPerColumn, row.rows);
         EXPECT_EQ(launcher.maxItems, row.maxItems);
     }
@@ -254,16 +254,16 @@ protected:
 TEST_F(MeasuringTest, MeasuredMetrics) {
     struct Row { const char* name; int itemHeight; int result, rows, maxItems; };
     const Row rows[] = {
-        {"19 pixels per item", 19, 0, 40, 240},
-        {"18 pixels per item", 18, 0, 42, 252},
-        {"a height of 0 is a failure", 0, -1, 42, 252},
-        {"a negative height is a failure", -3, -1, 42, 252},
+        {"19 pixels per item", 19, kIdlePolling, 40, 240},
+        {"18 pixels per item", 18, kIdlePolling, 42, 252},
+        {"a height of 0 is a failure", 0, kIdleUnmeasured, 42, 252},
+        {"a negative height is a failure", -3, kIdleUnmeasured, 42, 252},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
         standin::SetScreenSize(1024, 768);
-        ASSERT_EQ(ComputeMenuMetrics(nullptr, nullptr), 0);  // the estimate, 42 and 252
+        ASSERT_EQ(ComputeMenuMetrics(nullptr, nullptr), kIdlePolling);  // the estimate, 42 and 252
         Measurement m = MeasureInLoop(row.itemHeight);
         EXPECT_EQ(m.result, row.result);
         EXPECT_EQ(m.rows, row.rows);
@@ -276,7 +276,7 @@ TEST_F(StartupTest, MeasuringAMenuThatIsNotShownFailsAndKeepsTheValues) {
     launcher.maxItems = 240;
     HMENU menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, 0x8600, "a.txt");
-    EXPECT_EQ(ComputeMenuMetrics(nullptr, menu), -1);
+    EXPECT_EQ(ComputeMenuMetrics(nullptr, menu), kIdleUnmeasured);
     EXPECT_EQ(launcher.rowsPerColumn, 40);
     EXPECT_EQ(launcher.maxItems, 240);
     DestroyMenu(menu);

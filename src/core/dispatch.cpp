@@ -13,7 +13,6 @@ enum : DWORD {
     kLaunchMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_DOENVSUBST | SEE_MASK_FLAG_NO_UI,
     kSettleAfterEach = 192,
     kSettleAtEnd = 127,
-    kWritePass = 0x80000000,  // in hotItemFlags: OpenOrCollect writes the clipboard text
     // Another program may hold the clipboard open for a moment (a clipboard manager, a remote-desktop
     // client copying it): opening is tried again every 25 ms for one second before the copy fails.
     kClipboardRetryMs = 25,
@@ -75,7 +74,7 @@ void SetWorkingFolder(const char* text) {
     int i = 0;
     for (; i < MAX_PATH - 1 && text[i] != '\0'; ++i) folder[i] = text[i];
     folder[i] = '\0';
-    PathLevels(reinterpret_cast<UINT_PTR>(folder));
+    CutToFolder(folder);
 }
 
 // A typed command line for a document: 'program;before;after'. The program is the text up to the
@@ -129,6 +128,22 @@ void FillLaunchInfo(const char* file, const char* parameters) {
     info.nShow = SW_SHOWNORMAL;
 }
 
+// What dialog 130 was answered with, in parameterText.
+enum class Answer { None, Parameters, Program };
+
+// NonConvert or F2: dialog 130 asks for the parameters of a program, or for the program (a typed
+// command line) to open a document with.
+Answer AskProgramOrParameters(char* text) {
+    DialogRequest request;
+    request.titleOffset = IsProgram(text) ? kTitleAskParameters : kTitleAskProgram;
+    request.text = text;
+    INT_PTR result = DialogBoxParamA(Instance(), MAKEINTRESOURCEA(kProgramDialogId), nullptr, ProgramDialogProc,
+                                     reinterpret_cast<LPARAM>(&request));
+    // 0: cancelled, or the program list was opened; -1: the dialog could not be created.
+    if (result != reinterpret_cast<INT_PTR>(launcher.parameterText)) return Answer::None;
+    return request.titleOffset == kTitleAskParameters ? Answer::Parameters : Answer::Program;
+}
+
 // Starts a file, a program or Open With for one pick (dialog 130 first with NonConvert or F2).
 // Returns false when the pick is skipped.
 bool LaunchWithShell(char* text, DWORD flags) {
@@ -138,14 +153,9 @@ bool LaunchWithShell(char* text, DWORD flags) {
     bool document = false;
 
     if (flags & kPickAsk) {
-        DialogRequest request;
-        request.titleOffset = IsProgram(text) ? kTitleAskParameters : kTitleAskProgram;
-        request.text = text;
-        INT_PTR result = DialogBoxParamA(Instance(), MAKEINTRESOURCEA(kProgramDialogId), nullptr,
-                                         ProgramDialogProc, reinterpret_cast<LPARAM>(&request));
-        // 0: cancelled, or the program list was opened; -1: the dialog could not be created.
-        if (result != reinterpret_cast<INT_PTR>(launcher.parameterText)) return false;
-        if (request.titleOffset == kTitleAskParameters) {
+        Answer answer = AskProgramOrParameters(text);
+        if (answer == Answer::None) return false;
+        if (answer == Answer::Parameters) {
             parameters = launcher.parameterText;
         } else {
             document = true;
@@ -176,6 +186,36 @@ bool LaunchWithShell(char* text, DWORD flags) {
     return true;
 }
 
+// Ctrl: a file is shown selected in its folder; a folder opens with every folder below it, unless
+// Shift made the pick a copy of that tree. Returns false when the tree opening failed.
+bool OpenWithCtrl(char* text, DWORD flags, PathKind kind, bool& launched) {
+    if (kind == PathKind::File) {
+        ShowSelected(text);
+        launched = true;
+    } else if (!(flags & kPickShift)) {
+        if (OpenOrCollect(text, text) < 0) {
+            launcher.pickFlags = kPickFailedTree;
+            launched = true;
+            return false;
+        }
+        SettleAfterLaunch(kSettleAfterEach);
+        launched = true;
+    }
+    return true;
+}
+
+// A folder, a drive, a network name: Explorer, with its folder tree for F3. The network root "\"
+// is opened by the name of the shell's network folder.
+void OpenFolder(char* text, DWORD flags) {
+    const char* parameters = text;
+    if (flags & kPickTree) {
+        parameters = WritePrefix(text, kTreePrefix, sizeof kTreePrefix - 1);
+    } else if (text[0] == '\\' && text[1] == '\0') {
+        LoadStringA(Instance(), kStringNetworkPlaces, text, kShellFolderTextSize);
+    }
+    LaunchExplorer(parameters);
+}
+
 // Step by step for one slot; returns false when the slot loop is to stop (a failed tree opening).
 bool DispatchSlot(SelectionSlot& slot, bool& launched) {
     char* text = slot.text;
@@ -201,36 +241,15 @@ bool DispatchSlot(SelectionSlot& slot, bool& launched) {
         }
     }
 
-    if (flags & kPickCtrl) {
-        if (kind == PathKind::File) {
-            ShowSelected(text);
-            launched = true;
-        } else if (!(flags & kPickShift)) {
-            if (OpenOrCollect(text, text) < 0) {
-                launcher.pickFlags = kPickFailedTree;
-                launched = true;
-                return false;
-            }
-            SettleAfterLaunch(kSettleAfterEach);
-            launched = true;
-        }
-        return true;
-    }
+    if (flags & kPickCtrl) return OpenWithCtrl(text, flags, kind, launched);
     if (flags & kPickShift) return true;  // only copied
 
     if (kind != PathKind::File && !(flags & (kPickAsk | kPickOpenWith))) {
-        const char* parameters = text;
-        if (flags & kPickTree) {
-            parameters = WritePrefix(text, kTreePrefix, sizeof kTreePrefix - 1);
-        } else if (text[0] == '\\' && text[1] == '\0') {
-            LoadStringA(Instance(), kStringNetworkPlaces, text, kShellFolderTextSize);
-        }
-        LaunchExplorer(parameters);
+        OpenFolder(text, flags);
         launched = true;
-        return true;
+    } else if (LaunchWithShell(text, flags)) {
+        launched = true;
     }
-
-    if (LaunchWithShell(text, flags)) launched = true;
     return true;
 }
 
@@ -244,42 +263,24 @@ bool OpenClipboardSoon() {
     return true;
 }
 
-// The clipboard text of every copy pick, in a block sized by the counting passes. While writing,
-// hotItemId holds the bytes left in the block: OpenOrCollect never writes beyond it. Only the slots
-// from 4 down to `lowestSlot` were reached by the slot loop, so only they were counted.
-void PutPathsOnClipboard(int lowestSlot) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, launcher.hotItemId);
-    if (!block) return;
-    char* start = static_cast<char*>(GlobalLock(block));
-    if (!start) {
-        GlobalFree(block);
-        return;
-    }
-    start[0] = '\0';
-    launcher.hotLevel = reinterpret_cast<INT_PTR>(start);
-
-    bool interrupted = false;
-    for (int k = 4; k >= lowestSlot; --k) {
+// The write pass: the text of every copy pick, at ClipboardCursor(). Only the slots from the oldest
+// down to `lowestSlot` were reached by the slot loop, so only they were counted. Returns false when
+// Shift (or a tree that grew since it was counted) stopped the writing.
+bool WriteCopiedPaths(int lowestSlot) {
+    for (int k = kOldestSlot; k >= lowestSlot; --k) {
         SelectionSlot& slot = launcher.slots[k];
         if (!slot.text || slot.text[0] == '\0' || slot.flags >= kPickOpenWith || !(slot.flags & kPickShift)) {
             continue;
         }
-        launcher.hotItemFlags = slot.flags | kWritePass;
-        if (OpenOrCollect(slot.text, slot.text) <= 0) {
-            interrupted = true;
-            break;
-        }
+        launcher.hotItemFlags = slot.flags | kCollectWritePass;
+        if (OpenOrCollect(slot.text, slot.text) <= 0) return false;
     }
+    return true;
+}
 
-    char* end = reinterpret_cast<char*>(launcher.hotLevel);
-    if (end > start) end[-2] = '\0';  // the last line break goes; its CR becomes the terminator
-    bool empty = start[0] == '\0';
-    GlobalUnlock(block);
-
-    if (interrupted || empty) {
-        GlobalFree(block);
-        return;
-    }
+// Gives the written block to the clipboard, which owns it from then on; the block is freed when
+// the clipboard does not take it.
+void HandToClipboard(HGLOBAL block) {
     if (!OpenClipboardSoon()) {
         // The clipboard keeps its old text; the person hears that the copy did not happen.
         GlobalFree(block);
@@ -294,8 +295,35 @@ void PutPathsOnClipboard(int lowestSlot) {
     CloseClipboard();  // the clipboard owns the block
 }
 
+// The clipboard text of every copy pick, in a block sized by the counting passes. While writing,
+// ClipboardBytes() holds the bytes left in the block: OpenOrCollect never writes beyond it.
+void PutPathsOnClipboard(int lowestSlot) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, ClipboardBytes());
+    if (!block) return;
+    char* start = static_cast<char*>(GlobalLock(block));
+    if (!start) {
+        GlobalFree(block);
+        return;
+    }
+    start[0] = '\0';
+    SetClipboardCursor(start);
+
+    bool written = WriteCopiedPaths(lowestSlot);
+
+    char* end = ClipboardCursor();
+    if (end > start) end[-2] = '\0';  // the last line break goes; its CR becomes the terminator
+    bool empty = start[0] == '\0';
+    GlobalUnlock(block);
+
+    if (!written || empty) {
+        GlobalFree(block);
+        return;
+    }
+    HandToClipboard(block);
+}
+
 void FreePassBlocks() {
-    for (int k = 4; k >= 1; --k) {
+    for (int k = kOldestSlot; k >= 1; --k) {
         SelectionSlot& slot = launcher.slots[k];
         if (slot.text) {
             GlobalFree(static_cast<HGLOBAL>(slot.text - kPrefixRoom));
@@ -315,7 +343,7 @@ void OpenWithShell(const char* file) {
 // comes with the program, so F1 never ends the program without a word. The file is looked for
 // first, so that a missing one never brings up the shell's own error box.
 void OpenHelpFile() {
-    LoadListFile(0, nullptr);
+    LoadListFile(kListHelpFileName, nullptr);
     const char* file = launcher.scratchText;
     if (GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES) {
         HINSTANCE result = ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL);
@@ -329,30 +357,35 @@ void OpenHelpFile() {
     MessageBoxA(nullptr, text, kToolClassName, MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND);
 }
 
+// The requests of the favourites item, a pick of the item itself: with Shift and a long press the
+// menu again, with Shift My Computer, with Ctrl the favourites list file, else the about box. A
+// failed tree opening carries the item's bit as well and shows the error box. TRUE for the next pass.
+BOOL AnswerFavouritesItem(DWORD flags) {
+    if ((flags & (kPickShift | kPickAsk)) == (kPickShift | kPickAsk)) {
+        // The menu again: the drive list the item belongs to. path may still name the drive
+        // whose menu was opened last.
+        launcher.path[0] = '\0';
+        return TRUE;
+    }
+    if (flags & kPickShift) {
+        LoadStringA(Instance(), kStringMyComputer, launcher.itemText, kShellFolderTextSize);
+        ShellExecuteA(nullptr, nullptr, kExplorerProgram, launcher.itemText, nullptr, SW_SHOWNORMAL);
+    } else if (flags & kPickCtrl) {
+        LoadListFile(kListFavouritesFileName, nullptr);
+        OpenWithShell(launcher.scratchText);
+    } else {
+        bool failed = flags >= kPickFailedTree;
+        UINT icon = failed ? MB_ICONWARNING : MB_ICONINFORMATION;
+        LoadStringA(Instance(), failed ? kStringErrorBox : kStringAboutBox, launcher.itemText, kMessageTextSize);
+        MessageBoxA(nullptr, launcher.itemText, kToolClassName, icon | MB_SYSTEMMODAL | MB_SETFOREGROUND);
+    }
+    return FALSE;
+}
+
 // The end-of-pass requests; returns TRUE for the next pass.
 BOOL FinishPass() {
     DWORD flags = launcher.pickFlags;
-    if (flags & kPickFavourites) {
-        if ((flags & (kPickShift | kPickAsk)) == (kPickShift | kPickAsk)) {
-            // The menu again: the drive list the item belongs to. path may still name the drive
-            // whose menu was opened last.
-            launcher.path[0] = '\0';
-            return TRUE;
-        }
-        if (flags & kPickShift) {
-            LoadStringA(Instance(), kStringMyComputer, launcher.itemText, kShellFolderTextSize);
-            ShellExecuteA(nullptr, nullptr, kExplorerProgram, launcher.itemText, nullptr, SW_SHOWNORMAL);
-        } else if (flags & kPickCtrl) {
-            LoadListFile(1, nullptr);
-            OpenWithShell(launcher.scratchText);
-        } else {
-            bool failed = flags >= kPickFailedTree;
-            UINT icon = failed ? MB_ICONWARNING : MB_ICONINFORMATION;
-            LoadStringA(Instance(), failed ? kStringErrorBox : kStringAboutBox, launcher.itemText, kMessageTextSize);
-            MessageBoxA(nullptr, launcher.itemText, kToolClassName, icon | MB_SYSTEMMODAL | MB_SETFOREGROUND);
-        }
-        return FALSE;
-    }
+    if (flags & kPickFavourites) return AnswerFavouritesItem(flags);
     if (flags & kPickShowAgain) return TRUE;
     if (flags & kPickHelp) OpenHelpFile();
     return FALSE;
@@ -362,7 +395,7 @@ BOOL FinishPass() {
 
 BOOL DispatchPicks(int dispatchStart) {
     bool launched = false;
-    if (dispatchStart > 4) dispatchStart = 4;  // there are five slots
+    if (dispatchStart > kOldestSlot) dispatchStart = kOldestSlot;
     int lowestSlot = 0;  // a failed tree opening leaves the slots below it unhandled
     for (int k = dispatchStart; k >= 0; --k) {
         if (!DispatchSlot(launcher.slots[k], launched)) {
@@ -371,13 +404,13 @@ BOOL DispatchPicks(int dispatchStart) {
         }
     }
 
-    if (launcher.hotItemId != 0) PutPathsOnClipboard(lowestSlot);
+    if (ClipboardBytes() != 0) PutPathsOnClipboard(lowestSlot);
     FreePassBlocks();
     if (launched) SettleAfterLaunch(kSettleAtEnd);
 
     BOOL nextPass = FinishPass();
     if (nextPass) {
-        launcher.sourceKind = 0;
+        launcher.sourceKind = kSourceFolders;
         launcher.pickFlags = 0;
     }
     return nextPass;

@@ -17,6 +17,8 @@ enum : UINT {
     kIdListItemLast = 0x85FF,
     kIdFileBase = 0x8600,         // file n of a folder menu: + its position
 };
+// In expandedItemId: no item; no sub-menu is open for the highlight and no plain item is highlighted.
+enum : DWORD { kNothingExpanded = 0xFFFFFFFF };
 
 // Pick-flag bits: pickFlags and the flag word of every queued slot.
 enum : DWORD {
@@ -99,6 +101,8 @@ struct SelectionSlot {
     char* text;
     DWORD flags;
 };
+// slots[0] is the current pick; the queued picks follow, the oldest in kOldestSlot.
+enum : int { kSlotCount = 5, kOldestSlot = kSlotCount - 1 };
 
 struct LauncherState {
     // Scratch text; during dispatch it holds launchInfo, the record of a launch.
@@ -125,7 +129,7 @@ struct LauncherState {
     DWORD pressTick;
     char** listTable;  // [0] the text block, [n + 1] the path of list item n
     union {
-        SelectionSlot slots[5];
+        SelectionSlot slots[kSlotCount];
         struct {
             char* currentPickText;  // always path
             DWORD pickFlags;        // the flag word of slots[0]
@@ -165,6 +169,10 @@ extern LauncherState launcher;
 
 // The program's module: the instance the window class was registered with.
 inline HINSTANCE Instance() { return launcher.windowClass.hInstance; }
+
+// sourceKind: the level-1 branch shows a list (the favourites, a list file) or a folder opened from
+// one, whose level less one it holds.
+inline bool SourceIsList() { return launcher.sourceKind > kSourceFolders; }
 
 // idleState: a pick that closes the menu (left or right button), and which button it was.
 inline bool IsClosingPick() { return launcher.idleState >= kIdleClosing; }

@@ -7,6 +7,7 @@
 #include "system_api.h"
 
 #include "core/routines.h"
+#include "core/text.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ bool SameBytes(const char* a, const char* b) {
     }
     return *a == *b;
 }
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // A spelling that no name can hold: '?' (what stands for a character the code page lacks) or
 // another character a name may not contain, '\' included, which the look-alike of the yen sign
@@ -60,9 +59,7 @@ bool ShownTwice(HMENU menu, const char* name) {
     int shown = 0;
     int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
-        text[0] = '\0';
-        GetMenuStringA(menu, static_cast<UINT>(i), text, MAX_PATH, MF_BYPOSITION);
-        text[MAX_PATH - 1] = '\0';  // Wine leaves a cut text unterminated
+        ReadMenuItemText(menu, static_cast<UINT>(i), text, MAX_PATH);
         if (SameBytes(text, name) && ++shown > 1) return true;
     }
     return false;

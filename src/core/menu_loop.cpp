@@ -9,10 +9,9 @@
 
 namespace {
 
-enum : DWORD {
-    kChordCloseKeys = 0x100D2012,   // Alt 1, Space 2, Enter 4, Shift 8; polled
-    kChordModifiersUp = 0x00101112  // Alt, Ctrl, Shift; waited for
-};
+constexpr DWORD kChordCloseKeys = KeyChord(kChordPolled, VK_MENU, VK_SPACE, VK_RETURN, VK_SHIFT);
+constexpr DWORD kChordModifiersUp = KeyChord(kChordWaited, VK_MENU, VK_CONTROL, VK_SHIFT);
+// The bits of kChordCloseKeys's result: its keys in their order.
 enum : DWORD { kCloseAlt = 1, kCloseSpace = 2, kCloseEnter = 4, kCloseShift = 8 };
 enum : int {
     kDeepestRoot = kDeepestLevel - 1,  // a root needs its own level and the one below it
@@ -41,10 +40,6 @@ bool PathStartsWith(const char* keyword) {
     return true;
 }
 
-int SeparatorCount() {
-    return static_cast<int>(PathLevels(62));
-}
-
 // Decides from path what the root shows: sets sourceKind and openLevel (0: the drive list), and cuts
 // path to the folder of a file that is not a list.
 void ChooseRoot() {
@@ -60,10 +55,10 @@ void ChooseRoot() {
                 launcher.openLevel = 1;
             } else {
                 // The file's folder: the count of separators before the cut is the folder's level.
-                launcher.openLevel = static_cast<int>(PathLevels(64));
+                launcher.openLevel = CutPathToFolder();
             }
         } else if (attributes != INVALID_FILE_ATTRIBUTES || path[0] == '\\') {
-            launcher.openLevel = SeparatorCount() + 1;
+            launcher.openLevel = CountSeparators() + 1;
         } else {
             launcher.openLevel = 0;
         }
@@ -78,13 +73,33 @@ void ChooseRoot() {
 
     // A list root is built as a list only while no item has been highlighted yet (hotLevel 0);
     // hotLevel survives from an earlier pass, so a list shown again shows the list once more.
-    if (launcher.sourceKind > 0) launcher.hotLevel = 0;
+    if (SourceIsList()) launcher.hotLevel = 0;
+}
+
+// The label of a drive's item, written after "(X) " in itemText: its volume label, or else the name
+// of its type. Returns the item's flags: grayed when the volume cannot be read by the deadline.
+UINT LabelDrive(char letter, UINT type, DWORD deadline) {
+    char* label = launcher.itemText + kDriveLabelOffset;
+    UINT flags = MF_POPUP;
+    UINT labelId = type;
+    label[0] = '\0';
+    if (IsFloppyDrive(letter, type)) {
+        // A floppy drive: no volume query (it would spin the drive up), never grayed.
+        labelId = kStringFloppyLabel;
+    } else if (TakeVolumeLabel(letter, deadline, label) != kAnswerReadable) {
+        flags |= MF_GRAYED;
+        label[0] = '\0';  // whatever a failed query left there is no label
+    }
+    // The type names have the drive types as their ids; other types get no name.
+    if (label[0] == '\0' && labelId <= kStringRamDiskLabel) {
+        LoadStringA(Instance(), labelId, label, kMenuTextSize);
+    }
+    return flags;
 }
 
 // Appends one item per drive from A to Z, '(X) label', each opening the shared level-1 menu.
 void AppendDrives() {
     char* text = launcher.itemText;
-    char* label = text + kDriveLabelOffset;
     text[0] = '(';
     text[2] = ')';
     text[3] = ' ';
@@ -99,20 +114,7 @@ void AppendDrives() {
         UINT type = GetDriveTypeA(root);
         if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR) continue;
 
-        UINT flags = MF_POPUP;
-        UINT labelId = type;
-        label[0] = '\0';
-        if (IsFloppyDrive(letter, type)) {
-            // A floppy drive: no volume query (it would spin the drive up), never grayed.
-            labelId = kStringFloppyLabel;
-        } else if (TakeVolumeLabel(letter, deadline, label) != kAnswerReadable) {
-            flags |= MF_GRAYED;
-            label[0] = '\0';  // whatever a failed query left there is no label
-        }
-        // The type names have the drive types as their ids; other types get no name.
-        if (label[0] == '\0' && labelId <= kStringRamDiskLabel) {
-            LoadStringA(Instance(), labelId, label, kMenuTextSize);
-        }
+        UINT flags = LabelDrive(letter, type, deadline);
         text[1] = letter;
 
         const char keyword[4] = {'(', letter, ')', ' '};
@@ -170,64 +172,74 @@ void BuildRootMenu(void) {
 namespace {
 
 void ShowRoot() {
-    launcher.expandedItemId = static_cast<DWORD>(-1);
+    launcher.expandedItemId = kNothingExpanded;
     // Nothing is highlighted yet, so nothing can be picked: the cell may still hold the fill counter
     // of the root or a window of the last dispatch, which a pick taken after tracking would read as
     // a ready menu.
-    launcher.menuReadiness = 0;
+    launcher.menuReadiness = kPathMayBeDeeper;
     SetCursorPos(launcher.popupPoint.x, launcher.popupPoint.y);
     SetForegroundWindow(launcher.toolWindow);
     TrackPopupMenu(launcher.levelMenus[launcher.openLevel], kTrackFlags, launcher.popupPoint.x,
                    launcher.popupPoint.y, 0, launcher.toolWindow, nullptr);
 }
 
+// The system closed the menu (Escape, a click outside, Alt, Enter or Space): the highlighted item
+// becomes the pick only when Alt, Space or Enter closed it. Returns the dispatch start.
+int TakePickOfClosingKey(DWORD closeKeys) {
+    int recorded = RecordPick(0);
+    // Up one level needs no path: taken by a key it stands, also where RecordPick refused the
+    // path it was taken in for naming nothing on disk (the favourites root "-VF"). RecordPick
+    // took it as far as that test when it made it a closing pick.
+    if (recorded == kPickRefused && launcher.hotItemId == kIdUpOneLevel && IsClosingPick()) {
+        recorded = kPickRecorded;
+    }
+    if (recorded == kPickRecorded && (closeKeys & kCloseAlt)) {
+        if (launcher.hotItemId != kIdUpOneLevel) launcher.pressTick = 0;  // Alt: a long press
+        MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0);
+    } else if (recorded == kPickRecorded && (closeKeys & (kCloseSpace | kCloseEnter))) {
+        MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0);
+    } else {
+        // Nothing is carried out for the current pick; with Shift the queued picks still are.
+        // What the highlight alone left behind asks for nothing either: the favourites item
+        // that RecordPick just took (about box, My Computer), or up one level, whose id a
+        // highlight of the item leaves in expandedItemId.
+        launcher.path[0] = '\0';
+        if (launcher.pickFlags & kPickFavourites) launcher.pickFlags = 0;
+        if (launcher.expandedItemId == kIdUpOneLevel) launcher.expandedItemId = kNothingExpanded;
+        if (!(closeKeys & kCloseShift)) return kDispatchNothing;
+    }
+    return kOldestSlot;
+}
+
+// Up one level, picked: the parent folder's menu next, or the drive list above a drive's root.
+void GoUpOneLevel() {
+    // A right-button pick (kIdleRightDown) keeps the level: the same root shows again.
+    if (launcher.idleState <= kIdlePolling) --launcher.baseLevel;
+    if (launcher.baseLevel > 0) {
+        CutPathAtLevel(launcher.baseLevel);
+    } else {
+        launcher.path[0] = '\0';  // the drive list
+    }
+    launcher.pickFlags = kPickShowAgain;
+}
+
 // After tracking: completes or drops the pick from the keys held when the menu closed; returns the
 // dispatch start.
 int FinishTracking() {
     DWORD closeKeys = PollKeyChord(kChordCloseKeys);
-    int dispatchStart = 4;
+    int dispatchStart = kOldestSlot;
 
     // Without a tool window no menu was shown and nothing was picked: that counts as closed by the
     // system, not as closed by a pick.
     if (!launcher.toolWindow || IsWindow(launcher.toolWindow)) {
-        // The system closed the menu (Escape, a click outside, Alt, Enter or Space): the highlighted
-        // item becomes the pick only when Alt, Space or Enter closed it.
-        int recorded = RecordPick(0);
-        // Up one level needs no path: taken by a key it stands, also where RecordPick refused the
-        // path it was taken in for naming nothing on disk (the favourites root "-VF"). RecordPick
-        // took it as far as that test when it made it a closing pick (idleState 2).
-        if (recorded == 0 && launcher.hotItemId == kIdUpOneLevel && launcher.idleState >= 2) recorded = -1;
-        if (recorded < 0 && (closeKeys & kCloseAlt)) {
-            if (launcher.hotItemId != kIdUpOneLevel) launcher.pressTick = 0;  // Alt: a long press
-            MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0);
-        } else if (recorded < 0 && (closeKeys & (kCloseSpace | kCloseEnter))) {
-            MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0);
-        } else {
-            // Nothing is carried out for the current pick; with Shift the queued picks still are.
-            // What the highlight alone left behind asks for nothing either: the favourites item
-            // that RecordPick just took (about box, My Computer), or up one level, whose id a
-            // highlight of the item leaves in expandedItemId.
-            if (!(closeKeys & kCloseShift)) dispatchStart = -1;
-            launcher.path[0] = '\0';
-            if (launcher.pickFlags & kPickFavourites) launcher.pickFlags = 0;
-            if (launcher.expandedItemId == kIdUpOneLevel) launcher.expandedItemId = static_cast<DWORD>(-1);
-        }
+        dispatchStart = TakePickOfClosingKey(closeKeys);
         if (launcher.toolWindow) DestroyWindow(launcher.toolWindow);
     } else if ((launcher.pickFlags & kPickFavourites) && (closeKeys & kCloseShift)) {
-        dispatchStart = -1;
+        dispatchStart = kDispatchNothing;
     }
 
     // F1 closes the menu for the help file even with up one level highlighted.
-    if (launcher.expandedItemId == kIdUpOneLevel && !(launcher.pickFlags & kPickHelp)) {
-        // A right-button pick (idleState 1) keeps the level: the same root shows again.
-        if (launcher.idleState <= 0) --launcher.baseLevel;
-        if (launcher.baseLevel > 0) {
-            PathLevels(static_cast<UINT_PTR>(launcher.baseLevel));
-        } else {
-            launcher.path[0] = '\0';  // the drive list
-        }
-        launcher.pickFlags = kPickShowAgain;
-    }
+    if (launcher.expandedItemId == kIdUpOneLevel && !(launcher.pickFlags & kPickHelp)) GoUpOneLevel();
     return dispatchStart;
 }
 
@@ -243,7 +255,7 @@ void DestroyLevelMenus() {
 }  // namespace
 
 int RunMenuPass(void) {
-    launcher.idleState = -1;  // the first idle notification measures the shown menu
+    launcher.idleState = kIdleUnmeasured;  // the first idle notification measures the shown menu
     launcher.toolWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kToolClassName, nullptr, 0, 0, 0, 0, 0, nullptr,
                                           nullptr, Instance(), nullptr);
     launcher.baseLevel = 0;
@@ -253,7 +265,7 @@ int RunMenuPass(void) {
     int dispatchStart = FinishTracking();
 
     DestroyLevelMenus();
-    launcher.hotItemId = 0;  // the clipboard byte count of the dispatch
+    ClipboardBytes() = 0;  // the dispatch counts the clipboard text from here
     PollKeyChord(kChordModifiersUp);
     return dispatchStart;
 }

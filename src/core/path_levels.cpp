@@ -3,24 +3,11 @@
 #include "system_api.h"
 
 #include "core/routines.h"
-
-namespace {
-
-enum : UINT_PTR {
-    kLastLevelSelector = 61,  // 0..61: cut path at that level (0 cuts like 1)
-    kCountSelector = 62,      // the number of separators of path
-    kLastSeparatorSelector = 63,
-    kCutLastSelector = 64,    // cut the last component of path; above: the address of a text
-};
-
-bool IsLeadByte(BYTE b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-}  // namespace
+#include "core/text.h"
 
 UINT_PTR PathLevels(UINT_PTR selector) {
-    char* text = selector <= kCutLastSelector ? launcher.path : reinterpret_cast<char*>(selector);
+    // Up to kPathCutLast the selector works on path; above, it is the address of another text.
+    char* text = selector <= kPathCutLast ? launcher.path : reinterpret_cast<char*>(selector);
     UINT_PTR count = 0;
     char* lastSeparator = nullptr;
 
@@ -30,7 +17,7 @@ UINT_PTR PathLevels(UINT_PTR selector) {
             BYTE b = static_cast<BYTE>(*position);
             if (b == '\\') {
                 ++count;
-                if (selector <= kLastLevelSelector && count >= selector) {
+                if (selector <= kPathLevelMax && count >= selector) {
                     *position = '\0';
                     return reinterpret_cast<UINT_PTR>(position);
                 }
@@ -42,8 +29,8 @@ UINT_PTR PathLevels(UINT_PTR selector) {
         }
     }
 
-    if (selector == kLastSeparatorSelector) return reinterpret_cast<UINT_PTR>(lastSeparator);
-    if (selector <= kCountSelector) return count;  // a level not attained, or the count
-    if (lastSeparator) *lastSeparator = '\0';      // 64 or a text address
+    if (selector == kPathLastSeparator) return reinterpret_cast<UINT_PTR>(lastSeparator);
+    if (selector <= kPathCount) return count;  // a level not attained, or the count
+    if (lastSeparator) *lastSeparator = '\0';  // kPathCutLast or a text address
     return count;
 }

@@ -6,6 +6,8 @@
 // src/core/startup.cpp
 extern "C" void ProgramEntry(void);
 DWORD RunLauncher(HINSTANCE instance, const char* argumentText);
+// The menu rows that fit the screen. Returns the idle state that follows: kIdlePolling once the
+// rows are set, kIdleUnmeasured when nothing could be measured (the next idle moment tries again).
 int ComputeMenuMetrics(HWND window, HMENU menu);
 // Start-up steps 2 to 7 of RunLauncher (everything but the metrics and the menu loop): the popup
 // point, the window class, the argument text into path, the filter and the popup point, trimming,
@@ -52,7 +54,8 @@ BOOL AppendMenuText(HMENU menu, UINT flags, UINT_PTR id, char* text);
 BOOL ModifyMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, char* text);
 
 // src/core/menu_loop.cpp: one pass of the menu loop up to the dispatch; returns the dispatch
-// start (4, or -1 when nothing is to be dispatched).
+// start: the slot the dispatch starts at (kOldestSlot), or kDispatchNothing.
+enum : int { kDispatchNothing = -1 };
 int RunMenuPass(void);
 // The root of a pass, chosen from path and built with its last items; the root menu is
 // levelMenus[openLevel] afterwards. RunMenuPass calls it after creating the tool window.

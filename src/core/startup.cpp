@@ -47,6 +47,20 @@ bool IsTrimmedAway(char c) {
     return c == ' ' || c == '"' || c == '\\';
 }
 
+// Blanks, quotes and real separators (the last separator after the first byte: not a trail byte,
+// not a lone "\") go from the end of path, in any order. Returns the length left.
+int TrimPathEnd(int length) {
+    char* path = launcher.path;
+    while (length > 0) {
+        char* last = path + length - 1;
+        bool separator = *last == '\\' && LastSeparator() == last;
+        if (*last != ' ' && *last != '"' && !separator) break;
+        *last = '\0';
+        --length;
+    }
+    return length;
+}
+
 // Reads the argument text into path, extensionFilter and the popup point, and trims path.
 //
 // A path part longer than path holds is not cut short (a cut path would name another folder):
@@ -82,16 +96,7 @@ void ReadArgumentText(const char* text) {
     }
     path[length] = '\0';
 
-    // Blanks, quotes and real separators (the last separator after the first byte: not a trail
-    // byte, not a lone "\") go from the end, in any order.
-    while (length > 0) {
-        char* last = path + length - 1;
-        bool separator = *last == '\\' && reinterpret_cast<char*>(PathLevels(63)) == last;
-        if (*last != ' ' && *last != '"' && !separator) break;
-        *last = '\0';
-        --length;
-    }
-
+    length = TrimPathEnd(length);
     if (length > kPathTextMax || keptBeyond) path[0] = '\0';
 }
 
@@ -182,14 +187,14 @@ int ComputeMenuMetrics(HWND window, HMENU menu) {
         height = GetSystemMetrics(SM_CYMENUCHECK) + 5;
     } else {
         RECT item;
-        if (!GetMenuItemRect(window, menu, 0, &item)) return -1;
+        if (!GetMenuItemRect(window, menu, 0, &item)) return kIdleUnmeasured;
         height = item.bottom - item.top;
     }
-    if (height <= 0) return -1;  // nothing to divide by: keep the earlier values
+    if (height <= 0) return kIdleUnmeasured;  // nothing to divide by: keep the earlier values
 
     int rows = (GetSystemMetrics(SM_CYSCREEN) - 6) / height;
     if (rows < 1) rows = 1;  // a column always holds one row; the menus divide by it
     launcher.rowsPerColumn = rows;
     launcher.maxItems = rows * (rows / 8 + 1);  // one more column for every 8 rows
-    return 0;
+    return kIdlePolling;
 }
