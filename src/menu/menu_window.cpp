@@ -203,9 +203,9 @@ DWORD ButtonsPressedSinceLastLook() {
     return pressed;
 }
 
-// Idle state kIdlePolling: follows the pointer and polls the buttons and keys. True when a click began and
-// ended between two idle moments: it is recorded, and released at once, since no further idle
-// notification may come before the next input.
+// Idle state kIdlePolling: follows the pointer and polls the buttons and keys. True when a click
+// began and ended between two idle moments: it is recorded, and released at once, since no further
+// idle notification may come before the next input.
 bool PollIdle(HWND window) {
     FollowPointer(window);
     DWORD pressed = ButtonsPressedSinceLastLook();

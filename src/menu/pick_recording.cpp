@@ -140,6 +140,21 @@ bool NameOtherItem(int position, char** fileSeparator) {
     return true;
 }
 
+// The path: an item with a sub-menu is named by what its expansion built, or is made to name it
+// here; a plain item by the folder of its menu, and then by its own kind.
+bool NamePickedItem(int position, bool popup, SavedPath& saved, char** fileSeparator) {
+    if (!popup) {
+        CutPathAtLevel(static_cast<int>(launcher.hotLevel));
+    } else if (!NameSubmenuItem(saved)) {
+        return false;
+    }
+    if (IsFavouritesItem()) {
+        TakeFavouritesItem(saved);
+        return true;
+    }
+    return NameOtherItem(position, fileSeparator);
+}
+
 // The refusal of a path that is gone; the network and the favourites item are never tested.
 bool PathIsGone() {
     return launcher.path[0] != '\\' && GetFileAttributesA(launcher.path) == INVALID_FILE_ATTRIBUTES &&
@@ -194,21 +209,10 @@ bool TakePick(int beep) {
     if (position < 0) return false;
     TakePickFlags();
 
-    // An item with a sub-menu: path is what its expansion built, or is made to name it here. A
-    // plain item: the folder of its menu.
     bool popup = (launcher.hotItemFlags & MF_POPUP) != 0;
     SavedPath saved;
-    if (!popup) {
-        CutPathAtLevel(static_cast<int>(launcher.hotLevel));
-    } else if (!NameSubmenuItem(saved)) {
-        return false;
-    }
-    char* fileSeparator = nullptr;
-    if (IsFavouritesItem()) {
-        TakeFavouritesItem(saved);
-    } else if (!NameOtherItem(position, &fileSeparator)) {
-        return false;
-    }
+    char* fileSeparator = nullptr;  // the "\" written in front of a file's name
+    if (!NamePickedItem(position, popup, saved, &fileSeparator)) return false;
 
     // A path that is gone is refused, but what was set above stays: a left pick still closes the
     // menu, and dispatch skips the missing path. The press is timed from now all the same: a short
