@@ -84,7 +84,7 @@ int PickablePosition(int beep) {
     // path may not name the highlighted item's menu yet, or this highlight was picked already.
     // After tracking (no beep) the menu is gone and a refresh still to come would come too late:
     // the key that closed the menu right after the highlight went back to a shallower menu takes
-    // that item, whose path the pick makes itself below.
+    // that item, whose path the pick makes itself (NamePickedItem).
     bool refreshDue = !beep && launcher.menuReadiness == kPathMayBeDeeper && launcher.hotLevel < launcher.openLevel;
     if (launcher.menuReadiness < kPathAgrees && !refreshDue) return -1;
     // hotLevel names a menu only once something was highlighted in this pass (dispatch reuses it).
