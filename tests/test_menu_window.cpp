@@ -63,7 +63,7 @@ TEST_F(WindowTest, LeftClickOnAFilePicksItAndClosesWhenReleased) {
     EXPECT_FALSE(LastLoopRanOutOfScript());
     // The window went in the last notification, once the button was up.
     EXPECT_GE(MenuNotifications().back().at, launcher.pressTick + 300);
-    EXPECT_EQ(0, launcher.idleState);
+    EXPECT_EQ(kIdlePolling, launcher.idleState);
     EXPECT_EQ(0u, launcher.pickFlags);
     EXPECT_TRUE(ThreadWakeUpPosted());
     EXPECT_TRUE(Beeps().empty());
@@ -82,7 +82,7 @@ TEST_F(WindowTest, RightClickOnAFileQueuesItAndTheMenuStaysUp) {
     EXPECT_EQ("C:\\Data\\Sub", Path());
     EXPECT_TRUE(Item(Shared(), "b.txt").checked);
     EXPECT_TRUE(Item(Shared(), "c.txt").checked);
-    EXPECT_EQ(0, launcher.idleState);
+    EXPECT_EQ(kIdlePolling, launcher.idleState);
 }
 
 TEST_F(WindowTest, ASecondRightPressOnTheSameItemIsRefusedButALongOneMarksTheQueuedPick) {
@@ -98,12 +98,12 @@ TEST_F(WindowTest, ASecondRightPressOnTheSameItemIsRefusedButALongOneMarksTheQue
 
 TEST_F(WindowTest, ALongRightPressWithNothingQueuedMarksNoSlot) {
     AdvanceClock(5000);
-    launcher.idleState = 1;
+    launcher.idleState = kIdleRightDown;
     launcher.hotItemId = kIdFileBase;
     launcher.pressTick = 0;
     MenuWindowProc(window, WM_ENTERIDLE, MSGF_MENU, 0);
     EXPECT_EQ(0u, launcher.slots[1].flags);
-    EXPECT_EQ(0, launcher.idleState);
+    EXPECT_EQ(kIdlePolling, launcher.idleState);
     EXPECT_TRUE(WindowAlive());
 }
 
@@ -260,7 +260,7 @@ TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
         {"a folder menu: the level below the item's menu", 0, 2, "C:\\Data\\Sub\\Deep\\x", "C:\\Data\\Sub", kEarlier},
         {"a list menu: the list folder opened last", 2, 1, "\\\\server\\share\\docs\\y", "\\\\server\\share", kEarlier},
         {"the favourites list: its folders open afresh", 1, 1, "C:\\Windows\\System32\\z", "C:\\Windows",
-         static_cast<DWORD>(-1)},
+         kNothingExpanded},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -274,14 +274,14 @@ TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
         MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE),
                        reinterpret_cast<LPARAM>(launcher.levelMenus[row.hotLevel]));
         EXPECT_EQ(288u, TimerElapse(window, 1));
-        EXPECT_EQ(0, launcher.menuReadiness);
+        EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
         EXPECT_EQ(row.pathBefore, Path());
         EXPECT_EQ(row.expandedAfter, launcher.expandedItemId);
         EXPECT_EQ(4, launcher.openLevel);
 
         MenuWindowProc(window, WM_TIMER, 1, 0);
         EXPECT_EQ(row.pathAfter, Path());
-        EXPECT_EQ(2, launcher.menuReadiness);
+        EXPECT_EQ(kPathAgrees, launcher.menuReadiness);
         EXPECT_EQ(0x7FFFFFFEu, TimerElapse(window, 1));
     }
 }
@@ -470,7 +470,7 @@ TEST_F(WindowTest, TheDirectCallCompletesAPickWithoutAWindow) {
     const Row rows[] = {
         {"a file, long", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 0, 0x02, 2},
         {"a list item, long", kIdListItemBase, kFile, kIdListItemBase, 0x01, 2, 0, 0x02, 2},
-        {"a folder whose sub-menu never opened, long", 1, kFolder, static_cast<DWORD>(-1), 0x00, 2, 0, 0x80, 2},
+        {"a folder whose sub-menu never opened, long", 1, kFolder, kNothingExpanded, 0x00, 2, 0, 0x80, 2},
         {"a folder after a file of its sub-menu, long", 1, kFolder, kIdFileBase, 0x00, 2, 0, 0x80, 2},
         {"the favourites item with Shift, long", 1, kFolder, 1, 0x41, 3, 0, 0x45, 2},
         {"the favourites item, long", 1, kFolder, 1, 0x40, 2, 0, 0x42, 2},

@@ -32,7 +32,7 @@ protected:
         AppendMenuA(menu, MF_DISABLED, kIdUpOneLevel, "up");
         lstrcpyA(launcher.path, "C:\\Data");
         launcher.openLevel = 2;
-        launcher.idleState = 0;
+        launcher.idleState = kIdlePolling;
     }
 
     // What WM_MENUSELECT and the item check leave for a plain item of the level-2 menu.
@@ -40,12 +40,12 @@ protected:
         launcher.hotLevel = 2;
         launcher.hotItemId = id;
         launcher.hotItemFlags = MF_DISABLED | MF_HILITE;
-        launcher.menuReadiness = 3;
+        launcher.menuReadiness = kPlainItemHot;
     }
     // A press of the right button as the idle polling makes it.
     int RightPick(DWORD id) {
         HighlightFile(id);
-        launcher.idleState = 1;
+        launcher.idleState = kIdleRightDown;
         return RecordPick(1);
     }
     bool Checked(DWORD id) const {
@@ -78,10 +78,10 @@ TEST_F(PickTest, LeftPickOfAFileTakesTheKeysHeld) {
         launcher.pickFlags = 0xDEAD;  // replaced, not added to
         HighlightFile(kB);
 
-        EXPECT_EQ(-1, RecordPick(1));
+        EXPECT_EQ(kPickRecorded, RecordPick(1));
         EXPECT_EQ(row.flags, launcher.pickFlags);
         EXPECT_EQ("C:\\Data\\b.txt", Path());
-        EXPECT_EQ(2, launcher.idleState);  // closes once the buttons are up
+        EXPECT_EQ(kIdleClosing, launcher.idleState);  // closes once the buttons are up
         EXPECT_TRUE(Checked(kB));
         EXPECT_EQ(standin::Now(), launcher.pressTick);
         EXPECT_TRUE(standin::Beeps().empty());
@@ -91,7 +91,7 @@ TEST_F(PickTest, LeftPickOfAFileTakesTheKeysHeld) {
 
 TEST_F(PickTest, RightPickOfAFileIsQueuedAndPathNamesTheFolderAgain) {
     standin::PressKey(VK_SHIFT, 0);
-    EXPECT_EQ(-1, RightPick(kB));
+    EXPECT_EQ(kPickRecorded, RightPick(kB));
 
     ASSERT_NE(nullptr, launcher.slots[1].text);
     EXPECT_STREQ("C:\\Data\\b.txt", launcher.slots[1].text);
@@ -99,20 +99,20 @@ TEST_F(PickTest, RightPickOfAFileIsQueuedAndPathNamesTheFolderAgain) {
     EXPECT_EQ(272, standin::GlobalBlockSize(launcher.slots[1].text - kPrefixRoom));
     EXPECT_EQ(1, standin::LiveGlobalBlocks());
     EXPECT_EQ("C:\\Data", Path());
-    EXPECT_EQ(1, launcher.idleState);  // the menu stays up
+    EXPECT_EQ(kIdleRightDown, launcher.idleState);  // the menu stays up
     EXPECT_EQ(std::vector<UINT>{MB_ICONQUESTION}, standin::Beeps());
     EXPECT_TRUE(Checked(kB));
 }
 
 TEST_F(PickTest, FiveRightPicksKeepTheLastFourNewestFirst) {
-    ASSERT_EQ(-1, RightPick(kB));
+    ASSERT_EQ(kPickRecorded, RightPick(kB));
     char* firstBlock = launcher.slots[1].text;
     standin::PressKey(VK_CONTROL, 0);  // the flag words travel with their texts
-    ASSERT_EQ(-1, RightPick(kC));
+    ASSERT_EQ(kPickRecorded, RightPick(kC));
     standin::ReleaseKey(VK_CONTROL, 0);
-    ASSERT_EQ(-1, RightPick(kD));
-    ASSERT_EQ(-1, RightPick(kE));
-    ASSERT_EQ(-1, RightPick(kF));
+    ASSERT_EQ(kPickRecorded, RightPick(kD));
+    ASSERT_EQ(kPickRecorded, RightPick(kE));
+    ASSERT_EQ(kPickRecorded, RightPick(kF));
 
     const char* expected[] = {nullptr, "C:\\Data\\f.txt", "C:\\Data\\e.txt", "C:\\Data\\d.txt", "C:\\Data\\c.txt"};
     for (int i = 1; i <= 4; ++i) {
@@ -159,7 +159,7 @@ TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
         launcher.idleState = row.idleState;
         launcher.pressTick = 1234;
 
-        EXPECT_EQ(0, RecordPick(row.beep));
+        EXPECT_EQ(kPickRefused, RecordPick(row.beep));
         EXPECT_EQ(row.path, Path());
         EXPECT_EQ(row.idleAfter, launcher.idleState);
         EXPECT_EQ(row.pressTimed ? standin::Now() : 1234u, launcher.pressTick);
@@ -171,9 +171,9 @@ TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
 
 TEST_F(PickTest, AKeyboardPickFromAMenuNeverMeasuredClosesLikeALeftPick) {
     HighlightFile(kB);
-    launcher.idleState = -1;
-    EXPECT_EQ(-1, RecordPick(0));
-    EXPECT_EQ(2, launcher.idleState);
+    launcher.idleState = kIdleUnmeasured;
+    EXPECT_EQ(kPickRecorded, RecordPick(0));
+    EXPECT_EQ(kIdleClosing, launcher.idleState);
     EXPECT_EQ("C:\\Data\\b.txt", Path());
     EXPECT_EQ(nullptr, launcher.slots[1].text);
 }
@@ -184,9 +184,9 @@ TEST_F(PickTest, AFolderWhoseSubMenuIsOpenIsPickedByPosition) {
     launcher.hotLevel = 2;
     launcher.hotItemId = kSubPosition;
     launcher.hotItemFlags = MF_POPUP | MF_HILITE;
-    launcher.menuReadiness = 2;
+    launcher.menuReadiness = kPathAgrees;
 
-    EXPECT_EQ(-1, RecordPick(1));
+    EXPECT_EQ(kPickRecorded, RecordPick(1));
     EXPECT_EQ("C:\\Data\\Sub", Path());
     EXPECT_TRUE(standin::MenuItems(menu)[kSubPosition].checked);
     EXPECT_FALSE(Checked(kB));  // id kB is not mistaken for a position
@@ -215,9 +215,9 @@ TEST_F(PickTest, AnItemIsTakenFromItsOwnMenuNotFromASubMenuSharingItsId) {
         AppendMenuA(sub, MF_DISABLED, kIdInformation, " 1 count");
         AppendMenuA(menu, MF_DISABLED, kIdInformation, "& none");
         HighlightFile(row.id);
-        launcher.idleState = 0;
+        launcher.idleState = kIdlePolling;
 
-        EXPECT_EQ(-1, RecordPick(1));
+        EXPECT_EQ(kPickRecorded, RecordPick(1));
         EXPECT_EQ(row.path, Path());
         auto items = standin::MenuItems(menu);
         for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(i == row.markedPosition, items[i].checked) << i;
@@ -256,7 +256,7 @@ TEST_F(PickTest, AnItemWhoseSubMenuDidNotOpenIsNamedByThePick) {
             AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1]), "(C) HD");
             AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1]), "(D) Data");
             AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1]), "favourites");
-            launcher.sourceKind = 1;
+            launcher.sourceKind = kSourceFavourites;
             launcher.hotLevel = 0;
             launcher.hotItemId = 1;
             launcher.openLevel = 0;
@@ -269,10 +269,10 @@ TEST_F(PickTest, AnItemWhoseSubMenuDidNotOpenIsNamedByThePick) {
         }
         lstrcpyA(launcher.path, "C:\\Data\\Sub");  // what Sub's expansion built
         launcher.hotItemFlags = MF_POPUP | MF_HILITE;
-        launcher.menuReadiness = 2;
+        launcher.menuReadiness = kPathAgrees;
         launcher.idleState = row.idleState;
 
-        EXPECT_EQ(-1, RecordPick(1));
+        EXPECT_EQ(kPickRecorded, RecordPick(1));
         EXPECT_EQ(row.path, Path());
         EXPECT_EQ(row.pickFlags, launcher.pickFlags);
         EXPECT_EQ(row.sourceKindAfter, launcher.sourceKind);
@@ -310,10 +310,10 @@ TEST_F(PickTest, UpOneLevelAndInformationItemsNameTheirMenusFolder) {
         launcher.hotLevel = row.level;
         launcher.hotItemId = row.id;
         launcher.hotItemFlags = MF_DISABLED | MF_HILITE;
-        launcher.menuReadiness = 3;
+        launcher.menuReadiness = kPlainItemHot;
         launcher.idleState = row.idleState;
 
-        EXPECT_EQ(-1, RecordPick(1));
+        EXPECT_EQ(kPickRecorded, RecordPick(1));
         EXPECT_EQ(row.pathAfter, Path());
         EXPECT_EQ(row.idleAfter, launcher.idleState);
         EXPECT_EQ(nullptr, launcher.slots[1].text);
@@ -342,14 +342,14 @@ TEST_F(PickTest, FavouritesItemAlwaysClosesAndIsNeverTestedOrQueued) {
         AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "favourites");
         if (row.shift) standin::PressKey(VK_SHIFT, 0);
         lstrcpyA(launcher.path, "Q:\\nowhere");  // not looked at
-        launcher.sourceKind = 1;
+        launcher.sourceKind = kSourceFavourites;
         launcher.hotLevel = 0;
         launcher.hotItemId = 1;
         launcher.hotItemFlags = MF_POPUP | MF_HILITE;
-        launcher.menuReadiness = 2;
+        launcher.menuReadiness = kPathAgrees;
         launcher.idleState = row.idleState;
 
-        EXPECT_EQ(-1, RecordPick(1));
+        EXPECT_EQ(kPickRecorded, RecordPick(1));
         EXPECT_EQ(row.flags, launcher.pickFlags);
         EXPECT_EQ(row.idleAfter, launcher.idleState);
         EXPECT_EQ("Q:\\nowhere", Path());
@@ -367,16 +367,16 @@ TEST_F(PickTest, ListItemTakesItsTableEntry) {
     launcher.hotLevel = 1;
     launcher.hotItemId = kIdListItemBase + 2;
     launcher.hotItemFlags = MF_DISABLED | MF_HILITE;
-    launcher.menuReadiness = 3;
+    launcher.menuReadiness = kPlainItemHot;
 
-    EXPECT_EQ(-1, RecordPick(1));
+    EXPECT_EQ(kPickRecorded, RecordPick(1));
     EXPECT_EQ("C:\\Notes\\todo.txt", Path());
     EXPECT_TRUE(standin::MenuItems(list)[0].checked);
 }
 
 TEST_F(PickTest, FailedBlockAllocationDropsTheRightPick) {
     standin::FailGlobalAllocAfter(0);
-    EXPECT_EQ(0, RightPick(kB));
+    EXPECT_EQ(kPickRefused, RightPick(kB));
     EXPECT_EQ(nullptr, launcher.slots[1].text);
     EXPECT_EQ(0, standin::LiveGlobalBlocks());
     EXPECT_EQ("C:\\Data", Path());
@@ -385,9 +385,9 @@ TEST_F(PickTest, FailedBlockAllocationDropsTheRightPick) {
 
     // A full queue reuses the oldest block, so it needs no new memory.
     standin::FailGlobalAllocAfter(-1);
-    for (DWORD id : {kB, kC, kD, kE}) ASSERT_EQ(-1, RightPick(id));
+    for (DWORD id : {kB, kC, kD, kE}) ASSERT_EQ(kPickRecorded, RightPick(id));
     standin::FailGlobalAllocAfter(0);
-    EXPECT_EQ(-1, RightPick(kF));
+    EXPECT_EQ(kPickRecorded, RightPick(kF));
     EXPECT_STREQ("C:\\Data\\f.txt", launcher.slots[1].text);
 }
 
@@ -417,7 +417,7 @@ TEST_F(PickTest, PathsThatDoNotFitAreRefusedWithoutWritingPastTheBuffers) {
         SCOPED_TRACE(row.name);
         Restart();
         lstrcpyA(launcher.path, row.folder.c_str());
-        launcher.openLevel = static_cast<int>(PathLevels(62)) + 1;
+        launcher.openLevel = CountSeparators() + 1;
         HMENU holder = launcher.levelMenus[launcher.openLevel] = CreatePopupMenu();
         DWORD id = row.listItem ? kIdListItemBase : kIdFileBase;
         if (row.listItem) MakeListTable({row.itemText});
@@ -426,11 +426,11 @@ TEST_F(PickTest, PathsThatDoNotFitAreRefusedWithoutWritingPastTheBuffers) {
         launcher.hotLevel = launcher.openLevel;
         launcher.hotItemId = id;
         launcher.hotItemFlags = MF_DISABLED | MF_HILITE;
-        launcher.menuReadiness = 3;
-        launcher.idleState = row.right ? 1 : 0;
+        launcher.menuReadiness = kPlainItemHot;
+        launcher.idleState = row.right ? kIdleRightDown : kIdlePolling;
 
         std::string whole = row.listItem ? row.itemText : row.folder + "\\" + row.itemText;
-        EXPECT_EQ(row.recorded ? -1 : 0, RecordPick(1));
+        EXPECT_EQ(row.recorded ? kPickRecorded : kPickRefused, RecordPick(1));
         EXPECT_TRUE(BehindPathIntact());
         EXPECT_EQ(row.recorded, standin::MenuItems(holder)[0].checked);
         if (row.recorded) {
@@ -442,7 +442,7 @@ TEST_F(PickTest, PathsThatDoNotFitAreRefusedWithoutWritingPastTheBuffers) {
         } else {
             EXPECT_EQ(std::vector<UINT>{MB_ICONEXCLAMATION}, standin::Beeps());
             EXPECT_EQ(nullptr, launcher.slots[1].text);
-            EXPECT_EQ(row.right ? 1 : 0, launcher.idleState);  // a left press records nothing
+            EXPECT_EQ(row.right ? kIdleRightDown : kIdlePolling, launcher.idleState);  // a left press records nothing
             // A list path that fits path but not the queue has been taken into path already.
             bool taken = row.listItem && whole.size() <= 260;
             EXPECT_EQ(taken ? whole : row.folder, Path());

@@ -42,13 +42,13 @@ protected:
         lstrcpyA(launcher.path, "C:\\Data");
         launcher.openLevel = 2;
         launcher.baseLevel = 2;
-        launcher.idleState = 0;
-        launcher.expandedItemId = static_cast<DWORD>(-1);  // as before the menu is shown
+        launcher.idleState = kIdlePolling;
+        launcher.expandedItemId = kNothingExpanded;  // as before the menu is shown
     }
 
     // The item at `position` of the level-`level` menu is highlighted and opens.
     void Open(int level, DWORD position) {
-        launcher.idleState = 0;  // the menu is up and measured
+        launcher.idleState = kIdlePolling;  // the menu is up and measured
         launcher.hotLevel = level;
         launcher.hotItemId = position;
         UINT flags = standin::MenuItems(launcher.levelMenus[level]).at(position).flags;
@@ -58,7 +58,7 @@ protected:
     }
     // For a list folder, whose sub-menu is the menu of its own folder's level.
     void OpenListFolder(DWORD position, int folderLevel) {
-        launcher.idleState = 0;
+        launcher.idleState = kIdlePolling;
         launcher.hotLevel = 1;
         launcher.hotItemId = position;
         launcher.hotItemFlags = MF_POPUP | MF_HILITE;
@@ -76,7 +76,7 @@ TEST_F(ExpandTest, OpeningAFolderItemFollowsIt) {
     EXPECT_EQ("C:\\Data\\Sub", Path());
     EXPECT_EQ(2, launcher.openLevel);
     EXPECT_EQ(kSub, launcher.expandedItemId);
-    EXPECT_EQ(2, launcher.menuReadiness);
+    EXPECT_EQ(kPathAgrees, launcher.menuReadiness);
     ASSERT_NE(nullptr, launcher.levelMenus[4]);  // the next menu, created for the new folder items
     EXPECT_EQ(launcher.levelMenus[4], Item(launcher.levelMenus[3], "Deep").subMenu);
     EXPECT_FALSE(Grayed(data, kSub));
@@ -130,10 +130,10 @@ TEST_F(ExpandTest, ADriveWithoutMediumIsGrayedAndEnabledOnceReadable) {
 
     Open(0, 1);
     EXPECT_EQ("E:", Path());
-    EXPECT_EQ(0, launcher.sourceKind);
+    EXPECT_EQ(kSourceFolders, launcher.sourceKind);
     EXPECT_TRUE(Grayed(drives, 1));
     EXPECT_EQ(0, GetMenuItemCount(launcher.levelMenus[1]));
-    EXPECT_EQ(0, launcher.menuReadiness);
+    EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
 
     // Highlighted again with nothing in between: no new try.
     Open(0, 1);
@@ -147,7 +147,7 @@ TEST_F(ExpandTest, ADriveWithoutMediumIsGrayedAndEnabledOnceReadable) {
     EXPECT_EQ("E:", Path());
     EXPECT_FALSE(Grayed(drives, 1));
     EXPECT_EQ("setup.exe", standin::MenuItems(launcher.levelMenus[1]).at(0).text);
-    EXPECT_EQ(2, launcher.menuReadiness);
+    EXPECT_EQ(kPathAgrees, launcher.menuReadiness);
 }
 
 TEST_F(ExpandTest, TheNetworkItemListsServersAndAServerItsShares) {
@@ -157,7 +157,7 @@ TEST_F(ExpandTest, TheNetworkItemListsServersAndAServerItsShares) {
 
     Open(0, 1);
     EXPECT_EQ("\\", Path());
-    EXPECT_EQ(-1, launcher.sourceKind);
+    EXPECT_EQ(kSourceNetwork, launcher.sourceKind);
     ASSERT_EQ((std::vector<std::string>{"SRV"}), Texts(launcher.levelMenus[1]));
 
     Open(1, 0);
@@ -181,7 +181,7 @@ TEST_F(ExpandTest, NetworkNamesTheCodePageCannotSpellAreGrayed) {
     Open(2, 0);
     EXPECT_EQ("\\\\SRV\\p?b", Path());
     EXPECT_TRUE(Grayed(launcher.levelMenus[2], 0));
-    EXPECT_EQ(0, launcher.menuReadiness);
+    EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
     EXPECT_EQ(0, ListingsOf("\\\\SRV\\p?b"));
     EXPECT_EQ(0, ListingsOf("\\\\SRV"));
     Open(2, 1);
@@ -197,13 +197,13 @@ TEST_F(ExpandTest, TheFavouritesItemListsTheListAndItsFoldersTheirFolders) {
     BuildDriveList({"(C) HD"}, "", false);
 
     Open(0, 2);  // the favourites item, after the drive and the separator
-    EXPECT_EQ(1, launcher.sourceKind);
+    EXPECT_EQ(kSourceFavourites, launcher.sourceKind);
     HMENU list = launcher.levelMenus[1];
     ASSERT_EQ((std::vector<std::string>{"System", "D:\\Data", "\\\\server\\share"}), Texts(list));
 
     OpenListFolder(1, 2);  // D:\Data, a level-2 folder
     EXPECT_EQ("D:\\Data", Path());
-    EXPECT_EQ(1, launcher.sourceKind);
+    EXPECT_EQ(kSourceFavourites, launcher.sourceKind);
     EXPECT_EQ(1, launcher.openLevel);
     EXPECT_EQ((std::vector<std::string>{"report.doc", FilesItemText(1)}), Texts(launcher.levelMenus[2]));
     EXPECT_FALSE(Grayed(list, 1));
@@ -217,7 +217,7 @@ TEST_F(ExpandTest, TheFavouritesItemListsTheListAndItsFoldersTheirFolders) {
     standin::RemovePath("D:\\Data");
     OpenListFolder(1, 2);
     EXPECT_TRUE(Grayed(list, 1));
-    EXPECT_EQ(0, launcher.menuReadiness);
+    EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
 }
 
 TEST_F(ExpandTest, AnItemOfTheLevel30MenuListsFoldersAsPlainItems) {
@@ -226,12 +226,12 @@ TEST_F(ExpandTest, AnItemOfTheLevel30MenuListsFoldersAsPlainItems) {
     standin::AddFolder((folder + "\\b\\c").c_str());
     standin::AddFile((folder + "\\b\\f.txt").c_str());
     lstrcpyA(launcher.path, folder.c_str());
-    ASSERT_EQ(29u, PathLevels(62));
+    ASSERT_EQ(29, CountSeparators());
     HMENU level30 = launcher.levelMenus[30] = CreatePopupMenu();
     launcher.levelMenus[31] = CreatePopupMenu();
     AppendMenuA(level30, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[31]), "b");
     launcher.openLevel = 30;
-    launcher.expandedItemId = static_cast<DWORD>(-1);
+    launcher.expandedItemId = kNothingExpanded;
 
     Open(30, 0);
     EXPECT_EQ(folder + "\\b", Path());
@@ -282,7 +282,7 @@ TEST_F(ExpandTest, ItemsThatWouldOverrunPathAreGrayed) {
         standin::CutMenuTextsLikeWine(wine);
         lstrcpyA(launcher.path, row.folder.c_str());
         launcher.openLevel = row.level;
-        launcher.sourceKind = row.level == 1 ? -1 : 0;
+        launcher.sourceKind = row.level == 1 ? kSourceNetwork : kSourceFolders;
         if (!launcher.levelMenus[row.level]) launcher.levelMenus[row.level] = CreatePopupMenu();
         if (!launcher.levelMenus[row.level + 1]) launcher.levelMenus[row.level + 1] = CreatePopupMenu();
         HMENU holder = launcher.levelMenus[row.level];
@@ -297,7 +297,7 @@ TEST_F(ExpandTest, ItemsThatWouldOverrunPathAreGrayed) {
         EXPECT_EQ(row.pathAfter, Path());
         EXPECT_EQ(row.searched, ListingsOf(row.pathAfter) == 1);
         EXPECT_EQ(row.grayed, Grayed(holder, 0));
-        EXPECT_EQ(row.grayed ? 0 : 2, launcher.menuReadiness);
+        EXPECT_EQ(row.grayed ? kPathMayBeDeeper : kPathAgrees, launcher.menuReadiness);
     }
 }
 
@@ -310,7 +310,7 @@ TEST_F(ExpandTest, AListPathOf260BytesIsOpened) {
     HMENU list = launcher.levelMenus[1] = CreatePopupMenu();
     launcher.levelMenus[3] = CreatePopupMenu();
     AppendMenuA(list, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "longest");
-    launcher.sourceKind = 1;
+    launcher.sourceKind = kSourceFavourites;
     launcher.openLevel = 1;
     FillBehindPath();
 
@@ -318,7 +318,7 @@ TEST_F(ExpandTest, AListPathOf260BytesIsOpened) {
     EXPECT_TRUE(BehindPathIntact());
     EXPECT_EQ(longest, Path());
     EXPECT_FALSE(Grayed(list, 0));
-    EXPECT_EQ(2, launcher.menuReadiness);
+    EXPECT_EQ(kPathAgrees, launcher.menuReadiness);
 }
 
 TEST_F(ExpandTest, AListPathLongerThanPathIsGrayed) {
@@ -329,14 +329,14 @@ TEST_F(ExpandTest, AListPathLongerThanPathIsGrayed) {
     AppendMenuA(list, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[2]), "Windows");
     AppendMenuA(list, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[2]), "long");
     lstrcpyA(launcher.path, "C:\\Windows");
-    launcher.sourceKind = 1;
+    launcher.sourceKind = kSourceFavourites;
     launcher.openLevel = 1;
     FillBehindPath();
 
     OpenListFolder(1, 2);
     EXPECT_TRUE(BehindPathIntact());
     EXPECT_TRUE(Grayed(list, 1));
-    EXPECT_EQ(0, launcher.menuReadiness);
+    EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
     EXPECT_EQ(0, GetMenuItemCount(launcher.levelMenus[2]));
 }
 

@@ -17,7 +17,7 @@ enum : UINT {
     kIdListItemLast = 0x85FF,
     kIdFileBase = 0x8600,         // file n of a folder menu: + its position
 };
-// In expandedItemId: no item; no sub-menu is open for the highlight and no plain item is highlighted.
+// expandedItemId when no shown sub-menu stands for the highlighted item (and nothing is asked for).
 enum : DWORD { kNothingExpanded = 0xFFFFFFFF };
 
 // Pick-flag bits: pickFlags and the flag word of every queued slot.

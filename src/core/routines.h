@@ -75,11 +75,13 @@ int HotItemOpeningLevel(void);
 
 // src/menu/submenu_expansion.cpp. PointPathAtItem makes path name the item with a sub-menu at
 // `position` of the level-`level` menu, as its expansion does; false when it cannot be named.
-// listMode is set to 0 for the files item; *itemMenu receives the menu that holds the item.
+// listMode is set to kListFilesOnly for the files item; *itemMenu receives the menu that holds the
+// item.
 void ExpandSubmenu(DWORD position, int level);
 bool PointPathAtItem(DWORD position, int level, UINT_PTR* listMode, HMENU* itemMenu);
 
-// src/menu/pick_recording.cpp: -1 when a pick was recorded, 0 when it was refused.
+// src/menu/pick_recording.cpp: kPickRecorded when a pick was recorded, kPickRefused when it was
+// refused.
 int RecordPick(int beep);
 
 // src/menu/input_polling.cpp

@@ -15,8 +15,9 @@ bool IsKeyDownNow(BYTE virtualKey) {
 
 }  // namespace
 
-// Up to four keys, least significant byte first; key i owns bit 2^i. After key i, a byte 0x01 to
-// 0x7F is the next key, 0x80 to 0xFF ends a polled chord, 0 ends a chord to wait for.
+// Up to four keys, least significant byte first; key i owns bit 2^i (see KeyChord). After key i, a
+// byte 0x01 to 0x7F is the next key, 0x80 to 0xFF (kChordPolled) ends a polled chord, kChordWaited
+// ends a chord to wait for.
 DWORD PollKeyChord(DWORD chord) {
     for (;;) {
         DWORD result = 0;
@@ -24,8 +25,8 @@ DWORD PollKeyChord(DWORD chord) {
             if (IsKeyDownNow(ChordByte(chord, i))) result |= 1u << i;
             if (i == 3) return result;
             BYTE next = ChordByte(chord, i + 1);
-            if (next == 0) break;           // wait form
-            if (next & 0x80) return result;  // end of a polled chord
+            if (next == kChordWaited) break;  // wait form
+            if (next & 0x80) return result;   // end of a polled chord
         }
         // Wait form: sweep again until every key of the chord is up. No fixed sleep, so that a
         // release is seen at once.

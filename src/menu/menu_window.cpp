@@ -16,10 +16,11 @@ enum : UINT {
 };
 enum : DWORD { kLongPressMs = 720 };
 enum : DWORD {
-    kIdlePollChord = 0x11240102,    // right button 1, left button 2, Home 4, Ctrl 8
-    kButtonsUpChord = 0x00000102,   // wait until both buttons are up
-    kFunctionKeysUpChord = 0x00737271,  // wait until F2, F3 and F4 are up
+    kIdlePollChord = KeyChord(kChordPolled, VK_RBUTTON, VK_LBUTTON, VK_HOME, VK_CONTROL),
+    kButtonsUpChord = KeyChord(kChordWaited, VK_RBUTTON, VK_LBUTTON),
+    kFunctionKeysUpChord = KeyChord(kChordWaited, VK_F2, VK_F3, VK_F4),
 };
+// The bits of the idle poll's result, in the order of its keys.
 enum : DWORD {
     kPolledRightButton = 0x1,
     kPolledLeftButton = 0x2,
@@ -29,6 +30,7 @@ enum : DWORD {
 enum : DWORD { kCtrlHeldMark = static_cast<DWORD>(-2) };
 static_assert(kPolledLeftButton == 3 - VK_LBUTTON && kPolledRightButton == 3 - VK_RBUTTON,
               "a button's bit in the idle poll is 3 less its key code");
+static_assert(static_cast<int>(kPolledRightButton) == kIdleRightDown, "the right button's bit is its idle state");
 // WM_MENUCHAR's answer for Tab and Backspace: high word 4, which is none of the MNC_ actions, so
 // the menu neither closes nor beeps.
 enum : LRESULT { kMenuCharHandled = 0x40000 };
@@ -77,15 +79,15 @@ void CheckHighlightedItem() {
         if (launcher.hotItemFlags & MF_GRAYED) {
             ExpandSubmenu(launcher.hotItemId, opens);
         } else if (launcher.expandedItemId != launcher.hotItemId || launcher.openLevel != opens) {
-            launcher.menuReadiness = 2;
+            launcher.menuReadiness = kPathAgrees;
             // Nothing shown stands for it; up one level highlighted before is no longer asked for.
-            launcher.expandedItemId = static_cast<DWORD>(-1);
+            launcher.expandedItemId = kNothingExpanded;
         }
         return;
     }
     launcher.openLevel = static_cast<int>(launcher.hotLevel);
     launcher.expandedItemId = launcher.hotItemId;
-    launcher.menuReadiness = 3;
+    launcher.menuReadiness = kPlainItemHot;
 }
 
 void OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -98,8 +100,8 @@ void OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
     if (level < launcher.openLevel) {
         // path may still name a deeper folder than this menu's: picks wait for the refresh.
         SetTimer(window, kRefreshTimer, kRefreshDelayMs, nullptr);
-        if (launcher.sourceKind == 1 && level == 1) launcher.expandedItemId = static_cast<DWORD>(-1);
-        launcher.menuReadiness = 0;
+        if (launcher.sourceKind == kSourceFavourites && level == 1) launcher.expandedItemId = kNothingExpanded;
+        launcher.menuReadiness = kPathMayBeDeeper;
         return;
     }
     CheckHighlightedItem();
@@ -133,14 +135,14 @@ void FollowPointer(HWND window) {
 
 void OnRefreshTimer(HWND window) {
     SetTimer(window, kRefreshTimer, kRefreshNeverMs, nullptr);
-    if (launcher.menuReadiness == 0) {
+    if (launcher.menuReadiness == kPathMayBeDeeper) {
         // Back to the folder of the highlighted item's sub-menu; in a list menu, to the list folder
         // opened last, whose level less one sourceKind holds. A list file named on the command line
-        // (127) is never taken for a level.
+        // (kSourceListFile) is never taken for a level.
         INT_PTR level = launcher.hotLevel + 1;
-        if (launcher.hotLevel == 1 && launcher.sourceKind > 0) level = launcher.sourceKind + 1;
-        if (level <= kDeepestLevel + 1) PathLevels(static_cast<UINT_PTR>(level));
-        launcher.menuReadiness = 2;
+        if (launcher.hotLevel == 1 && SourceIsList()) level = launcher.sourceKind + 1;
+        if (level <= kDeepestLevel + 1) CutPathAtLevel(static_cast<int>(level));
+        launcher.menuReadiness = kPathAgrees;
     }
     CheckHighlightedItem();
 }
@@ -159,12 +161,12 @@ void HandleRelease(HWND window) {
     PollKeyChord(kButtonsUpChord);
     bool longPress = GetTickCount() - launcher.pressTick > kLongPressMs;
 
-    if (launcher.idleState == 1) {
+    if (launcher.idleState == kIdleRightDown) {
         // A right-button press: a long one shows the newest queued file or list item selected.
         if (longPress && launcher.hotItemId >= kIdListItemBase && launcher.slots[1].text) {
             launcher.slots[1].flags = kPickCtrl;
         }
-        launcher.idleState = 0;
+        launcher.idleState = kIdlePolling;
         return;
     }
 
@@ -182,7 +184,7 @@ void HandleRelease(HWND window) {
             launcher.pickFlags |= kPickCtrl;  // the favourites item: open the favourites list file
         }
     }
-    launcher.idleState %= 2;
+    KeepClosingButton();
     PollKeyChord(kFunctionKeysUpChord);
     CloseMenu(window);
 }
@@ -201,9 +203,9 @@ DWORD ButtonsPressedSinceLastLook() {
     return pressed;
 }
 
-// Idle state 0: follows the pointer and polls the buttons and keys. True when a click began and
-// ended between two idle moments: it is recorded, and released at once, since no further idle
-// notification may come before the next input.
+// Idle state kIdlePolling: follows the pointer and polls the buttons and keys. True when a click
+// began and ended between two idle moments: it is recorded, and released at once, since no further
+// idle notification may come before the next input.
 bool PollIdle(HWND window) {
     FollowPointer(window);
     DWORD pressed = ButtonsPressedSinceLastLook();
@@ -212,7 +214,7 @@ bool PollIdle(HWND window) {
     bool over = !buttons && pressed;
     if (over) buttons = pressed;  // both: the right button's pick, as for two buttons held
     if (buttons) {
-        launcher.idleState = static_cast<int>(buttons & kPolledRightButton);
+        launcher.idleState = (buttons & kPolledRightButton) ? kIdleRightDown : kIdlePolling;
         launcher.menuReadiness = RecordPick(1);
         return over;
     }
@@ -221,7 +223,7 @@ bool PollIdle(HWND window) {
         launcher.baseLevel = 0;
         launcher.expandedItemId = kIdUpOneLevel;
         CloseMenu(window);
-    } else if (launcher.menuReadiness > 0) {
+    } else if (launcher.menuReadiness >= kPathAgrees) {
         // The Ctrl tap: pressing and releasing Ctrl with no pick in between closes a sub-menu. A
         // pick while Ctrl is held overwrites the mark with its tick count.
         if (keys & kPolledCtrl) {
@@ -235,7 +237,7 @@ bool PollIdle(HWND window) {
 }
 
 void OnEnterIdle(HWND window) {
-    if (launcher.idleState < 0) {
+    if (launcher.idleState == kIdleUnmeasured) {
         // The first idle moment of the pass: the shown menu can be measured now. A press from
         // before the menu showed (the click that started the program) is no pick.
         ButtonsPressedSinceLastLook();
@@ -243,9 +245,10 @@ void OnEnterIdle(HWND window) {
         launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
         return;
     }
-    if (launcher.idleState == 0 && !PollIdle(window)) return;
-    // A press that ended (idle state 1 to 3); after a refused short click the state is still 0.
-    if (launcher.idleState >= 1) HandleRelease(window);
+    if (launcher.idleState == kIdlePolling && !PollIdle(window)) return;
+    // A press that ended (kIdleRightDown or a closing pick); after a refused short click the state
+    // is still kIdlePolling.
+    if (launcher.idleState > kIdlePolling) HandleRelease(window);
 }
 
 }  // namespace

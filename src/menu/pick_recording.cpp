@@ -4,43 +4,45 @@
 #include "system_api.h"
 
 #include "core/routines.h"
+#include "core/text.h"
 #include "texts.h"
 
 namespace {
 
 enum : DWORD {
-    kModifierChord = 0xFF1D1110,  // Shift 1, Ctrl 2, NonConvert 4
-    kFunctionChord = 0xFF737271,  // F2 1, F3 2, F4 4, shifted left by 2 into the pick flags
+    kModifierChord = KeyChord(kChordPolled, VK_SHIFT, VK_CONTROL, VK_NONCONVERT),
+    kFunctionChord = KeyChord(kChordPolled, VK_F2, VK_F3, VK_F4),
 };
+// The modifiers' bits are the pick flags kPickShift, kPickCtrl and kPickAsk; the function keys'
+// bits, shifted left by 2, are kPickAsk, kPickTree and kPickOpenWith.
+static_assert(kPickShift == 1 && kPickCtrl == 2 && kPickAsk == 4, "Shift 1, Ctrl 2, NonConvert 4");
+static_assert(kPickAsk == 1 << 2 && kPickTree == 2 << 2 && kPickOpenWith == 4 << 2, "F2, F3, F4 shifted by 2");
 enum : int { kQueuedTextMax = kQueuedTextSize - 1 };  // 247 bytes and the terminator
 
 int RefusePick(int beep) {
     if (beep) MessageBeep(MB_ICONEXCLAMATION);
-    return 0;
+    return kPickRefused;
 }
 
 bool IsFavouritesItem() {
     // The favourites list was the last level-1 branch opened and the highlight is in the drive list.
-    return launcher.hotLevel == 0 && launcher.sourceKind > 0;
+    return launcher.hotLevel == 0 && SourceIsList();
 }
 
 // Appends "\" and the text of the highlighted file item, at `position` of its menu, to path, which
 // names the item's folder. Returns the position of the "\" (the old terminator), or null when the
 // name does not fit the 260 bytes of path; path is unchanged then.
 char* AppendFileName(int position) {
+    HMENU menu = launcher.levelMenus[launcher.hotLevel];
     int length = lstrlenA(launcher.path);
     char* name = launcher.path + length + 1;
-    int room = kPathSize - (length + 1);  // what is left of the buffer behind the terminator
-    if (room < 2) return nullptr;
-    name[0] = '\0';
-    int nameLength = GetMenuStringA(launcher.levelMenus[launcher.hotLevel], static_cast<UINT>(position), name, room,
-                                    MF_BYPOSITION);
+    // What is left of the buffer behind the terminator.
+    int nameLength = ReadMenuItemText(menu, static_cast<UINT>(position), name, kPathSize - (length + 1));
     // A name cut by the room left is too long as well.
     if (nameLength <= 0 || length + 1 + nameLength > kPathTextMax) return nullptr;
     launcher.path[length] = '\\';
     // The system's spelling of the name may lead elsewhere; its short name then takes its place.
-    if (!UseListedName(launcher.path, name, launcher.levelMenus[launcher.hotLevel],
-                       launcher.hotLevel < kDeepestLevel ? kNameOfFile : kNameOfEither)) {
+    if (!UseListedName(launcher.path, name, menu, launcher.hotLevel < kDeepestLevel ? kNameOfFile : kNameOfEither)) {
         launcher.path[length] = '\0';
         return nullptr;
     }
@@ -71,120 +73,174 @@ struct SavedPath {
 
 // Only while the menu stays up (a right-button pick, or a refused one that does not close it).
 void RestorePath(const SavedPath& saved) {
-    if (!saved.saved || launcher.idleState >= 2) return;
+    if (!saved.saved || IsClosingPick()) return;
     lstrcpyA(launcher.path, saved.text);
     launcher.sourceKind = saved.sourceKind;
 }
 
-}  // namespace
-
-int RecordPick(int beep) {
+// The checks: whether this highlight may be picked now. Returns the item's position in its own
+// menu (ids repeat in the sub-menus), or -1 when the pick is refused.
+int PickablePosition(int beep) {
     // path may not name the highlighted item's menu yet, or this highlight was picked already.
     // After tracking (no beep) the menu is gone and a refresh still to come would come too late:
     // the key that closed the menu right after the highlight went back to a shallower menu takes
-    // that item, whose path the pick makes itself below.
-    bool refreshDue = !beep && launcher.menuReadiness == 0 && launcher.hotLevel < launcher.openLevel;
-    if (launcher.menuReadiness < 2 && !refreshDue) return RefusePick(beep);
+    // that item, whose path the pick makes itself (NamePickedItem).
+    bool refreshDue = !beep && launcher.menuReadiness == kPathMayBeDeeper && launcher.hotLevel < launcher.openLevel;
+    if (launcher.menuReadiness < kPathAgrees && !refreshDue) return -1;
     // hotLevel names a menu only once something was highlighted in this pass (dispatch reuses it).
-    if (launcher.hotLevel < 0 || launcher.hotLevel > kDeepestLevel) return RefusePick(beep);
+    if (launcher.hotLevel < 0 || launcher.hotLevel > kDeepestLevel) return -1;
     // A pick after tracking from a menu that was never measured is a keyboard pick.
-    if (launcher.idleState < 0) launcher.idleState = 0;
+    if (launcher.idleState == kIdleUnmeasured) launcher.idleState = kIdlePolling;
+    return HotItemPosition();
+}
 
-    // The item is found by its position in its own menu (ids repeat in the sub-menus).
-    int position = HotItemPosition();
-    if (position < 0) return RefusePick(beep);
-
+// The flags: the keys held at the pick.
+void TakePickFlags() {
     launcher.pickFlags = PollKeyChord(kModifierChord) | (PollKeyChord(kFunctionChord) << 2);
-    bool popup = (launcher.hotItemFlags & MF_POPUP) != 0;
-    // An item with a sub-menu: path is what its expansion built, or is made to name it here. A
-    // plain item: the folder of its menu.
-    SavedPath saved;
+}
+
+// The path of an item with a sub-menu: what its expansion built, or made to name it here. False
+// when it cannot be named; path and sourceKind are given back then.
+bool NameSubmenuItem(SavedPath& saved) {
+    if (PathNamesHotItem()) return true;
+    saved.saved = true;
+    saved.sourceKind = launcher.sourceKind;
+    lstrcpyA(saved.text, launcher.path);
+    UINT_PTR listMode = kListFoldersAsItems;  // what a fill would list: the pick fills nothing
+    HMENU itemMenu = nullptr;
+    if (PointPathAtItem(launcher.hotItemId, HotItemOpeningLevel(), &listMode, &itemMenu)) return true;
+    RestorePath(saved);
+    return false;
+}
+
+// The favourites item: known by its text when its list did not open; its pick leaves path alone.
+void TakeFavouritesItem(const SavedPath& saved) {
+    if (saved.saved) lstrcpyA(launcher.path, saved.text);
+    // The right button counts as Shift here; the pick always closes the menu, never queued.
+    if (launcher.idleState == kIdleRightDown) launcher.pickFlags |= kPickShift;
+    launcher.pickFlags |= kPickFavourites;
+    MakeClosingPick();
+}
+
+// The path of any other item: a file's is its folder and its name (*fileSeparator is the "\"
+// written in front of the name), a list item's its list path; up one level, the information items
+// and an item with a sub-menu keep path as it is. False when the path cannot be taken.
+bool NameOtherItem(int position, char** fileSeparator) {
+    if (launcher.hotItemId >= kIdFileBase) {
+        *fileSeparator = AppendFileName(position);
+        if (!*fileSeparator) return false;
+    } else if (launcher.hotItemId >= kIdListItemBase) {
+        const char* listPath = ListItemPath();
+        if (!listPath) return false;
+        lstrcpyA(launcher.path, listPath);
+    }
+    // The left button or the keyboard, and up one level with either button, close the menu once
+    // the buttons are up.
+    if (launcher.idleState == kIdlePolling || launcher.hotItemId == kIdUpOneLevel) MakeClosingPick();
+    return true;
+}
+
+// The path: an item with a sub-menu is named by what its expansion built, or is made to name it
+// here; a plain item by the folder of its menu, and then by its own kind.
+bool NamePickedItem(int position, bool popup, SavedPath& saved, char** fileSeparator) {
     if (!popup) {
-        PathLevels(static_cast<UINT_PTR>(launcher.hotLevel));
-    } else if (!PathNamesHotItem()) {
-        saved.saved = true;
-        saved.sourceKind = launcher.sourceKind;
-        lstrcpyA(saved.text, launcher.path);
-        UINT_PTR listMode = 1;
-        HMENU itemMenu = nullptr;
-        if (!PointPathAtItem(launcher.hotItemId, HotItemOpeningLevel(), &listMode, &itemMenu)) {
-            RestorePath(saved);
-            return RefusePick(beep);
-        }
+        CutPathAtLevel(static_cast<int>(launcher.hotLevel));
+    } else if (!NameSubmenuItem(saved)) {
+        return false;
     }
-
-    char* fileSeparator = nullptr;  // the "\" written in front of a file's name
     if (IsFavouritesItem()) {
-        // Known by its text when its list did not open; its pick leaves path alone.
-        if (saved.saved) lstrcpyA(launcher.path, saved.text);
-        // The right button counts as Shift here; the pick always closes the menu, never queued.
-        if (launcher.idleState == 1) launcher.pickFlags |= kPickShift;
-        launcher.pickFlags |= kPickFavourites;
-        launcher.idleState += 2;
-    } else {
-        if (launcher.hotItemId >= kIdFileBase) {
-            fileSeparator = AppendFileName(position);
-            if (!fileSeparator) return RefusePick(beep);
-        } else if (launcher.hotItemId >= kIdListItemBase) {
-            const char* listPath = ListItemPath();
-            if (!listPath) return RefusePick(beep);
-            lstrcpyA(launcher.path, listPath);
-        }
-        // The left button or the keyboard, and up one level with either button, close the menu once
-        // the buttons are up.
-        if (launcher.idleState == 0 || launcher.hotItemId == kIdUpOneLevel) launcher.idleState += 2;
+        TakeFavouritesItem(saved);
+        return true;
     }
+    return NameOtherItem(position, fileSeparator);
+}
 
-    // A path that is gone is refused, but what was set above stays: a left pick still closes the
-    // menu, and dispatch skips the missing path. The network and the favourites item are never tested.
-    // The press is timed from now all the same: a short click on a folder removed since it was
-    // listed must not count as a long press (which would show the menu again).
-    if (launcher.path[0] != '\\' && GetFileAttributesA(launcher.path) == INVALID_FILE_ATTRIBUTES &&
-        !(launcher.pickFlags & kPickFavourites)) {
-        launcher.pressTick = GetTickCount();
-        RestorePath(saved);
-        return RefusePick(beep);
+// The refusal of a path that is gone; the network and the favourites item are never tested.
+bool PathIsGone() {
+    return launcher.path[0] != '\\' && GetFileAttributesA(launcher.path) == INVALID_FILE_ATTRIBUTES &&
+           !(launcher.pickFlags & kPickFavourites);
+}
+
+// After a queued pick, or one that cannot be queued: path names the folder of a file again, and
+// what a pick of an item whose sub-menu did not open changed is given back.
+void GiveBackPath(char* fileSeparator, const SavedPath& saved) {
+    if (fileSeparator) *fileSeparator = '\0';
+    RestorePath(saved);
+}
+
+// The queue, before anything is written: the block for a right-button pick. The queued block holds
+// 247 bytes of text; a longer path, or no memory for the block, drops the pick (null).
+char* TakeQueuedBlock() {
+    char* block = launcher.slots[kOldestSlot].text;
+    if (lstrlenA(launcher.path) > kQueuedTextMax) return nullptr;
+    if (!block) {
+        char* memory = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kQueuedBlockSize));
+        if (memory) block = memory + kPrefixRoom;
     }
+    return block;
+}
 
-    bool queue = launcher.idleState == 1;
-    char* block = nullptr;
-    if (queue) {
-        // The queued block holds 247 bytes of text; a longer path, or no memory for the block,
-        // drops the pick before anything is written.
-        block = launcher.slots[4].text;
-        bool fits = lstrlenA(launcher.path) <= kQueuedTextMax;
-        if (fits && !block) {
-            char* memory = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kQueuedBlockSize));
-            if (memory) block = memory + kPrefixRoom;
-        }
-        if (!fits || !block) {
-            if (fileSeparator) *fileSeparator = '\0';
-            RestorePath(saved);
-            return RefusePick(beep);
-        }
-    }
-
-    // By position in the item's own menu: by id the mark could land on an item of a sub-menu.
+// The check mark, by position in the item's own menu: by id the mark could land on an item of a
+// sub-menu.
+void MarkPickedItem(int position, bool popup) {
     CheckMenuItem(launcher.levelMenus[launcher.hotLevel], static_cast<UINT>(position), MF_BYPOSITION | MF_CHECKED);
     // Redraw the menu that shows the mark: the front-most popup-menu window, or for an item with a
     // sub-menu the one behind it, since the item's own sub-menu stands in front (when it opened).
     HWND shown = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr);
     if (popup && shown) shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr);
     if (shown) InvalidateRect(shown, nullptr, FALSE);
+}
 
-    if (queue) {
-        // Newest in slots[1]; the pick that stood in slots[4] is dropped and its block reused.
-        launcher.slots[4] = launcher.slots[3];
-        launcher.slots[3] = launcher.slots[2];
-        launcher.slots[2] = launcher.slots[1];
-        launcher.slots[1].text = block;
-        launcher.slots[1].flags = launcher.pickFlags;
-        lstrcpyA(block, launcher.path);
-        MessageBeep(MB_ICONQUESTION);
-        if (fileSeparator) *fileSeparator = '\0';  // path names the folder again
+// The queue: newest in slots[1]; the oldest queued pick is dropped and its block reused.
+void QueuePick(char* block) {
+    launcher.slots[4] = launcher.slots[3];
+    launcher.slots[3] = launcher.slots[2];
+    launcher.slots[2] = launcher.slots[1];
+    launcher.slots[1].text = block;
+    launcher.slots[1].flags = launcher.pickFlags;
+    lstrcpyA(block, launcher.path);
+    MessageBeep(MB_ICONQUESTION);
+}
+
+// The phases of a pick in their order: the checks, the flags, the path, the refusal of a path that
+// is gone, the queue's block, the check mark and the queue. False as soon as one refuses the pick.
+bool TakePick(int beep) {
+    int position = PickablePosition(beep);
+    if (position < 0) return false;
+    TakePickFlags();
+
+    bool popup = (launcher.hotItemFlags & MF_POPUP) != 0;
+    SavedPath saved;
+    char* fileSeparator = nullptr;  // the "\" written in front of a file's name
+    if (!NamePickedItem(position, popup, saved, &fileSeparator)) return false;
+
+    // A path that is gone is refused, but what was set above stays: a left pick still closes the
+    // menu, and dispatch skips the missing path. The press is timed from now all the same: a short
+    // click on a folder removed since it was listed must not count as a long press (which would
+    // show the menu again).
+    if (PathIsGone()) {
+        launcher.pressTick = GetTickCount();
         RestorePath(saved);
+        return false;
     }
 
+    bool queue = launcher.idleState == kIdleRightDown;
+    char* block = queue ? TakeQueuedBlock() : nullptr;
+    if (queue && !block) {
+        GiveBackPath(fileSeparator, saved);
+        return false;
+    }
+    MarkPickedItem(position, popup);
+    if (queue) {
+        QueuePick(block);
+        GiveBackPath(fileSeparator, saved);  // path names the folder again
+    }
     launcher.pressTick = GetTickCount();
-    return -1;
+    return true;
+}
+
+}  // namespace
+
+int RecordPick(int beep) {
+    return TakePick(beep) ? kPickRecorded : RefusePick(beep);
 }

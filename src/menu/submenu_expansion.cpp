@@ -15,25 +15,21 @@ enum : int {
     kDriveTextOffset = 128,  // where a drive-list item's text is read into path
     kServerTextRead = 260,   // the bound of a server name read behind the two backslashes
 };
+static_assert(kDriveTextOffset + kItemTextRead <= kPathSize, "a drive-list item text fits in path");
+static_assert(2 + kServerTextRead <= kPathSize, "a server name fits in path");
 
-// Reads the text of the item at `position` into `text`, which has `room` bytes (at most `limit`
-// are asked for). Returns the length read, or -1 when there is no room at all.
-int ReadItemText(HMENU menu, DWORD position, char* text, int room, int limit) {
-    return ReadMenuItemText(menu, position, text, room < limit ? room : limit);
-}
-
-// Extends path by the text of the item at `position` of a deeper menu; the files item (its text
-// begins with a blank) leaves path at the folder that holds the files and lists them only.
-// Returns false when the name does not fit behind path; path then stays as it is.
+// A folder: extends path by the text of the item at `position` of a deeper menu; the files item
+// (its text begins with a blank) leaves path at the folder that holds the files and lists them
+// only. Returns false when the name does not fit behind path; path then stays as it is.
 bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
     int length = lstrlenA(launcher.path);
     char* name = launcher.path + length + 1;  // behind the terminator
     // The whole room is offered, not just the first 128 bytes: a name cut short would name
     // another folder. A name that does not fit the room counts as too long below.
-    int nameLength = ReadItemText(menu, position, name, kPathSize - (length + 1), kPathSize);
+    int nameLength = ReadMenuItemText(menu, position, name, kPathSize - (length + 1));
     if (nameLength < 0) return false;
     if (name[0] == ' ') {
-        *listMode = 0;
+        *listMode = kListFilesOnly;
         return true;
     }
     // A name cut by the room left in the buffer is too long as well.
@@ -41,6 +37,63 @@ bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
     launcher.path[length] = '\\';
     // The system's spelling of the name may lead elsewhere; its short name then takes its place.
     return UseListedName(launcher.path, name, menu, kNameOfFolder) != 0;
+}
+
+// A server of the level-1 network menu: path becomes "\\" and its name.
+bool PointAtServer(HMENU menu, DWORD position) {
+    launcher.path[0] = '\\';
+    launcher.path[1] = '\\';
+    int nameLength = ReadMenuItemText(menu, position, launcher.path + 2, kServerTextRead);
+    if (nameLength > 0 && 2 + nameLength <= kPathTextMax) return true;
+    launcher.path[1] = '\0';  // back to the network's top, "\"
+    return false;
+}
+
+// A folder of the level-1 list menu: its sub-menu is the menu of its own folder's level, so `level`
+// is that level less one, which the delayed refresh needs to cut path back to it.
+bool PointAtListFolder(DWORD position, int level) {
+    launcher.sourceKind = level;
+    const char* listPath = launcher.listTable ? launcher.listTable[position + 1] : nullptr;
+    if (!listPath || lstrlenA(listPath) > kPathTextMax) return false;
+    lstrcpyA(launcher.path, listPath);
+    return true;
+}
+
+// A drive of the drive list, its text '(X) label': path becomes "X:". A grayed drive is asked for
+// its volume again first, with the drive list's bound: one that does not answer in that time would
+// keep the menu waiting as long for its listing.
+bool PointAtDrive(const char* text) {
+    launcher.sourceKind = kSourceFolders;
+    launcher.path[0] = text[1];
+    launcher.path[1] = ':';
+    launcher.path[2] = '\0';
+    if ((launcher.hotItemFlags & MF_GRAYED) && text[1] >= 'A' && text[1] <= 'Z') return DriveAnswersInTime(text[1]);
+    return true;
+}
+
+// The network item of the drive list: path becomes the network's top, "\".
+void PointAtNetwork() {
+    launcher.sourceKind = kSourceNetwork;
+    launcher.path[0] = '\\';
+    launcher.path[1] = '\0';
+}
+
+// The favourites item of the drive list: its sub-menu shows the favourites list (FillFolderMenu
+// loads it for sourceKind), and path is left as it is.
+void PointAtFavourites() { launcher.sourceKind = kSourceFavourites; }
+
+// An item of the drive list: a drive '(X) label', the network item (a leading blank) or the
+// favourites item.
+bool PointAtDriveListItem(HMENU menu, DWORD position) {
+    char* text = launcher.path + kDriveTextOffset;
+    ReadMenuItemText(menu, position, text, kItemTextRead);
+    if (text[0] == '(') return PointAtDrive(text);
+    if (text[0] == ' ') {
+        PointAtNetwork();
+    } else {
+        PointAtFavourites();
+    }
+    return true;
 }
 
 }  // namespace
@@ -51,59 +104,17 @@ bool PointPathAtItem(DWORD position, int level, UINT_PTR* listMode, HMENU* itemM
     if (level < 0 || level > kDeepestLevel - 1) return false;
     // The item lies in the menu of level `level`; unless it is the menu filled last (whose folder
     // path names already), path is cut back to that menu's folder first.
-    if (launcher.openLevel >= level) PathLevels(static_cast<UINT_PTR>(level));
+    if (launcher.openLevel >= level) CutPathAtLevel(level);
 
     *itemMenu = launcher.levelMenus[level];
-    bool listable = true;
-    if (launcher.sourceKind != 0 && launcher.hotLevel == 1) {
+    if (launcher.sourceKind != kSourceFolders && launcher.hotLevel == 1) {
         // The highlighted item lies in a level-1 network or list menu.
         *itemMenu = launcher.levelMenus[1];
-        if (launcher.sourceKind < 0) {
-            // A server: "\\" and its name.
-            launcher.path[0] = '\\';
-            launcher.path[1] = '\\';
-            int nameLength = ReadItemText(*itemMenu, position, launcher.path + 2, kPathSize - 2, kServerTextRead);
-            if (nameLength <= 0 || 2 + nameLength > kPathTextMax) {
-                launcher.path[1] = '\0';  // back to the network's top, "\"
-                listable = false;
-            }
-        } else {
-            // A list folder: its sub-menu is the menu of its own folder's level, so `level` is that
-            // level less one, which the delayed refresh needs to cut path back to it.
-            launcher.sourceKind = level;
-            const char* listPath = launcher.listTable ? launcher.listTable[position + 1] : nullptr;
-            if (listPath && lstrlenA(listPath) <= kPathTextMax) {
-                lstrcpyA(launcher.path, listPath);
-            } else {
-                listable = false;
-            }
-        }
-    } else if (level > 0) {
-        listable = AppendItemName(*itemMenu, position, listMode);
-    } else {
-        // The drive list: a drive '(X) label', the network item (a leading blank) or the
-        // favourites item.
-        char* text = launcher.path + kDriveTextOffset;
-        ReadItemText(*itemMenu, position, text, kPathSize - kDriveTextOffset, kItemTextRead);
-        if (text[0] == '(') {
-            launcher.sourceKind = 0;
-            launcher.path[0] = text[1];
-            launcher.path[1] = ':';
-            launcher.path[2] = '\0';
-            // A grayed drive is asked for its volume again first, with the drive list's bound: one
-            // that does not answer in that time would keep the menu waiting as long for its listing.
-            if ((launcher.hotItemFlags & MF_GRAYED) && text[1] >= 'A' && text[1] <= 'Z') {
-                listable = DriveAnswersInTime(text[1]);
-            }
-        } else if (text[0] == ' ') {
-            launcher.sourceKind = -1;
-            launcher.path[0] = '\\';
-            launcher.path[1] = '\0';
-        } else {
-            launcher.sourceKind = 1;
-        }
+        if (launcher.sourceKind == kSourceNetwork) return PointAtServer(*itemMenu, position);
+        return PointAtListFolder(position, level);
     }
-    return listable;
+    if (level > 0) return AppendItemName(*itemMenu, position, listMode);
+    return PointAtDriveListItem(*itemMenu, position);
 }
 
 void ExpandSubmenu(DWORD position, int level) {
@@ -115,7 +126,7 @@ void ExpandSubmenu(DWORD position, int level) {
     launcher.expandedItemId = position;
     // The folder items of the new contents open the next level's menu; at level 30 there is no
     // deeper menu, so folders are listed as plain items there.
-    UINT_PTR listMode = 1;
+    UINT_PTR listMode = kListFoldersAsItems;
     if (level < kDeepestLevel - 1) {
         if (!launcher.levelMenus[level + 2]) launcher.levelMenus[level + 2] = CreatePopupMenu();
         listMode = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level + 2]);
@@ -126,7 +137,7 @@ void ExpandSubmenu(DWORD position, int level) {
     for (int i = GetMenuItemCount(sub) - 1; i >= 0; --i) RemoveMenu(sub, i, MF_BYPOSITION);
 
     int filled = listable ? FillFolderMenu(sub, listMode) : 0;
-    launcher.menuReadiness = filled ? 2 : 0;
+    launcher.menuReadiness = filled ? kPathAgrees : kPathMayBeDeeper;
 
     // Gray the item when nothing could be listed, enable it again when it now could.
     DWORD gray = filled ? 0 : MF_GRAYED;
