@@ -18,7 +18,7 @@ namespace standin {
 // clipboard text, launches, message boxes, dialog scripts or network entries; last error 0.
 void ResetSystem();
 // Lets every thread made with CreateThread that still waits end, its answer failing, and forgets
-// the threads, the delays and the records of waits and queries (standin/threads.cpp).
+// the threads, the delays and the records of waits and queries (platform/standin/threads.cpp).
 void ResetThreads();
 
 // ---- Process ------------------------------------------------------------------------------------
@@ -45,7 +45,7 @@ void SetTextOrder(std::function<int(const char* a, const char* b)> compare);
 // Attributes: a new file has FILE_ATTRIBUTE_ARCHIVE (0x20), a folder FILE_ATTRIBUTE_DIRECTORY; the
 // root of a fixed drive reports DIRECTORY | HIDDEN | SYSTEM (0x16), as an NTFS root does. Every
 // search lists "." and ".." first, except in a drive root (a share root lists them). The errors
-// of each function are listed where it is defined (standin/file_system.cpp).
+// of each function are listed where it is defined (platform/standin/file_system.cpp).
 //
 // Drives. A drive letter used by AddFolder/AddFile without AddDrive becomes a fixed drive with an
 // empty label. `label` null: a drive without medium (GetVolumeInformationA fails, searches and
@@ -186,7 +186,7 @@ const std::vector<std::string>& DialogFinalBoxTexts();
 // RESOURCE_CONTEXT lists the servers in the order added; RESOURCE_GLOBALNET with a container record
 // lists that container's entries (shares, unnamed and oversized entries) in the order added, and
 // without one the root of the network (the provider). The rules are at WNetOpenEnumA in
-// standin/network.cpp.
+// platform/standin/network.cpp.
 void AddServer(const char* remoteName);           // e.g. "\\\\SRV"
 // e.g. ("\\\\SRV", "\\\\SRV\\pub"); type RESOURCETYPE_PRINT for a printer share
 void AddShare(const char* server, const char* remoteName, DWORD type = RESOURCETYPE_DISK);
@@ -204,7 +204,7 @@ struct NetworkOpen {
 };
 const std::vector<NetworkOpen>& NetworkOpens();
 
-// ---- Threads and slow answers (standin/threads.cpp) -------------------------------------------
+// ---- Threads and slow answers (platform/standin/threads.cpp) -------------------------------------------
 // CreateThread makes a real thread, but only one thread of the process runs at any time, so every
 // run is the same: a new thread runs at once, inside CreateThread, until it ends or waits for a
 // slow answer; it goes on when the virtual clock reaches the time of that answer, which the clock
