@@ -1,5 +1,5 @@
 // The stand-in's system families: the process, strings, the file system, global memory, the
-// clipboard, the shell, message boxes, dialog 130 and the network. Tests set the machine up and
+// clipboard, the shell, message boxes, dialogs and the network. Tests set the machine up and
 // read back what the program did through the functions below; the program itself only calls the
 // Win32 functions of system_api.h.
 //
@@ -149,7 +149,7 @@ void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs, DWORD frontAfterMs
 struct MessageBoxCall { std::string text, caption; UINT type; };
 const std::vector<MessageBoxCall>& MessageBoxes();  // every MessageBoxA; each returns IDOK
 
-// ---- Dialog 130 against a scripted person -------------------------------------------------------
+// ---- Dialogs against a scripted person -----------------------------------------------------------
 struct DialogStep {
     enum class Kind { Type, PressOk, PressEscape, CloseBox };
     Kind kind = Kind::PressEscape;
@@ -161,6 +161,9 @@ DialogStep Type(const char* text);               // typed at the caret, replacin
 DialogStep PressOk(bool shift = false, bool ctrl = false, DWORD ctrlReleasedAfterMs = 0);
 DialogStep PressEscape();
 DialogStep CloseBox();
+// DialogBoxParamA builds the dialog from the executable's template (standin_dialog_template.h): its
+// controls are the template's. The person types into its first combo box and presses OK on its
+// default push button.
 // Consumed by the next DialogBoxParamA (each call takes the next script, in the order given). The
 // person takes each step 100 ms after the previous one (on the virtual clock); messages posted to
 // the dialog's windows are delivered before each step. PressOk holds Shift for 50 ms and Ctrl for
@@ -169,9 +172,10 @@ DialogStep CloseBox();
 // Escape; one that does not end then is a Misuse (std::logic_error), as it would hang.
 void ScriptDialog(std::vector<DialogStep> steps);
 void FailDialogCreation(bool);                      // DialogBoxParamA returns -1
-// What each dialog showed after WM_INITDIALOG: the caption, the path label, the command box's text,
-// its drop-down entries, whether the box's text was selected (focus given to it), and the owner
-// window DialogBoxParamA was given. An owner that is no window fails the call (0).
+// What each dialog showed after WM_INITDIALOG: the caption, its first static text (the path
+// label), its first combo box's (the command box's) text and drop-down entries, whether the box's
+// text was selected (focus given to it), and the owner window DialogBoxParamA was given. An owner
+// that is no window fails the call (0).
 struct DialogView {
     std::string caption, label, boxText;
     std::vector<std::string> listEntries;
@@ -179,7 +183,7 @@ struct DialogView {
     HWND owner = nullptr;
 };
 const std::vector<DialogView>& Dialogs();
-// The command box's text when each dialog ended, in order.
+// The first combo box's text when each dialog ended, in order.
 const std::vector<std::string>& DialogFinalBoxTexts();
 
 // ---- Network ------------------------------------------------------------------------------------
