@@ -91,6 +91,8 @@ struct Dialog {
 };
 
 struct DialogState {
+    std::vector<StandinResourceDialog> addedTemplates;  // SetDialogTemplate, over the executable's
+    std::vector<std::vector<BYTE>> addedBytes;
     std::vector<std::vector<standin::DialogStep>> scripts;
     bool failCreation = false;
     std::vector<standin::DialogView> views;
@@ -241,6 +243,8 @@ const StandinResourceDialog* FindTemplate(LPCSTR name) {
             id = id * 10 + static_cast<unsigned>(*p - '0');
         }
     }
+    for (const StandinResourceDialog& r : State().addedTemplates)
+        if (r.id == id) return &r;
     for (const StandinResourceDialog* r = standinResourceDialogs; r->bytes != nullptr; ++r)
         if (r->id == id) return r;
     return nullptr;
@@ -362,6 +366,21 @@ DialogStep CloseBox() {
 }
 
 void ScriptDialog(std::vector<DialogStep> steps) { State().scripts.push_back(std::move(steps)); }
+
+void SetDialogTemplate(unsigned id, std::vector<BYTE> bytes) {
+    DialogState& state = State();
+    for (size_t i = 0; i < state.addedTemplates.size(); ++i) {
+        if (state.addedTemplates[i].id != id) continue;
+        state.addedTemplates.erase(state.addedTemplates.begin() + i);
+        state.addedBytes.erase(state.addedBytes.begin() + i);
+        break;
+    }
+    state.addedBytes.push_back(std::move(bytes));
+    for (size_t i = 0; i < state.addedTemplates.size(); ++i)
+        state.addedTemplates[i].bytes = state.addedBytes[i].data();  // the vectors may have moved
+    const std::vector<BYTE>& stored = state.addedBytes.back();
+    state.addedTemplates.push_back({id, stored.data(), static_cast<unsigned>(stored.size())});
+}
 void FailDialogCreation(bool fail) { State().failCreation = fail; }
 const std::vector<DialogView>& Dialogs() { return State().views; }
 const std::vector<std::string>& DialogFinalBoxTexts() { return State().finalTexts; }

@@ -172,6 +172,8 @@ DialogStep CloseBox();
 // Escape; one that does not end then is a Misuse (std::logic_error), as it would hang.
 void ScriptDialog(std::vector<DialogStep> steps);
 void FailDialogCreation(bool);                      // DialogBoxParamA returns -1
+// A dialog template for the executable's resources, in place of any of that id, until the reset.
+void SetDialogTemplate(unsigned id, std::vector<BYTE> bytes);
 // What each dialog showed after WM_INITDIALOG: the caption, its first static text (the path
 // label), its first combo box's (the command box's) text and drop-down entries, whether the box's
 // text was selected (focus given to it), and the owner window DialogBoxParamA was given. An owner
