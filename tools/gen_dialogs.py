@@ -12,15 +12,16 @@ The script is read as the resource compiler reads it (the code page is that of i
   BEGIN
       CONTROL text, id, class, style, x, y, width, height [, extended style]
   END
-Numbers are written out (decimal, 0x hexadecimal, an L or U suffix) and joined with |, + and -;
-NOT clears bits in a style. A dialog without STYLE has WS_POPUP | WS_BORDER | WS_SYSMENU; CAPTION
-adds WS_CAPTION and FONT adds DS_SETFONT, whatever STYLE says. A CONTROL's style always has WS_CHILD
-and WS_VISIBLE unless NOT takes them away; the class names BUTTON, EDIT, STATIC, LISTBOX,
-SCROLLBAR and COMBOBOX (in any case) are written as the system's atoms, as a number is. A control
-text that is a number is written as an ordinal (a resource id, as for an icon). Everything else in
-the script (other resources, preprocessor lines) is passed over; a DIALOGEX, a named dialog, a
-symbol or another control statement is an error, since its bytes would not be those of the
-executable.
+Numbers are written out (decimal, 0x hexadecimal, an L suffix) and joined with |, + and -; a
+style takes | only, and NOT clears bits in it. A dialog without STYLE has WS_POPUP | WS_BORDER |
+WS_SYSMENU, and STYLE gives the whole style; CAPTION adds WS_CAPTION and FONT adds DS_SETFONT,
+whatever STYLE says. A CONTROL's style always has WS_CHILD and WS_VISIBLE unless NOT takes them away. A class or
+menu given as a number is an ordinal (the system's atoms 0x80 to 0x85 for its control classes);
+given as a string or a word, a name, written in upper case as the build's resource compiler
+(windres) writes it. A control text that is a number is an ordinal (a resource id, as for an
+icon). Everything else in the script (other resources, preprocessor lines) is passed over; a
+DIALOGEX, a named dialog, a symbol or another control statement is an error, since its bytes
+would not be those of the executable.
 
 The template (DLGTEMPLATE): style, extended style, control count, x, y, cx, cy; the menu and the
 class (0x0000 none, 0xFFFF and an ordinal, or a UTF-16 name), the caption (UTF-16), and with
@@ -37,7 +38,6 @@ import sys
 WS_POPUP, WS_CAPTION, WS_BORDER, WS_SYSMENU = 0x80000000, 0x00C00000, 0x00800000, 0x00080000
 WS_CHILD, WS_VISIBLE = 0x40000000, 0x10000000
 DS_SETFONT = 0x40
-CLASS_ATOMS = {"BUTTON": 0x80, "EDIT": 0x81, "STATIC": 0x82, "LISTBOX": 0x83, "SCROLLBAR": 0x84, "COMBOBOX": 0x85}
 LOAD_OPTIONS = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE", "PURE", "IMPURE"}
 
 TOKEN = re.compile(r"""
@@ -45,10 +45,16 @@ TOKEN = re.compile(r"""
   | (?P<comment>//[^\n]*|/\*.*?\*/)
   | (?P<directive>^[ \t]*\#[^\n]*)
   | (?P<string>L?"(?:[^"]|"")*")
-  | (?P<number>(?:0[xX][0-9A-Fa-f]+|[0-9]+)[LlUu]*)
+  | (?P<number>(?:0[xX][0-9A-Fa-f]+|[0-9]+)[Ll]?)
   | (?P<word>[A-Za-z_][A-Za-z0-9_]*)
   | (?P<punct>[,|+\-~()={}])
 """, re.VERBOSE | re.DOTALL | re.MULTILINE)
+
+
+def number_value(text):
+    """A number as written: 0x and hexadecimal digits, or decimal digits; an L suffix."""
+    digits = text.rstrip("Ll")
+    return int(digits, 16) if digits[:2] in ("0x", "0X") else int(digits, 10)
 
 
 class ScriptError(Exception):
@@ -155,11 +161,12 @@ class Parser:
         t = self.take()
         if t.kind != "number":
             raise ScriptError("line %d: %r is no number (write numbers out: the script has no symbols)" % (t.line, t.text))
-        return int(t.text.rstrip("LlUu"), 0)
+        return number_value(t.text)
 
     def expression(self, start=0, allow_not=False):
         """Terms joined by |, + and -; each term a number, -term, ~term, (expression) or, in a
-        style, NOT term (which clears its bits from what comes before)."""
+        style, NOT term (which clears its bits from what comes before). A style, as the resource
+        compiler reads it, joins its parts with | only."""
         value = start
         op = "|" if allow_not else None
         while True:
@@ -181,6 +188,8 @@ class Parser:
             if t is None or t.text not in "|+-" or t.kind != "punct":
                 return value & 0xFFFFFFFF
             op = self.take().text
+            if allow_not and op != "|":
+                raise ScriptError("line %d: a style joins its parts with | only" % t.line)
 
     def term(self):
         t = self.peek()
@@ -198,12 +207,12 @@ class Parser:
         return self.number()
 
     def name_or_ordinal(self):
-        """A menu or class name: a number is an ordinal, a string or a word a name."""
+        """A menu or class name: a number is an ordinal, a string or a word a name, in upper case."""
         t = self.take()
         if t.kind == "number":
-            return int(t.text.rstrip("LlUu"), 0)
+            return number_value(t.text)
         if t.kind == "string":
-            return string_value(t, self.code_page)
+            return [ord(c) for c in "".join(map(chr, string_value(t, self.code_page))).upper()]
         if t.kind == "word":
             return [ord(c) for c in t.text.upper()]
         raise ScriptError("line %d: %r is no name" % (t.line, t.text))
@@ -221,7 +230,7 @@ class Parser:
             if t.is_word("BEGIN") or t.text == "{":
                 break
             if t.is_word("STYLE"):
-                style = self.expression(WS_POPUP | WS_BORDER | WS_SYSMENU, allow_not=True)
+                style = self.expression(0, allow_not=True)
             elif t.is_word("EXSTYLE"):
                 exstyle = self.expression()
             elif t.is_word("CAPTION"):
@@ -260,15 +269,12 @@ class Parser:
         if t.kind == "string":
             text = string_value(t, self.code_page)
         elif t.kind == "number":
-            text = int(t.text.rstrip("LlUu"), 0)
+            text = number_value(t.text)
         else:
             raise ScriptError("line %d: a control's text is a string or a number, not %r" % (t.line, t.text))
         self.comma()
         cid = self.expression(); self.comma()
         klass = self.name_or_ordinal()
-        if isinstance(klass, list):
-            atom = CLASS_ATOMS.get("".join(map(chr, klass)).upper())
-            klass = atom if atom is not None else klass
         self.comma()
         style = self.expression(WS_CHILD | WS_VISIBLE, allow_not=True); self.comma()
         x = self.expression(); self.comma()
@@ -291,16 +297,21 @@ def field(value, none_allowed=True):
     return struct.pack("<%dH" % (len(value) + 1), *value, 0)
 
 
+def words(*values):
+    """Positions, sizes and ids as the 16 bits the template keeps of them (-1 is 0xFFFF)."""
+    return [v & 0xFFFF for v in values]
+
+
 def template_bytes(dialog):
     style, exstyle, x, y, cx, cy, menu, klass, caption, font, controls = dialog
-    out = bytearray(struct.pack("<IIHhhhh", style, exstyle, len(controls), x, y, cx, cy))
+    out = bytearray(struct.pack("<IIHHHHH", style, exstyle, len(controls), *words(x, y, cx, cy)))
     out += field(menu) + field(klass) + field(caption)
     if style & DS_SETFONT:
         points, face = font if font is not None else (0, [])
         out += struct.pack("<H", points) + field(face)
     for cstyle, cexstyle, cxpos, cypos, cw, ch, cid, cclass, text in controls:
         out += b"\0" * (-len(out) % 4)
-        out += struct.pack("<IIhhhhH", cstyle, cexstyle, cxpos, cypos, cw, ch, cid & 0xFFFF)
+        out += struct.pack("<IIHHHHH", cstyle, cexstyle, *words(cxpos, cypos, cw, ch, cid))
         out += field(cclass) + field(text) + struct.pack("<H", 0)
     return bytes(out)
 
@@ -318,7 +329,7 @@ def dialog_templates(path, code_page="utf-8"):
             if t.kind != "number":
                 raise ScriptError("line %d: dialog %s has a name, not a number" % (t.line, t.text))
             parser.pos += 2
-            found[int(t.text.rstrip("LlUu"), 0)] = template_bytes(parser.dialog(t.line))
+            found[number_value(t.text)] = template_bytes(parser.dialog(t.line))
         else:
             parser.pos += 1
     return found
