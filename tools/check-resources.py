@@ -9,7 +9,9 @@ Resources (all in language 0x0411 but the manifest):
   - icon group 107 with five images of 16, 24, 32, 48 and 256 pixels, icons 1 to 5, each a
     32-bit entry holding an 8-bit RGBA PNG of its size, the images of res/cascato.ico;
   - dialog 130 in the plain DIALOG form: style, extended style, position, size, empty menu, class
-    and caption, the font (9 point, its name in UTF-16) and the three controls in order;
+    and caption, the font (9 point, its name in UTF-16) and the three controls in order; and every
+    dialog template byte for byte the one tools/gen_dialogs.py makes of res/cascato.rc for the host
+    build, so that the stand-in's dialog manager reads what the system's does;
   - the version block: the fixed numbers and the one "041104b0" string table;
   - the application manifest (resource 1 of type 24, language neutral), res/cascato.manifest:
     system DPI aware, the common controls of version 6, run as the caller.
@@ -19,6 +21,7 @@ routine run before ProgramEntry (static constructors or destructors, thread-loca
 runtime is there to run it.
 
 Usage: check-resources.py EXE [--texts res/texts.txt] [--icon res/cascato.ico] [--manifest res/cascato.manifest]
+                              [--script res/cascato.rc]
                               [--objects LIST [--objdump i686-w64-mingw32-objdump]]
 Prints one line per failed check and exits 1 when any failed; prints a summary and exits 0 otherwise.
 """
@@ -392,6 +395,26 @@ def check_dialog(found, fail):
         fail.check(extra == 0, "%s has %d bytes of creation data" % (where, extra))
 
 
+def check_host_dialogs(found, script, fail):
+    """The host build's dialog templates (tools/gen_dialogs.py over the resource script) are the
+    executable's, byte for byte, and there are as many."""
+    sys.path.insert(0, HERE)
+    import gen_dialogs
+    try:
+        generated = gen_dialogs.dialog_templates(script)
+    except gen_dialogs.ScriptError as error:
+        fail.check(False, "tools/gen_dialogs.py cannot read %s: %s" % (script, error))
+        return
+    built = {name: data for (rtype, name, _), data in found.items() if rtype == RT_DIALOG}
+    fail.check(sorted(generated) == sorted(built),
+               "the host build has dialogs %s, the executable %s" % (sorted(generated), sorted(built)))
+    for name in sorted(set(generated) & set(built)):
+        mine, theirs = generated[name], built[name]
+        first = next((i for i in range(min(len(mine), len(theirs))) if mine[i] != theirs[i]), min(len(mine), len(theirs)))
+        fail.check(mine == theirs, "dialog %d: the host build's template (%d bytes) differs from the executable's "
+                   "(%d bytes) from byte %d on" % (name, len(mine), len(theirs), first))
+
+
 def version_nodes(data, pos, end):
     """The children of a version-block node: (key, value bytes, value type, children range)."""
     while pos < end:
@@ -472,6 +495,7 @@ def main():
     parser.add_argument("--texts", default=os.path.join(ROOT, "res", "texts.txt"))
     parser.add_argument("--icon", default=os.path.join(ROOT, "res", "cascato.ico"))
     parser.add_argument("--manifest", default=os.path.join(ROOT, "res", "cascato.manifest"))
+    parser.add_argument("--script", default=os.path.join(ROOT, "res", "cascato.rc"))
     parser.add_argument("--objects", help="a file naming the program's objects, one a line")
     parser.add_argument("--objdump", default="i686-w64-mingw32-objdump")
     args = parser.parse_args()
@@ -491,6 +515,7 @@ def main():
         check_icon(found, args.icon, fail)
         check_manifest(found, args.manifest, fail)
         check_dialog(found, fail)
+        check_host_dialogs(found, args.script, fail)
         check_version(found, fail)
         if args.objects:
             object_count = check_objects(args.objects, args.objdump, fail)

@@ -1,19 +1,24 @@
-// The dialog family of the stand-in: DialogBoxParamA for dialog 130 (the OK button 1, the path
-// label 1001, the command box 1002), its controls, and a scripted person who types, presses OK
-// (with Shift or Ctrl held) or Escape, or clicks the close box.
+// The dialog family of the stand-in: DialogBoxParamA builds a dialog from the executable's
+// template (standin_dialog_template.h) and shows it to a scripted person who types into its combo
+// box, presses its default push button (with Shift or Ctrl held) or Escape, or clicks the close box.
 //
-// The dialog and its controls are native windows (CreateNativeWindow): SendMessageA reaches their
-// handlers, and messages posted to them wait until the modal loop delivers them between steps.
-// The dialog's handler gives every message to the dialog procedure first and does the dialog
-// manager's default work only when the procedure returns FALSE (the caption for WM_SETTEXT and
-// WM_GETTEXT, WM_COMMAND IDCANCEL for the close box). Deliberate difference: the modal loop does
-// not dispatch messages posted to other windows of the thread (there are none while the dialog
-// is up).
+// The dialog and its controls are native windows (CreateNativeWindow), one control for each item
+// of the template, in order, with the template's id, class, style and text: SendMessageA reaches
+// their handlers, and messages posted to them wait until the modal loop delivers them between
+// steps. The dialog's handler gives every message to the dialog procedure first and does the
+// dialog manager's default work only when the procedure returns FALSE (the caption for WM_SETTEXT
+// and WM_GETTEXT, WM_COMMAND IDCANCEL for the close box). Deliberate differences: the modal loop
+// does not dispatch messages posted to other windows of the thread (there are none while the
+// dialog is up); the controls are Button and Static (a window text) and ComboBox (a drop-down
+// combo box), and a template naming another class, or without a tab stop, is a Misuse, since the
+// stand-in does not model it.
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "standin_dialog_template.h"
+#include "standin_resources.h"
 #include "standin_system.h"
 #include "standin_ui.h"
 #include "system_internal.h"
@@ -28,9 +33,15 @@ enum : UINT {
     kScClose = 0xF060,
     kCbnEditChange = 5,
     kCbnEditUpdate = 6,
+    kBnClicked = 0,
     kEditTextLimit = 30000,  // the default limit of an edit control's text
 };
-enum : int { kOkId = 1, kLabelId = 1001, kComboId = 1002, kTemplateId = 130 };
+enum : DWORD {
+    kWsTabStop = 0x00010000,
+    kDsSetFont = 0x40,
+    kBsTypeMask = 0x0F,
+    kBsDefPushButton = 0x01,
+};
 enum : DWORD { kStepGapMs = 100, kShiftHoldMs = 50 };
 
 struct Combo {
@@ -49,18 +60,39 @@ struct Combo {
     }
 };
 
+enum class ControlKind { Button, Static, ComboBox };
+
+// One control of the dialog, made from one item of its template.
+struct Control {
+    ControlKind kind = ControlKind::Static;
+    WORD id = 0;
+    DWORD style = 0;
+    HWND window = nullptr;
+    std::string text;  // Button and Static
+    Combo box;         // ComboBox
+};
+
 struct Dialog {
+    unsigned templateId = 0;
     DLGPROC procedure = nullptr;
     HWND window = nullptr;
-    HWND button = nullptr, label = nullptr, combo = nullptr;
-    std::string caption, buttonText = "OK", labelText;
-    Combo box;
-    bool focusOnBox = false;
+    std::string caption;
+    std::vector<std::unique_ptr<Control>> controls;  // in template order
+    Control* focus = nullptr;  // given by WM_INITDIALOG returning TRUE
     bool ended = false;
     INT_PTR result = 0;
+
+    // The first control of a kind, or null.
+    Control* First(ControlKind kind) const {
+        for (const auto& c : controls)
+            if (c->kind == kind) return c.get();
+        return nullptr;
+    }
 };
 
 struct DialogState {
+    std::vector<StandinResourceDialog> addedTemplates;  // SetDialogTemplate, over the executable's
+    std::vector<std::vector<BYTE>> addedBytes;
     std::vector<std::vector<standin::DialogStep>> scripts;
     bool failCreation = false;
     std::vector<standin::DialogView> views;
@@ -108,14 +140,15 @@ LRESULT TextControl(std::string* text, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
-void NotifyEditChange(Dialog* d) {
-    SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(kComboId, kCbnEditUpdate), reinterpret_cast<LPARAM>(d->combo));
-    SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(kComboId, kCbnEditChange), reinterpret_cast<LPARAM>(d->combo));
+void NotifyEditChange(Dialog* d, Control* combo) {
+    LPARAM from = reinterpret_cast<LPARAM>(combo->window);
+    SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(combo->id, kCbnEditUpdate), from);
+    SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(combo->id, kCbnEditChange), from);
 }
 
-// The command box: a drop-down combo box (an edit field over an unsorted list).
-LRESULT ComboControl(Dialog* d, UINT message, WPARAM wParam, LPARAM lParam) {
-    Combo& c = d->box;
+// A drop-down combo box (an edit field over an unsorted list).
+LRESULT ComboControl(Dialog* d, Control* control, UINT message, WPARAM wParam, LPARAM lParam) {
+    Combo& c = control->box;
     switch (message) {
     case CB_ADDSTRING:
         if (lParam == 0) return CB_ERR;
@@ -175,7 +208,7 @@ LRESULT ComboControl(Dialog* d, UINT message, WPARAM wParam, LPARAM lParam) {
         size_t lineEnd = text.find_first_of("\r\n");
         if (lineEnd != std::string::npos) text.resize(lineEnd);
         c.ReplaceSelection(text);
-        NotifyEditChange(d);
+        NotifyEditChange(d, control);
         return 0;
     }
     default: return 0;
@@ -196,29 +229,98 @@ LRESULT DialogWindow(Dialog* d, HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-bool IsTemplate130(LPCSTR name) {
+// The template DialogBoxParamA names: MAKEINTRESOURCE(id) or "#id" (decimal); null when the
+// executable has no dialog of that id (it has no named ones).
+const StandinResourceDialog* FindTemplate(LPCSTR name) {
     uintptr_t value = reinterpret_cast<uintptr_t>(name);
-    if (value == kTemplateId) return true;
-    return value >= 0x10000 && std::string(name) == "#130";
+    unsigned id = 0;
+    if (value < 0x10000) {
+        id = static_cast<unsigned>(value);
+    } else {
+        if (name[0] != '#' || name[1] == '\0') return nullptr;
+        for (const char* p = name + 1; *p != '\0'; ++p) {
+            if (*p < '0' || *p > '9' || id > 0xFFFF) return nullptr;
+            id = id * 10 + static_cast<unsigned>(*p - '0');
+        }
+    }
+    for (const StandinResourceDialog& r : State().addedTemplates)
+        if (r.id == id) return &r;
+    for (const StandinResourceDialog* r = standinResourceDialogs; r->bytes != nullptr; ++r)
+        if (r->id == id) return r;
+    return nullptr;
+}
+
+// The controls of the template, each a native window of its class with its text.
+void CreateControls(Dialog* d, const standin::DialogTemplate& dialogTemplate) {
+    for (const standin::DialogItemTemplate& item : dialogTemplate.items) {
+        auto owned = std::make_unique<Control>();
+        Control* c = owned.get();
+        c->id = item.id;
+        c->style = item.style;
+        std::string text = item.text.kind == standin::TemplateField::Kind::Name ? standin::TemplateText(item.text.name) : "";
+        const std::string& name = item.className;
+        if (standin::detail::SameName(name, "Button") || standin::detail::SameName(name, "Static")) {
+            c->kind = standin::detail::SameName(name, "Button") ? ControlKind::Button : ControlKind::Static;
+            c->text = text;
+            c->window = standin::CreateNativeWindow(c->kind == ControlKind::Button ? "Button" : "Static",
+                                                    [c](HWND, UINT m, WPARAM wp, LPARAM lp) { return TextControl(&c->text, m, wp, lp); });
+        } else if (standin::detail::SameName(name, "ComboBox")) {
+            c->kind = ControlKind::ComboBox;
+            c->box.text = text.substr(0, kEditTextLimit);
+            c->window = standin::CreateNativeWindow("ComboBox", [d, c](HWND, UINT m, WPARAM wp, LPARAM lp) { return ComboControl(d, c, m, wp, lp); });
+        } else {
+            Misuse("dialog " + std::to_string(d->templateId) + ": the stand-in makes no controls of class \"" + name + "\"");
+        }
+        d->controls.push_back(std::move(owned));
+    }
+}
+
+// The control WM_INITDIALOG names for the focus: the first with WS_TABSTOP.
+Control* FirstTabStop(Dialog* d) {
+    for (const auto& c : d->controls)
+        if (c->style & kWsTabStop) return c.get();
+    Misuse("dialog " + std::to_string(d->templateId) + " has no control with WS_TABSTOP");
+}
+
+// The combo box the person types into and the button they press for OK.
+Control* TypingBox(Dialog* d) {
+    Control* c = d->First(ControlKind::ComboBox);
+    if (c == nullptr) Misuse("dialog " + std::to_string(d->templateId) + " has no combo box to type into");
+    return c;
+}
+
+Control* DefaultButton(Dialog* d) {
+    for (const auto& c : d->controls)
+        if (c->kind == ControlKind::Button && (c->style & kBsTypeMask) == kBsDefPushButton) return c.get();
+    Misuse("dialog " + std::to_string(d->templateId) + " has no default push button");
+}
+
+std::vector<HWND> WindowsOf(const Dialog* d) {
+    std::vector<HWND> windows{d->window};
+    for (const auto& c : d->controls) windows.push_back(c->window);
+    return windows;
 }
 
 void DeliverAll(Dialog* d) {
-    for (HWND w : {d->window, d->button, d->label, d->combo}) standin::DeliverPostedMessages(w);
+    for (HWND w : WindowsOf(d)) standin::DeliverPostedMessages(w);
 }
 
 void Play(Dialog* d, const standin::DialogStep& step) {
     using Kind = standin::DialogStep::Kind;
     switch (step.kind) {
-    case Kind::Type:
-        d->box.ReplaceSelection(step.text);
-        NotifyEditChange(d);
+    case Kind::Type: {
+        Control* box = TypingBox(d);
+        box->box.ReplaceSelection(step.text);
+        NotifyEditChange(d, box);
         break;
+    }
     case Kind::PressOk: {
+        Control* button = DefaultButton(d);
         DWORD now = standin::Now();
         if (step.shift) standin::HoldKey(VK_SHIFT, now, now + kShiftHoldMs);
         if (step.ctrl) standin::HoldKey(VK_CONTROL, now, now + std::max<DWORD>(1, step.ctrlReleasedAfterMs));
-        // BN_CLICKED (0) in the high word: wParam is exactly IDOK.
-        SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(kOkId, 0), reinterpret_cast<LPARAM>(d->button));
+        // The button's id, BN_CLICKED in the high word: for an OK button wParam is exactly IDOK.
+        SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(button->id, kBnClicked), reinterpret_cast<LPARAM>(button->window));
         break;
     }
     case Kind::PressEscape:
@@ -264,6 +366,21 @@ DialogStep CloseBox() {
 }
 
 void ScriptDialog(std::vector<DialogStep> steps) { State().scripts.push_back(std::move(steps)); }
+
+void SetDialogTemplate(unsigned id, std::vector<BYTE> bytes) {
+    DialogState& state = State();
+    for (size_t i = 0; i < state.addedTemplates.size(); ++i) {
+        if (state.addedTemplates[i].id != id) continue;
+        state.addedTemplates.erase(state.addedTemplates.begin() + i);
+        state.addedBytes.erase(state.addedBytes.begin() + i);
+        break;
+    }
+    state.addedBytes.push_back(std::move(bytes));
+    for (size_t i = 0; i < state.addedTemplates.size(); ++i)
+        state.addedTemplates[i].bytes = state.addedBytes[i].data();  // the vectors may have moved
+    const std::vector<BYTE>& stored = state.addedBytes.back();
+    state.addedTemplates.push_back({id, stored.data(), static_cast<unsigned>(stored.size())});
+}
 void FailDialogCreation(bool fail) { State().failCreation = fail; }
 const std::vector<DialogView>& Dialogs() { return State().views; }
 const std::vector<std::string>& DialogFinalBoxTexts() { return State().finalTexts; }
@@ -273,12 +390,14 @@ void ResetDialogs() { State() = DialogState{}; }
 }  // namespace detail
 }  // namespace standin
 
-// Dialog 130 only (MAKEINTRESOURCE(130) or "#130"); any other template fails with -1 and
-// ERROR_RESOURCE_NAME_NOT_FOUND, as does every call after FailDialogCreation(true). The person
-// takes each scripted step 100 ms after the previous one (the first 100 ms after the dialog
-// shows). Shift with OK is held for 50 ms; Ctrl for the time the step asks (at least 1 ms). When
-// the script runs out the person presses Escape; a dialog that does not end then would hang the
-// real program, and is a Misuse here.
+// The dialogs of the executable's resources (MAKEINTRESOURCE(id) or "#id"); any other template
+// fails with -1 and ERROR_RESOURCE_NAME_NOT_FOUND, as does every call after
+// FailDialogCreation(true). With DS_SETFONT the dialog gets WM_SETFONT before WM_INITDIALOG, whose
+// wParam is the first control with WS_TABSTOP; when the procedure returns TRUE that control has
+// the focus, and a combo box's text is selected. The person takes each scripted step 100 ms after
+// the previous one (the first 100 ms after the dialog shows). Shift with OK is held for 50 ms; Ctrl
+// for the time the step asks (at least 1 ms). When the script runs out the person presses Escape;
+// a dialog that does not end then would hang the real program, and is a Misuse here.
 // An owner that is no window fails the call with 0 and ERROR_INVALID_WINDOW_HANDLE, as Windows
 // documents ("for compatibility with previous versions"); Wine 8 returns -1 with the same error.
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
@@ -287,10 +406,14 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
         SetLastError(standin::detail::kErrorInvalidWindowHandle);
         return 0;
     }
-    if (State().failCreation || !IsTemplate130(templateName)) {
+    const StandinResourceDialog* resource = State().failCreation ? nullptr : FindTemplate(templateName);
+    if (resource == nullptr) {
         SetLastError(standin::detail::kErrorResourceNameNotFound);
         return -1;
     }
+    standin::DialogTemplate dialogTemplate;
+    if (!standin::ReadDialogTemplate(resource->bytes, resource->size, &dialogTemplate))
+        Misuse("dialog " + std::to_string(resource->id) + ": the template cannot be read");
     std::vector<standin::DialogStep> script;
     if (!State().scripts.empty()) {
         script = std::move(State().scripts.front());
@@ -298,13 +421,15 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
     }
     auto owned = std::make_unique<Dialog>();
     Dialog* d = owned.get();
+    d->templateId = resource->id;
     d->procedure = dialogProc;
+    d->caption = standin::TemplateText(dialogTemplate.caption);
     State().running.push_back(d);
     // Leaves the list of running dialogs however the call ends (a Misuse thrown inside, too).
     struct Leave {
         Dialog* d;
         ~Leave() {
-            for (HWND w : {d->window, d->button, d->label, d->combo})
+            for (HWND w : WindowsOf(d))
                 if (w != nullptr && IsWindow(w)) DestroyWindow(w);
             auto& r = State().running;
             r.erase(std::remove(r.begin(), r.end(), d), r.end());
@@ -313,27 +438,30 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
     HWND previousForeground = GetForegroundWindow();
 
     d->window = standin::CreateNativeWindow("#32770", [d](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DialogWindow(d, w, m, wp, lp); });
-    d->button = standin::CreateNativeWindow("Button", [d](HWND, UINT m, WPARAM wp, LPARAM lp) { return TextControl(&d->buttonText, m, wp, lp); });
-    d->label = standin::CreateNativeWindow("Static", [d](HWND, UINT m, WPARAM wp, LPARAM lp) { return TextControl(&d->labelText, m, wp, lp); });
-    d->combo = standin::CreateNativeWindow("ComboBox", [d](HWND, UINT m, WPARAM wp, LPARAM lp) { return ComboControl(d, m, wp, lp); });
+    CreateControls(d, dialogTemplate);
+    Control* tabStop = FirstTabStop(d);
     SetForegroundWindow(d->window);
 
-    // DS_SETFONT: the font comes before WM_INITDIALOG. The focus candidate is the first control
-    // with WS_TABSTOP, the command box.
-    SendMessageA(d->window, kWmSetFont, 0, FALSE);
-    INT_PTR focus = dialogProc(d->window, WM_INITDIALOG, reinterpret_cast<WPARAM>(d->combo), initParam);
+    if (dialogTemplate.style & kDsSetFont) SendMessageA(d->window, kWmSetFont, 0, FALSE);
+    INT_PTR focus = dialogProc(d->window, WM_INITDIALOG, reinterpret_cast<WPARAM>(tabStop->window), initParam);
     if (focus != FALSE && !d->ended) {
-        d->focusOnBox = true;
-        d->box.selStart = 0;
-        d->box.selEnd = d->box.text.size();
+        d->focus = tabStop;
+        if (tabStop->kind == ControlKind::ComboBox) {
+            tabStop->box.selStart = 0;
+            tabStop->box.selEnd = tabStop->box.text.size();
+        }
     }
+    // What the person sees: the caption, the first static text and the first combo box.
     standin::DialogView view;
     view.owner = owner;
     view.caption = d->caption;
-    view.label = d->labelText;
-    view.boxText = d->box.text;
-    view.listEntries = d->box.list;
-    view.boxTextSelected = d->focusOnBox && d->box.selStart == 0 && d->box.selEnd == d->box.text.size();
+    if (Control* label = d->First(ControlKind::Static)) view.label = label->text;
+    Control* box = d->First(ControlKind::ComboBox);
+    if (box != nullptr) {
+        view.boxText = box->box.text;
+        view.listEntries = box->box.list;
+    }
+    view.boxTextSelected = box != nullptr && d->focus == box && box->box.selStart == 0 && box->box.selEnd == box->box.text.size();
     State().views.push_back(view);
 
     size_t next = 0;
@@ -348,13 +476,14 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
             escaped = true;
             Play(d, standin::PressEscape());
         } else {
-            Misuse("dialog 130 did not end when its script ran out and Escape was pressed");
+            Misuse("dialog " + std::to_string(d->templateId) + " did not end when its script ran out and Escape was pressed");
         }
     }
 
-    State().finalTexts.push_back(d->box.text);
-    for (HWND w : {d->window, d->button, d->label, d->combo}) DestroyWindow(w);
-    d->window = d->button = d->label = d->combo = nullptr;
+    State().finalTexts.push_back(box != nullptr ? box->box.text : "");
+    for (HWND w : WindowsOf(d)) DestroyWindow(w);
+    d->window = nullptr;
+    for (auto& c : d->controls) c->window = nullptr;
     if (previousForeground != nullptr && IsWindow(previousForeground)) SetForegroundWindow(previousForeground);
     return d->result;
 }
@@ -370,20 +499,17 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     return TRUE;
 }
 
+// The control of the template with that id (the first, should two share it).
 HWND WINAPI GetDlgItem(HWND dialog, int idDlgItem) {
     Dialog* d = DialogOf(dialog);
     if (d == nullptr) {
         SetLastError(standin::detail::kErrorInvalidWindowHandle);
         return nullptr;
     }
-    switch (idDlgItem) {
-    case kOkId: return d->button;
-    case kLabelId: return d->label;
-    case kComboId: return d->combo;
-    default:
-        SetLastError(standin::detail::kErrorControlIdNotFound);
-        return nullptr;
-    }
+    for (const auto& c : d->controls)
+        if (c->id == idDlgItem) return c->window;
+    SetLastError(standin::detail::kErrorControlIdNotFound);
+    return nullptr;
 }
 
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int idDlgItem, LPCSTR text) {

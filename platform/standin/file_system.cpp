@@ -896,7 +896,7 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
         SetLastError(standin::detail::kErrorInvalidName);
         return FALSE;
     }
-    // A drive made slow answers only after its delay (standin/threads.cpp); what it answers is
+    // A drive made slow answers only after its delay (platform/standin/threads.cpp); what it answers is
     // the machine as it is then.
     if (!standin::detail::AwaitAnswer(root, volumeName, volumeNameSize)) {
         SetLastError(ERROR_OPERATION_ABORTED);

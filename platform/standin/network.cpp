@@ -223,7 +223,7 @@ DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA 
         result = kErrorInvalidAddress;
     } else {
         *enumHandle = nullptr;
-        // A network made slow answers only after its delay (standin/threads.cpp).
+        // A network made slow answers only after its delay (platform/standin/threads.cpp).
         if (!standin::detail::AwaitAnswer("", nullptr, 0))
             result = ERROR_OPERATION_ABORTED;
         else

@@ -3,9 +3,13 @@
 // instead (platform/win32/system_api.h); the build chooses which one is found, and no program
 // source ever tests which platform it is on.
 //
-// Deliberate differences from the real API are commented where they are defined. The main one:
-// this is a 64-bit process, so pointers, handles and the *_PTR types are 64 bits wide, while the
-// program's 32-bit fields stay 32 bits. Everything else follows the documented 32-bit layouts.
+// The contract of every member is the system's documented one and is not restated here. What the
+// stand-in does with each function, and each deliberate difference from Windows (or from Wine,
+// where the two differ), is commented where the function is defined, in the family file named at
+// each group below; differences in the types and values are commented here, where they are
+// defined. The main one: this is a 64-bit process, so pointers, handles and the *_PTR types are 64
+// bits wide, while the program's 32-bit fields stay 32 bits. Everything else follows the
+// documented 32-bit layouts.
 #pragma once
 
 #include <cstddef>
@@ -361,7 +365,10 @@ typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID);
 #define RESOURCETYPE_DISK 0x00000001
 #define RESOURCEUSAGE_CONTAINER 0x00000002
 
-// KERNEL32
+// KERNEL32: process.cpp (command line, module, exit, last error, error mode), file_system.cpp
+// (files, searches, drives, volumes, CloseHandle), memory_clipboard.cpp (global memory),
+// clock_input.cpp (tick count, Sleep), strings.cpp (lstrcpyA, lstrcmpiA, lstrlenA),
+// code_pages.cpp (the conversions), threads.cpp (threads, waits, the process handle).
 LPSTR WINAPI GetCommandLineA(void);
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
@@ -409,7 +416,10 @@ DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 HANDLE WINAPI GetCurrentProcess(void);
 BOOL WINAPI TerminateProcess(HANDLE process, UINT exitCode);
 
-// USER32
+// USER32: menus.cpp (menus), menu_loop.cpp (TrackPopupMenu and what it answers while it runs),
+// windows.cpp (classes, windows, timers, messages, the foreground, beeps), dialogs.cpp (dialogs
+// from their templates), memory_clipboard.cpp (the clipboard), clock_input.cpp (keys, the cursor,
+// system metrics), strings.cpp (LoadStringA, wsprintfA), shell.cpp (MessageBoxA).
 HMENU WINAPI CreatePopupMenu(void);
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
 BOOL WINAPI ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
@@ -465,12 +475,12 @@ int wsprintfA(LPSTR output, LPCSTR format, ...);
 int WINAPI GetSystemMetrics(int index);
 BOOL WINAPI InvalidateRect(HWND window, LPCRECT rect, BOOL erase);
 
-// SHELL32
+// SHELL32: shell.cpp.
 HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                                LPCSTR directory, INT showCmd);
 BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info);
 
-// MPR
+// MPR: network.cpp.
 DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource,
                            HANDLE* enumHandle);
 DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, LPDWORD bufferSize);

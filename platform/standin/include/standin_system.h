@@ -1,5 +1,5 @@
 // The stand-in's system families: the process, strings, the file system, global memory, the
-// clipboard, the shell, message boxes, dialog 130 and the network. Tests set the machine up and
+// clipboard, the shell, message boxes, dialogs and the network. Tests set the machine up and
 // read back what the program did through the functions below; the program itself only calls the
 // Win32 functions of system_api.h.
 //
@@ -18,7 +18,7 @@ namespace standin {
 // clipboard text, launches, message boxes, dialog scripts or network entries; last error 0.
 void ResetSystem();
 // Lets every thread made with CreateThread that still waits end, its answer failing, and forgets
-// the threads, the delays and the records of waits and queries (standin/threads.cpp).
+// the threads, the delays and the records of waits and queries (platform/standin/threads.cpp).
 void ResetThreads();
 
 // ---- Process ------------------------------------------------------------------------------------
@@ -45,7 +45,7 @@ void SetTextOrder(std::function<int(const char* a, const char* b)> compare);
 // Attributes: a new file has FILE_ATTRIBUTE_ARCHIVE (0x20), a folder FILE_ATTRIBUTE_DIRECTORY; the
 // root of a fixed drive reports DIRECTORY | HIDDEN | SYSTEM (0x16), as an NTFS root does. Every
 // search lists "." and ".." first, except in a drive root (a share root lists them). The errors
-// of each function are listed where it is defined (standin/file_system.cpp).
+// of each function are listed where it is defined (platform/standin/file_system.cpp).
 //
 // Drives. A drive letter used by AddFolder/AddFile without AddDrive becomes a fixed drive with an
 // empty label. `label` null: a drive without medium (GetVolumeInformationA fails, searches and
@@ -149,7 +149,7 @@ void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs, DWORD frontAfterMs
 struct MessageBoxCall { std::string text, caption; UINT type; };
 const std::vector<MessageBoxCall>& MessageBoxes();  // every MessageBoxA; each returns IDOK
 
-// ---- Dialog 130 against a scripted person -------------------------------------------------------
+// ---- Dialogs against a scripted person -----------------------------------------------------------
 struct DialogStep {
     enum class Kind { Type, PressOk, PressEscape, CloseBox };
     Kind kind = Kind::PressEscape;
@@ -161,6 +161,9 @@ DialogStep Type(const char* text);               // typed at the caret, replacin
 DialogStep PressOk(bool shift = false, bool ctrl = false, DWORD ctrlReleasedAfterMs = 0);
 DialogStep PressEscape();
 DialogStep CloseBox();
+// DialogBoxParamA builds the dialog from the executable's template (standin_dialog_template.h): its
+// controls are the template's. The person types into its first combo box and presses OK on its
+// default push button.
 // Consumed by the next DialogBoxParamA (each call takes the next script, in the order given). The
 // person takes each step 100 ms after the previous one (on the virtual clock); messages posted to
 // the dialog's windows are delivered before each step. PressOk holds Shift for 50 ms and Ctrl for
@@ -169,9 +172,12 @@ DialogStep CloseBox();
 // Escape; one that does not end then is a Misuse (std::logic_error), as it would hang.
 void ScriptDialog(std::vector<DialogStep> steps);
 void FailDialogCreation(bool);                      // DialogBoxParamA returns -1
-// What each dialog showed after WM_INITDIALOG: the caption, the path label, the command box's text,
-// its drop-down entries, whether the box's text was selected (focus given to it), and the owner
-// window DialogBoxParamA was given. An owner that is no window fails the call (0).
+// A dialog template for the executable's resources, in place of any of that id, until the reset.
+void SetDialogTemplate(unsigned id, std::vector<BYTE> bytes);
+// What each dialog showed after WM_INITDIALOG: the caption, its first static text (the path
+// label), its first combo box's (the command box's) text and drop-down entries, whether the box's
+// text was selected (focus given to it), and the owner window DialogBoxParamA was given. An owner
+// that is no window fails the call (0).
 struct DialogView {
     std::string caption, label, boxText;
     std::vector<std::string> listEntries;
@@ -179,14 +185,14 @@ struct DialogView {
     HWND owner = nullptr;
 };
 const std::vector<DialogView>& Dialogs();
-// The command box's text when each dialog ended, in order.
+// The first combo box's text when each dialog ended, in order.
 const std::vector<std::string>& DialogFinalBoxTexts();
 
 // ---- Network ------------------------------------------------------------------------------------
 // RESOURCE_CONTEXT lists the servers in the order added; RESOURCE_GLOBALNET with a container record
 // lists that container's entries (shares, unnamed and oversized entries) in the order added, and
 // without one the root of the network (the provider). The rules are at WNetOpenEnumA in
-// standin/network.cpp.
+// platform/standin/network.cpp.
 void AddServer(const char* remoteName);           // e.g. "\\\\SRV"
 // e.g. ("\\\\SRV", "\\\\SRV\\pub"); type RESOURCETYPE_PRINT for a printer share
 void AddShare(const char* server, const char* remoteName, DWORD type = RESOURCETYPE_DISK);
@@ -204,7 +210,7 @@ struct NetworkOpen {
 };
 const std::vector<NetworkOpen>& NetworkOpens();
 
-// ---- Threads and slow answers (standin/threads.cpp) -------------------------------------------
+// ---- Threads and slow answers (platform/standin/threads.cpp) -------------------------------------------
 // CreateThread makes a real thread, but only one thread of the process runs at any time, so every
 // run is the same: a new thread runs at once, inside CreateThread, until it ends or waits for a
 // slow answer; it goes on when the virtual clock reaches the time of that answer, which the clock
