@@ -25,6 +25,24 @@ using namespace standin;
 //   subsub: "deep.txt" (disabled, 0x8600)
 // and, for the cases seen under Wine apart from the traces, "Empty" (popup -> an empty menu) at the
 // end of the root.
+// Builds the menus of the recorded traces (above); `second`, when given, is a second folder after
+// "Folder" that opens the same sub-menu.
+void BuildTraceMenus(HMENU* root, HMENU* sub, HMENU* subsub, const char* second) {
+    *subsub = CreatePopupMenu();
+    AppendMenuA(*subsub, MF_DISABLED, 0x8600, "deep.txt");
+    *sub = CreatePopupMenu();
+    AppendMenuA(*sub, MF_POPUP, reinterpret_cast<UINT_PTR>(*subsub), "Sub2");
+    AppendMenuA(*sub, MF_DISABLED, 0x8600, "file1");
+    AppendMenuA(*sub, MF_DISABLED, 0x8601, "file2");
+    *root = CreatePopupMenu();
+    AppendMenuA(*root, MF_POPUP, reinterpret_cast<UINT_PTR>(*sub), "Folder");
+    if (second) AppendMenuA(*root, MF_POPUP, reinterpret_cast<UINT_PTR>(*sub), second);
+    AppendMenuA(*root, MF_DISABLED, 0x8601, "a.txt");
+    AppendMenuA(*root, MF_GRAYED | MF_POPUP, reinterpret_cast<UINT_PTR>(*sub), "Grayed");
+    AppendMenuA(*root, MF_SEPARATOR, 0x8301, nullptr);
+    AppendMenuA(*root, MF_DISABLED, 0x8302, "Up Tab");
+}
+
 class MenuLoopTest : public ::testing::Test {
 protected:
     static MenuLoopTest* current;
@@ -41,18 +59,7 @@ protected:
         log.clear();
         hook = nullptr;
         current = this;
-        subsub = CreatePopupMenu();
-        AppendMenuA(subsub, MF_DISABLED, 0x8600, "deep.txt");
-        sub = CreatePopupMenu();
-        AppendMenuA(sub, MF_POPUP, reinterpret_cast<UINT_PTR>(subsub), "Sub2");
-        AppendMenuA(sub, MF_DISABLED, 0x8600, "file1");
-        AppendMenuA(sub, MF_DISABLED, 0x8601, "file2");
-        root = CreatePopupMenu();
-        AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Folder");
-        AppendMenuA(root, MF_DISABLED, 0x8601, "a.txt");
-        AppendMenuA(root, MF_GRAYED | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Grayed");
-        AppendMenuA(root, MF_SEPARATOR, 0x8301, nullptr);
-        AppendMenuA(root, MF_DISABLED, 0x8302, "Up Tab");
+        BuildTraceMenus(&root, &sub, &subsub, nullptr);
         empty = CreatePopupMenu();
         AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(empty), "Empty");
 
@@ -743,19 +750,7 @@ protected:
         Reset();
         SetMenuShowDelay(0);
         current = this;
-        subsub = CreatePopupMenu();
-        AppendMenuA(subsub, MF_DISABLED, 0x8600, "deep.txt");
-        sub = CreatePopupMenu();
-        AppendMenuA(sub, MF_POPUP, reinterpret_cast<UINT_PTR>(subsub), "Sub2");
-        AppendMenuA(sub, MF_DISABLED, 0x8600, "file1");
-        AppendMenuA(sub, MF_DISABLED, 0x8601, "file2");
-        root = CreatePopupMenu();
-        AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Folder");
-        AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Other");
-        AppendMenuA(root, MF_DISABLED, 0x8601, "a.txt");
-        AppendMenuA(root, MF_GRAYED | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Grayed");
-        AppendMenuA(root, MF_SEPARATOR, 0x8301, nullptr);
-        AppendMenuA(root, MF_DISABLED, 0x8302, "Up Tab");
+        BuildTraceMenus(&root, &sub, &subsub, "Other");
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = &GestureTraceTest::Procedure;
         windowClass.lpszClassName = "GestureTraceOwner";
