@@ -495,6 +495,7 @@ int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
     // At the root build every limit is one lower, leaving a row for the item appended after ours.
     int buildBias = launcher.idleState == kIdleUnmeasured ? -1 : 0;
     Fill fill = {menu, listMode, launcher.maxItems + buildBias - 1, nullptr};
+    // Folder items leave two rows for the separator and the files item below them.
     FillCounter() = 2 - fill.entryLimit;
 
     int level = launcher.openLevel + 1 + buildBias;
