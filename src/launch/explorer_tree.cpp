@@ -94,6 +94,29 @@ int TakeFolderLine(char* text, int length, DWORD flags) {
     return WriteLine(text, length, nullptr, 0) ? 1 : 0;
 }
 
+// One entry of the search of the folder `text` names, in findData (`end` is the folder's
+// terminator, `room` the bytes of the text's buffer): a sub-folder is walked, any other entry
+// collected. 1 when the walk goes on, else what OpenOrCollect returns.
+int TakeEntry(char* text, char* end, int length, int room) {
+    if (IsDotOrDotDot(launcher.findData.cFileName)) return 1;
+    bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // The name as the system spells it, or the short name where that spelling leads elsewhere;
+    // an entry that no path can name is neither opened nor copied.
+    char* at = end + 1;
+    const char* name = SpellFoundName(text, at, room - (length + 1));
+    if (!name) return 1;
+    int nameLength = NameLength(name);
+
+    if (folder && length + 1 + nameLength + 1 <= room) {
+        // The same buffer names the sub-folder for the next level.
+        for (int i = 0; i < nameLength && name != at; ++i) at[i] = name[i];
+        at[nameLength] = '\0';
+        return OpenOrCollect(text, at + nameLength);
+    }
+    // A file, or a sub-folder whose path does not fit the buffer: only its own line.
+    return CollectEntry(text, length, name, nameLength) ? 1 : 0;
+}
+
 // The entries of the folder `text` names (`end` is its terminator, `length` its length), each
 // sub-folder walked in turn, each other entry collected. What OpenOrCollect returns.
 int WalkEntries(char* text, char* end, int length) {
@@ -111,31 +134,10 @@ int WalkEntries(char* text, char* end, int length) {
         *end = '\0';
         return 1;
     }
-
-    int result = 1;
+    int result;
     do {
-        if (IsDotOrDotDot(launcher.findData.cFileName)) continue;
-        bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        // The name as the system spells it, or the short name where that spelling leads elsewhere;
-        // an entry that no path can name is neither opened nor copied.
-        char* at = end + 1;
-        const char* name = SpellFoundName(text, at, room - (length + 1));
-        if (!name) continue;
-        int nameLength = NameLength(name);
-
-        if (folder && length + 1 + nameLength + 1 <= room) {
-            // The same buffer names the sub-folder for the next level.
-            for (int i = 0; i < nameLength && name != at; ++i) at[i] = name[i];
-            at[nameLength] = '\0';
-            result = OpenOrCollect(text, at + nameLength);
-            if (result <= 0) break;
-        } else if (!CollectEntry(text, length, name, nameLength)) {
-            // A file, or a sub-folder whose path does not fit the buffer: only its own line.
-            result = 0;
-            break;
-        }
-    } while (FindNextFileA(search, &launcher.findData));
-
+        result = TakeEntry(text, end, length, room);
+    } while (result > 0 && FindNextFileA(search, &launcher.findData));
     FindClose(search);
     *end = '\0';
     return result;

@@ -436,30 +436,32 @@ int ListFolder(Fill* fill, int* itemCount) {
 }
 
 // The information items after a folder's entries: the overflow, then below the folder items the
-// files item (or the count or none text), below file entries their overflow or count.
-void AppendFolderTail(const Fill& fill, int itemCount, int fileCount, bool fileEntries) {
+// files item (or the count or none text), below file entries their overflow or count. Kept out
+// of line: inlined into FillFolderMenu, it makes the program over a hundred bytes longer at -Os.
+__attribute__((noinline)) void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCount,
+                                                bool fileEntries) {
     bool countOnly = FilterCountsOnly(launcher.extensionFilter);
 
     if (FillCounter() > 0)
-        AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kOverflowFormat, static_cast<int>(FillCounter()));
+        AppendCountItem(menu, MF_DISABLED, kIdInformation, kOverflowFormat, static_cast<int>(FillCounter()));
     if (itemCount > 0 && !fileEntries) {
-        AppendMenuA(fill.menu, MF_SEPARATOR, kIdSeparator, nullptr);
+        AppendMenuA(menu, MF_SEPARATOR, kIdSeparator, nullptr);
         if (fileCount == 0)
-            AppendMenuA(fill.menu, MF_DISABLED, kIdInformation, kNoneText);
+            AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
         else if (countOnly)
-            AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
+            AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
         else
-            AppendCountItem(fill.menu, MF_POPUP, fill.listMode, kCountFormat, fileCount);
+            AppendCountItem(menu, MF_POPUP, listMode, kCountFormat, fileCount);
     } else if (itemCount > 0) {
         if (fileCount >= launcher.maxItems)
-            AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kOverflowFormat, fileCount - itemCount);
-        else if (fill.listMode != kListFilesOnly)
-            AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
-    } else if (fill.listMode != kListFilesOnly) {
+            AppendCountItem(menu, MF_DISABLED, kIdInformation, kOverflowFormat, fileCount - itemCount);
+        else if (listMode != kListFilesOnly)
+            AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
+    } else if (listMode != kListFilesOnly) {
         if (fileCount == 0)
-            AppendMenuA(fill.menu, MF_DISABLED, kIdInformation, kNoneText);
+            AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
         else
-            AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
+            AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
     }
 }
 
@@ -478,7 +480,7 @@ int FillFromFolder(Fill fill, int buildBias) {
         if (itemCount > 0) AddKeptEntries(fill, fileEntries, tailRows);
         CloseNameBlock(&names);
     }
-    AppendFolderTail(fill, itemCount, fileCount, fileEntries);
+    AppendFolderTail(fill.menu, fill.listMode, itemCount, fileCount, fileEntries);
     if (itemCount > 0 && fill.names == nullptr)
         SortEntries(fill.menu, itemCount, fileEntries ? kIdFileBase : kIdSortedEntryBase,
                     fileEntries ? MF_DISABLED : 0, tailRows);
