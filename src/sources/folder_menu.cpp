@@ -194,7 +194,8 @@ void TakeFolderItem(const Fill& fill, const char* name, int* folders) {
     ++*folders;
 }
 
-// The file (or, at the deepest level, folder) listed as number `files` within the entry limit.
+// The file (or, at the deepest level, folder as a plain item) listed as number `files` within the
+// entry limit. Where the folder items open a menu, it is kept only while no folder item is listed.
 void TakeFileItem(const Fill& fill, const char* name, int files, int folders) {
     NameBlock* names = fill.names;
     if (fill.listMode <= kListFilesPass) {

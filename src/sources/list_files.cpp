@@ -265,7 +265,7 @@ enum LineKind {
 // ready for its item: its drive letter in upper case, a folder's trailing separator cut, and
 // *level the folder's level (0 for a file).
 LineKind ClassifyLine(char* line, int rawLength, bool converted, int* level) {
-    if (converted && IsUnconvertibleLine(line)) return kLineMissing;  // nothing of the line is shown
+    if (converted && IsUnconvertibleLine(line)) return kLineMissing;  // as a missing path: nothing shown
     if (line[0] == '*') return kLineCaption;
     if (!IsPathLine(line, rawLength)) return kLineText;
     line[0] = static_cast<char>(line[0] & ~0x20);
