@@ -491,8 +491,8 @@ int FillFromFolder(Fill fill, int buildBias) {
 }  // namespace
 
 int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
-    // Level 1 of a list source (the favourites, a list file, a list folder's level): the list.
-    if (launcher.sourceKind > kSourceFolders && launcher.hotLevel == 0)
+    // Level 1 of a list source: the list.
+    if (SourceIsList() && launcher.hotLevel == 0)
         return LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr) != nullptr ? 1 : 0;
 
     // At the root build every limit is one lower, leaving a row for the item appended after ours.
