@@ -50,7 +50,7 @@ void PrepareState(int screenHeight, const char* folder) {
     std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
     launcher.maxItems = MaxItemsFor(screenHeight);
     launcher.rowsPerColumn = (screenHeight - 6) / kItemHeight;
-    launcher.idleState = 0;
+    launcher.idleState = kIdlePolling;
     launcher.openLevel = 2;
     launcher.hotLevel = 2;
     lstrcpyA(launcher.path, folder);

@@ -39,7 +39,7 @@ void BuildList(benchmark::State& state) {
     standin::AddFile(kFavourites, text);
     std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
     launcher.rowsPerColumn = 40;
-    launcher.sourceKind = 1;
+    launcher.sourceKind = kSourceFavourites;
     HMENU menu = launcher.levelMenus[1] = CreatePopupMenu();
     for (auto _ : state) {
         benchmark::DoNotOptimize(LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));

@@ -210,9 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     standin::AddFile(kFavourites, contents);
     launcher.rowsPerColumn = 1 + (data[0] & 0x1F);
     launcher.maxItems = launcher.rowsPerColumn * (launcher.rowsPerColumn / 8 + 1);
-    launcher.idleState = (data[0] & 0x80) ? -1 : 0;
-    launcher.openLevel = launcher.idleState < 0 ? 1 : 0;
-    launcher.sourceKind = 1;
+    launcher.idleState = (data[0] & 0x80) ? kIdleUnmeasured : kIdlePolling;
+    launcher.openLevel = launcher.idleState == kIdleUnmeasured ? 1 : 0;
+    launcher.sourceKind = kSourceFavourites;
     HMENU menu = launcher.levelMenus[1] = CreatePopupMenu();
     launcher.levelMenus[2] = CreatePopupMenu();
 
@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     });
-    Require(LoadListFile(4, combo) != nullptr);
+    Require(LoadListFile(kListProgramList, combo) != nullptr);
     Require(added <= contents.size() + 1);
     Require(standin::OpenFileHandles() == 0);
     Require(standin::LiveGlobalBlocks() == 0);

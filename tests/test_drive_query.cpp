@@ -37,7 +37,7 @@ protected:
     // Builds the drive list as a pass does; returns how long the build took on the clock.
     static DWORD BuildDriveList() {
         launcher.path[0] = '\0';
-        launcher.idleState = -1;
+        launcher.idleState = kIdleUnmeasured;
         launcher.baseLevel = 0;
         DWORD start = standin::Now();
         BuildRootMenu();
@@ -68,7 +68,7 @@ protected:
     // The drive item at `position` of the drive list is highlighted, as the window procedure
     // retries a grayed one (or opens an enabled one).
     static void Highlight(DWORD position) {
-        launcher.idleState = 0;
+        launcher.idleState = kIdlePolling;
         launcher.hotLevel = 0;
         launcher.hotItemId = position;
         UINT flags = standin::MenuItems(launcher.levelMenus[0]).at(position).flags;
@@ -310,7 +310,7 @@ TEST_F(DriveQueryTest, ALateDriveIsUsableOnItsHighlightOnceItHasAnswered) {
         EXPECT_EQ(standin::Now() - start, row.retryTime);
         EXPECT_EQ(Grayed(1), !row.usable);
         EXPECT_STREQ(launcher.path, "D:");
-        EXPECT_EQ(launcher.menuReadiness, row.usable ? 2 : 0);
+        EXPECT_EQ(launcher.menuReadiness, row.usable ? kPathAgrees : kPathMayBeDeeper);
         // A drive that has not answered is not listed: the listing would wait as long.
         EXPECT_EQ(ListingsOf("D:\\*") > 0, row.usable);
         if (row.usable) {

@@ -12,7 +12,14 @@
 
 namespace {
 
-enum : DWORD { kCount = 0x01, kCountTree = 0x03, kOpenTree = 0x02, kWrite = 0x80000000 };
+enum : DWORD {
+    kCount = kPickShift,
+    kCountTree = kPickShift | kPickCtrl,
+    kOpenTree = kPickCtrl,
+    kWrite = kCollectWritePass,
+};
+// No window: what the remembered front window holds before the first launch of a test.
+const HWND kNoFrontWindow = reinterpret_cast<HWND>(-1);
 
 class ExplorerTreeTest : public LauncherTest {
 protected:
@@ -41,10 +48,10 @@ protected:
         return text;
     }
 
-    // Counts `text` with `flags`; returns the result, the count in hotItemId.
+    // Counts `text` with `flags`; returns the result, the count in ClipboardBytes().
     static int Count(char* text, DWORD flags) {
         launcher.hotItemFlags = flags;
-        launcher.hotItemId = 0;
+        ClipboardBytes() = 0;
         return OpenOrCollect(text, text);
     }
 
@@ -55,10 +62,10 @@ protected:
         std::unique_ptr<char[]> block(new char[room == 0 ? 1 : room]);
         std::memset(block.get(), '#', room);
         launcher.hotItemFlags = flags | kWrite;
-        launcher.hotItemId = room;
-        launcher.hotLevel = reinterpret_cast<INT_PTR>(block.get());
+        ClipboardBytes() = room;
+        SetClipboardCursor(block.get());
         int result = OpenOrCollect(text, text);
-        char* end = reinterpret_cast<char*>(launcher.hotLevel);
+        char* end = ClipboardCursor();
         EXPECT_GE(end, block.get());
         EXPECT_LE(end, block.get() + room);
         written.assign(block.get(), end - block.get());
@@ -85,13 +92,13 @@ TEST_F(ExplorerTreeTest, CountsAndWritesTheWholeTreeAlike) {
     ASSERT_EQ(expected.size(), 71u);
 
     EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(launcher.hotItemId, 71u);
+    EXPECT_EQ(ClipboardBytes(), 71u);
     EXPECT_STREQ(launcher.path, "C:\\Data");
 
     std::string written;
     EXPECT_EQ(Write(launcher.path, kCountTree, 71, written), 1);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(launcher.hotItemId, 0u) << "no byte of the block is left over";
+    EXPECT_EQ(ClipboardBytes(), 0u) << "no byte of the block is left over";
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
     EXPECT_TRUE(standin::Launches().empty());
@@ -101,9 +108,9 @@ TEST_F(ExplorerTreeTest, CountingAddsToWhatIsCountedAlready) {
     AddDataTree();
     SetPath("C:\\Data");
     launcher.hotItemFlags = kCountTree;
-    launcher.hotItemId = 100;
+    ClipboardBytes() = 100;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
-    EXPECT_EQ(launcher.hotItemId, 171u);
+    EXPECT_EQ(ClipboardBytes(), 171u);
 }
 
 TEST_F(ExplorerTreeTest, WithoutCtrlOnlyThePathItselfAndNoSearch) {
@@ -113,7 +120,7 @@ TEST_F(ExplorerTreeTest, WithoutCtrlOnlyThePathItselfAndNoSearch) {
     standin::OnFindFirstFile([&](const char*) { ++searches; });
 
     EXPECT_EQ(Count(launcher.path, kCount), 1);
-    EXPECT_EQ(launcher.hotItemId, 9u);
+    EXPECT_EQ(ClipboardBytes(), 9u);
     std::string written;
     EXPECT_EQ(Write(launcher.path, kCount, 9, written), 1);
     EXPECT_EQ(written, "C:\\Data\r\n");
@@ -131,7 +138,7 @@ TEST_F(ExplorerTreeTest, ADriveIsSearchedWithItsRootPattern) {
 
     std::string written;
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(Write(launcher.path, kCountTree, launcher.hotItemId, written), 1);
+    EXPECT_EQ(Write(launcher.path, kCountTree, ClipboardBytes(), written), 1);
     EXPECT_EQ(written, Lines({"C:", "C:\\boot.ini", "C:\\Tools", "C:\\Tools\\x.exe"}));
     ASSERT_FALSE(patterns.empty());
     EXPECT_EQ(patterns.front(), "C:\\*");
@@ -149,7 +156,7 @@ TEST_F(ExplorerTreeTest, NamesBeginningWithADotAreWalkedLikeAnyOther) {
 
     std::string written;
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(Write(launcher.path, kCountTree, launcher.hotItemId, written), 1);
+    EXPECT_EQ(Write(launcher.path, kCountTree, ClipboardBytes(), written), 1);
     EXPECT_EQ(written, Lines({"C:\\Home", "C:\\Home\\.profile", "C:\\Home\\.config", "C:\\Home\\.config\\..rc",
                               "C:\\Home\\..x", "C:\\Home\\.x"}));
 }
@@ -172,7 +179,7 @@ TEST_F(ExplorerTreeTest, APathThatCannotBeSearchedGivesOnlyItsOwnLine) {
         SCOPED_TRACE(row.name);
         SetPath(row.path);
         EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-        EXPECT_EQ(launcher.hotItemId, std::strlen(row.path) + 2);
+        EXPECT_EQ(ClipboardBytes(), std::strlen(row.path) + 2);
         EXPECT_STREQ(launcher.path, row.path);
         EXPECT_EQ(standin::OpenFindHandles(), 0);
     }
@@ -191,7 +198,7 @@ TEST_F(ExplorerTreeTest, ShiftStopsTheWalkAndEveryLevelRestoresTheText) {
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
     // What was counted before the stop stays counted: C:\Data, a.txt, Sub, b.txt.
-    EXPECT_EQ(launcher.hotItemId, 9u + 15u + 13u + 19u);
+    EXPECT_EQ(ClipboardBytes(), 9u + 15u + 13u + 19u);
 }
 
 // Shift pressed and released between two folders of the walk, while no one looked: the key is up
@@ -218,9 +225,9 @@ TEST_F(ExplorerTreeTest, ShiftAlreadyDownDoesNothing) {
     standin::PressKey(VK_SHIFT, 0);
     for (DWORD flags : {DWORD{kCountTree}, DWORD{kOpenTree}}) {
         launcher.hotItemFlags = flags;
-        launcher.hotItemId = 0;
+        ClipboardBytes() = 0;
         EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0);
-        EXPECT_EQ(launcher.hotItemId, 0u);
+        EXPECT_EQ(ClipboardBytes(), 0u);
     }
     EXPECT_TRUE(standin::Launches().empty());
     EXPECT_STREQ(launcher.path, "C:\\Data");
@@ -243,9 +250,9 @@ protected:
         standin::AddFile("C:\\T\\f2.txt");
         standin::AddFolder("C:\\T\\B");
         SetPath("C:\\T");
-        // Something in front before the first launch, not what menuReadiness holds.
+        // Something in front before the first launch, not the remembered front window.
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        launcher.menuReadiness = -1;
+        SetPreviousFrontWindow(kNoFrontWindow);
         launcher.hotItemFlags = kOpenTree;
     }
 };
@@ -275,7 +282,7 @@ TEST_F(TreeOpeningTest, OpensEveryFolderDepthFirstEachParentFirst) {
         if (i > 0) EXPECT_GT(told[i], launches[i - 1].at);
     }
     // The remembered window is the one in front before the last launch.
-    EXPECT_NE(launcher.menuReadiness, -1);
+    EXPECT_NE(PreviousFrontWindow(), kNoFrontWindow);
 }
 
 TEST_F(TreeOpeningTest, WithoutCompanionNothingIsPosted) {
@@ -327,11 +334,11 @@ TEST_F(TreeOpeningTest, WindowsThatComeToTheFrontLateAreWaitedFor) {
 }
 
 TEST_F(TreeOpeningTest, TheWindowInFrontAlreadyRememberedLaunchesNothing) {
-    launcher.menuReadiness = reinterpret_cast<INT_PTR>(GetForegroundWindow());
-    const INT_PTR remembered = launcher.menuReadiness;
+    SetPreviousFrontWindow(GetForegroundWindow());
+    const HWND remembered = PreviousFrontWindow();
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
     EXPECT_TRUE(standin::Launches().empty());
-    EXPECT_EQ(launcher.menuReadiness, remembered);
+    EXPECT_EQ(PreviousFrontWindow(), remembered);
 }
 
 TEST_F(TreeOpeningTest, ExplorerThatDoesNotStartFails) {
@@ -462,9 +469,9 @@ TEST_F(BufferBoundsTest, ASubFolderWithoutRoomIsListedButNotWalked) {
         ASSERT_EQ(Count(text, kCountTree), 1);
         const std::string expected =
             Lines({top, top + "\\" + fits, top + "\\" + tooLong, top + "\\file.txt"});
-        EXPECT_EQ(launcher.hotItemId, expected.size());
+        EXPECT_EQ(ClipboardBytes(), expected.size());
         std::string written;
-        EXPECT_EQ(Write(text, kCountTree, launcher.hotItemId, written), 1);
+        EXPECT_EQ(Write(text, kCountTree, ClipboardBytes(), written), 1);
         EXPECT_EQ(written, expected);
         EXPECT_EQ(std::string(text), top);
         for (const auto& pattern : patterns) EXPECT_EQ(pattern, top + "\\*");
@@ -479,7 +486,7 @@ TEST_F(BufferBoundsTest, AFolderWithoutRoomForItsPatternIsNotSearched) {
     int searches = 0;
     standin::OnFindFirstFile([&](const char*) { ++searches; });
     EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(launcher.hotItemId, top.size() + 2);
+    EXPECT_EQ(ClipboardBytes(), top.size() + 2);
     EXPECT_EQ(searches, 0);
 }
 
@@ -511,7 +518,7 @@ TEST_F(BufferBoundsTest, AFolderThatLeavesExactlyFourBytesIsSearched) {
         standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
         EXPECT_EQ(Count(text, kCountTree), 1);
         EXPECT_EQ(patterns, row.searched ? std::vector<std::string>{top + "\\*"} : std::vector<std::string>{});
-        EXPECT_EQ(launcher.hotItemId, row.searched ? Lines({top, top + "\\x"}).size() : top.size() + 2);
+        EXPECT_EQ(ClipboardBytes(), row.searched ? Lines({top, top + "\\x"}).size() : top.size() + 2);
         EXPECT_EQ(std::string(text), top);
     }
 }
@@ -541,7 +548,7 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
         char* text = PlaceText(row.queued, top, block);
         std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        launcher.menuReadiness = -1;
+        SetPreviousFrontWindow(kNoFrontWindow);
         launcher.hotItemFlags = kOpenTree;
         EXPECT_EQ(OpenOrCollect(text, text), 1);
         // In path the long spelling makes a path of 263 bytes, which no search takes: the short
@@ -561,7 +568,7 @@ TEST_F(BufferBoundsTest, OpeningSkipsASubFolderThatCannotBeNamed) {
     standin::AddFolder((top + "\\ok").c_str());
     std::memcpy(launcher.path, top.c_str(), top.size() + 1);
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-    launcher.menuReadiness = -1;
+    SetPreviousFrontWindow(kNoFrontWindow);
     launcher.hotItemFlags = kOpenTree;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\ok"}));
@@ -571,7 +578,7 @@ TEST_F(ExplorerTreeTest, ATreeThatGrewSinceCountingIsNotWrittenBeyondTheBlock) {
     AddDataTree();
     SetPath("C:\\Data");
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
-    const DWORD counted = launcher.hotItemId;
+    const DWORD counted = ClipboardBytes();
     standin::AddFile("C:\\Data\\Sub\\new.txt");
 
     std::string written;
@@ -600,7 +607,7 @@ TEST_F(ExplorerTreeTest, ATreeThatShrankLeavesSpareBytes) {
     AddDataTree();
     SetPath("C:\\Data");
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
-    const DWORD counted = launcher.hotItemId;
+    const DWORD counted = ClipboardBytes();
     standin::RemovePath("C:\\Data\\c.txt");
 
     std::string written;
@@ -614,9 +621,9 @@ TEST_F(ExplorerTreeTest, TheWalkStartsFromTheGivenPositionAndRestoresItsEnd) {
     std::memset(launcher.path, 'Z', sizeof launcher.path);
     SetPath("C:\\Data");
     launcher.hotItemFlags = kCountTree;
-    launcher.hotItemId = 0;
+    ClipboardBytes() = 0;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path + 4), 1);
-    EXPECT_EQ(launcher.hotItemId, 71u);
+    EXPECT_EQ(ClipboardBytes(), 71u);
     EXPECT_STREQ(launcher.path, "C:\\Data");
 }
 

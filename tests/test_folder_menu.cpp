@@ -55,7 +55,7 @@ protected:
         LauncherTest::SetUp();
         launcher.maxItems = 40;
         launcher.rowsPerColumn = 20;
-        launcher.idleState = 0;
+        launcher.idleState = kIdlePolling;
         launcher.openLevel = 2;
         launcher.hotLevel = 2;
         SetPath("C:\\Data");
@@ -76,7 +76,9 @@ protected:
     }
 
     int Fill(Mode mode) {
-        UINT_PTR listMode = mode == Mode::Next ? reinterpret_cast<UINT_PTR>(next) : mode == Mode::FilesOnly ? 0 : 1;
+        UINT_PTR listMode = mode == Mode::Next        ? reinterpret_cast<UINT_PTR>(next)
+                            : mode == Mode::FilesOnly ? kListFilesOnly
+                                                      : kListFoldersAsItems;
         return FillFolderMenu(menu, listMode);
     }
 
@@ -166,7 +168,7 @@ TEST_F(FolderMenuTest, ListsWhatTheFolderHolds) {
         SCOPED_TRACE(c.name);
         SetUp();
         AddEntries(c.folders, c.files);
-        if (c.root) launcher.idleState = -1;
+        if (c.root) launcher.idleState = kIdleUnmeasured;
         launcher.extensionFilter = c.filter;
         EXPECT_EQ(1, Fill(c.mode));
         EXPECT_EQ(c.expected, Items());
@@ -195,7 +197,7 @@ TEST_F(FolderMenuTest, FolderOverflowKeepsTheFirstInSearchOrder) {
     expected.push_back(Sep());
     expected.push_back(FilesItem(3));
     EXPECT_EQ(expected, Items());
-    EXPECT_EQ(8, launcher.menuReadiness);
+    EXPECT_EQ(8, FillCounter());
 }
 
 // Folders fill at most entryLimit - 2 rows: exactly that many leave the overflow counter at 0 and
@@ -217,7 +219,7 @@ TEST_F(FolderMenuTest, FolderLimitAtItsBoundary) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        launcher.idleState = row.root ? -1 : 0;
+        launcher.idleState = row.root ? kIdleUnmeasured : kIdlePolling;
         AddEntries(Names("d", row.folders), {"x"});
         EXPECT_EQ(1, Fill(Mode::Next));
         auto items = Items();
@@ -226,7 +228,7 @@ TEST_F(FolderMenuTest, FolderLimitAtItsBoundary) {
         ASSERT_EQ(static_cast<size_t>(row.listed) + tail.size(), items.size());
         EXPECT_EQ(tail, std::vector<std::string>(items.begin() + row.listed, items.end()));
         EXPECT_EQ(Dir(Names("d", row.folders)[row.listed - 1]), items[row.listed - 1].substr(0, 8));
-        EXPECT_EQ(row.overflow, launcher.menuReadiness);
+        EXPECT_EQ(row.overflow, FillCounter());
     }
 }
 
@@ -241,7 +243,7 @@ TEST_F(FolderMenuTest, NetworkLimitAtItsBoundary) {
         ASSERT_EQ(servers == 39 ? 39u : 40u, items.size());
         EXPECT_EQ(Dir("S038") + " |", items[38]);
         if (servers == 40) EXPECT_EQ(Overflow(1), items[39]);
-        EXPECT_EQ(servers - 39, launcher.menuReadiness);
+        EXPECT_EQ(servers - 39, FillCounter());
     }
 }
 
@@ -264,7 +266,7 @@ TEST_F(FolderMenuTest, FileLimitAndTheCountOrOverflowItem) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        launcher.idleState = row.root ? -1 : 0;
+        launcher.idleState = row.root ? kIdleUnmeasured : kIdlePolling;
         AddEntries({}, Names("n", row.files));
         EXPECT_EQ(1, Fill(Mode::Next));
         auto items = Items();
@@ -275,7 +277,7 @@ TEST_F(FolderMenuTest, FileLimitAndTheCountOrOverflowItem) {
             EXPECT_EQ(expected, items[i]);
         }
         EXPECT_EQ(row.last, items.back());
-        EXPECT_EQ(row.counter, launcher.menuReadiness);
+        EXPECT_EQ(row.counter, FillCounter());
     }
 }
 
@@ -318,7 +320,7 @@ TEST_F(FolderMenuTest, ColumnBreaks) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        launcher.idleState = row.root ? -1 : 0;
+        launcher.idleState = row.root ? kIdleUnmeasured : kIdlePolling;
         // Reverse creation order, so every entry moves and the breaks must survive the exchanges.
         auto folders = Names("d", row.folders);
         auto files = Names("f", row.files);
@@ -513,14 +515,14 @@ TEST_F(FolderMenuTest, NamesBlockIsFreedOnEveryWayOut) {
 TEST_F(FolderMenuTest, NetworkRootListsTheServersAndMarksTheBranch) {
     standin::AddServer("\\\\BETA");
     standin::AddServer("\\\\ALPHA");
-    launcher.idleState = -1;
+    launcher.idleState = kIdleUnmeasured;
     launcher.openLevel = 1;
     SetPath("\\");
     HMENU root = launcher.levelMenus[1] = CreatePopupMenu();
     next = launcher.levelMenus[2] = CreatePopupMenu();
     EXPECT_EQ(1, FillFolderMenu(root, reinterpret_cast<UINT_PTR>(next)));
     EXPECT_EQ((std::vector<std::string>{Dir("ALPHA"), Dir("BETA")}), Items(root));
-    EXPECT_EQ(-1, launcher.sourceKind);
+    EXPECT_EQ(kSourceNetwork, launcher.sourceKind);
     EXPECT_EQ(0, standin::OpenEnumerations());
 }
 
@@ -528,7 +530,7 @@ TEST_F(FolderMenuTest, NetworkRootKeepsRowsForTheLastItems) {
     // At the root a separator and the up-one-level item follow the servers: with 18 of them in
     // 20 rows the last one opens a new column.
     for (const auto& s : Names("S", 18)) standin::AddServer(("\\\\" + s).c_str());
-    launcher.idleState = -1;
+    launcher.idleState = kIdleUnmeasured;
     launcher.openLevel = 1;
     SetPath("\\");
     HMENU root = launcher.levelMenus[1] = CreatePopupMenu();
@@ -542,31 +544,31 @@ TEST_F(FolderMenuTest, NetworkRootKeepsRowsForTheLastItems) {
 
 TEST_F(FolderMenuTest, NetworkSubMenuLeavesTheBranchAlone) {
     standin::AddServer("\\\\SRV");
-    launcher.idleState = 0;
+    launcher.idleState = kIdlePolling;
     launcher.openLevel = 0;
-    launcher.sourceKind = -1;
+    launcher.sourceKind = kSourceNetwork;
     launcher.hotLevel = 0;
     SetPath("\\");
     HMENU sub = launcher.levelMenus[1] = CreatePopupMenu();
     next = launcher.levelMenus[2] = CreatePopupMenu();
     EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
     EXPECT_EQ((std::vector<std::string>{Dir("SRV")}), Items(sub));
-    EXPECT_EQ(-1, launcher.sourceKind);
-    launcher.sourceKind = 0;
+    EXPECT_EQ(kSourceNetwork, launcher.sourceKind);
+    launcher.sourceKind = kSourceFolders;
     while (GetMenuItemCount(sub) > 0) RemoveMenu(sub, 0, MF_BYPOSITION);
     EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
-    EXPECT_EQ(0, launcher.sourceKind);
+    EXPECT_EQ(kSourceFolders, launcher.sourceKind);
 }
 
 TEST_F(FolderMenuTest, NetworkWithoutEntriesListsNothing) {
-    launcher.idleState = -1;
+    launcher.idleState = kIdleUnmeasured;
     launcher.openLevel = 1;
     SetPath("\\");
     HMENU root = launcher.levelMenus[1] = CreatePopupMenu();
     launcher.levelMenus[2] = CreatePopupMenu();
     EXPECT_EQ(0, FillFolderMenu(root, reinterpret_cast<UINT_PTR>(launcher.levelMenus[2])));
     EXPECT_EQ(0, GetMenuItemCount(root));
-    EXPECT_EQ(0, launcher.sourceKind);
+    EXPECT_EQ(kSourceFolders, launcher.sourceKind);
     standin::SetNetworkAvailable(false);
     EXPECT_EQ(0, FillFolderMenu(root, reinterpret_cast<UINT_PTR>(launcher.levelMenus[2])));
     EXPECT_EQ(0, GetMenuItemCount(root));
@@ -578,7 +580,7 @@ TEST_F(FolderMenuTest, ServerRootListsSharesAndShareIsAFolder) {
     standin::AddShare("\\\\srv", "\\\\srv\\home");
     standin::AddFolder("\\\\srv\\pub\\docs");
     standin::AddFile("\\\\srv\\pub\\readme.txt");
-    launcher.idleState = -1;
+    launcher.idleState = kIdleUnmeasured;
     launcher.openLevel = 2;
     SetPath("\\\\srv");
     HMENU root = launcher.levelMenus[2] = CreatePopupMenu();
@@ -606,19 +608,19 @@ TEST_F(FolderMenuTest, NetworkOverflowIsCountedAndSorted) {
     EXPECT_EQ(Dir("S026") + " |", items[20]);
     EXPECT_EQ(Dir("S044") + " |", items[38]);  // two rows left in its column
     EXPECT_EQ(Overflow(6), items[39]);
-    EXPECT_EQ(6, launcher.menuReadiness);
+    EXPECT_EQ(6, FillCounter());
 }
 
 TEST_F(FolderMenuTest, ListSourceIsHandedOverWhole) {
-    launcher.sourceKind = 1;
+    launcher.sourceKind = kSourceFavourites;
     launcher.hotLevel = 0;
-    launcher.menuReadiness = 77;
+    FillCounter() = 77;
     standin::AddFile("C:\\Tools\\CascaVF.TXT", "C:\\Data\r\n");
     EXPECT_NE(0, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(next)));
     auto items = standin::MenuItems(menu);
     ASSERT_EQ(1u, items.size());
     EXPECT_EQ("C:\\Data", items[0].text);
-    EXPECT_EQ(77, launcher.menuReadiness);
+    EXPECT_EQ(77, FillCounter());
     ASSERT_NE(nullptr, launcher.listTable);
     GlobalFree(launcher.listTable[0]);
     GlobalFree(launcher.listTable);

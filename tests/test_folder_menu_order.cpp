@@ -61,13 +61,13 @@ RefPass RefListPass(HMENU menu, UINT_PTR listMode, int entryLimit, INT_PTR* coun
         std::string name = data.cFileName;
         if (name == "." || name == "..") continue;
         bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folder && listMode > 2) {
+        if (folder && listMode > kListFilesPass) {
             if (++*counter <= 0) AppendMenuA(menu, MF_POPUP, listMode, name.c_str());
-        } else if (!folder || listMode == 1) {
+        } else if (!folder || listMode == kListFoldersAsItems) {
             if (countOnly) {
                 ++pass.files;
             } else if (!RefHidden(filter, name)) {
-                if (pass.files < entryLimit && listMode <= 2)
+                if (pass.files < entryLimit && listMode <= kListFilesPass)
                     AppendMenuA(menu, MF_DISABLED, kIdFileBase + pass.files, name.c_str());
                 ++pass.files;
             }
@@ -118,19 +118,19 @@ struct RefResult {
 
 // The whole fill of a folder (not the network or a list), into an empty `menu`.
 RefResult RefFill(HMENU menu, UINT_PTR listMode) {
-    int buildBias = launcher.idleState == -1 ? -1 : 0;
+    int buildBias = launcher.idleState == kIdleUnmeasured ? -1 : 0;
     int entryLimit = launcher.maxItems + buildBias - 1;
     INT_PTR counter = 2 - entryLimit;
     RefPass pass = RefListPass(menu, listMode, entryLimit, &counter);
     if (pass.failed) return {0, counter};
     int itemCount = GetMenuItemCount(menu);
-    if (listMode > 2 && pass.files > 0 && itemCount == 0) {
-        listMode = 2;
+    if (listMode > kListFilesPass && pass.files > 0 && itemCount == 0) {
+        listMode = kListFilesPass;
         pass = RefListPass(menu, listMode, entryLimit, &counter);
         if (pass.failed) return {0, counter};
         itemCount = GetMenuItemCount(menu);
     }
-    bool fileEntries = listMode <= 2;
+    bool fileEntries = listMode <= kListFilesPass;
     const char* filter = launcher.extensionFilter;
     bool countOnly = filter != nullptr && filter[0] == '.' && filter[1] == '*';
     const char* countFormat = kOverflowFormat + 5;
@@ -145,9 +145,9 @@ RefResult RefFill(HMENU menu, UINT_PTR listMode) {
     } else if (itemCount > 0) {
         if (pass.files >= launcher.maxItems)
             RefAppendNumber(menu, MF_DISABLED, kIdInformation, kOverflowFormat, pass.files - itemCount);
-        else if (listMode != 0)
+        else if (listMode != kListFilesOnly)
             RefAppendNumber(menu, MF_DISABLED, kIdInformation, countFormat, pass.files);
-    } else if (listMode != 0) {
+    } else if (listMode != kListFilesOnly) {
         if (pass.files == 0)
             AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
         else
@@ -268,13 +268,15 @@ protected:
         standin::SetTextOrder(Orderings()[c.ordering].compare);
         launcher.maxItems = c.maxItems;
         launcher.rowsPerColumn = c.rows;
-        launcher.idleState = c.root ? -1 : 0;
+        launcher.idleState = c.root ? kIdleUnmeasured : kIdlePolling;
         launcher.openLevel = 2;
         launcher.hotLevel = 2;
         launcher.extensionFilter = c.filter;
         lstrcpyA(launcher.path, "C:\\Data");
         HMENU next = CreatePopupMenu();
-        UINT_PTR listMode = c.mode == Mode::Next ? reinterpret_cast<UINT_PTR>(next) : c.mode == Mode::FilesOnly ? 0 : 1;
+        UINT_PTR listMode = c.mode == Mode::Next        ? reinterpret_cast<UINT_PTR>(next)
+                            : c.mode == Mode::FilesOnly ? kListFilesOnly
+                                                        : kListFoldersAsItems;
 
         HMENU reference = CreatePopupMenu();
         RefResult expected = RefFill(reference, listMode);
@@ -285,9 +287,9 @@ protected:
             SCOPED_TRACE(memory ? "with the names' block" : "without memory for it");
             standin::FailGlobalAllocAfter(memory ? -1 : 0);
             HMENU menu = CreatePopupMenu();
-            launcher.menuReadiness = 0;
+            FillCounter() = 0;
             EXPECT_EQ(expected.result, FillFolderMenu(menu, listMode));
-            EXPECT_EQ(expected.counter, launcher.menuReadiness);
+            EXPECT_EQ(expected.counter, FillCounter());
             std::vector<std::string> items;
             for (const auto& item : standin::MenuItems(menu)) items.push_back(Line(item, next));
             ASSERT_EQ(expectedItems.size(), items.size());
@@ -363,7 +365,7 @@ TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
                 standin::SetTextOrder(Orderings()[ordering].compare);
                 launcher.maxItems = 12;
                 launcher.rowsPerColumn = 4;
-                launcher.idleState = root ? -1 : 0;
+                launcher.idleState = root ? kIdleUnmeasured : kIdlePolling;
                 launcher.openLevel = root ? 1 : 0;
                 lstrcpyA(launcher.path, "\\");
                 HMENU next = launcher.levelMenus[2] = CreatePopupMenu();
@@ -372,24 +374,24 @@ TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
                 int buildBias = root ? -1 : 0;
                 int entryLimit = launcher.maxItems + buildBias - 1;
                 HMENU reference = launcher.levelMenus[1] = CreatePopupMenu();
-                launcher.menuReadiness = -entryLimit;
+                FillCounter() = -entryLimit;
                 int found = FillNetworkMenu(1);
                 ASSERT_EQ(servers, found);
-                if (launcher.menuReadiness > 0)
+                if (FillCounter() > 0)
                     RefAppendNumber(reference, MF_DISABLED, kIdInformation, kOverflowFormat,
-                                    static_cast<int>(launcher.menuReadiness));
+                                    static_cast<int>(FillCounter()));
                 RefSort(reference, found < entryLimit ? found : entryLimit, kIdSortedEntryBase, 0, 2 - buildBias);
-                INT_PTR expectedCounter = launcher.menuReadiness;
+                INT_PTR expectedCounter = FillCounter();
                 std::vector<std::string> expected;
                 for (const auto& item : standin::MenuItems(reference)) expected.push_back(Line(item, next));
 
                 for (bool memory : {true, false}) {
                     SCOPED_TRACE(memory ? "with the names' block" : "without memory for it");
                     standin::FailGlobalAllocAfter(memory ? -1 : 0);
-                    launcher.sourceKind = 0;
+                    launcher.sourceKind = kSourceFolders;
                     HMENU menu = launcher.levelMenus[1] = CreatePopupMenu();
                     EXPECT_EQ(1, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(next)));
-                    EXPECT_EQ(expectedCounter, launcher.menuReadiness);
+                    EXPECT_EQ(expectedCounter, FillCounter());
                     std::vector<std::string> items;
                     for (const auto& item : standin::MenuItems(menu)) items.push_back(Line(item, next));
                     EXPECT_EQ(expected, items);

@@ -23,8 +23,8 @@ protected:
         standin::SetModuleFileName(kModule);
         standin::AddFolder("D:\\Tools");
         launcher.rowsPerColumn = 20;
-        launcher.idleState = 0;
-        launcher.sourceKind = 1;
+        launcher.idleState = kIdlePolling;
+        launcher.sourceKind = kSourceFavourites;
         menu = launcher.levelMenus[1] = CreatePopupMenu();
     }
 
@@ -93,21 +93,21 @@ TEST_F(ListFileTest, NamesBesideTheExecutable) {
         const char* expected;
     };
     const std::vector<Row> rows = {
-        {"help file", kModule, 0, false, "D:\\Tools\\Launcher.HLP"},
-        {"favourites list", kModule, 1, false, kFavourites},
-        {"program list", kModule, 1, true, kProgramList},
-        {"two-byte base name", "C:\\ab.exe", 1, false, "C:\\VF.TXT"},
+        {"help file", kModule, kListHelpFileName, false, "D:\\Tools\\Launcher.HLP"},
+        {"favourites list", kModule, kListFavouritesFileName, false, kFavourites},
+        {"program list", kModule, kListFavouritesFileName, true, kProgramList},
+        {"two-byte base name", "C:\\ab.exe", kListFavouritesFileName, false, "C:\\VF.TXT"},
         // A base name shorter than the two letters keeps its byte and stays beside the executable.
-        {"one-byte base name", "C:\\T\\a.exe", 1, false, "C:\\T\\aVF.TXT"},
-        {"one-byte base name, help", "C:\\T\\a.exe", 0, false, "C:\\T\\a.HLP"},
-        {"no extension", "C:\\T\\launcher", 1, false, "C:\\T\\launchVF.TXT"},
-        {"no extension, help", "C:\\T\\launcher", 0, false, "C:\\T\\launcher.HLP"},
-        {"dot in a folder name only", "C:\\a.b\\x", 1, false, "C:\\a.b\\xVF.TXT"},
+        {"one-byte base name", "C:\\T\\a.exe", kListFavouritesFileName, false, "C:\\T\\aVF.TXT"},
+        {"one-byte base name, help", "C:\\T\\a.exe", kListHelpFileName, false, "C:\\T\\a.HLP"},
+        {"no extension", "C:\\T\\launcher", kListFavouritesFileName, false, "C:\\T\\launchVF.TXT"},
+        {"no extension, help", "C:\\T\\launcher", kListHelpFileName, false, "C:\\T\\launcher.HLP"},
+        {"dot in a folder name only", "C:\\a.b\\x", kListFavouritesFileName, false, "C:\\a.b\\xVF.TXT"},
         // The longest names that still fit 260 bytes with their terminator, and one byte more.
-        {"longest module, help", longest.c_str(), 0, false, longestHelp.c_str()},
-        {"longest module, favourites list", longest.c_str(), 1, false, longestList.c_str()},
-        {"no extension, help just fits", bare255.c_str(), 0, false, bare255Help.c_str()},
-        {"no extension, help one byte too long", bare256.c_str(), 0, false, ""},
+        {"longest module, help", longest.c_str(), kListHelpFileName, false, longestHelp.c_str()},
+        {"longest module, favourites list", longest.c_str(), kListFavouritesFileName, false, longestList.c_str()},
+        {"no extension, help just fits", bare255.c_str(), kListHelpFileName, false, bare255Help.c_str()},
+        {"no extension, help one byte too long", bare256.c_str(), kListHelpFileName, false, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -309,7 +309,7 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
         SCOPED_TRACE(row.name);
         SetUp();
         launcher.rowsPerColumn = row.items == 1 ? 1 : 10;
-        launcher.idleState = row.root ? -1 : 0;
+        launcher.idleState = row.root ? kIdleUnmeasured : kIdlePolling;
         std::string text;
         for (int i = 0; i < row.items; ++i) text += "\\\\srv\\s" + std::to_string(i) + "\n";
         auto items = Build(text);
@@ -324,7 +324,7 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
 
 TEST_F(ListFileTest, RootRuleKeepsAPlainItemPlain) {
     launcher.rowsPerColumn = 2;
-    launcher.idleState = -1;
+    launcher.idleState = kIdleUnmeasured;
     auto items = Build("A:\\xy\n");
     ASSERT_EQ(1u, items.size());
     EXPECT_EQ(kIdListItemBase, items[0].id);
@@ -342,7 +342,7 @@ TEST_F(ListFileTest, MissingFileIsCreatedEmpty) {
 }
 
 TEST_F(ListFileTest, ListFileNamedOnTheCommandLine) {
-    launcher.sourceKind = 127;
+    launcher.sourceKind = kSourceListFile;
     standin::AddFile("C:\\Lists\\tools.txt", "\\\\srv\\tools\n");
     standin::AddFile(kFavourites, "\\\\srv\\favourite\n");
     lstrcpyA(launcher.path, "C:\\Lists\\tools.txt");
@@ -390,14 +390,14 @@ TEST_F(ListFileTest, ProgramListFillsTheCommandBox) {
     });
     standin::AddFile(kProgramList, "notepad\r\n\r\n*x");
     char** table = launcher.listTable;
-    EXPECT_NE(nullptr, LoadListFile(4, combo));
+    EXPECT_NE(nullptr, LoadListFile(kListProgramList, combo));
     EXPECT_EQ((std::vector<std::string>{"notepad", "", "*x"}), added);
     EXPECT_EQ(0, standin::LiveGlobalBlocks());
     EXPECT_EQ(table, launcher.listTable);
 
     added.clear();
     standin::RemovePath(kProgramList);
-    EXPECT_NE(nullptr, LoadListFile(4, combo));
+    EXPECT_NE(nullptr, LoadListFile(kListProgramList, combo));
     EXPECT_TRUE(added.empty());
     EXPECT_TRUE(standin::Exists(kProgramList));
 }
@@ -703,7 +703,7 @@ TEST_F(Utf8ListTest, FailedAllocations) {
 }
 
 TEST_F(Utf8ListTest, ListFileNamedOnTheCommandLine) {
-    launcher.sourceKind = 127;
+    launcher.sourceKind = kSourceListFile;
     standin::AddFile("C:\\Lists\\tools.txt", BOM "*" U8_DATA "\r\nC:\\" U8_DATA "\r\n");
     lstrcpyA(launcher.path, "C:\\Lists\\tools.txt");
     EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
@@ -732,7 +732,7 @@ TEST_F(Utf8ListTest, ProgramList) {
             return 0;
         });
         standin::AddFile(kProgramList, row.text);
-        EXPECT_NE(nullptr, LoadListFile(4, combo));
+        EXPECT_NE(nullptr, LoadListFile(kListProgramList, combo));
         EXPECT_EQ(row.entries, added);
         EXPECT_EQ(0, standin::LiveGlobalBlocks());
         EXPECT_EQ(row.text, standin::FileContents(kProgramList));

@@ -16,7 +16,7 @@ using standin::Type;
 
 // The two titles, as the dialog shows them.
 const std::string kAskProgram(kDialogTitles);
-const std::string kAskParameters(kDialogTitles + 14);
+const std::string kAskParameters(kDialogTitles + kTitleAskParameters);
 // Beside the default module C:\Tools\Cascato.exe.
 const char kProgramList[] = "C:\\Tools\\CascaPG.TXT";
 
@@ -55,11 +55,12 @@ TEST_F(ProgramDialogTest, OpensWithTheTitleThePathAndTheFirstText) {
         std::vector<std::string> entries;
     };
     const Row rows[] = {
-        {"a program asks for parameters", 14, "notepad\r\n", kAskParameters, kAskParameters, {"notepad"}},
-        {"a document with a program list", 0, "notepad\r\ncmd;/c type ; & pause\r\n", kAskProgram, "notepad",
-         {"notepad", "cmd;/c type ; & pause"}},
-        {"a document, empty list", 0, "", kAskProgram, "", {}},
-        {"a document, no list file", 0, nullptr, kAskProgram, "", {}},
+        {"a program asks for parameters", kTitleAskParameters, "notepad\r\n", kAskParameters, kAskParameters,
+         {"notepad"}},
+        {"a document with a program list", kTitleAskProgram, "notepad\r\ncmd;/c type ; & pause\r\n", kAskProgram,
+         "notepad", {"notepad", "cmd;/c type ; & pause"}},
+        {"a document, empty list", kTitleAskProgram, "", kAskProgram, "", {}},
+        {"a document, no list file", kTitleAskProgram, nullptr, kAskProgram, "", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -79,7 +80,7 @@ TEST_F(ProgramDialogTest, OpensWithTheTitleThePathAndTheFirstText) {
         // OK without typing returns the first text, also an empty one.
         EXPECT_EQ(std::string(launcher.parameterText), row.boxText);
         // The command box is remembered where the tree opening looks for its window later.
-        EXPECT_NE(launcher.menuReadiness, 0);
+        EXPECT_NE(ProgramCommandBox(), nullptr);
     }
 }
 
@@ -87,9 +88,9 @@ TEST_F(ProgramDialogTest, TheListIsReadAfreshEachTime) {
     standin::AddFile(kProgramList, "notepad\n");
     standin::ScriptDialog({PressEscape()});
     standin::ScriptDialog({PressEscape()});
-    Show(0);
+    Show(kTitleAskProgram);
     standin::AddFile(kProgramList, "wordpad\nnotepad\n");
-    Show(0);
+    Show(kTitleAskProgram);
     ASSERT_EQ(standin::Dialogs().size(), 2u);
     EXPECT_EQ(standin::Dialogs()[1].listEntries, (std::vector<std::string>{"wordpad", "notepad"}));
     EXPECT_EQ(standin::Dialogs()[1].boxText, "wordpad");
@@ -98,14 +99,14 @@ TEST_F(ProgramDialogTest, TheListIsReadAfreshEachTime) {
 TEST_F(ProgramDialogTest, TheTypedTextReplacesTheFirstText) {
     standin::AddFile(kProgramList, "notepad\n");
     standin::ScriptDialog({Type("cmd;/c type ; & pause"), PressOk()});
-    EXPECT_EQ(Show(0), TextResult());
+    EXPECT_EQ(Show(kTitleAskProgram), TextResult());
     EXPECT_STREQ(launcher.parameterText, "cmd;/c type ; & pause");
 }
 
 TEST_F(ProgramDialogTest, ALongTextIsCutToTheResultBuffer) {
     const std::string typed(200, 'p');
     standin::ScriptDialog({Type(typed.c_str()), PressOk()});
-    EXPECT_EQ(Show(14), TextResult());
+    EXPECT_EQ(Show(kTitleAskParameters), TextResult());
     EXPECT_EQ(std::string(launcher.parameterText), typed.substr(0, 155));
 }
 
@@ -118,7 +119,7 @@ TEST_F(ProgramDialogTest, TheTypedTextIsAskedForWithTheBufferSize) {
         std::memset(launcher.pathPrefixRoom, 0x5A, sizeof launcher.pathPrefixRoom);
         const std::string typed(typedLength, 'p');
         standin::ScriptDialog({Type(typed.c_str()), PressOk()});
-        EXPECT_EQ(Show(14), TextResult());
+        EXPECT_EQ(Show(kTitleAskParameters), TextResult());
         EXPECT_EQ(std::string(launcher.parameterText), typed.substr(0, 155));
         EXPECT_EQ(std::string(launcher.pathPrefixRoom, sizeof launcher.pathPrefixRoom),
                   std::string(sizeof launcher.pathPrefixRoom, '\x5A'));
@@ -134,7 +135,7 @@ TEST_F(ProgramDialogTest, CancellingGivesNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         standin::ScriptDialog({Type("notepad"), row.step});
-        EXPECT_EQ(Show(0), 0);
+        EXPECT_EQ(Show(kTitleAskProgram), 0);
     }
     EXPECT_TRUE(standin::Launches().empty());
 }
@@ -151,7 +152,7 @@ TEST_F(ProgramDialogTest, ShiftWithOkPastesAndKeepsTheDialogOpen) {
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
         standin::SetClipboardText("/x");
         standin::ScriptDialog({Type("tool "), PressOk(true, row.ctrl), PressOk(true, row.ctrl), PressOk()});
-        EXPECT_EQ(Show(14), TextResult());
+        EXPECT_EQ(Show(kTitleAskParameters), TextResult());
         EXPECT_STREQ(launcher.parameterText, "tool /x/x");
         EXPECT_TRUE(standin::Launches().empty()) << "the program list is not opened";
     }
@@ -161,7 +162,7 @@ TEST_F(ProgramDialogTest, CtrlWithOkOpensTheProgramListOnceCtrlIsUp) {
     standin::AddFile(kProgramList, "notepad\n");
     standin::ScriptDialog({Type("something"), PressOk(false, true, 500)});
     const DWORD before = standin::Now();
-    EXPECT_EQ(Show(0), 0) << "the pick is not carried out";
+    EXPECT_EQ(Show(kTitleAskProgram), 0) << "the pick is not carried out";
     ASSERT_EQ(standin::Launches().size(), 1u);
     const auto& launch = standin::Launches()[0];
     EXPECT_EQ(launch.function, "ShellExecuteA");
@@ -176,7 +177,7 @@ TEST_F(ProgramDialogTest, CtrlWithOkOpensTheProgramListOnceCtrlIsUp) {
 TEST_F(ProgramDialogTest, CtrlWithOkEndsTheDialog) {
     standin::AddFile(kProgramList, "notepad\n");
     standin::ScriptDialog({Type("something"), PressOk(false, true), Type("more"), PressOk()});
-    EXPECT_EQ(Show(0), 0);
+    EXPECT_EQ(Show(kTitleAskProgram), 0);
     EXPECT_EQ(standin::Launches().size(), 1u);
     ASSERT_EQ(standin::DialogFinalBoxTexts().size(), 1u);
     EXPECT_EQ(standin::DialogFinalBoxTexts()[0], "something");
@@ -185,7 +186,7 @@ TEST_F(ProgramDialogTest, CtrlWithOkEndsTheDialog) {
 TEST_F(ProgramDialogTest, APathWithAnAmpersandIsShownAsItIs) {
     std::strcpy(pickText, "C:\\R&D\\plan.doc");
     standin::ScriptDialog({PressEscape()});
-    Show(0);
+    Show(kTitleAskProgram);
     EXPECT_EQ(View().label, "C:\\R&D\\plan.doc");
 }
 

@@ -121,7 +121,8 @@ BOOL DriveAnswersInTime(char letter);
 // src/sources/list_files.cpp. The target is one of these, or a menu to fill with the list.
 enum : UINT_PTR {
     kListHelpFileName = 0,        // only the help file's name, in scratchText
-    kListFavouritesFileName = 1,  // only the favourites list file's name, in scratchText
+    kListFavouritesFileName = 1,  // only the favourites list file's name (with a combo box: the
+                                  // program list file's), in scratchText
     kListProgramList = 4,         // with a combo box: fill it with the program list
 };
 char* LoadListFile(UINT_PTR target, HWND comboBox);

@@ -1,19 +1,16 @@
 // One pick on a path, in one of three modes chosen by the flag word in hotItemFlags: open it in
 // Explorer (with Ctrl, every folder below it too, each parent before its sub-folders), count the
-// bytes of its clipboard text, or write that text at hotLevel. The walk extends the caller's text
-// in place and puts its terminator back before it returns.
+// bytes of its clipboard text (kPickShift), or write that text at the clipboard cursor (kPickShift
+// with kCollectWritePass). The walk extends the caller's text in place and puts its terminator
+// back before it returns.
 #include "system_api.h"
 
 #include "core/routines.h"
+#include "core/text.h"
 #include "texts.h"
 
 namespace {
 
-enum : DWORD {
-    kModeCollect = 0x01,     // Shift at the pick: count or write the clipboard text
-    kModeDescend = 0x02,     // Ctrl at the pick: the whole tree below the path
-    kModeWrite = 0x80000000, // set by the clipboard pass
-};
 enum : int { kSearchBytes = 4, kLineBreakBytes = 2 };
 // How long a launch's window may take to come to the front and show itself before the opening
 // counts as failed, and how often the front window and Shift are looked at meanwhile. Under Wine an
@@ -23,23 +20,19 @@ enum : int { kSearchBytes = 4, kLineBreakBytes = 2 };
 // Every window has at least the settle wait's first pause to come up before the next is started.
 enum : DWORD { kFrontWaitMs = 5000, kFrontPollMs = 48, kFirstPauseMs = 96 };
 
-bool IsDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 int NameLength(const char* name) {
     int length = 0;
     while (length < MAX_PATH - 1 && name[length] != '\0') ++length;
     return length;
 }
 
-// Write mode: the line `text` (length L), or `text` "\" `name`, then CR LF, at hotLevel. hotItemId
-// holds the bytes left in the clipboard block; a line that does not fit is not written (the tree
-// grew since it was counted) and the walk stops.
+// Write mode: the line `text` (length L), or `text` "\" `name`, then CR LF, at the clipboard
+// cursor. ClipboardBytes() holds the bytes left in the clipboard block; a line that does not fit
+// is not written (the tree grew since it was counted) and the walk stops.
 bool WriteLine(const char* text, int length, const char* name, int nameLength) {
     DWORD size = static_cast<DWORD>(length + kLineBreakBytes + (name ? 1 + nameLength : 0));
-    if (size > launcher.hotItemId) return false;
-    char* out = reinterpret_cast<char*>(launcher.hotLevel);
+    if (size > ClipboardBytes()) return false;
+    char* out = ClipboardCursor();
     for (int i = 0; i < length; ++i) *out++ = text[i];
     if (name) {
         *out++ = '\\';
@@ -47,8 +40,8 @@ bool WriteLine(const char* text, int length, const char* name, int nameLength) {
     }
     *out++ = '\r';
     *out++ = '\n';
-    launcher.hotLevel = reinterpret_cast<INT_PTR>(out);
-    launcher.hotItemId -= size;
+    SetClipboardCursor(out);
+    ClipboardBytes() -= size;
     return true;
 }
 
@@ -56,9 +49,9 @@ bool WriteLine(const char* text, int length, const char* name, int nameLength) {
 // buffer): counted or written; nothing in opening mode.
 bool CollectEntry(const char* text, int length, const char* name, int nameLength) {
     DWORD flags = launcher.hotItemFlags;
-    if (!(flags & kModeCollect)) return true;
-    if (!(flags & kModeWrite)) {
-        launcher.hotItemId += static_cast<DWORD>(length + nameLength + 1 + kLineBreakBytes);
+    if (!(flags & kPickShift)) return true;
+    if (!(flags & kCollectWritePass)) {
+        ClipboardBytes() += static_cast<DWORD>(length + nameLength + 1 + kLineBreakBytes);
         return true;
     }
     return WriteLine(text, length, name, nameLength);
@@ -82,12 +75,72 @@ int WaitForNewFrontWindow(HWND before) {
 // when no new window comes to the front within the bound; 0 when Shift stops the wait.
 int OpenInExplorer(const char* text) {
     HWND front = GetForegroundWindow();
-    if (reinterpret_cast<INT_PTR>(front) == launcher.menuReadiness) return -1;
-    launcher.menuReadiness = reinterpret_cast<INT_PTR>(front);
+    if (front == PreviousFrontWindow()) return -1;
+    SetPreviousFrontWindow(front);
     TellCompanion();
     HINSTANCE started = ShellExecuteA(nullptr, nullptr, kExplorerProgram, text, nullptr, SW_SHOWNOACTIVATE);
     if (reinterpret_cast<INT_PTR>(started) <= 32) return -1;
     return WaitForNewFrontWindow(front);
+}
+
+// The line of the folder `text` (length `length`) itself: opened, counted or written. 1 when the
+// walk goes on, else what OpenOrCollect returns.
+int TakeFolderLine(char* text, int length, DWORD flags) {
+    if (!(flags & kPickShift)) return OpenInExplorer(text);
+    if (!(flags & kCollectWritePass)) {
+        ClipboardBytes() += static_cast<DWORD>(length + kLineBreakBytes);
+        return 1;
+    }
+    return WriteLine(text, length, nullptr, 0) ? 1 : 0;
+}
+
+// One entry of the search of the folder `text` names, in findData (`end` is the folder's
+// terminator, `room` the bytes of the text's buffer): a sub-folder is walked, any other entry
+// collected. 1 when the walk goes on, else what OpenOrCollect returns.
+int TakeEntry(char* text, char* end, int length, int room) {
+    if (IsDotOrDotDot(launcher.findData.cFileName)) return 1;
+    bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // The name as the system spells it, or the short name where that spelling leads elsewhere;
+    // an entry that no path can name is neither opened nor copied.
+    char* at = end + 1;
+    const char* name = SpellFoundName(text, at, room - (length + 1));
+    if (!name) return 1;
+    int nameLength = NameLength(name);
+
+    if (folder && length + 1 + nameLength + 1 <= room) {
+        // The same buffer names the sub-folder for the next level.
+        for (int i = 0; i < nameLength && name != at; ++i) at[i] = name[i];
+        at[nameLength] = '\0';
+        return OpenOrCollect(text, at + nameLength);
+    }
+    // A file, or a sub-folder whose path does not fit the buffer: only its own line.
+    return CollectEntry(text, length, name, nameLength) ? 1 : 0;
+}
+
+// The entries of the folder `text` names (`end` is its terminator, `length` its length), each
+// sub-folder walked in turn, each other entry collected. What OpenOrCollect returns.
+int WalkEntries(char* text, char* end, int length) {
+    // The search pattern text + "\*" needs 4 bytes from the terminator on; without them the folder
+    // is treated like one that cannot be searched.
+    int room = SlotTextRoom(text);
+    if (length + kSearchBytes > room) return 1;
+    end[0] = '\\';
+    end[1] = '*';
+    end[2] = '\0';
+    end[3] = '\0';
+
+    HANDLE search = FindFirstFileA(text, &launcher.findData);
+    if (search == INVALID_HANDLE_VALUE) {
+        *end = '\0';
+        return 1;
+    }
+    int result;
+    do {
+        result = TakeEntry(text, end, length, room);
+    } while (result > 0 && FindNextFileA(search, &launcher.findData));
+    FindClose(search);
+    *end = '\0';
+    return result;
 }
 
 }  // namespace
@@ -110,57 +163,8 @@ int OpenOrCollect(char* text, char* from) {
     int length = static_cast<int>(end - text);
     DWORD flags = launcher.hotItemFlags;
 
-    if (!(flags & kModeCollect)) {
-        int opened = OpenInExplorer(text);
-        if (opened <= 0) return opened;
-    } else if (!(flags & kModeWrite)) {
-        launcher.hotItemId += static_cast<DWORD>(length + kLineBreakBytes);
-    } else if (!WriteLine(text, length, nullptr, 0)) {
-        return 0;
-    }
-
-    if (!(flags & kModeDescend)) return 1;
-
-    // The search pattern text + "\*" needs 4 bytes from the terminator on; without them the folder
-    // is treated like one that cannot be searched.
-    int room = SlotTextRoom(text);
-    if (length + kSearchBytes > room) return 1;
-    end[0] = '\\';
-    end[1] = '*';
-    end[2] = '\0';
-    end[3] = '\0';
-
-    HANDLE search = FindFirstFileA(text, &launcher.findData);
-    if (search == INVALID_HANDLE_VALUE) {
-        *end = '\0';
-        return 1;
-    }
-
-    int result = 1;
-    do {
-        if (IsDotOrDotDot(launcher.findData.cFileName)) continue;
-        bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        // The name as the system spells it, or the short name where that spelling leads elsewhere;
-        // an entry that no path can name is neither opened nor copied.
-        char* at = end + 1;
-        const char* name = SpellFoundName(text, at, room - (length + 1));
-        if (!name) continue;
-        int nameLength = NameLength(name);
-
-        if (folder && length + 1 + nameLength + 1 <= room) {
-            // The same buffer names the sub-folder for the next level.
-            for (int i = 0; i < nameLength && name != at; ++i) at[i] = name[i];
-            at[nameLength] = '\0';
-            result = OpenOrCollect(text, at + nameLength);
-            if (result <= 0) break;
-        } else if (!CollectEntry(text, length, name, nameLength)) {
-            // A file, or a sub-folder whose path does not fit the buffer: only its own line.
-            result = 0;
-            break;
-        }
-    } while (FindNextFileA(search, &launcher.findData));
-
-    FindClose(search);
-    *end = '\0';
-    return result;
+    int taken = TakeFolderLine(text, length, flags);
+    if (taken <= 0) return taken;
+    if (!(flags & kPickCtrl)) return 1;
+    return WalkEntries(text, end, length);
 }

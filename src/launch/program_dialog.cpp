@@ -8,26 +8,20 @@
 
 namespace {
 
-enum : DWORD {
-    kChordShiftCtrl = 0x00FF1110,  // Shift 1, Ctrl 2; polled
-    kChordCtrlUp = 0x00000011,     // waited for
-};
-enum : DWORD { kOkShift = 1, kOkCtrl = 2 };
+constexpr DWORD kChordShiftCtrl = KeyChord(kChordPolled, VK_SHIFT, VK_CONTROL);
+constexpr DWORD kChordCtrlUp = KeyChord(kChordWaited, VK_CONTROL);
+enum : DWORD { kOkShift = 1, kOkCtrl = 2 };  // the chord's first and second key
 enum : int { kParameterTextSize = sizeof launcher.parameterText };
 
-HWND CommandBox() {
-    return reinterpret_cast<HWND>(launcher.menuReadiness);
-}
-
 void InitDialog(HWND dialog, HWND commandBox, const DialogRequest* request) {
-    launcher.menuReadiness = reinterpret_cast<INT_PTR>(commandBox);
+    SetProgramCommandBox(commandBox);
     LoadListFile(kListProgramList, commandBox);
 
     // The titles lie one after the other; the offset chooses one. Any other offset asks for a program.
-    DWORD offset = request->titleOffset < sizeof kDialogTitles ? request->titleOffset : 0;
+    DWORD offset = request->titleOffset < sizeof kDialogTitles ? request->titleOffset : kTitleAskProgram;
     const char* title = kDialogTitles + offset;
     SendMessageA(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
-    if (offset != 0) {
+    if (offset != kTitleAskProgram) {
         SendMessageA(commandBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
     } else {
         // The first line of the program list; with an empty list the box stays empty.
@@ -40,7 +34,7 @@ void Ok(HWND dialog) {
     DWORD keys = PollKeyChord(kChordShiftCtrl);
     if (keys & kOkShift) {
         // Pasted after this procedure returns; the dialog stays open.
-        PostMessageA(CommandBox(), WM_PASTE, 0, 0);
+        PostMessageA(ProgramCommandBox(), WM_PASTE, 0, 0);
         return;
     }
     if (keys & kOkCtrl) {
@@ -51,7 +45,7 @@ void Ok(HWND dialog) {
         return;
     }
     launcher.parameterText[0] = '\0';
-    SendMessageA(CommandBox(), WM_GETTEXT, kParameterTextSize, reinterpret_cast<LPARAM>(launcher.parameterText));
+    SendMessageA(ProgramCommandBox(), WM_GETTEXT, kParameterTextSize, reinterpret_cast<LPARAM>(launcher.parameterText));
     launcher.parameterText[kParameterTextSize - 1] = '\0';
     EndDialog(dialog, reinterpret_cast<INT_PTR>(launcher.parameterText));
 }

@@ -3,6 +3,7 @@
 // information items. The order is the one a selection exchange of the menu's items leaves (equal
 // names included); it is worked out in memory, and inside the menu only when no memory can be had.
 #include "core/routines.h"
+#include "core/text.h"
 #include "texts.h"
 
 namespace {
@@ -12,21 +13,9 @@ namespace {
 constexpr int kSortTextSize = MAX_PATH;
 static_assert(sizeof launcher.scratchText >= kSortTextSize, "scratchText is one sort buffer");
 
-// Reads the text of the item at `position` into one of the sort's buffers. Wine leaves a text it
-// has to cut unterminated, so the terminator is written here in any case.
-void ReadSortText(HMENU menu, int position, char* text) {
-    text[0] = '\0';
-    GetMenuStringA(menu, position, text, kSortTextSize, MF_BYPOSITION);
-    text[kSortTextSize - 1] = '\0';
-}
-
 // The files and count format is the tail of the overflow format; the empty-list text is not used
 // here, the none text is.
 const char* const kCountFormat = kOverflowFormat + 5;
-
-bool IsDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
 
 bool FilterCountsOnly(const char* filter) {
     return filter != nullptr && filter[0] == '.' && filter[1] == '*';
@@ -166,11 +155,9 @@ void AppendCountItem(HMENU menu, UINT flags, UINT_PTR id, const char* format, in
     AppendMenuA(menu, flags, id, launcher.scratchText);
 }
 
-// One listing pass over the folder `path` names. Returns the number of files counted, or -1 when
-// the search could not start for another reason than an empty drive root. `folders` receives the
-// number of folder entries listed.
-int ListFolderPass(const Fill& fill, int* folders) {
-    *folders = 0;
+// Starts the search of the folder `path` names: 1 with the search in *search, 0 for an empty
+// drive root, -1 when it could not start for another reason.
+int StartFolderSearch(HANDLE* search) {
     // The pattern is the path followed by "\*"; the four bytes it borrows after the text are put
     // back as soon as the search has started.
     int length = 0;
@@ -182,53 +169,74 @@ int ListFolderPass(const Fill& fill, int* folders) {
     tail[1] = '*';
     tail[2] = 0;
     tail[3] = 0;
-    HANDLE search = FindFirstFileA(launcher.path, &launcher.findData);
-    DWORD error = search == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    *search = FindFirstFileA(launcher.path, &launcher.findData);
+    DWORD error = *search == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     for (int i = 0; i < 4; ++i) tail[i] = saved[i];
-    if (search == INVALID_HANDLE_VALUE) return error == ERROR_FILE_NOT_FOUND ? 0 : -1;
+    if (*search == INVALID_HANDLE_VALUE) return error == ERROR_FILE_NOT_FOUND ? 0 : -1;
+    return 1;
+}
+
+// A folder listed when the folder items open `fill.listMode`: an item of its own, as far as the
+// fill counter allows. `folders` counts the folder items listed.
+void TakeFolderItem(const Fill& fill, const char* name, int* folders) {
+    if (++FillCounter() > 0) return;
+    NameBlock* names = fill.names;
+    if (names == nullptr) {
+        AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
+    } else {
+        // The first folder listed: the file names kept so far are not shown.
+        if (*folders == 0) {
+            names->count = 0;
+            names->textUsed = 0;
+        }
+        KeepName(names, name);
+    }
+    ++*folders;
+}
+
+// The file (or, at the deepest level, folder as a plain item) listed as number `files` within the
+// entry limit. Where the folder items open a menu, it is kept only while no folder item is listed.
+void TakeFileItem(const Fill& fill, const char* name, int files, int folders) {
+    NameBlock* names = fill.names;
+    if (fill.listMode <= kListFilesPass) {
+        if (names == nullptr)
+            AppendMenuA(fill.menu, MF_DISABLED, kIdFileBase + files, name);
+        else
+            KeepName(names, name);
+    } else if (names != nullptr && folders == 0) {
+        // Shown when no folder is listed: what a second pass would list.
+        KeepName(names, name);
+    }
+}
+
+// One listing pass over the folder `path` names. Returns the number of files counted, or -1 when
+// the search could not start for another reason than an empty drive root. `folders` receives the
+// number of folder entries listed.
+int ListFolderPass(const Fill& fill, int* folders) {
+    *folders = 0;
+    HANDLE search;
+    int started = StartFolderSearch(&search);
+    if (started <= 0) return started;
 
     const char* filter = launcher.extensionFilter;
     bool countOnly = FilterCountsOnly(filter);
     char* name = launcher.findData.cFileName;
-    NameBlock* names = fill.names;
     int files = 0;
     do {
         name[MAX_PATH - 1] = 0;  // a name is never read past its member
         if (IsDotOrDotDot(name)) continue;
         bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folder && fill.listMode > 2) {
-            if (++launcher.menuReadiness <= 0) {
-                if (names == nullptr) {
-                    AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
-                } else {
-                    // The first folder listed: the file names kept so far are not shown.
-                    if (*folders == 0) {
-                        names->count = 0;
-                        names->textUsed = 0;
-                    }
-                    KeepName(names, name);
-                }
-                ++*folders;
-            }
+        if (folder && fill.listMode > kListFilesPass) {
+            TakeFolderItem(fill, name, folders);
             continue;
         }
-        if (folder && fill.listMode != 1) continue;
+        if (folder && fill.listMode != kListFoldersAsItems) continue;
         if (countOnly) {
             ++files;
             continue;
         }
         if (FilterHides(filter, name)) continue;
-        if (files < fill.entryLimit) {
-            if (fill.listMode <= 2) {
-                if (names == nullptr)
-                    AppendMenuA(fill.menu, MF_DISABLED, kIdFileBase + files, name);
-                else
-                    KeepName(names, name);
-            } else if (names != nullptr && *folders == 0) {
-                // Shown when no folder is listed: what a second pass would list.
-                KeepName(names, name);
-            }
-        }
+        if (files < fill.entryLimit) TakeFileItem(fill, name, files, *folders);
         ++files;
     } while (FindNextFileA(search, &launcher.findData));
     FindClose(search);
@@ -250,10 +258,10 @@ void SortEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int tai
     char* buffers[2] = {otherText, launcher.scratchText};
     for (int i = 0; i <= last; ++i) {
         int smallest = 0;  // which buffer holds the smallest text so far
-        ReadSortText(menu, i, buffers[smallest]);
+        ReadMenuItemText(menu, i, buffers[smallest], kSortTextSize);
         int found = -1;
         for (int j = i + 1; j <= last; ++j) {
-            ReadSortText(menu, j, buffers[1 - smallest]);
+            ReadMenuItemText(menu, j, buffers[1 - smallest], kSortTextSize);
             if (lstrcmpiA(buffers[smallest], buffers[1 - smallest]) > 0) {
                 smallest = 1 - smallest;
                 found = j;
@@ -263,7 +271,7 @@ void SortEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int tai
         UINT flags = MF_BYPOSITION | stateFlag | (brk ? MF_MENUBARBREAK : 0);
         if (found >= 0) {
             char* other = buffers[1 - smallest];
-            ReadSortText(menu, i, other);
+            ReadMenuItemText(menu, i, other, kSortTextSize);
             ModifyMenuA(menu, found, MF_BYPOSITION | stateFlag, idBase + found, other);
             ModifyMenuA(menu, i, flags, idBase + i, buffers[smallest]);
         } else if (brk) {
@@ -272,20 +280,13 @@ void SortEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int tai
     }
 }
 
-// The order the exchange above leaves, worked out in memory. The exchange puts at position i the
-// first name (in the current order) of least rank among positions i .. last and moves the name
-// that stood at i to where that one was; names of equal rank can therefore change places, and so
-// it is replayed here exactly: a tournament tree over the positions finds that name in log steps.
-// Afterwards at[p] is the name left at position p and spare[p] is non-zero when the exchange
-// rewrites item p. Costs about count * log2(count) comparisons.
-void PlanOrder(NameBlock* names) {
+// The indexes of the kept names ordered by lstrcmpiA: a bottom-up merge sort between order and
+// spare. Returns the one of the two that holds the result.
+int* SortByName(NameBlock* names) {
     int count = names->count;
-    int* order = names->order;
-    int* spare = names->spare;
-    // Indexes ordered by lstrcmpiA: a bottom-up merge sort between order and spare.
-    for (int k = 0; k < count; ++k) order[k] = k;
-    int* from = order;
-    int* to = spare;
+    int* from = names->order;
+    int* to = names->spare;
+    for (int k = 0; k < count; ++k) from[k] = k;
     for (int width = 1; width < count; width *= 2) {
         for (int left = 0; left < count; left += 2 * width) {
             int middle = left + width < count ? left + width : count;
@@ -300,16 +301,37 @@ void PlanOrder(NameBlock* names) {
         from = to;
         to = swap;
     }
-    // Ranks: equal names share one.
+    return from;
+}
+
+// The rank of the name at each position, from the indexes in name order: equal names share one.
+// The positions past the names, up to the tree's leaves, are kDone. Returns the leaves: the power
+// of two at or above the count.
+int RankNames(NameBlock* names, const int* sorted) {
+    int count = names->count;
     int* rank = names->rank;
     int r = 0;
     for (int k = 0; k < count; ++k) {
-        if (k > 0 && lstrcmpiA(NameOf(*names, from[k - 1]), NameOf(*names, from[k])) != 0) ++r;
-        rank[from[k]] = r;
+        if (k > 0 && lstrcmpiA(NameOf(*names, sorted[k - 1]), NameOf(*names, sorted[k])) != 0) ++r;
+        rank[sorted[k]] = r;
     }
     int leaves = 1;  // the tree's leaves: the power of two at or above count
     while (leaves < count) leaves *= 2;
     for (int p = count; p < leaves; ++p) rank[p] = kDone;
+    return leaves;
+}
+
+// The order the exchange above leaves, worked out in memory. The exchange puts at position i the
+// first name (in the current order) of least rank among positions i .. last and moves the name
+// that stood at i to where that one was; names of equal rank can therefore change places, and so
+// it is replayed here exactly: a tournament tree over the positions finds that name in log steps.
+// Afterwards at[p] is the name left at position p and spare[p] is non-zero when the exchange
+// rewrites item p. Costs about count * log2(count) comparisons.
+void PlanOrder(NameBlock* names) {
+    int count = names->count;
+    int leaves = RankNames(names, SortByName(names));
+    int* rank = names->rank;
+    int* spare = names->spare;
     int* tree = names->tree;
     for (int p = 0; p < leaves; ++p) tree[leaves + p] = p;
     auto better = [rank](int a, int b) { return rank[a] <= rank[b] ? a : b; };
@@ -367,7 +389,7 @@ void SortMenuEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int
     }
     for (int p = 0; p < itemCount; ++p) {
         char* text = names.texts + static_cast<DWORD>(p) * MAX_PATH;
-        ReadSortText(menu, p, text);
+        ReadMenuItemText(menu, p, text, kSortTextSize);
         names.nameAt[p] = static_cast<DWORD>(p) * MAX_PATH;
     }
     names.count = itemCount;
@@ -382,13 +404,12 @@ void SortMenuEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int
 }
 
 int FillFromNetwork(const Fill& fill, int level, int buildBias) {
-    launcher.menuReadiness = -fill.entryLimit;
+    FillCounter() = -fill.entryLimit;
     int found = FillNetworkMenu(level);
     if (found <= 0) return 0;
-    if (buildBias == -1) launcher.sourceKind = -1;
-    if (launcher.menuReadiness > 0)
-        AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kOverflowFormat,
-                        static_cast<int>(launcher.menuReadiness));
+    if (buildBias == -1) launcher.sourceKind = kSourceNetwork;
+    if (FillCounter() > 0)
+        AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kOverflowFormat, static_cast<int>(FillCounter()));
     int itemCount = found < fill.entryLimit ? found : fill.entryLimit;
     if (itemCount > 0) SortMenuEntries(fill.menu, itemCount, kIdSortedEntryBase, 0, 2 - buildBias);
     return 1;
@@ -401,9 +422,9 @@ int ListFolder(Fill* fill, int* itemCount) {
     int folders;
     int fileCount = ListFolderPass(*fill, &folders);
     if (fileCount < 0) return -1;
-    if (fill->listMode > 2 && fileCount > 0 && folders == 0) {
+    if (fill->listMode > kListFilesPass && fileCount > 0 && folders == 0) {
         // Files but no folder item: list the files themselves.
-        fill->listMode = 2;
+        fill->listMode = kListFilesPass;
         if (fill->names == nullptr) fileCount = ListFolderPass(*fill, &folders);
     }
     if (fill->names != nullptr) {
@@ -415,6 +436,36 @@ int ListFolder(Fill* fill, int* itemCount) {
     return fileCount;
 }
 
+// The information items after a folder's entries: the overflow, then below the folder items the
+// files item (or the count or none text), below file entries their overflow or count. Kept out
+// of line: inlined into FillFolderMenu, it makes the program over a hundred bytes longer at -Os.
+__attribute__((noinline)) void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCount,
+                                                bool fileEntries) {
+    bool countOnly = FilterCountsOnly(launcher.extensionFilter);
+
+    if (FillCounter() > 0)
+        AppendCountItem(menu, MF_DISABLED, kIdInformation, kOverflowFormat, static_cast<int>(FillCounter()));
+    if (itemCount > 0 && !fileEntries) {
+        AppendMenuA(menu, MF_SEPARATOR, kIdSeparator, nullptr);
+        if (fileCount == 0)
+            AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
+        else if (countOnly)
+            AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
+        else
+            AppendCountItem(menu, MF_POPUP, listMode, kCountFormat, fileCount);
+    } else if (itemCount > 0) {
+        if (fileCount >= launcher.maxItems)
+            AppendCountItem(menu, MF_DISABLED, kIdInformation, kOverflowFormat, fileCount - itemCount);
+        else if (listMode != kListFilesOnly)
+            AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
+    } else if (listMode != kListFilesOnly) {
+        if (fileCount == 0)
+            AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
+        else
+            AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
+    }
+}
+
 int FillFromFolder(Fill fill, int buildBias) {
     NameBlock names;
     fill.names = OpenNameBlock(&names, fill.entryLimit) ? &names : nullptr;
@@ -424,37 +475,13 @@ int FillFromFolder(Fill fill, int buildBias) {
         CloseNameBlock(&names);
         return 0;
     }
-    bool fileEntries = fill.listMode <= 2;
+    bool fileEntries = fill.listMode <= kListFilesPass;
     int tailRows = fileEntries ? 1 - buildBias : 2 - buildBias;
     if (fill.names != nullptr) {
         if (itemCount > 0) AddKeptEntries(fill, fileEntries, tailRows);
         CloseNameBlock(&names);
     }
-    bool countOnly = FilterCountsOnly(launcher.extensionFilter);
-
-    if (launcher.menuReadiness > 0)
-        AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kOverflowFormat,
-                        static_cast<int>(launcher.menuReadiness));
-    if (itemCount > 0 && !fileEntries) {
-        AppendMenuA(fill.menu, MF_SEPARATOR, kIdSeparator, nullptr);
-        if (fileCount == 0)
-            AppendMenuA(fill.menu, MF_DISABLED, kIdInformation, kNoneText);
-        else if (countOnly)
-            AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
-        else
-            AppendCountItem(fill.menu, MF_POPUP, fill.listMode, kCountFormat, fileCount);
-    } else if (itemCount > 0) {
-        if (fileCount >= launcher.maxItems)
-            AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kOverflowFormat, fileCount - itemCount);
-        else if (fill.listMode != 0)
-            AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
-    } else if (fill.listMode != 0) {
-        if (fileCount == 0)
-            AppendMenuA(fill.menu, MF_DISABLED, kIdInformation, kNoneText);
-        else
-            AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
-    }
-
+    AppendFolderTail(fill.menu, fill.listMode, itemCount, fileCount, fileEntries);
     if (itemCount > 0 && fill.names == nullptr)
         SortEntries(fill.menu, itemCount, fileEntries ? kIdFileBase : kIdSortedEntryBase,
                     fileEntries ? MF_DISABLED : 0, tailRows);
@@ -464,13 +491,15 @@ int FillFromFolder(Fill fill, int buildBias) {
 }  // namespace
 
 int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
-    if (launcher.sourceKind > 0 && launcher.hotLevel == 0)
+    // Level 1 of a list source: the list.
+    if (SourceIsList() && launcher.hotLevel == 0)
         return LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr) != nullptr ? 1 : 0;
 
     // At the root build every limit is one lower, leaving a row for the item appended after ours.
-    int buildBias = launcher.idleState == -1 ? -1 : 0;
+    int buildBias = launcher.idleState == kIdleUnmeasured ? -1 : 0;
     Fill fill = {menu, listMode, launcher.maxItems + buildBias - 1, nullptr};
-    launcher.menuReadiness = 2 - fill.entryLimit;
+    // Folder items leave two rows for the separator and the files item below them.
+    FillCounter() = 2 - fill.entryLimit;
 
     int level = launcher.openLevel + 1 + buildBias;
     if (launcher.path[0] == '\\' && (level == 1 || level == 2)) return FillFromNetwork(fill, level, buildBias);

@@ -1,6 +1,7 @@
 // The list files beside the executable: their names (favourites list, program list, help file),
 // the favourites list built into a menu, and the program list into the dialog's command box.
 #include "core/routines.h"
+#include "core/text.h"
 #include "texts.h"
 
 namespace {
@@ -12,7 +13,20 @@ static_assert(kMaxListItems == 512, "list items stay below the file ids of folde
 // The empty-list text is the tail of the none text, one byte in.
 const char* const kEmptyListText = kNoneText + 1;
 
-bool IsLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// Where the base name of the module file name starts: after the last separator (or drive colon);
+// a trail byte is never one.
+DWORD BaseNameStart(const char* name, DWORD length) {
+    DWORD base = 0;
+    for (DWORD i = 0; i < length; ++i) {
+        BYTE b = static_cast<BYTE>(name[i]);
+        if (b == '\\' || b == ':') {
+            base = i + 1;
+        } else if (IsLeadByte(b) && i + 1 < length) {
+            ++i;
+        }
+    }
+    return base;
+}
 
 // The module file name turned into the help file's or a list file's name, in scratchText.
 // Returns the end of the name. A name that cannot be formed leaves scratchText empty, which no
@@ -24,16 +38,7 @@ char* FormName(bool helpFile, bool programList) {
         name[0] = 0;
         return name;
     }
-    // The base name starts after the last separator (or drive colon); a trail byte is never one.
-    DWORD base = 0;
-    for (DWORD i = 0; i < length; ++i) {
-        BYTE b = static_cast<BYTE>(name[i]);
-        if (b == '\\' || b == ':') {
-            base = i + 1;
-        } else if (IsLeadByte(b) && i + 1 < length) {
-            ++i;
-        }
-    }
+    DWORD base = BaseNameStart(name, length);
     // The stem ends at the dot of a three-byte extension; without one the whole base is the stem
     // and the extension is added.
     DWORD stemEnd = length >= 4 && length - 4 >= base && name[length - 4] == '.' ? length - 4 : length;
@@ -141,6 +146,30 @@ int ConvertLine(const char* line, DWORD length, WCHAR* wide, char* out, DWORD ro
     return bytes <= 0 || lacking ? -1 : bytes;
 }
 
+// The UTF-8 text from `start` to `end` of `block`, line by line, into `text` (`size` bytes and
+// four more), zeros after it to its end. Returns the bytes of the converted text.
+DWORD ConvertLines(const char* block, DWORD start, DWORD end, WCHAR* wide, char* text, DWORD size) {
+    DWORD in = start;
+    DWORD out = 0;
+    while (in < end && out < size) {
+        DWORD lineEnd = in;
+        while (lineEnd < end && block[lineEnd] != '\n' && block[lineEnd] != 0) ++lineEnd;
+        int bytes = ConvertLine(block + in, lineEnd - in, wide, text + out, size - out);
+        if (bytes < 0) {
+            // A failed conversion may have written part of the line, never more bytes than the
+            // line has: the marker replaces them all.
+            for (DWORD i = out; i < size && i - out < lineEnd - in; ++i) text[i] = 0;
+            text[out] = kUnconvertibleLine;
+            bytes = 1;
+        }
+        out += static_cast<DWORD>(bytes);
+        if (lineEnd < end && out < size) text[out++] = block[lineEnd];  // the LF or NUL
+        in = lineEnd + 1;
+    }
+    for (DWORD i = out; i < size + 4; ++i) text[i] = 0;
+    return out;
+}
+
 // Returns the block the readers go on with: `block` itself when the text is code page 932 (then
 // *converted is false), or a new block of the converted text with zeros to its end (it has the
 // room of the UTF-8 text up to where the readers would stop, without the mark, and four bytes
@@ -176,24 +205,7 @@ char* ConvertUtf8List(char* block, DWORD* length, bool* converted) {
         block[0] = 0;
         return block;
     }
-    DWORD in = start;
-    DWORD out = 0;
-    while (in < end && out < size) {
-        DWORD lineEnd = in;
-        while (lineEnd < end && block[lineEnd] != '\n' && block[lineEnd] != 0) ++lineEnd;
-        int bytes = ConvertLine(block + in, lineEnd - in, wide, text + out, size - out);
-        if (bytes < 0) {
-            // A failed conversion may have written part of the line, never more bytes than the
-            // line has: the marker replaces them all.
-            for (DWORD i = out; i < size && i - out < lineEnd - in; ++i) text[i] = 0;
-            text[out] = kUnconvertibleLine;
-            bytes = 1;
-        }
-        out += static_cast<DWORD>(bytes);
-        if (lineEnd < end && out < size) text[out++] = block[lineEnd];  // the LF or NUL
-        in = lineEnd + 1;
-    }
-    for (DWORD i = out; i < size + 4; ++i) text[i] = 0;
+    DWORD out = ConvertLines(block, start, end, wide, text, size);
     GlobalFree(wide);
     GlobalFree(block);
     *length = out;
@@ -230,29 +242,46 @@ bool IsPathLine(const char* line, int rawLength) {
 }
 
 // The level of a folder path as the path walker counts it; a trailing separator is cut and not
-// counted.
+// counted. The walker cuts the line at its last separator, which is put back unless it ended the
+// line.
 int FolderLevel(char* line) {
-    int separators = 0;
-    char* last = nullptr;
-    char* p = line + 1;
-    for (; *p != 0; ++p) {
-        BYTE b = static_cast<BYTE>(*p);
-        if (b == '\\') {
-            ++separators;
-            last = p;
-        } else if (IsLeadByte(b)) {
-            if (p[1] == 0) {
-                ++p;
-                break;
-            }
-            ++p;
-        }
-    }
-    if (last != nullptr && last[1] == 0) {
-        *last = 0;
-        --separators;
-    }
+    int separators = CutToFolder(line);
+    if (separators == 0) return 1;
+    char* cut = line + lstrlenA(line);
+    if (cut[1] == 0) return separators;
+    *cut = '\\';
     return separators + 1;
+}
+
+// What a line of a list is to the menu.
+enum LineKind {
+    kLineCaption,  // "*" and the caption of the next item
+    kLineText,     // no path: the caption of the next item when none is pending
+    kLineMissing,  // a path that cannot be listed: it takes the pending caption with it
+    kLinePath,     // a path that becomes an item
+};
+
+// Classifies the line (cut already; `rawLength` its length before the cut). A path line is made
+// ready for its item: its drive letter in upper case, a folder's trailing separator cut, and
+// *level the folder's level (0 for a file).
+LineKind ClassifyLine(char* line, int rawLength, bool converted, int* level) {
+    if (converted && IsUnconvertibleLine(line)) return kLineMissing;  // as a missing path: nothing shown
+    if (line[0] == '*') return kLineCaption;
+    if (!IsPathLine(line, rawLength)) return kLineText;
+    line[0] = static_cast<char>(line[0] & ~0x20);
+    BYTE first = static_cast<BYTE>(line[0]);
+    bool folder;
+    if (first >= 'C' && first <= 'Z') {
+        DWORD kind = GetFileAttributesA(line) & 0xF0000010u;
+        if (static_cast<LONG>(kind) < 0) return kLineMissing;
+        folder = kind == FILE_ATTRIBUTE_DIRECTORY;
+    } else {
+        folder = first == '\\';
+    }
+    *level = folder ? FolderLevel(line) : 0;
+    // A path that path cannot hold could be neither opened nor picked.
+    if (lstrlenA(line) > kPathTextMax) return kLineMissing;
+    return kLinePath;
 }
 
 struct LastItem {
@@ -260,6 +289,23 @@ struct LastItem {
     UINT_PTR id;
     char* caption;
 };
+
+// Appends list item `n` with its caption: a folder of level `level` opens that level's menu
+// (made when there is none yet), any other path is a plain item. Every `rows` items a column
+// starts.
+LastItem AppendListItem(HMENU menu, int n, int level, char* caption, int rows) {
+    UINT flags = MF_DISABLED;
+    UINT_PTR id = kIdListItemBase + n;
+    // A folder deeper than the last level menu stays a plain item: picked, it still opens.
+    if (level >= 2 && level <= kDeepestLevel) {
+        if (launcher.levelMenus[level] == nullptr) launcher.levelMenus[level] = CreatePopupMenu();
+        flags = MF_POPUP;
+        id = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level]);
+    }
+    if (n > 0 && n % rows == 0) flags |= MF_MENUBARBREAK;
+    AppendMenuText(menu, flags, id, caption);
+    return {flags, id, caption};
+}
 
 // Builds the list menu from the text block; returns the number of items.
 int BuildListItems(HMENU menu, char** table, int capacity, char* text, bool converted) {
@@ -271,59 +317,24 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text, bool conv
     while (*line != 0 && n < capacity) {
         int rawLength;
         char* next = CutLine(line, &rawLength);
-        if (converted && IsUnconvertibleLine(line)) {
-            caption = nullptr;  // as a missing path: nothing of the line is shown
-            line = next;
-            continue;
-        }
-        if (line[0] == '*') {
+        int level = 0;
+        LineKind kind = ClassifyLine(line, rawLength, converted, &level);
+        if (kind == kLineCaption) {
             caption = line + 1;
-            line = next;
-            continue;
-        }
-        if (caption == nullptr) caption = line;
-        if (!IsPathLine(line, rawLength)) {
-            line = next;
-            continue;
-        }
-        line[0] = static_cast<char>(line[0] & ~0x20);
-        BYTE first = static_cast<BYTE>(line[0]);
-        bool folder;
-        if (first >= 'C' && first <= 'Z') {
-            DWORD kind = GetFileAttributesA(line) & 0xF0000010u;
-            if (static_cast<LONG>(kind) < 0) {
-                caption = nullptr;  // a missing path takes its caption with it
-                line = next;
-                continue;
-            }
-            folder = kind == FILE_ATTRIBUTE_DIRECTORY;
-        } else {
-            folder = first == '\\';
-        }
-        int level = folder ? FolderLevel(line) : 0;
-        // A path that path cannot hold could be neither opened nor picked.
-        if (lstrlenA(line) > kPathTextMax) {
+        } else if (kind == kLineMissing) {
             caption = nullptr;
-            line = next;
-            continue;
+        } else {
+            if (caption == nullptr) caption = line;
+            if (kind == kLinePath) {
+                last = AppendListItem(menu, n, level, caption, rows);
+                table[n + 1] = line;
+                ++n;
+                caption = nullptr;
+            }
         }
-        UINT flags = MF_DISABLED;
-        UINT_PTR id = kIdListItemBase + n;
-        // A folder deeper than the last level menu stays a plain item: picked, it still opens.
-        if (level >= 2 && level <= kDeepestLevel) {
-            if (launcher.levelMenus[level] == nullptr) launcher.levelMenus[level] = CreatePopupMenu();
-            flags = MF_POPUP;
-            id = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level]);
-        }
-        if (n > 0 && n % rows == 0) flags |= MF_MENUBARBREAK;
-        AppendMenuText(menu, flags, id, caption);
-        last = {flags, id, caption};
-        table[n + 1] = line;
-        ++n;
-        caption = nullptr;
         line = next;
     }
-    if (n > 0 && launcher.idleState < 0) {
+    if (n > 0 && launcher.idleState == kIdleUnmeasured) {
         // At the root build a separator and one more item follow the list: a last item in one of
         // its column's last two rows starts the next column, so the three stay together.
         int row = (n - 1) % rows;
@@ -331,6 +342,34 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text, bool conv
             ModifyMenuText(menu, n - 1, MF_BYPOSITION | MF_MENUBARBREAK | last.flags, last.id, last.caption);
     }
     return n;
+}
+
+// The program list into the dialog's command box, a line an entry; the block is freed.
+void FillCommandBox(HWND comboBox, char* block, bool converted) {
+    char* line = block;
+    while (*line != 0) {
+        int rawLength;
+        char* next = CutLine(line, &rawLength);
+        if (!(converted && IsUnconvertibleLine(line)))
+            SendMessageA(comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+        line = next;
+    }
+    GlobalFree(block);
+}
+
+// The list into the menu, its table the loaded list (the block stays until the table is freed).
+void BuildListMenu(HMENU menu, char* block, DWORD length, bool converted) {
+    int lines = CountItemLines(block, length);
+    int capacity = lines < kMaxListItems ? lines : kMaxListItems;
+    char** table = static_cast<char**>(GlobalAlloc(GMEM_FIXED, sizeof(char*) * (1 + capacity)));
+    if (table == nullptr) {
+        GlobalFree(block);
+        AppendEmptyListItem(menu);
+        return;
+    }
+    table[0] = block;
+    launcher.listTable = table;
+    if (BuildListItems(menu, table, capacity, block, converted) == 0) AppendEmptyListItem(menu);
 }
 
 }  // namespace
@@ -344,11 +383,12 @@ void FreeListTable(void) {
 
 char* LoadListFile(UINT_PTR target, HWND comboBox) {
     bool comboMode = comboBox != nullptr;
-    bool ownList = !comboMode && target >= 2 && launcher.sourceKind == 127;
+    bool nameOnly = target == kListHelpFileName || target == kListFavouritesFileName;
+    bool ownList = !comboMode && !nameOnly && launcher.sourceKind == kSourceListFile;
     char* nameEnd = nullptr;
     if (!ownList) {
-        nameEnd = FormName(target == 0, comboMode);
-        if (target <= 1) return nameEnd;
+        nameEnd = FormName(target == kListHelpFileName, comboMode);
+        if (nameOnly) return nameEnd;
     }
     const char* fileName = ownList ? launcher.path : launcher.scratchText;
     HMENU menu = reinterpret_cast<HMENU>(target);
@@ -369,30 +409,9 @@ char* LoadListFile(UINT_PTR target, HWND comboBox) {
     }
     bool converted;
     block = ConvertUtf8List(block, &length, &converted);
-
-    if (comboMode) {
-        char* line = block;
-        while (*line != 0) {
-            int rawLength;
-            char* next = CutLine(line, &rawLength);
-            if (!(converted && IsUnconvertibleLine(line)))
-                SendMessageA(comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
-            line = next;
-        }
-        GlobalFree(block);
-        return result;
-    }
-
-    int lines = CountItemLines(block, length);
-    int capacity = lines < kMaxListItems ? lines : kMaxListItems;
-    char** table = static_cast<char**>(GlobalAlloc(GMEM_FIXED, sizeof(char*) * (1 + capacity)));
-    if (table == nullptr) {
-        GlobalFree(block);
-        AppendEmptyListItem(menu);
-        return result;
-    }
-    table[0] = block;
-    launcher.listTable = table;
-    if (BuildListItems(menu, table, capacity, block, converted) == 0) AppendEmptyListItem(menu);
+    if (comboMode)
+        FillCommandBox(comboBox, block, converted);
+    else
+        BuildListMenu(menu, block, length, converted);
     return result;
 }

@@ -2,6 +2,7 @@
 // the server `path` names (level 2 and deeper) as items opening the next level's shared menu;
 // level 0 only probes whether the network can be enumerated.
 #include "core/routines.h"
+#include "core/text.h"
 
 namespace {
 
@@ -9,8 +10,6 @@ constexpr DWORD kRecordSize = sizeof launcher.findData;  // 320 bytes: one recor
 static_assert(sizeof(NETRESOURCEA) <= kRecordSize, "the network record lies in findData");
 
 BYTE FoldAscii(BYTE b) { return b >= 'a' && b <= 'z' ? static_cast<BYTE>(b - 0x20) : b; }
-
-bool IsLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The part of `remote` after `prefix` and one separator (or after "\\" when prefix is null), or
 // null when the remote name does not begin so or has nothing after it. Server and share names are
@@ -40,25 +39,26 @@ char* ShownName(char* remote, const char* prefix) {
     return *p != 0 ? p : nullptr;
 }
 
+// Opens the enumeration of a level: the user's network context at level 1 and for the probe
+// (level 0), the shares of the server `path` names deeper. Returns what WNetOpenEnumA returns.
+DWORD OpenEnumeration(int level, NETRESOURCEA* record, HANDLE* enumeration) {
+    if (level <= 1) return WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, enumeration);
+    // The members the enumeration does not need are cleared too: findData holds the leftovers
+    // of the last directory search, which no one should take for a local name or a comment.
+    BYTE* bytes = reinterpret_cast<BYTE*>(record);
+    for (size_t i = 0; i < sizeof(NETRESOURCEA); ++i) bytes[i] = 0;
+    record->lpRemoteName = launcher.path;
+    record->lpProvider = nullptr;
+    record->dwUsage = 0;
+    return WNetOpenEnumA(RESOURCE_GLOBALNET, RESOURCETYPE_DISK, 0, record, enumeration);
+}
+
 }  // namespace
 
 int FillNetworkMenu(int level) {
     NETRESOURCEA* record = reinterpret_cast<NETRESOURCEA*>(&launcher.findData);
     HANDLE enumeration = nullptr;
-    DWORD opened;
-    if (level <= 1) {
-        opened = WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, &enumeration);
-    } else {
-        // The members the enumeration does not need are cleared too: findData holds the leftovers
-        // of the last directory search, which no one should take for a local name or a comment.
-        BYTE* bytes = reinterpret_cast<BYTE*>(record);
-        for (size_t i = 0; i < sizeof(NETRESOURCEA); ++i) bytes[i] = 0;
-        record->lpRemoteName = launcher.path;
-        record->lpProvider = nullptr;
-        record->dwUsage = 0;
-        opened = WNetOpenEnumA(RESOURCE_GLOBALNET, RESOURCETYPE_DISK, 0, record, &enumeration);
-    }
-    if (opened != NO_ERROR) return 0;
+    if (OpenEnumeration(level, record, &enumeration) != NO_ERROR) return 0;
     if (level == 0 || level >= kDeepestLevel) {
         // The probe lists nothing; a level without a next level has no menu to open.
         WNetCloseEnum(enumeration);
@@ -80,7 +80,7 @@ int FillNetworkMenu(int level) {
         if (remote == nullptr) continue;
         char* shown = ShownName(remote, prefix);
         if (shown == nullptr) continue;
-        if (++launcher.menuReadiness <= 0) AppendMenuText(target, MF_POPUP, next, shown);
+        if (++FillCounter() <= 0) AppendMenuText(target, MF_POPUP, next, shown);
         ++found;
     }
     WNetCloseEnum(enumeration);
