@@ -460,14 +460,7 @@ TEST_F(DriveQueryTest, TheProgramEndsAtOnceWithAQueryStillRunning) {
         standin::SetVolumeAnswerDelay('D', row.delay);
         standin::ScriptMenu({standin::Wait(200), standin::Key(VK_ESCAPE)});
         DWORD start = standin::Now();
-        bool exited = false;
-        try {
-            ProgramEntry();
-        } catch (const standin::ProcessExit& exit) {
-            exited = true;
-            EXPECT_EQ(exit.code, 0u);
-        }
-        EXPECT_TRUE(exited);
+        RunProgramToItsEnd();
         EXPECT_EQ(standin::ProcessTerminated(), row.terminated);
         // The list after at most the bound, the menu's 200 + 100 ms, Escape held 50 ms.
         EXPECT_LE(standin::Now() - start, kBound + 350);

@@ -324,14 +324,7 @@ TEST_F(StartupTest, ProgramEntrySkipsTheProgramName) {
         standin::OnFindFirstFile([&](const char* pattern) {
             if (listed == "(not listed)") listed = pattern;
         });
-        bool exited = false;
-        try {
-            ProgramEntry();
-        } catch (const standin::ProcessExit& exit) {
-            exited = true;
-            EXPECT_EQ(exit.code, 0u);
-        }
-        EXPECT_TRUE(exited);
+        RunProgramToItsEnd();
         standin::OnFindFirstFile({});
         if (!row.path.empty()) EXPECT_EQ(listed, row.path + "\\*");
         EXPECT_EQ(launcher.popupPoint.x, row.x);

@@ -19,3 +19,14 @@ std::string Str(unsigned id) {
     LoadStringA(nullptr, id, text, sizeof text);
     return text;
 }
+
+void RunProgramToItsEnd() {
+    bool exited = false;
+    try {
+        ProgramEntry();
+    } catch (const standin::ProcessExit& exit) {
+        exited = true;
+        EXPECT_EQ(exit.code, 0u);
+    }
+    EXPECT_TRUE(exited) << "ProgramEntry returned";
+}

@@ -32,3 +32,6 @@ std::string Describe(const standin::Launch& launch);
 std::vector<std::string> LaunchLines();
 // String resource `id` of the program, as LoadStringA gives it (up to 127 bytes).
 std::string Str(unsigned id);
+// Runs the whole program (ProgramEntry) until it ends the process; a failure unless it ended it,
+// with exit code 0.
+void RunProgramToItsEnd();
