@@ -105,15 +105,21 @@ protected:
         return lines;
     }
 
-    // The network item of the drive list opening: its sub-menu levelMenus[1] listed from "\".
-    HMENU FillNetworkSubMenu() {
-        launcher.openLevel = 0;
-        SetPath("\\");
-        HMENU sub = launcher.levelMenus[1] = CreatePopupMenu();
-        next = launcher.levelMenus[2] = CreatePopupMenu();
-        EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
-        return sub;
+    // The network menu of `level` (made when there is none) listed from `path` with openLevel
+    // `openLevel`, its folder items opening a new menu of the next level; a failure unless it was
+    // listed.
+    HMENU FillNetworkLevel(int level, int openLevel, const char* path) {
+        launcher.openLevel = openLevel;
+        SetPath(path);
+        HMENU filled = launcher.levelMenus[level];
+        if (!filled) filled = launcher.levelMenus[level] = CreatePopupMenu();
+        next = launcher.levelMenus[level + 1] = CreatePopupMenu();
+        EXPECT_EQ(1, FillFolderMenu(filled, reinterpret_cast<UINT_PTR>(next)));
+        return filled;
     }
+
+    // The network item of the drive list opening: its sub-menu levelMenus[1] listed from "\".
+    HMENU FillNetworkSubMenu() { return FillNetworkLevel(1, 0, "\\"); }
 
     std::vector<int> BreakPositions() const {
         std::vector<int> positions;
@@ -503,11 +509,7 @@ TEST_F(FolderMenuTest, NamesBlockIsFreedOnEveryWayOut) {
     }
     // The network's entries are sorted through a block of their own.
     for (const auto& s : Names("S", 30)) standin::AddServer(("\\\\" + s).c_str());
-    launcher.openLevel = 0;
-    SetPath("\\");
-    HMENU sub = launcher.levelMenus[1] = CreatePopupMenu();
-    next = launcher.levelMenus[2] = CreatePopupMenu();
-    EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
+    HMENU sub = FillNetworkLevel(1, 0, "\\");
     EXPECT_EQ(30, GetMenuItemCount(sub));
     EXPECT_EQ(0, standin::LiveGlobalBlocks());
 }
@@ -516,11 +518,7 @@ TEST_F(FolderMenuTest, NetworkRootListsTheServersAndMarksTheBranch) {
     standin::AddServer("\\\\BETA");
     standin::AddServer("\\\\ALPHA");
     launcher.idleState = kIdleUnmeasured;
-    launcher.openLevel = 1;
-    SetPath("\\");
-    HMENU root = launcher.levelMenus[1] = CreatePopupMenu();
-    next = launcher.levelMenus[2] = CreatePopupMenu();
-    EXPECT_EQ(1, FillFolderMenu(root, reinterpret_cast<UINT_PTR>(next)));
+    HMENU root = FillNetworkLevel(1, 1, "\\");
     EXPECT_EQ((std::vector<std::string>{Dir("ALPHA"), Dir("BETA")}), Items(root));
     EXPECT_EQ(kSourceNetwork, launcher.sourceKind);
     EXPECT_EQ(0, standin::OpenEnumerations());
@@ -531,11 +529,7 @@ TEST_F(FolderMenuTest, NetworkRootKeepsRowsForTheLastItems) {
     // 20 rows the last one opens a new column.
     for (const auto& s : Names("S", 18)) standin::AddServer(("\\\\" + s).c_str());
     launcher.idleState = kIdleUnmeasured;
-    launcher.openLevel = 1;
-    SetPath("\\");
-    HMENU root = launcher.levelMenus[1] = CreatePopupMenu();
-    next = launcher.levelMenus[2] = CreatePopupMenu();
-    EXPECT_EQ(1, FillFolderMenu(root, reinterpret_cast<UINT_PTR>(next)));
+    HMENU root = FillNetworkLevel(1, 1, "\\");
     auto items = standin::MenuItems(root);
     ASSERT_EQ(18u, items.size());
     for (size_t i = 0; i < items.size(); ++i)
@@ -581,18 +575,10 @@ TEST_F(FolderMenuTest, ServerRootListsSharesAndShareIsAFolder) {
     standin::AddFolder("\\\\srv\\pub\\docs");
     standin::AddFile("\\\\srv\\pub\\readme.txt");
     launcher.idleState = kIdleUnmeasured;
-    launcher.openLevel = 2;
-    SetPath("\\\\srv");
-    HMENU root = launcher.levelMenus[2] = CreatePopupMenu();
-    next = launcher.levelMenus[3] = CreatePopupMenu();
-    EXPECT_EQ(1, FillFolderMenu(root, reinterpret_cast<UINT_PTR>(next)));
+    HMENU root = FillNetworkLevel(2, 2, "\\\\srv");
     EXPECT_EQ((std::vector<std::string>{Dir("home"), Dir("pub")}), Items(root));
 
-    launcher.openLevel = 3;
-    SetPath("\\\\srv\\pub");
-    HMENU share = launcher.levelMenus[3];
-    next = launcher.levelMenus[4] = CreatePopupMenu();
-    EXPECT_EQ(1, FillFolderMenu(share, reinterpret_cast<UINT_PTR>(next)));
+    HMENU share = FillNetworkLevel(3, 3, "\\\\srv\\pub");
     EXPECT_EQ((std::vector<std::string>{Dir("docs"), Sep(), FilesItem(1)}), Items(share));
 }
 
