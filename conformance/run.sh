@@ -9,11 +9,14 @@
 #   conformance/run.sh --host     the stand-in only
 #   conformance/run.sh --wine     Wine only
 #
-# Build folders: build/conformance-host, build/conformance-win; Wine's work folder (prefix,
-# fixture drives, output) build/conformance-wine (CASCATO_CONFORMANCE_WORK to change it).
+# Build folders: build/conformance-host (the stand-in's side) and the Windows
+# build, build/windows; Wine's work folder (prefix, fixture drives, output) build/conformance-wine
+# (CASCATO_CONFORMANCE_WORK to change it).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# shellcheck source=../tools/common.sh
+source tools/common.sh
 work=${CASCATO_CONFORMANCE_WORK:-$root/build/conformance-wine}
 wine_seconds=${CASCATO_CONFORMANCE_WINE_SECONDS:-300}   # the bound of the Wine run, start-up included
 
@@ -61,26 +64,22 @@ if [ "$run_host" = 1 ]; then
         fi
     else
         tail -n 30 "$host_build/build.log"
-        echo "conformance: the host build failed (see $host_build.log)"
+        echo "conformance: the host build failed (see $host_build/build.log)"
         failed=$((failed + 1))
     fi
 fi
 
 if [ "$run_wine" = 1 ]; then
-    win_build=$root/build/conformance-win
     exe=
-    if [ ! -f "$win_build/CMakeCache.txt" ]; then
-        cmake -S . -B "$win_build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-    fi
-    if cmake --build "$win_build" --target cascato_conformance >"$win_build/build.log" 2>&1; then
-        exe=$win_build/conformance/cascato_conformance.exe
+    mkdir -p "$work"
+    if cascato_windows_build cascato_conformance >"$work/build.log" 2>&1; then
+        exe=$CASCATO_WINDOWS_BUILD/conformance/cascato_conformance.exe
     else
-        tail -n 30 "$win_build/build.log"
-        echo "conformance: the Windows build failed (see $win_build.log)"
+        tail -n 30 "$work/build.log"
+        echo "conformance: the Windows build failed (see $work/build.log)"
         failed=$((failed + 1))
     fi
     if [ -n "$exe" ]; then
-        mkdir -p "$work"
         (
             # shellcheck source=../tools/wine-env.sh
             source "$root/tools/wine-env.sh"
