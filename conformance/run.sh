@@ -9,8 +9,8 @@
 #   conformance/run.sh --host     the stand-in only
 #   conformance/run.sh --wine     Wine only
 #
-# Build folders: build/conformance-host (the stand-in's side) and the Windows
-# build, build/windows; Wine's work folder (prefix, fixture drives, output) build/conformance-wine
+# Build folders: the host build, build/host (the stand-in's side), and the Windows build,
+# build/windows; Wine's work folder (prefix, fixture drives, output) build/conformance-wine
 # (CASCATO_CONFORMANCE_WORK to change it).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -28,9 +28,6 @@ case "${1:-}" in
     "") ;;
     *) echo "usage: conformance/run.sh [--host|--wine]" >&2; exit 2 ;;
 esac
-
-generator=()
-if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 
 passed=0
 failed=0
@@ -50,12 +47,10 @@ tally() {
 }
 
 if [ "$run_host" = 1 ]; then
-    host_build=$root/build/conformance-host
-    if [ ! -f "$host_build/CMakeCache.txt" ]; then
-        cmake -S . -B "$host_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-    fi
-    if cmake --build "$host_build" --target conformance_host >"$host_build/build.log" 2>&1; then
-        output=$(ASAN_OPTIONS=detect_leaks=1 "$host_build/conformance/conformance_host" 2>&1)
+    log=$root/build/conformance-host.log
+    mkdir -p build
+    if cascato_host_build conformance_host >"$log" 2>&1; then
+        output=$(ASAN_OPTIONS=detect_leaks=1 build/host/conformance/conformance_host 2>&1)
         status=$?
         tally stand-in "$output"
         if [ $status -ne 0 ] && ! printf '%s\n' "$output" | grep -q -E '^[0-9]+ passed, [1-9][0-9]* failed$'; then
@@ -63,8 +58,8 @@ if [ "$run_host" = 1 ]; then
             failed=$((failed + 1))
         fi
     else
-        tail -n 30 "$host_build/build.log"
-        echo "conformance: the host build failed (see $host_build/build.log)"
+        tail -n 30 "$log"
+        echo "conformance: the host build failed (see $log)"
         failed=$((failed + 1))
     fi
 fi

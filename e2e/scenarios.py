@@ -847,7 +847,9 @@ def drive_never_answers(ctx):
             harness.wait_for("the grayed drive to be enabled once its folder is listed",
                              lambda: not s.find(hung, 0)[1].grayed, 10)
             expect_equal(s.trace.texts(item.ident), [".windows-label", files_item(1)], "the sub-menu of the drive")
-            s.hover(drive("D", "E2E DATA"))
+            # Back on the root menu: whether the harness saw the grayed drive's sub-menu open
+            # depends on how soon the drive was enabled, so the depth is named.
+            s.hover(drive("D", "E2E DATA"), depth=0)
             expect("Data" in s.texts(1), f"the sub-menu of D: after the other drive: {s.texts(1)}")
 
             s.tap("Escape")

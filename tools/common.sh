@@ -4,6 +4,9 @@
 #   CASCATO_WINDOWS_BUILD
 #       The Windows build's folder (default build/windows): Cascato.exe, the conformance suite's
 #       cascato_conformance.exe and the end-to-end test programs (e2e/programs/ in it).
+#   cascato_host_build [TARGET...]
+#       Configures the host build, build/host (the stand-in, Debug, AddressSanitizer and
+#       UndefinedBehaviorSanitizer), then builds the targets named (everything without one).
 #   cascato_windows_build [TARGET...]
 #       Configures the Windows build with the mingw-w64 toolchain file when it is not configured
 #       yet, then builds the targets named (everything without one).
@@ -12,15 +15,28 @@
 
 CASCATO_WINDOWS_BUILD=${CASCATO_WINDOWS_BUILD:-build/windows}
 
+_cascato_generator=()
+if command -v ninja >/dev/null 2>&1; then _cascato_generator=(-G Ninja); fi
+
+_cascato_build() {  # _cascato_build FOLDER [TARGET...]
+    local folder=$1 targets=()
+    shift
+    if [ $# -gt 0 ]; then targets=(--target "$@"); fi
+    cmake --build "$folder" "${targets[@]}"
+}
+
+cascato_host_build() {
+    cmake -S . -B build/host "${_cascato_generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DCASCATO_SANITIZE=ON \
+        >/dev/null || return 1
+    _cascato_build build/host "$@"
+}
+
 cascato_windows_build() {
-    local generator=() targets=()
-    if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
     if [ ! -f "$CASCATO_WINDOWS_BUILD/CMakeCache.txt" ]; then
-        cmake -S . -B "$CASCATO_WINDOWS_BUILD" "${generator[@]}" \
+        cmake -S . -B "$CASCATO_WINDOWS_BUILD" "${_cascato_generator[@]}" \
             -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" >/dev/null || return 1
     fi
-    if [ $# -gt 0 ]; then targets=(--target "$@"); fi
-    cmake --build "$CASCATO_WINDOWS_BUILD" "${targets[@]}"
+    _cascato_build "$CASCATO_WINDOWS_BUILD" "$@"
 }
 
 cascato_step() { printf '\n=== %s\n' "$*"; }

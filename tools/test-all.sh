@@ -27,8 +27,7 @@ parts=(host fuzz bench windows conformance e2e)
 
 part_host() {
     cascato_step "Host build (AddressSanitizer, UndefinedBehaviorSanitizer) and unit tests"
-    cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCASCATO_SANITIZE=ON >/dev/null
-    cmake --build build/host
+    cascato_host_build
     env "${sanitizers[@]}" ctest --test-dir build/host --output-on-failure -j "$jobs"
 }
 
