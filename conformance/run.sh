@@ -9,11 +9,14 @@
 #   conformance/run.sh --host     the stand-in only
 #   conformance/run.sh --wine     Wine only
 #
-# Build folders: build/conformance-host, build/conformance-win; Wine's work folder (prefix,
-# fixture drives, output) build/conformance-wine (CASCATO_CONFORMANCE_WORK to change it).
+# Build folders: the host build, build/host (the stand-in's side), and the Windows build,
+# build/windows; Wine's work folder (prefix, fixture drives, output) build/conformance-wine
+# (CASCATO_CONFORMANCE_WORK to change it).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# shellcheck source=../tools/common.sh
+source tools/common.sh
 work=${CASCATO_CONFORMANCE_WORK:-$root/build/conformance-wine}
 wine_seconds=${CASCATO_CONFORMANCE_WINE_SECONDS:-300}   # the bound of the Wine run, start-up included
 
@@ -25,9 +28,6 @@ case "${1:-}" in
     "") ;;
     *) echo "usage: conformance/run.sh [--host|--wine]" >&2; exit 2 ;;
 esac
-
-generator=()
-if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 
 passed=0
 failed=0
@@ -47,12 +47,10 @@ tally() {
 }
 
 if [ "$run_host" = 1 ]; then
-    host_build=$root/build/conformance-host
-    if [ ! -f "$host_build/CMakeCache.txt" ]; then
-        cmake -S . -B "$host_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-    fi
-    if cmake --build "$host_build" --target conformance_host >"$host_build/build.log" 2>&1; then
-        output=$(ASAN_OPTIONS=detect_leaks=1 "$host_build/conformance/conformance_host" 2>&1)
+    log=$root/build/conformance-host.log
+    mkdir -p build
+    if cascato_host_build conformance_host >"$log" 2>&1; then
+        output=$(ASAN_OPTIONS=detect_leaks=1 build/host/conformance/conformance_host 2>&1)
         status=$?
         tally stand-in "$output"
         if [ $status -ne 0 ] && ! printf '%s\n' "$output" | grep -q -E '^[0-9]+ passed, [1-9][0-9]* failed$'; then
@@ -60,27 +58,23 @@ if [ "$run_host" = 1 ]; then
             failed=$((failed + 1))
         fi
     else
-        tail -n 30 "$host_build/build.log"
-        echo "conformance: the host build failed (see $host_build.log)"
+        tail -n 30 "$log"
+        echo "conformance: the host build failed (see $log)"
         failed=$((failed + 1))
     fi
 fi
 
 if [ "$run_wine" = 1 ]; then
-    win_build=$root/build/conformance-win
     exe=
-    if [ ! -f "$win_build/CMakeCache.txt" ]; then
-        cmake -S . -B "$win_build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-    fi
-    if cmake --build "$win_build" --target cascato_conformance >"$win_build/build.log" 2>&1; then
-        exe=$win_build/conformance/cascato_conformance.exe
+    mkdir -p "$work"
+    if cascato_windows_build cascato_conformance >"$work/build.log" 2>&1; then
+        exe=$CASCATO_WINDOWS_BUILD/conformance/cascato_conformance.exe
     else
-        tail -n 30 "$win_build/build.log"
-        echo "conformance: the Windows build failed (see $win_build.log)"
+        tail -n 30 "$work/build.log"
+        echo "conformance: the Windows build failed (see $work/build.log)"
         failed=$((failed + 1))
     fi
     if [ -n "$exe" ]; then
-        mkdir -p "$work"
         (
             # shellcheck source=../tools/wine-env.sh
             source "$root/tools/wine-env.sh"

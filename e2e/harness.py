@@ -39,6 +39,8 @@ import time
 from dataclasses import dataclass, field
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(REPO, "tools"))
+import gen_texts  # noqa: E402
 
 # Item flags as the menu calls take them.
 MF_GRAYED = 0x1
@@ -61,16 +63,49 @@ class CheckFailed(Exception):
     """A scenario's expectation about the program did not hold."""
 
 
+class TraceNotUnderstood(HarnessError):
+    """A line of Wine's menu trace, or of a test program's output or record, that the harness cannot
+    read. A Wine or a test program that writes differently stops the scenario at once with the
+    line, instead of leaving it waiting for something it would never recognise."""
+
+    def __init__(self, line, source):
+        super().__init__(f"trace not understood: {line!r} (in {source})")
+        self.line = line
+
+
 def wait_for(what, predicate, timeout, interval=0.05):
-    """Polls predicate until it returns a true value (returned) or timeout seconds pass."""
+    """Polls predicate until it returns a true value (returned) or timeout seconds pass; the
+    failure names the last value the predicate gave."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() >= deadline:
-            raise CheckFailed(f"timed out after {timeout:.1f} s waiting for {what}")
+            raise CheckFailed(f"timed out after {timeout:.1f} s waiting for {what} (last seen: {value!r})")
         time.sleep(interval)
+
+
+def key_values(line, source, keys, optional=()):
+    """The fields of a line "key=value key=value ...": every key of `keys` must be there, and no
+    key outside `keys` and `optional`."""
+    fields = {}
+    for word in line.split():
+        key, sep, value = word.partition("=")
+        if not sep or key in fields or (key not in keys and key not in optional):
+            raise TraceNotUnderstood(line, source)
+        fields[key] = value
+    if any(key not in fields for key in keys):
+        raise TraceNotUnderstood(line, source)
+    return fields
+
+
+def numbers(fields, line, source):
+    """The values of `fields` as whole numbers."""
+    try:
+        return {key: int(value) for key, value in fields.items()}
+    except ValueError:
+        raise TraceNotUnderstood(line, source) from None
 
 
 def run(cmd, timeout=30, check=True, env=None, capture=True, cwd=None):
@@ -86,17 +121,10 @@ def cp932(text):
 
 
 def read_texts():
-    """The program's texts by name, from the one file they live in (res/texts.txt)."""
-    texts = {}
-    with open(os.path.join(REPO, "res", "texts.txt"), encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            kind, name, text = line.split("\t", 2)
-            text = text.replace("\\r\\n", "\r\n").replace("\\0", "\0")
-            texts[name.split()[-1]] = text
-    return texts
+    """The program's texts by name, from the one file they live in (res/texts.txt), read as the
+    build reads them (tools/gen_texts.py)."""
+    strings, consts = gen_texts.read(os.path.join(REPO, "res", "texts.txt"))
+    return {name.split()[-1]: text for name, text in strings + consts}
 
 
 TEXTS = read_texts()
@@ -223,15 +251,7 @@ class Prefix:
     def measure_layout(self):
         out = run(["wine", PROGRAM_FOLDER + "\\menuprobe.exe"], timeout=60, env=self.wine_env(),
                   cwd=self.program_dir).stdout.decode()
-        window, items = None, []
-        for line in out.splitlines():
-            parts = line.split()
-            if parts and parts[0] == "window":
-                window = [int(v) for v in parts[1:5]]
-            elif parts and parts[0] == "item":
-                items.append((parts[2], [int(v) for v in parts[3:7]]))
-        if not window or not items:
-            raise HarnessError(f"menuprobe gave no layout: {out!r}")
+        window, items = parse_menuprobe(out)
         border = items[0][1][1] - window[1]
         text_rows = {r[3] - r[1] for kind, r in items if kind == "text"}
         separator_rows = {r[3] - r[1] for kind, r in items if kind == "separator"}
@@ -301,10 +321,20 @@ def decode_debugstr(s):
 
 
 _LINE = re.compile(r"^([0-9a-f]+):([0-9a-f]+):trace:menu:(\S+) ?(.*)$")
+_HEX = r"(?:0x)?[0-9a-fA-F]+"
+
+
+def _h(text):
+    return int(text, 16)
 
 
 class MenuTrace:
-    """Replays the menu calls of one process from the trace file as they come in."""
+    """Replays the menu calls of one process from the trace file as they come in.
+
+    Lines of the menu channel for the calls below must have one of the forms listed for the call
+    (a line of another call of that channel, or of another channel, is not about the menus' items);
+    any other form, a menu line without its pid and thread, a checked item drawn without its text
+    and a menu tracked that the trace never created raise TraceNotUnderstood."""
 
     def __init__(self, path):
         self.path = path
@@ -327,72 +357,95 @@ class MenuTrace:
         lines = data.split(b"\n")
         self.pending = lines.pop()
         for raw in lines:
-            self._line(raw.decode("utf-8", errors="replace"))
+            self.line(raw.decode("utf-8", errors="replace").rstrip("\r"))
 
-    def _line(self, line):
+    def line(self, line):
         m = _LINE.match(line)
         if not m:
+            if "trace:menu:" in line:
+                raise TraceNotUnderstood(line, "Wine's menu trace")
             return
         pid, call, rest = m.group(1), m.group(3), m.group(4)
+        forms = self.CALLS.get(call)
+        if forms is None:
+            return
         menus = self.menus.setdefault(pid, {})
-        if call == "create_menu":
-            h = re.match(r"return (0x[0-9a-f]+)", rest)
+        for pattern, replay in forms:
+            h = re.fullmatch(pattern, rest)
             if h:
-                menus[int(h.group(1), 16)] = []
-        elif call == "InsertMenuW":
-            h = re.match(r"hMenu ([0-9A-Fa-f]+), pos (-?\d+), flags ([0-9a-f]+), id ([0-9a-f]+), str (.*)$", rest)
-            if h:
-                items = menus.setdefault(int(h.group(1), 16), [])
-                pos, flags = int(h.group(2)), int(h.group(3), 16)
-                item = Item(flags & ~MF_BYPOSITION, int(h.group(4), 16), decode_debugstr(h.group(5)))
-                if pos < 0 or pos >= len(items) or not flags & MF_BYPOSITION:
-                    items.append(item)
-                else:
-                    items.insert(pos, item)
-        elif call == "ModifyMenuW":
-            h = re.match(r"([0-9A-Fa-f]+) (-?\d+) ([0-9a-f]+) ([0-9a-f]+) (.*)$", rest)
-            if h:
-                items = menus.setdefault(int(h.group(1), 16), [])
-                pos, flags = int(h.group(2)), int(h.group(3), 16)
-                if flags & MF_BYPOSITION and 0 <= pos < len(items):
-                    old = items[pos]
-                    new = Item(flags & ~MF_BYPOSITION, int(h.group(4), 16), decode_debugstr(h.group(5)), old.checked)
-                    if old.popup and not new.popup:
-                        # A modify without MF_POPUP keeps the item's sub-menu.
-                        new.flags |= MF_POPUP
-                        new.ident = old.ident
-                    items[pos] = new
-        elif call == "NtUserRemoveMenu":
-            # Wine prints position 0 as "id=0", every other one with "0x".
-            h = re.match(r"\(menu=(0x[0-9a-f]+) id=((?:0x)?[0-9a-f]+) flags=([0-9a-f]+)\)", rest)
-            if h:
-                items = menus.setdefault(int(h.group(1), 16), [])
-                pos = int(h.group(2), 16)
-                if int(h.group(3), 16) & MF_BYPOSITION and 0 <= pos < len(items):
-                    del items[pos]
-        elif call == "NtUserEnableMenuItem":
-            h = re.match(r"\((0x[0-9a-f]+), ([0-9a-f]+), ([0-9a-f]+)\)", rest)
-            if h:
-                items = menus.setdefault(int(h.group(1), 16), [])
-                pos, flags = int(h.group(2), 16), int(h.group(3), 16)
-                if flags & MF_BYPOSITION and 0 <= pos < len(items):
-                    items[pos].flags = (items[pos].flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED))
-        elif call == "NtUserDestroyMenu":
-            h = re.match(r"\((0x[0-9a-f]+)\)", rest)
-            if h:
-                menus.pop(int(h.group(1), 16), None)
-        elif call == "draw_menu_item":
-            # The system draws a picked item with its check mark: "State=...check...".
-            h = re.match(r"\{ .*State=(\w+), Text=(L\".*\")\s*\}$", rest)
-            if h and "check" in h.group(1):
-                self.checked_draws.setdefault(pid, []).append(decode_debugstr(h.group(2)))
-        elif call == "NtUserTrackPopupMenuEx":
-            h = re.match(r"hmenu (0x[0-9a-f]+) flags ([0-9a-f]+) \((-?\d+),(-?\d+)\)", rest)
-            if h:
-                self.passes.setdefault(pid, []).append(
-                    Pass(int(h.group(1), 16), int(h.group(3)), int(h.group(4)), int(h.group(2), 16)))
-                if self.pid is None:
-                    self.pid = pid
+                if replay is None or replay(self, pid, menus, *h.groups()) is not False:
+                    return
+                break
+        raise TraceNotUnderstood(line, "Wine's menu trace")
+
+    def _create(self, pid, menus, handle):
+        menus[_h(handle)] = []
+
+    def _insert(self, pid, menus, handle, pos, flags, ident, text):
+        items = menus.setdefault(_h(handle), [])
+        pos, flags = int(pos), _h(flags)
+        item = Item(flags & ~MF_BYPOSITION, _h(ident), decode_debugstr(text))
+        if pos < 0 or pos >= len(items) or not flags & MF_BYPOSITION:
+            items.append(item)
+        else:
+            items.insert(pos, item)
+
+    def _modify(self, pid, menus, handle, pos, flags, ident, text):
+        items = menus.setdefault(_h(handle), [])
+        pos, flags = int(pos), _h(flags)
+        if flags & MF_BYPOSITION and 0 <= pos < len(items):
+            old = items[pos]
+            new = Item(flags & ~MF_BYPOSITION, _h(ident), decode_debugstr(text), old.checked)
+            if old.popup and not new.popup:
+                # A modify without MF_POPUP keeps the item's sub-menu.
+                new.flags |= MF_POPUP
+                new.ident = old.ident
+            items[pos] = new
+
+    def _remove(self, pid, menus, handle, pos, flags):
+        items = menus.setdefault(_h(handle), [])
+        pos = _h(pos)
+        if _h(flags) & MF_BYPOSITION and 0 <= pos < len(items):
+            del items[pos]
+
+    def _enable(self, pid, menus, handle, pos, flags):
+        items = menus.setdefault(_h(handle), [])
+        pos, flags = _h(pos), _h(flags)
+        if flags & MF_BYPOSITION and 0 <= pos < len(items):
+            items[pos].flags = (items[pos].flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED))
+
+    def _destroy(self, pid, menus, handle):
+        menus.pop(_h(handle), None)
+
+    def _draw(self, pid, menus, state, text):
+        # The system draws a picked item with its check mark: "State=...check...".
+        if state and "check" in state:
+            if text is None:
+                return False  # a pick the harness could not name
+            self.checked_draws.setdefault(pid, []).append(decode_debugstr(text))
+
+    def _track(self, pid, menus, handle, flags, x, y):
+        if _h(handle) not in menus:
+            return False  # the calls that made the menu were not in a form the replay reads
+        self.passes.setdefault(pid, []).append(Pass(_h(handle), int(x), int(y), _h(flags)))
+        if self.pid is None:
+            self.pid = pid
+
+    # call -> [(form of the text after the call's name, replay or None)], the first that matches
+    CALLS = {
+        "create_menu": [(r"return (0x[0-9a-f]+)", _create)],
+        "InsertMenuW": [(rf"hMenu ({_HEX}), pos (-?\d+), flags ([0-9a-f]+), id ([0-9a-f]+), str (.*)", _insert)],
+        "ModifyMenuW": [(rf"({_HEX}) (-?\d+) ([0-9a-f]+) ([0-9a-f]+) (.*)", _modify)],
+        # Wine prints position 0 as "id=0", every other one with "0x".
+        "NtUserRemoveMenu": [(r"\(menu=(0x[0-9a-f]+) id=((?:0x)?[0-9a-f]+) flags=([0-9a-f]+)\)", _remove)],
+        "NtUserEnableMenuItem": [(r"\((0x[0-9a-f]+), ([0-9a-f]+), ([0-9a-f]+)\)", _enable)],
+        "NtUserDestroyMenu": [(r"\((0x[0-9a-f]+)\)", _destroy), (r"\(\(nil\)\)", None)],
+        "draw_menu_item": [
+            (r"\{ ID=0x[0-9a-f]+(?:, Sub=0x[0-9a-f]+)?(?:, fType=[a-z]+)?(?:, State=([a-z]+))?"
+             r"(?:, Text=(L\".*\"(?:\.\.\.)?))?\s*\}", _draw),
+            (r"rect=\(-?\d+,-?\d+\)-\(-?\d+,-?\d+\)", None)],
+        "NtUserTrackPopupMenuEx": [(r"hmenu (0x[0-9a-f]+) flags ([0-9a-f]+) \((-?\d+),(-?\d+)\) .*", _track)],
+    }
 
     def program_passes(self):
         self.update()
@@ -438,33 +491,56 @@ class Launch:
         return f"{self.program} {self.parameters.decode('cp932', errors='replace')!r} in {self.folder.decode('cp932', errors='replace')!r}"
 
 
+LAUNCH_KEYS = ("program", "pid", "time_ms", "show", "cmdline_hex", "cwd_hex")
+
+
+def parse_record(text, source, keys, optional=()):
+    """A record file of a test program (record.h): one "key=value" a line, every key of `keys`
+    once, and no other but those of `optional`."""
+    fields = {}
+    for line in text.splitlines():
+        one = key_values(line, source, (), keys + optional)
+        if not one or set(one) & set(fields):
+            raise TraceNotUnderstood(line, source)
+        fields.update(one)
+    missing = [key for key in keys if key not in fields]
+    if missing:
+        raise TraceNotUnderstood(f"{text!r} without {', '.join(missing)}", source)
+    return fields
+
+
+def parse_launch(text, source):
+    fields = parse_record(text, source, LAUNCH_KEYS)
+    try:
+        return Launch(fields["program"], int(fields["pid"]), int(fields["time_ms"]),
+                      bytes.fromhex(fields["cmdline_hex"]), bytes.fromhex(fields["cwd_hex"]), int(fields["show"]))
+    except ValueError:
+        raise TraceNotUnderstood(text, source) from None
+
+
 def read_launches(log_dir):
     launches = []
     for name in sorted(os.listdir(log_dir)):
         if not (name.startswith("launch-") and name.endswith(".rec")):
             continue
-        fields = {}
         with open(os.path.join(log_dir, name), "rb") as f:
-            for line in f.read().decode("ascii").splitlines():
-                key, _, value = line.partition("=")
-                fields[key] = value
-        launches.append(Launch(fields["program"], int(fields["pid"]), int(fields["time_ms"]),
-                               bytes.fromhex(fields["cmdline_hex"]), bytes.fromhex(fields["cwd_hex"]),
-                               int(fields.get("show", "-1"))))
+            launches.append(parse_launch(f.read().decode("ascii", errors="replace"), name))
     launches.sort(key=lambda l: l.time_ms)
     return launches
 
 
+def parse_companion_line(line):
+    """(time in ms, wParam, lParam) of a line of velloran.log."""
+    fields = numbers(key_values(line, "velloran.log", ("time_ms", "wparam", "lparam")), line, "velloran.log")
+    return fields["time_ms"], fields["wparam"], fields["lparam"]
+
+
 def read_companion_messages(log_dir):
-    messages = []
     try:
         with open(os.path.join(log_dir, "velloran.log")) as f:
-            for line in f:
-                fields = dict(kv.split("=") for kv in line.split())
-                messages.append((int(fields["time_ms"]), int(fields["wparam"]), int(fields["lparam"])))
+            return [parse_companion_line(line) for line in f.read().splitlines()]
     except FileNotFoundError:
-        pass
-    return messages
+        return []
 
 
 @dataclass
@@ -483,17 +559,93 @@ class Window:
         return None
 
 
+def _winspy_fields(line, keys):
+    words = line.split(" ", 2)
+    if len(words) < 3 or not words[1].isdigit():
+        raise TraceNotUnderstood(line, "winspy.exe")
+    return int(words[1]), key_values(words[2], "winspy.exe", keys)
+
+
 def parse_winspy(out):
+    """The windows winspy.exe lists, each with its child controls."""
     windows = []
     for line in out.decode("ascii", errors="replace").splitlines():
-        parts = dict(p.split("=", 1) for p in line.split()[2:] if "=" in p)
-        if line.startswith("window "):
-            windows.append(Window(int(line.split()[1]), int(parts["pid"]), parts["class"],
-                                  bytes.fromhex(parts.get("title_hex", "")),
-                                  tuple(int(v) for v in parts.get("rect", "0,0,0,0").split(","))))
-        elif line.startswith("child ") and windows:
-            windows[-1].children.append((int(parts["id"]), parts["class"], bytes.fromhex(parts.get("text_hex", ""))))
+        try:
+            if line.startswith("window "):
+                handle, f = _winspy_fields(line, ("pid", "class", "visible", "rect", "title_hex"))
+                rect = tuple(int(v) for v in f["rect"].split(","))
+                if len(rect) != 4:
+                    raise ValueError(rect)
+                windows.append(Window(handle, int(f["pid"]), f["class"], bytes.fromhex(f["title_hex"]), rect))
+            elif line.startswith("child ") and windows:
+                _, f = _winspy_fields(line, ("id", "class", "visible", "text_hex"))
+                windows[-1].children.append((int(f["id"]), f["class"], bytes.fromhex(f["text_hex"])))
+            else:
+                raise TraceNotUnderstood(line, "winspy.exe")
+        except ValueError:
+            raise TraceNotUnderstood(line, "winspy.exe") from None
     return windows
+
+
+def parse_clipboard(out):
+    """The CF_TEXT bytes clipboard.exe get reports, or None when the clipboard holds no text."""
+    lines = out.decode("ascii", errors="replace").splitlines()
+    if lines == ["none"]:
+        return None
+    if len(lines) == 2 and lines[0].startswith("text_hex=") and lines[1].startswith("size="):
+        try:
+            text = bytes.fromhex(key_values(lines[0], "clipboard.exe", ("text_hex",))["text_hex"])
+            numbers(key_values(lines[1], "clipboard.exe", ("size",)), lines[1], "clipboard.exe")
+            return text
+        except ValueError:
+            pass
+    raise TraceNotUnderstood(" | ".join(lines), "clipboard.exe")
+
+
+ICON_KEYS = ("size", "id", "created", "width", "height", "drawn", "blue")
+
+
+def parse_iconprobe(out):
+    """{size: fields} of the icons iconprobe.exe drew; its "error ..." lines are left to the check
+    of the sizes answered."""
+    seen = {}
+    for line in out.splitlines():
+        if line.startswith("icon "):
+            fields = numbers(key_values(line[5:], "iconprobe.exe", ICON_KEYS), line, "iconprobe.exe")
+            seen[fields["size"]] = fields
+        elif not line.startswith("error "):
+            raise TraceNotUnderstood(line, "iconprobe.exe")
+    return seen
+
+
+def parse_shortnames(out):
+    """{name: short name} of the lines "name<TAB>short name" (UTF-8) shortnames.exe prints."""
+    names = {}
+    for line in out.decode("utf-8", errors="replace").splitlines():
+        name, tab, alternate = line.partition("\t")
+        if not tab or not name or "\t" in alternate:
+            raise TraceNotUnderstood(line, "shortnames.exe")
+        names[name] = alternate
+    return names
+
+
+def parse_menuprobe(out):
+    """The window rectangle and the (kind, rectangle) of every item that menuprobe.exe measured."""
+    window, items = None, []
+    for line in out.splitlines():
+        parts = line.split()
+        try:
+            if parts and parts[0] == "window" and len(parts) == 5:
+                window = [int(v) for v in parts[1:5]]
+            elif parts and parts[0] == "item" and len(parts) == 7 and parts[2] in ("text", "separator"):
+                items.append((parts[2], [int(v) for v in parts[3:7]]))
+            elif not (parts and parts[0] == "metrics"):
+                raise TraceNotUnderstood(line, "menuprobe.exe")
+        except ValueError:
+            raise TraceNotUnderstood(line, "menuprobe.exe") from None
+    if not window or not items:
+        raise HarnessError(f"menuprobe gave no layout: {out!r}")
+    return window, items
 
 
 # ---------------------------------------------------------------------------------------------
@@ -546,6 +698,7 @@ class Session:
         self.opened = []          # the sub-menus opened by hovering, from the root on
         self.pointer_on = None    # (root, depth, text) of the item under the pointer
         self.held = []
+        self.helpers = []         # other programs the scenario started, ended with the session
 
     # -- setting up ---------------------------------------------------------------------------
 
@@ -593,14 +746,25 @@ class Session:
                                      stdout=subprocess.DEVNULL, stderr=self.trace_file)
         self.started = time.monotonic()
 
-    def finish(self):
-        """Ends whatever still runs: releases held keys and buttons, stops the Wine session.
-        Called while a failure propagates, it first keeps a picture of the screen."""
-        if sys.exc_info()[0] is not None:
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, traceback):
+        self.finish(failed=kind is not None)
+        return False
+
+    def finish(self, failed=False):
+        """Ends whatever still runs: helper programs of the scenario, held keys and buttons, the
+        Wine session. After a failure it first keeps a picture of the screen. The end of every
+        `with Session(...)` block."""
+        if failed:
             try:
                 self.screenshot("failed-" + self.name)
             except Exception:
                 pass
+        for helper in self.helpers:
+            if helper.poll() is None:
+                helper.kill()
         for key in reversed(self.held):
             try:
                 xdo("keyup", KEY_NAMES.get(key, key))
@@ -825,9 +989,7 @@ class Session:
 
     def clipboard(self):
         """The clipboard's CF_TEXT bytes, or None when it holds no text."""
-        out = self.tool("clipboard.exe", "get").stdout.decode()
-        m = re.search(r"text_hex=([0-9a-f]*)", out)
-        return bytes.fromhex(m.group(1)) if m else None
+        return parse_clipboard(self.tool("clipboard.exe", "get").stdout)
 
     def set_clipboard(self, text):
         self.tool("clipboard.exe", "set", text)

@@ -14,7 +14,7 @@ With --baseline EXE another build of Cascato (e.g. the one before a change) is t
 runs, so that before and after meet the same load. Several runs of each, interleaved, so that a
 slow moment hits all alike; prints every run, then the table of medians.
 
-Run through e2e/bench-startup.sh, which prepares Wine and the display (one display per screen
+Run through e2e/run.sh --bench-startup, which prepares Wine and the display (one display per screen
 size). The clock starts just before `wine PROGRAM` is spawned and stops when the program's first
 visible X window (its popup menu; the tool window is never shown) is found by polling the X
 server; the polling costs a few milliseconds of resolution, the same for every program. The Wine

@@ -145,6 +145,7 @@ def hold_clipboard(s, release_after_ms):
         ["wine", harness.PROGRAM_FOLDER + "\\clipboard.exe", "hold", harness.LOG_FOLDER + "\\go", str(release_after_ms)],
         env=s.p.wine_env(), cwd=s.p.program_dir, stdout=harness.subprocess.DEVNULL,
         stderr=harness.subprocess.DEVNULL)
+    s.helpers.append(s.holder)
     wait_for("the clipboard held by another program",
              lambda: os.path.exists(os.path.join(s.p.log_dir, "clipboard-held.rec")), 20)
     return go
@@ -155,7 +156,8 @@ def record_time(s, name):
     if not os.path.exists(path):
         return None
     with open(path) as f:
-        return int(f.read().split("=")[1])
+        fields = harness.parse_record(f.read(), name + ".rec", ("time_ms",))
+    return harness.numbers(fields, fields["time_ms"], name + ".rec")["time_ms"]
 
 
 def copy_while_clipboard_held(release_after_ms):
@@ -287,29 +289,26 @@ def run_row(ctx, row):
         path = os.path.join(ctx.prefix.program_dir, name)
         program_files_before[path] = open(path, "rb").read() if os.path.exists(path) else None
     try:
-        if row.setup:
-            row.setup(ctx.prefix)
-        for name, data in row.program_files.items():
-            with open(os.path.join(ctx.prefix.program_dir, name), "wb") as f:
-                f.write(data)
-        s.start(*row.words, line=row.line)
-        row.drive(s, row)
-        left = row.seconds - (time.monotonic() - began)
-        expect(left > 0, f"the row ran past its bound of {row.seconds} s")
-        if s.exit_code is None:
-            s.wait_exit(left)
-        expect_equal(s.exit_code, 0, "exit code")
-        launched = [(l.program, l.parameters.decode("cp932")) for l in
-                    (s.wait_launches(len(row.launches)) if row.launches else s.launches())]
-        expect_equal(launched, row.launches, "programs started")
-        seen = s.clipboard()
-        wanted = row.clipboard if row.clipboard is not None else s.clipboard_sentinel
-        expect_equal(seen, harness.cp932(wanted), "clipboard text (CF_TEXT bytes)")
+        with s:
+            if row.setup:
+                row.setup(ctx.prefix)
+            for name, data in row.program_files.items():
+                with open(os.path.join(ctx.prefix.program_dir, name), "wb") as f:
+                    f.write(data)
+            s.start(*row.words, line=row.line)
+            row.drive(s, row)
+            left = row.seconds - (time.monotonic() - began)
+            expect(left > 0, f"the row ran past its bound of {row.seconds} s")
+            if s.exit_code is None:
+                s.wait_exit(left)
+            expect_equal(s.exit_code, 0, "exit code")
+            launched = [(l.program, l.parameters.decode("cp932")) for l in
+                        (s.wait_launches(len(row.launches)) if row.launches else s.launches())]
+            expect_equal(launched, row.launches, "programs started")
+            seen = s.clipboard()
+            wanted = row.clipboard if row.clipboard is not None else s.clipboard_sentinel
+            expect_equal(seen, harness.cp932(wanted), "clipboard text (CF_TEXT bytes)")
     finally:
-        holder = getattr(s, "holder", None)
-        if holder and holder.poll() is None:
-            holder.kill()
-        s.finish()
         for entry in set(os.listdir(data_root)) - entries_before:
             path = os.path.join(data_root, entry)
             if os.path.isdir(path) and not os.path.islink(path):

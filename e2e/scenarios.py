@@ -16,6 +16,7 @@ Fixture drives (see harness.Prefix.make_fixtures):
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import signal
@@ -86,6 +87,18 @@ class Context:
         s.remove_program_file("CascaPG.TXT")
         return s
 
+    @contextlib.contextmanager
+    def shown(self, name, *words, files=None, **kw):
+        """A session (see session) whose program was started with the words and the popup point
+        /100*300, from the moment its root menu is on the screen; `files` are list files written
+        beside the program before (name -> lines)."""
+        with self.session(name, **kw) as s:
+            for file, lines in (files or {}).items():
+                s.write_program_file(file, lines)
+            s.start(*words, "/100*300")
+            s.wait_menu()
+            yield s
+
     def picture(self, session, name):
         """A picture a person would look at: committed when the run is asked to rewrite them."""
         path = session.screenshot(name, crop=True)
@@ -147,6 +160,13 @@ def end_normally(s, timeout=30):
     expect_equal(s.wait_exit(timeout), 0, "exit code")
 
 
+def escape_ends_it(s):
+    """Escape on the menu: the program ends normally and has started nothing."""
+    s.tap("Escape")
+    end_normally(s)
+    expect_launches(s, [])
+
+
 # ---------------------------------------------------------------------------------------------
 # Root menus: what the program shows for what it is started with
 
@@ -174,12 +194,7 @@ ROOT_CASES = [
 
 
 def run_root_case(ctx, case):
-    s = ctx.session(case.name)
-    try:
-        for name, lines in case.files.items():
-            s.write_program_file(name, lines)
-        s.start(*case.words, "/100*300")
-        s.wait_menu()
+    with ctx.shown(case.name, *case.words, files=case.files) as s:
         expect_equal(s.texts(), case.root, "root menu items")
         if case.name == "root-drive-list":
             items = s.items()
@@ -194,11 +209,7 @@ def run_root_case(ctx, case):
             windows = s.menu_windows()
             expect(windows[0][3] > 2 * 60, f"two columns make the menu wide: {windows[0][3]} px")
             ctx.picture(s, "two-column-folder")
-        s.tap("Escape")
-        end_normally(s)
-        expect_launches(s, [])
-    finally:
-        s.finish()
+        escape_ends_it(s)
 
 
 for _case in ROOT_CASES:
@@ -255,11 +266,7 @@ PICK_CASES = [
 
 
 def run_pick_case(ctx, case):
-    s = ctx.session(case.name)
-    try:
-        s.write_program_file("CascaVF.TXT", FAVOURITES_FILE)
-        s.start(*case.words, "/100*300")
-        s.wait_menu()
+    with ctx.shown(case.name, *case.words, files={"CascaVF.TXT": FAVOURITES_FILE}) as s:
         s.open(*case.path)
         if case.key_pick:
             s.hover(case.item)
@@ -273,8 +280,6 @@ def run_pick_case(ctx, case):
         else:
             expect_equal(len(s.companion_messages()), case.companion, "messages to the companion")
         expect_clipboard(s, None)
-    finally:
-        s.finish()
 
 
 for _case in PICK_CASES:
@@ -287,8 +292,7 @@ for _case in PICK_CASES:
 def run_utf8_favourites(ctx, name, mark):
     """A favourites file saved as UTF-8, with or without the byte-order mark: its Japanese caption
     shows, its Japanese path opens, and a caption code page 932 has no code for is dropped."""
-    s = ctx.session(name)
-    try:
+    with ctx.session(name) as s:
         lines = ["*ソフト表の中", "D:\\Kanji\\ソフト表", "*한국어", "D:\\Data\\Sub"]
         contents = mark + "\r\n".join(lines).encode("utf-8") + b"\r\n"
         list_file = os.path.join(s.p.program_dir, "CascaVF.TXT")
@@ -303,8 +307,6 @@ def run_utf8_favourites(ctx, name, mark):
         expect_launches(s, [("opener", '"D:\\Kanji\\ソフト表\\表.cto"', "D:\\Kanji\\ソフト表")])
         with open(list_file, "rb") as f:
             expect(f.read() == contents, "the list file is left as it was")
-    finally:
-        s.finish()
 
 
 scenario("utf8-favourites-with-byte-order-mark")(lambda ctx: run_utf8_favourites(ctx, "utf8-mark", b"\xef\xbb\xbf"))
@@ -316,10 +318,7 @@ scenario("utf8-favourites-without-byte-order-mark")(lambda ctx: run_utf8_favouri
 
 @scenario("two-right-picks-then-shift-escape-copy-both")
 def two_right_picks_then_shift_escape(ctx):
-    s = ctx.session("two-right-picks")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("two-right-picks", "D:\\Data") as s:
         s.open("Sub")
         s.click("b.cto", button=3, keys=("shift",))
         s.click("c.cto", button=3, keys=("shift",))
@@ -330,24 +329,17 @@ def two_right_picks_then_shift_escape(ctx):
         end_normally(s)
         expect_clipboard(s, "D:\\Data\\Sub\\b.cto\r\nD:\\Data\\Sub\\c.cto")
         expect_launches(s, [])
-    finally:
-        s.finish()
 
 
 @scenario("right-pick-then-shift-left-pick-copy-both")
 def right_then_left_pick(ctx):
-    s = ctx.session("right-then-left")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("right-then-left", "D:\\Data") as s:
         s.open("Sub")
         s.click("c.cto", button=3, keys=("shift",))
         s.click("b.cto", keys=("shift",))
         end_normally(s)
         expect_clipboard(s, "D:\\Data\\Sub\\c.cto\r\nD:\\Data\\Sub\\b.cto")
         expect_launches(s, [])
-    finally:
-        s.finish()
 
 
 def tree_lines(prefix, top):
@@ -363,10 +355,7 @@ def tree_lines(prefix, top):
 
 @scenario("shift-ctrl-on-folder-copies-the-tree")
 def shift_ctrl_tree(ctx):
-    s = ctx.session("shift-ctrl-tree")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("shift-ctrl-tree", "D:\\Data") as s:
         s.click("Other", keys=("shift", "ctrl"))
         end_normally(s)
         text = s.clipboard()
@@ -382,16 +371,11 @@ def shift_ctrl_tree(ctx):
             expect(lines[i + 1:i + 1 + len(below)] == below or not below,
                    f"the lines below {line!r} do not follow it: {lines}")
         expect_launches(s, [])
-    finally:
-        s.finish()
 
 
 @scenario("ctrl-on-folder-opens-every-folder-below")
 def ctrl_tree(ctx):
-    s = ctx.session("ctrl-tree")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("ctrl-tree", "D:\\Data") as s:
         s.click("Other", keys=("ctrl",))
         boxes = wait_for_exit_or_box(s)
         expect(not boxes, "the tree opening stopped with the error box after "
@@ -403,23 +387,16 @@ def ctrl_tree(ctx):
                                        ("EXPLORER", "D:\\Data\\Other\\Inner\\Empty", None)])
         expect_companion_before_explorer(s, launches)
         expect_equal([l.show for l in launches], [4, 4, 4], "show commands of the tree's windows (SW_SHOWNOACTIVATE)")
-    finally:
-        s.finish()
 
 
 @scenario("shift-f4-neither-starts-nor-copies")
 def shift_f4(ctx):
-    s = ctx.session("shift-f4")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("shift-f4", "D:\\Data") as s:
         s.open("Sub")
         s.click("b.cto", keys=("shift", "F4"))
         end_normally(s)
         expect_clipboard(s, None)
         expect_launches(s, [])
-    finally:
-        s.finish()
 
 
 # ---------------------------------------------------------------------------------------------
@@ -427,27 +404,17 @@ def shift_f4(ctx):
 
 @scenario("escape-carries-out-nothing")
 def escape(ctx):
-    s = ctx.session("escape")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("escape", "D:\\Data") as s:
         s.open("Sub")
         s.tap("Escape")
-        s.tap("Escape")
-        end_normally(s)
-        expect_launches(s, [])
+        escape_ends_it(s)
         expect_clipboard(s, None)
         expect_equal(s.companion_messages(), [], "companion messages")
-    finally:
-        s.finish()
 
 
 @scenario("long-press-on-folder-shows-it-as-root")
 def long_press_folder(ctx):
-    s = ctx.session("long-press-folder")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("long-press-folder", "D:\\Data") as s:
         s.click("Sub", hold=LONG_HOLD)
         s.wait_menu(passes=2)
         expect_equal(s.texts(), SUB_MENU + [UP], "root menu of the second pass")
@@ -455,32 +422,20 @@ def long_press_folder(ctx):
         s.click("b.cto")
         end_normally(s)
         expect_launches(s, [OPEN_B])
-    finally:
-        s.finish()
 
 
 @scenario("up-one-level-item-shows-the-parent")
 def up_one_level(ctx):
-    s = ctx.session("up-one-level")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("up-one-level", "D:\\Data") as s:
         s.click(UP)
         s.wait_menu(passes=2)
         expect_equal(s.texts(), ["Data", "Kanji", "Many", "Tools", None, files_item(1), UP], "root menu of the second pass (D:)")
-        s.tap("Escape")
-        end_normally(s)
-        expect_launches(s, [])
-    finally:
-        s.finish()
+        escape_ends_it(s)
 
 
 @scenario("double-byte-path-up-one-level-and-copy")
 def double_byte_up_and_copy(ctx):
-    s = ctx.session("double-byte-up")
-    try:
-        s.start("D:\\Kanji\\ソフト表", "/100*300")
-        s.wait_menu()
+    with ctx.shown("double-byte-up", "D:\\Kanji\\ソフト表") as s:
         s.click(UP)
         s.wait_menu(passes=2)
         # The parent is found at the real separator, not at the trail byte of 表.
@@ -490,25 +445,16 @@ def double_byte_up_and_copy(ctx):
         end_normally(s)
         expect_clipboard(s, "D:\\Kanji\\ソフト表\\表.cto")
         expect_launches(s, [])
-    finally:
-        s.finish()
 
 
 @scenario("home-shows-the-drive-list")
 def home(ctx):
-    s = ctx.session("home")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("home", "D:\\Data") as s:
         s.hover("Sub")
         s.tap("Home")
         s.wait_menu(passes=2)
         expect_equal(s.texts(), DRIVE_LIST + [None, FAVOURITES], "root menu of the second pass")
-        s.tap("Escape")
-        end_normally(s)
-        expect_launches(s, [])
-    finally:
-        s.finish()
+        escape_ends_it(s)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -516,10 +462,7 @@ def home(ctx):
 
 @scenario("about-box-from-favourites-item")
 def about_box(ctx):
-    s = ctx.session("about-box")
-    try:
-        s.start("/100*300")
-        s.wait_menu()
+    with ctx.shown("about-box") as s:
         s.click(FAVOURITES)
         box = s.wait_window(TITLE)
         static = [text for _, cls, text in box.children if cls.lower() == "static" and text]
@@ -530,14 +473,11 @@ def about_box(ctx):
         s.tap("Return")
         end_normally(s)
         expect_launches(s, [])
-    finally:
-        s.finish()
 
 
 @scenario("f1-opens-the-help-file")
 def help_file(ctx):
-    s = ctx.session("help")
-    try:
+    with ctx.session("help") as s:
         with open(os.path.join(ctx.prefix.program_dir, "Cascato.HLP"), "w") as f:
             f.write("sentinel help file\n")
         s.start("D:\\Data", "/100*300")
@@ -545,8 +485,6 @@ def help_file(ctx):
         s.tap("F1")
         end_normally(s)
         expect_launches(s, [("opener", '"C:\\Cascato\\Cascato.HLP"', None)])
-    finally:
-        s.finish()
 
 
 def help_box_text():
@@ -580,15 +518,12 @@ def expect_help_box(s, ctx=None, picture=None):
 
 @scenario("f1-without-a-help-file-says-where-the-guide-is")
 def help_file_missing(ctx):
-    s = ctx.session("help-missing")
-    try:
+    with ctx.session("help-missing") as s:
         s.remove_program_file("Cascato.HLP")
         s.start("D:\\Data", "/100*300")
         s.wait_menu()
         s.tap("F1")
         expect_help_box(s)
-    finally:
-        s.finish()
 
 
 @scenario("the-example-list-shipped-beside-the-program-reads-as-favourites")
@@ -597,8 +532,7 @@ def example_list(ctx):
     its Japanese caption too (the paths exist in every Wine prefix, as on Windows)."""
     example = os.path.join(harness.REPO, "dist", "CascaVF-example.TXT")
     expect(os.path.exists(example), f"{example} is missing: tools/build-windows.sh makes it")
-    s = ctx.session("example-list")
-    try:
+    with ctx.session("example-list") as s:
         shutil.copy(example, os.path.join(ctx.prefix.program_dir, "CascaVF.TXT"))
         s.start("-VF", "/100*300")
         s.wait_menu()
@@ -606,8 +540,6 @@ def example_list(ctx):
                                  None, UP], "the example list's items")
         s.tap("Escape")
         end_normally(s)
-    finally:
-        s.finish()
 
 
 # ---------------------------------------------------------------------------------------------
@@ -617,70 +549,54 @@ def dialog_texts(window):
     return (window.child_text(1001), window.child_text(1002))
 
 
+def f2_dialog(s, item, title, texts):
+    """F2 held during a click on the item: the dialog shows with the texts (path label, command
+    box), and the pointer goes onto it for the keys."""
+    s.click(item, keys=("F2",))
+    box = s.wait_window(title)
+    expect_equal(dialog_texts(box), texts, "dialog path label and command box")
+    s.point_at(box)
+    return box
+
+
+def enter_ends_it(s, launches):
+    """Enter on the dialog: the program ends normally and has started what `launches` names."""
+    s.tap("Return")
+    end_normally(s)
+    expect_launches(s, launches)
+
+
 @scenario("f2-on-document-asks-for-a-program")
 def f2_document(ctx):
-    s = ctx.session("f2-document")
-    try:
-        s.write_program_file("CascaPG.TXT", PROGRAM_LIST)
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("f2-document", "D:\\Data", files={"CascaPG.TXT": PROGRAM_LIST}) as s:
         s.open(files_item(2))
-        s.click("a.cto", keys=("F2",))
-        box = s.wait_window(OPEN_PROGRAM_TITLE)
-        expect_equal(dialog_texts(box), (b"D:\\Data\\a.cto", harness.cp932(PROGRAM_LIST[0])),
-                     "dialog path label and command box")
-        s.point_at(box)
+        f2_dialog(s, "a.cto", OPEN_PROGRAM_TITLE, (b"D:\\Data\\a.cto", harness.cp932(PROGRAM_LIST[0])))
         ctx.picture(s, "program-dialog")
-        s.tap("Return")
-        end_normally(s)
-        expect_launches(s, [("opener", "--before D:\\Data\\a.cto--after", "D:\\Data")])
-    finally:
-        s.finish()
+        enter_ends_it(s, [("opener", "--before D:\\Data\\a.cto--after", "D:\\Data")])
 
 
 @scenario("f2-on-program-asks-for-parameters")
 def f2_program(ctx):
-    s = ctx.session("f2-program")
-    try:
-        s.start("D:\\Tools", "/100*300")
-        s.wait_menu()
-        s.click("tool.exe", keys=("F2",))
-        box = s.wait_window(PARAMETERS_TITLE)
-        expect_equal(dialog_texts(box), (b"D:\\Tools\\tool.exe", harness.cp932(PARAMETERS_TITLE)),
-                     "dialog path label and command box")
+    with ctx.shown("f2-program", "D:\\Tools") as s:
+        f2_dialog(s, "tool.exe", PARAMETERS_TITLE, (b"D:\\Tools\\tool.exe", harness.cp932(PARAMETERS_TITLE)))
         # The box's text is selected: typing replaces it.
-        s.point_at(box)
         harness.xdo("type", "--delay", "30", "/flag x")
-        s.tap("Return")
-        end_normally(s)
-        expect_launches(s, [("tool", "/flag x", "D:\\Tools")])
-    finally:
-        s.finish()
+        enter_ends_it(s, [("tool", "/flag x", "D:\\Tools")])
 
 
 @scenario("f2-dialog-escape-skips-the-pick")
 def f2_cancel(ctx):
-    s = ctx.session("f2-cancel")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("f2-cancel", "D:\\Data") as s:
         s.open("Sub")
         s.click("b.cto", keys=("F2",))
         s.point_at(s.wait_window(OPEN_PROGRAM_TITLE))
-        s.tap("Escape")
-        end_normally(s)
-        expect_launches(s, [])
-    finally:
-        s.finish()
+        escape_ends_it(s)
 
 
 def files_item_picture(ctx, name, picture):
     """D:\\Data with its files item open, pictured. The menus are found by their rows as measured
     at the screen's DPI: wait_menu and every hover check the menu windows' heights against them."""
-    s = ctx.session(name)
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown(name, "D:\\Data") as s:
         expect_equal(s.texts(), DATA_ROOT, "root menu items")
         s.open(files_item(2))
         expect_equal(s.texts(1), ["a.cto", "x.abc"], "the files item's menu")
@@ -688,8 +604,6 @@ def files_item_picture(ctx, name, picture):
         s.tap("Escape")
         s.tap("Escape")
         end_normally(s)
-    finally:
-        s.finish()
 
 
 @scenario("folder-root-with-its-files-item")
@@ -714,10 +628,7 @@ def set_dpi(prefix, dpi):
 
 def dialog_rect(ctx, name):
     """The program dialog for a document, shown and closed again: its window rectangle."""
-    s = ctx.session(name)
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown(name, "D:\\Data") as s:
         s.open(files_item(2))
         s.click("a.cto", keys=("F2",))
         box = s.wait_window(OPEN_PROGRAM_TITLE)
@@ -725,12 +636,8 @@ def dialog_rect(ctx, name):
         s.point_at(box)
         if name.endswith("144dpi"):
             ctx.picture(s, "program-dialog-144dpi")
-        s.tap("Escape")
-        end_normally(s)
-        expect_launches(s, [])
+        escape_ends_it(s)
         return box.rect
-    finally:
-        s.finish()
 
 
 def width_and_height(rect):
@@ -750,8 +657,7 @@ def high_dpi(ctx):
         files_item_picture(ctx, "menu-144dpi", "folder-root-files-item-144dpi")
 
         # A folder in columns: every column fits the screen.
-        s = ctx.session("columns-144dpi")
-        try:
+        with ctx.session("columns-144dpi") as s:
             s.start("D:\\Many", "/100*300")
             window = s.wait_menu()
             expect_equal(s.texts(), [f"folder{i:02d}" for i in range(60)] + [None, NONE_ITEM, UP], "root menu items")
@@ -761,8 +667,6 @@ def high_dpi(ctx):
             expect(window[2] >= 0 and window[2] + window[4] <= 768, f"the menu fits the screen: {window}")
             s.tap("Escape")
             end_normally(s)
-        finally:
-            s.finish()
 
         # The dialog grows with the DPI (its font and units are the system's at 144 DPI).
         wide, tall = width_and_height(dialog_rect(ctx, "dialog-144dpi"))
@@ -770,15 +674,12 @@ def high_dpi(ctx):
                f"dialog at 144 DPI {wide}x{tall}, at 96 DPI {normal_dialog[0]}x{normal_dialog[1]}")
 
         # F1's box.
-        s = ctx.session("help-144dpi")
-        try:
+        with ctx.session("help-144dpi") as s:
             s.remove_program_file("Cascato.HLP")
             s.start("D:\\Data", "/100*300")
             s.wait_menu()
             s.tap("F1")
             expect_help_box(s, ctx, "help-box-144dpi")
-        finally:
-            s.finish()
     finally:
         set_dpi(ctx.prefix, 96)
 
@@ -794,12 +695,7 @@ WIDE_INNER = "b.cto"       # in the folder: a name that leads back
 
 def short_names(ctx, s, folder):
     """{UTF-8 name: short name} of a folder's entries, as the wide-character functions see them."""
-    out = s.tool("shortnames.exe", folder).stdout.decode("utf-8")
-    names = {}
-    for line in out.splitlines():
-        name, _, alternate = line.partition("\t")
-        names[name] = alternate
-    return names
+    return harness.parse_shortnames(s.tool("shortnames.exe", folder).stdout)
 
 
 @dataclass
@@ -840,27 +736,23 @@ def names_code_page_cannot_spell(ctx):
     shutil.copy(os.path.join(ctx.prefix.programs, "shortnames.exe"), ctx.prefix.program_dir)
     try:
         for case in WIDE_CASES:
-            s = ctx.session("wide-" + case.name.replace(" ", "-").lower())
             try:
-                s.start(WIDE_TOP, "/100*300")
-                s.wait_menu()
-                shorts = short_names(ctx, s, WIDE_TOP)
-                expect(shorts.get(WIDE_FILE) and shorts.get(WIDE_FOLDER), f"short names under Wine: {shorts}")
-                file = WIDE_TOP + "\\" + shorts[WIDE_FILE]
-                folder = WIDE_TOP + "\\" + shorts[WIDE_FOLDER]
-                expect_equal(s.texts(), ["??", None, files_item(1), UP], f"{case.name}: root menu items")
-                s.open(*case.path)
-                if case.path == (files_item(1),):
-                    expect_equal(s.texts(1), ["??.cto"], f"{case.name}: the files menu")
-                s.click(case.item, keys=case.keys)
-                end_normally(s)
-                launches = expect_launches(s, case.launches(file, folder))
-                expect_companion_before_explorer(s, launches)
-                expect_clipboard(s, case.clipboard(file, folder) if case.clipboard else None)
+                with ctx.shown("wide-" + case.name.replace(" ", "-").lower(), WIDE_TOP) as s:
+                    shorts = short_names(ctx, s, WIDE_TOP)
+                    expect(shorts.get(WIDE_FILE) and shorts.get(WIDE_FOLDER), f"short names under Wine: {shorts}")
+                    file = WIDE_TOP + "\\" + shorts[WIDE_FILE]
+                    folder = WIDE_TOP + "\\" + shorts[WIDE_FOLDER]
+                    expect_equal(s.texts(), ["??", None, files_item(1), UP], f"{case.name}: root menu items")
+                    s.open(*case.path)
+                    if case.path == (files_item(1),):
+                        expect_equal(s.texts(1), ["??.cto"], f"{case.name}: the files menu")
+                    s.click(case.item, keys=case.keys)
+                    end_normally(s)
+                    launches = expect_launches(s, case.launches(file, folder))
+                    expect_companion_before_explorer(s, launches)
+                    expect_clipboard(s, case.clipboard(file, folder) if case.clipboard else None)
             except CheckFailed as e:
                 raise CheckFailed(f"{case.name}: {e}")
-            finally:
-                s.finish()
     finally:
         shutil.rmtree(unix, ignore_errors=True)
 
@@ -876,18 +768,10 @@ def icon_sizes(ctx):
     """Each size picks its own image of icon group 107 (icons 1 to 5), the system decodes it (they
     are PNG images) to a bitmap of that size, and it draws the menu picture: opaque pixels, some of
     them the blue of the highlighted items."""
-    s = ctx.session("icon", companion=False)
-    try:
+    with ctx.session("icon", companion=False) as s:
         out = s.tool("iconprobe.exe", harness.PROGRAM_FOLDER + "\\Cascato.exe", "107",
                      *[str(size) for size in ICON_SIZES], timeout=60).stdout.decode("ascii", "replace")
-    finally:
-        s.finish()
-    seen = {}
-    for line in out.splitlines():
-        parts = line.split()
-        if parts and parts[0] == "icon":
-            fields = {k: int(v) for k, v in (p.split("=") for p in parts[1:])}
-            seen[fields["size"]] = fields
+    seen = harness.parse_iconprobe(out)
     expect(sorted(seen) == sorted(ICON_SIZES), f"iconprobe answered for {sorted(seen)}: {out!r}")
     for index, size in enumerate(ICON_SIZES):
         got = seen[size]
@@ -946,41 +830,41 @@ def drive_never_answers(ctx):
     import harness_bench  # the start-up benchmark's floor: one_menu.exe, one popup menu
     hung = drive("H", TEXTS["kStringFixedLabel"])
     made = []
-    s = ctx.session("drive-never-answers")
     try:
-        # Made once the Wine session is up (see above).
-        s.start("/100*300", before_program=lambda: made.extend(hung_drive(ctx.prefix, "H")))
-        shown = time_to_screen(s)
-        s.wait_menu()
-        expect_equal(s.texts(), DRIVE_LIST + [hung, None, FAVOURITES], "root menu items")
-        for item in s.items()[:len(DRIVE_LIST)]:
-            expect(item.popup and not item.grayed, f"drive item {item.text!r} opens a sub-menu and is enabled")
-        _, item = s.find(hung, 0)
-        expect(item.popup and item.grayed, f"the drive that cannot be read is grayed: flags {item.flags:#x}")
+        with ctx.session("drive-never-answers") as s:
+            # Made once the Wine session is up (see above).
+            s.start("/100*300", before_program=lambda: made.extend(hung_drive(ctx.prefix, "H")))
+            shown = time_to_screen(s)
+            s.wait_menu()
+            expect_equal(s.texts(), DRIVE_LIST + [hung, None, FAVOURITES], "root menu items")
+            for item in s.items()[:len(DRIVE_LIST)]:
+                expect(item.popup and not item.grayed, f"drive item {item.text!r} opens a sub-menu and is enabled")
+            _, item = s.find(hung, 0)
+            expect(item.popup and item.grayed, f"the drive that cannot be read is grayed: flags {item.flags:#x}")
 
-        # Highlighted, it is asked again; its folder can be listed, so it opens.
-        s.hover(hung)
-        harness.wait_for("the grayed drive to be enabled once its folder is listed",
-                         lambda: not s.find(hung, 0)[1].grayed, 10)
-        expect_equal(s.trace.texts(item.ident), [".windows-label", files_item(1)], "the sub-menu of the drive")
-        s.hover(drive("D", "E2E DATA"))
-        expect("Data" in s.texts(1), f"the sub-menu of D: after the other drive: {s.texts(1)}")
+            # Highlighted, it is asked again; its folder can be listed, so it opens.
+            s.hover(hung)
+            harness.wait_for("the grayed drive to be enabled once its folder is listed",
+                             lambda: not s.find(hung, 0)[1].grayed, 10)
+            expect_equal(s.trace.texts(item.ident), [".windows-label", files_item(1)], "the sub-menu of the drive")
+            # Back on the root menu: whether the harness saw the grayed drive's sub-menu open
+            # depends on how soon the drive was enabled, so the depth is named.
+            s.hover(drive("D", "E2E DATA"), depth=0)
+            expect("Data" in s.texts(1), f"the sub-menu of D: after the other drive: {s.texts(1)}")
 
-        s.tap("Escape")
-        s.tap("Escape")
-        closed = time.monotonic()
-        end_normally(s, timeout=10)
-        ended = time.monotonic() - closed
-        expect(ended < 3.0, f"the program ends at once: it took {ended:.1f} s")
+            s.tap("Escape")
+            s.tap("Escape")
+            closed = time.monotonic()
+            end_normally(s, timeout=10)
+            ended = time.monotonic() - closed
+            expect(ended < 3.0, f"the program ends at once: it took {ended:.1f} s")
     finally:
-        s.finish()
         if made:
             os.remove(made[1])
             shutil.rmtree(made[0], ignore_errors=True)
 
     # The usual drive list and the floor, in the same Wine: one popup menu of one item.
-    s = ctx.session("drive-never-answers-floor", trace=False, companion=False)
-    try:
+    with ctx.session("drive-never-answers-floor", trace=False, companion=False) as s:
         s.start("/100*300")
         usual = time_to_screen(s)
         harness.xdo("mousemove", "110", "300")  # onto the menu, for the key to reach it
@@ -994,8 +878,6 @@ def drive_never_answers(ctx):
         end_normally(s)
         harness_bench.one_run(ctx.prefix, "one_menu.exe", ())  # read from disk once
         floor = min(harness_bench.one_run(ctx.prefix, "one_menu.exe", ()) for _ in range(3))
-    finally:
-        s.finish()
     # The list waits at most 250 ms for a drive; a loaded machine may add to either time.
     slack = 1.5
     print(f"    drive list with a drive that cannot be read: {shown * 1000:.0f} ms to the screen, "
@@ -1022,57 +904,40 @@ def back_onto_sub(s):
     time.sleep(REST)
 
 
-@scenario("back-on-a-folder-from-its-sub-menu-a-click-opens-the-folder")
-def back_on_folder_click(ctx):
-    s = ctx.session("back-on-folder-click")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
-        back_onto_sub(s)
-        s.click("Sub", depth=0)
-        end_normally(s)
-        expect_launches(s, OPEN_SUB_IN_EXPLORER)
-    finally:
-        s.finish()
+# Back on Sub from its sub-menu, a pick that opens Sub: (scenario, session, the pick)
+BACK_ON_FOLDER_PICKS = [
+    ("back-on-a-folder-from-its-sub-menu-a-click-opens-the-folder", "back-on-folder-click",
+     lambda s: s.click("Sub", depth=0)),
+    ("back-on-a-folder-from-its-sub-menu-enter-opens-the-folder", "back-on-folder-enter",
+     lambda s: s.tap("Return", hold=0.3)),
+]
 
 
-@scenario("back-on-a-folder-from-its-sub-menu-enter-opens-the-folder")
-def back_on_folder_enter(ctx):
-    s = ctx.session("back-on-folder-enter")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+def run_back_on_folder_pick(ctx, session_name, pick):
+    with ctx.shown(session_name, "D:\\Data") as s:
         back_onto_sub(s)
-        s.tap("Return", hold=0.3)
+        pick(s)
         end_normally(s)
         expect_launches(s, OPEN_SUB_IN_EXPLORER)
-    finally:
-        s.finish()
+
+
+for _name, _session, _pick in BACK_ON_FOLDER_PICKS:
+    scenario(_name)(lambda ctx, n=_session, p=_pick: run_back_on_folder_pick(ctx, n, p))
 
 
 @scenario("back-on-a-folder-from-its-sub-menu-alt-shows-it-as-root")
 def back_on_folder_alt(ctx):
-    s = ctx.session("back-on-folder-alt")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("back-on-folder-alt", "D:\\Data") as s:
         back_onto_sub(s)
         s.tap("alt", hold=0.3)
         s.wait_menu(passes=2)
         expect_equal(s.texts(), SUB_MENU + [UP], "root menu of the second pass")
-        s.tap("Escape")
-        end_normally(s)
-        expect_launches(s, [])
-    finally:
-        s.finish()
+        escape_ends_it(s)
 
 
 @scenario("back-on-a-folder-from-its-sub-menu-shift-right-click-copies-the-folder")
 def back_on_folder_right_shift(ctx):
-    s = ctx.session("back-on-folder-right")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("back-on-folder-right", "D:\\Data") as s:
         back_onto_sub(s)
         s.click("Sub", button=3, keys=("shift",), depth=0)
         s.tap("Escape")                        # closes the sub-menu
@@ -1080,69 +945,44 @@ def back_on_folder_right_shift(ctx):
         end_normally(s)
         expect_launches(s, [])
         expect_clipboard(s, "D:\\Data\\Sub")
-    finally:
-        s.finish()
 
 
 @scenario("alt-on-a-folder-highlighted-with-the-keys-shows-that-folder")
 def keyboard_highlight_alt(ctx):
-    s = ctx.session("keyboard-highlight-alt")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("keyboard-highlight-alt", "D:\\Data") as s:
         s.open("Sub")
         s.tap("Escape")  # closes Sub's sub-menu; Sub stays highlighted
         s.tap("Up")      # Other, whose sub-menu does not open
         s.tap("alt", hold=0.3)
         s.wait_menu(passes=2)
         expect_equal(s.texts(), OTHER_ROOT, "root menu of the second pass (D:\\Data\\Other)")
-        s.tap("Escape")
-        end_normally(s)
-        expect_launches(s, [])
-    finally:
-        s.finish()
+        escape_ends_it(s)
 
 
 @scenario("keyboard-through-two-levels-enter-on-a-file")
 def keyboard_two_levels(ctx):
-    s = ctx.session("keyboard-two-levels")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("keyboard-two-levels", "D:\\Data") as s:
         s.hover(UP)      # the hand rests on the menu; the keys do the rest
         for key in ("Down", "Down", "Right", "Down"):  # Other, Sub, Sub's b.cto, c.cto
             s.tap(key)
         s.tap("Return", hold=0.3)
         end_normally(s)
         expect_launches(s, [("opener", '"D:\\Data\\Sub\\c.cto"', "D:\\Data\\Sub")])
-    finally:
-        s.finish()
 
 
 @scenario("enter-on-up-one-level-in-the-favourites-root-shows-the-drive-list")
 def favourites_root_up_by_key(ctx):
-    s = ctx.session("favourites-root-up-by-key")
-    try:
-        s.write_program_file("CascaVF.TXT", FAVOURITES_FILE)
-        s.start("-VF", "/100*300")
-        s.wait_menu()
+    with ctx.shown("favourites-root-up-by-key", "-VF", files={"CascaVF.TXT": FAVOURITES_FILE}) as s:
         s.hover(UP)
         s.tap("Return", hold=0.3)
         s.wait_menu(passes=2)
         expect_equal(s.texts(), DRIVE_LIST + [None, FAVOURITES], "root menu of the second pass")
-        s.tap("Escape")
-        end_normally(s)
-        expect_launches(s, [])
-    finally:
-        s.finish()
+        escape_ends_it(s)
 
 
 @scenario("a-click-right-after-a-quick-sweep-takes-the-item-under-the-pointer")
 def quick_sweep_click(ctx):
-    s = ctx.session("quick-sweep-click")
-    try:
-        s.start("D:\\Data", "/100*300")
-        s.wait_menu()
+    with ctx.shown("quick-sweep-click", "D:\\Data") as s:
         s.hover(UP)
         # Over both folders (each opens its sub-menu on the way) and back onto up one level, then
         # a short click without a pause.
@@ -1155,11 +995,7 @@ def quick_sweep_click(ctx):
         texts = s.texts()
         expect(all(name in texts for name in ("Data", "Kanji", "Many", "Tools"))
                and texts[-2:] == [files_item(1), UP], f"root menu of the second pass (D:): {texts}")
-        s.tap("Escape")
-        end_normally(s)
-        expect_launches(s, [])
-    finally:
-        s.finish()
+        escape_ends_it(s)
 
 
 # ---------------------------------------------------------------------------------------------

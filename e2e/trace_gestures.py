@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Records menu-loop traces under Wine with e2e/programs/menutrace.exe, driven by real X input.
 
-Run through e2e/trace_gestures.sh (which sets up the display and a prefix). Each gesture is one run
+Run through e2e/run.sh --trace-gestures (which sets up the display and a prefix). Each gesture is one run
 of the tracer; the lines beginning with "#" are the gestures as they were sent, written into the
 tracer's own output so that the order is kept. Prints every trace as a Markdown section.
 """
@@ -88,13 +88,25 @@ def escape_all(run):
         pause(0.4)
 
 
-def return_to_parent_and_click(run):
+def press(run, key, note):
+    """A key pressed and released, noted in the trace, and a pause."""
+    run.say(note)
+    xdo("key", key)
+    settle(run)
+
+
+def into_sub_menu_and_back(run):
+    """Onto Folder, whose sub-menu opens, onto its file1, and back onto Folder."""
     run.move("root", 0, "Folder (sub-menu opens)")
     settle(run)
     run.move("sub", 1, "file1 in the sub-menu")
     settle(run)
     run.move("root", 0, "Folder again")
     settle(run)
+
+
+def return_to_parent_and_click(run):
+    into_sub_menu_and_back(run)
     run.say("left button down on Folder")
     xdo("mousedown", "1")
     pause(0.3)
@@ -105,80 +117,32 @@ def return_to_parent_and_click(run):
 
 
 def return_to_parent_and_alt(run):
-    run.move("root", 0, "Folder (sub-menu opens)")
-    settle(run)
-    run.move("sub", 1, "file1 in the sub-menu")
-    settle(run)
-    run.move("root", 0, "Folder again")
-    settle(run)
-    run.say("Alt")
-    xdo("key", "Alt_L")
-    settle(run)
+    into_sub_menu_and_back(run)
+    press(run, "Alt_L", "Alt")
     escape_all(run)
 
 
 def return_to_parent_and_enter(run):
-    run.move("root", 0, "Folder (sub-menu opens)")
-    settle(run)
-    run.move("sub", 1, "file1 in the sub-menu")
-    settle(run)
-    run.move("root", 0, "Folder again")
-    settle(run)
-    run.say("Enter")
-    xdo("key", "Return")
-    settle(run)
-    run.say("Enter")
-    xdo("key", "Return")
-    settle(run)
+    into_sub_menu_and_back(run)
+    press(run, "Return", "Enter")
+    press(run, "Return", "Enter")
     escape_all(run)
 
 
 def escape_then_down(run):
     run.move("root", 0, "Folder (sub-menu opens)")
     settle(run)
-    run.say("Escape (closes the sub-menu)")
-    xdo("key", "Escape")
-    settle(run)
-    run.say("Down")
-    xdo("key", "Down")
-    settle(run)
-    run.say("Right")
-    xdo("key", "Right")
-    settle(run)
-    run.say("Down")
-    xdo("key", "Down")
-    settle(run)
-    run.say("Left")
-    xdo("key", "Left")
-    settle(run)
-    run.say("Down")
-    xdo("key", "Down")
-    settle(run)
-    run.say("Alt")
-    xdo("key", "Alt_L")
-    settle(run)
+    for key, note in (("Escape", "Escape (closes the sub-menu)"), ("Down", "Down"), ("Right", "Right"),
+                      ("Down", "Down"), ("Left", "Left"), ("Down", "Down"), ("Alt_L", "Alt")):
+        press(run, key, note)
     escape_all(run)
 
 
 def keyboard_two_levels_enter(run):
-    run.say("Down (Folder)")
-    xdo("key", "Down")
-    settle(run)
-    run.say("Enter (opens the sub-menu)")
-    xdo("key", "Return")
-    settle(run)
-    run.say("Enter (opens Sub2)")
-    xdo("key", "Return")
-    settle(run)
-    run.say("Left")
-    xdo("key", "Left")
-    settle(run)
-    run.say("Space on Sub2")
-    xdo("key", "space")
-    settle(run)
-    run.say("Enter on deep.txt")
-    xdo("key", "Return")
-    settle(run)
+    for key, note in (("Down", "Down (Folder)"), ("Return", "Enter (opens the sub-menu)"),
+                      ("Return", "Enter (opens Sub2)"), ("Left", "Left"), ("space", "Space on Sub2"),
+                      ("Return", "Enter on deep.txt")):
+        press(run, key, note)
     escape_all(run)
 
 

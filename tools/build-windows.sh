@@ -2,18 +2,16 @@
 # Builds the Windows program: configures build/windows with the mingw-w64 toolchain file, builds
 # Cascato.exe there and copies it to dist/Cascato.exe, the file a Windows user takes away, with the
 # guide (dist/Cascato.html) and an example favourites list (dist/CascaVF-example.TXT); then
-# builds the rest of that build (the Windows test programs), so a failure there still leaves
-# dist/Cascato.exe in place but fails the script.
+# builds the rest of that build (the conformance suite's program and the end-to-end test programs,
+# in build/windows/e2e/programs), so that a failure there still leaves dist/Cascato.exe in place
+# but fails the script.
 # Usage: tools/build-windows.sh   (CASCATO_WINDOWS_BUILD=folder builds elsewhere)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${CASCATO_WINDOWS_BUILD:-build/windows}
-generator=()
-if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" >/dev/null
-fi
-cmake --build "$build" --target Cascato
+# shellcheck source=common.sh
+source tools/common.sh
+build=$CASCATO_WINDOWS_BUILD
+cascato_windows_build Cascato
 mkdir -p dist
 # Through a temporary name, so that no one ever starts a half-copied file.
 cp "$build/Cascato.exe" dist/.Cascato.exe.part
@@ -25,4 +23,4 @@ python3 tools/make_guide.py README.md dist/Cascato.html
 iconv -f UTF-8 -t CP932 res/CascaVF-example.txt | sed 's/$/\r/' > dist/.CascaVF-example.TXT.part
 mv -f dist/.CascaVF-example.TXT.part dist/CascaVF-example.TXT
 echo "build-windows: dist/Cascato.html, dist/CascaVF-example.TXT"
-cmake --build "$build"
+cascato_windows_build

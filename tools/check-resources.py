@@ -33,6 +33,9 @@ import sys
 import zlib
 from xml.etree import ElementTree
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_texts  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
@@ -202,16 +205,9 @@ def check_headers(image, fail):
 
 
 def read_texts(path):
-    strings = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            kind, name, text = line.split("\t", 2)
-            if kind == "string":
-                strings[int(name.split()[0])] = text.replace("\\r\\n", "\r\n")
-    return strings
+    """The string table's texts by id, as tools/gen_texts.py reads them."""
+    strings, _ = gen_texts.read(path)
+    return {int(name.split()[0]): text for name, text in strings}
 
 
 def check_strings(found, texts_path, fail):

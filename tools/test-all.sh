@@ -1,40 +1,97 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the host build's unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzzers for a bounded time, the Windows build with its resource
-# check, the API conformance suite on both builds, and the end-to-end tests of Cascato.exe under
-# Wine. Installs what a fresh Debian machine lacks first. Exits non-zero on the first failure.
+# Builds everything and runs every test, part by part; installs what a fresh Debian machine lacks
+# first. Exits non-zero on the first failure.
+#
+#   tools/test-all.sh               every part, in this order
+#   tools/test-all.sh PART...       only the parts named:
+#     host         the host build's unit tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#                  (build/host), the end-to-end harness's own tests among them
+#     fuzz         the libFuzzer targets (clang, build/fuzz), each for CASCATO_FUZZ_SECONDS
+#                  (default 30); a crash leaves its input in build/fuzz/artifacts/, each target's
+#                  corpus grows in build/fuzz/corpus/<target>/ (seeds: fuzz/seeds/<target>/)
+#     bench        the benchmarks' build (build/bench; run bench/... by hand)
+#     windows      the Windows build (tools/build-windows.sh: dist/, build/windows), its resource
+#                  check and the Wine smoke test
+#     conformance  the API conformance suite on the stand-in and on Wine (conformance/run.sh)
+#     e2e          the end-to-end tests of Cascato.exe under Wine (e2e/run.sh, build/e2e/run)
+#
+# CASCATO_JOBS limits the parallel build and test jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
-jobs=$(nproc)
+# shellcheck source=common.sh
+source tools/common.sh
+jobs=${CASCATO_JOBS:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+sanitizers=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+parts=(host fuzz bench windows conformance e2e)
 
-step() { printf '\n=== %s\n' "$*"; }
+part_host() {
+    cascato_step "Host build (AddressSanitizer, UndefinedBehaviorSanitizer) and unit tests"
+    cascato_host_build
+    env "${sanitizers[@]}" ctest --test-dir build/host --output-on-failure -j "$jobs"
+}
 
-step "Installing what is missing"
-tools/install-deps.sh
+part_fuzz() {
+    local seconds=${CASCATO_FUZZ_SECONDS:-30} target name found=0
+    case "$seconds" in
+        ''|*[!0-9]*) echo "CASCATO_FUZZ_SECONDS must be a number of seconds" >&2; return 2 ;;
+    esac
+    cascato_step "Fuzzers (${seconds} s each)"
+    CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCASCATO_FUZZ=ON -DCASCATO_SANITIZE=OFF -DCASCATO_TESTS=OFF >/dev/null
+    cmake --build build/fuzz
+    mkdir -p build/fuzz/artifacts
+    for target in build/fuzz/fuzz/fuzz_*; do
+        [ -f "$target" ] && [ -x "$target" ] || continue
+        found=1
+        name=$(basename "$target")
+        mkdir -p "build/fuzz/corpus/$name"
+        local seeds=()
+        if [ -d "fuzz/seeds/$name" ]; then seeds=("fuzz/seeds/$name"); fi
+        echo "--- $name for ${seconds}s"
+        env "${sanitizers[@]}" "$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+            -artifact_prefix=build/fuzz/artifacts/"$name"- "build/fuzz/corpus/$name" "${seeds[@]}"
+    done
+    if [ "$found" = 0 ]; then
+        echo "no fuzz targets were built" >&2
+        return 1
+    fi
+}
 
-step "Host build (AddressSanitizer, UndefinedBehaviorSanitizer) and unit tests"
-cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCASCATO_SANITIZE=ON >/dev/null
-cmake --build build/host -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/host --output-on-failure -j "$jobs"
+part_bench() {
+    cascato_step "Benchmarks build (not run here)"
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCASCATO_SANITIZE=OFF \
+        -DCASCATO_TESTS=OFF -DCASCATO_BENCHMARKS=ON >/dev/null
+    cmake --build build/bench
+}
 
-step "Fuzzers (bounded time)"
-tools/run-fuzzers.sh "${CASCATO_FUZZ_SECONDS:-30}"
+part_windows() {
+    cascato_step "Windows build, its resource check and the Wine smoke test"
+    tools/build-windows.sh
+    ctest --test-dir "$CASCATO_WINDOWS_BUILD" --output-on-failure
+}
 
-step "Benchmarks build (not run here)"
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCASCATO_SANITIZE=OFF \
-    -DCASCATO_TESTS=OFF -DCASCATO_BENCHMARKS=ON >/dev/null
-cmake --build build/bench -j "$jobs"
-
-step "Windows build, its resource check and the Wine smoke test"
-tools/build-windows.sh
-ctest --test-dir build/windows --output-on-failure
-
-if [ -x conformance/run.sh ]; then
-    step "API conformance suite: stand-in and Wine"
+part_conformance() {
+    cascato_step "API conformance suite: stand-in and Wine"
     conformance/run.sh
-fi
+}
 
-step "End-to-end tests under Wine"
-e2e/run.sh
+part_e2e() {
+    cascato_step "End-to-end tests under Wine"
+    e2e/run.sh
+}
+
+chosen=("$@")
+if [ ${#chosen[@]} -eq 0 ]; then chosen=("${parts[@]}"); fi
+for part in "${chosen[@]}"; do
+    case " ${parts[*]} " in
+        *" $part "*) ;;
+        *) echo "usage: tools/test-all.sh [PART...]   parts: ${parts[*]}" >&2; exit 2 ;;
+    esac
+done
+
+cascato_step "Installing what is missing"
+tools/install-deps.sh
+for part in "${chosen[@]}"; do
+    "part_$part"
+done

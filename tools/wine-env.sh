@@ -24,9 +24,10 @@
 #   wine_env_start_line EXE LINE
 #       Like wine_env_start, but the program gets LINE as its whole command line, byte for byte
 #       (program name included, e.g. '"Cascato.exe" "C:\My Docs\" /.txt.doc'; UTF-8 text arrives
-#       in code page 932). It goes through tests/wine/raw_launch.cpp, built here on first use; the
-#       exit status is still the program's exit code (255: it could not be started). An empty LINE
-#       gives the program its own full name in double quotes, as CreateProcess does.
+#       in code page 932). It goes through raw_launch.exe (tests/wine/raw_launch.cpp), which the
+#       Windows build makes (WINE_ENV_RAW_LAUNCH, default build/windows/e2e/programs/raw_launch.exe);
+#       the exit status is still the program's exit code (255: it could not be started). An empty
+#       LINE gives the program its own full name in double quotes, as CreateProcess does.
 #   wine_env_windows_path UNIXPATH
 #       Prints the Windows name of a Unix path through drive Z: (Z:\work\... for /work/...).
 #   wine_env_wait_exit SECONDS
@@ -49,7 +50,7 @@
 #       Kills what is still running in the prefix (wineserver -k), stops the Xvfb started here.
 #       Runs on exit by itself; safe to call twice.
 #
-# Variables read: WINE_ENV_BOOT_SECONDS, WINE_ENV_REAL_DISPLAY, WINE_ENV_KEEP_PREFIX.
+# Variables read: WINE_ENV_BOOT_SECONDS, WINE_ENV_REAL_DISPLAY, WINE_ENV_KEEP_PREFIX, WINE_ENV_RAW_LAUNCH.
 # Variables set: WINE_ENV_DIR, WINE_ENV_PID, WINE_ENV_EXIT, WINE_ENV_XVFB_PID.
 #
 # Measured with Wine 8.0 (Debian, wine32 only, win32 prefix) on Xvfb: `wineboot -i` takes 11-15 s;
@@ -160,20 +161,16 @@ wine_env_windows_path() {
 }
 
 _wine_env_raw_launcher() {
-    local source
-    source="$(dirname "${BASH_SOURCE[0]}")/../tests/wine/raw_launch.cpp"
-    local exe="${WINE_ENV_DIR:-.}/raw_launch.exe"
-    if [ ! -f "$exe" ] || [ "$source" -nt "$exe" ]; then
-        i686-w64-mingw32-g++ -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables \
-            -fno-stack-protector -nostartfiles -nostdlib -e _RawLaunchEntry@0 -mwindows -s \
-            "$source" -o "$exe" -lkernel32 -lgcc || return 1
-    fi
-    printf '%s\n' "$exe"
+    local build=${CASCATO_WINDOWS_BUILD:-build/windows}
+    case $build in /*) ;; *) build=$(dirname "${BASH_SOURCE[0]}")/../$build ;; esac
+    local exe=${WINE_ENV_RAW_LAUNCH:-$build/e2e/programs/raw_launch.exe}
+    [ -f "$exe" ] || return 1
+    printf '%s\n' "$(realpath "$exe")"
 }
 
 wine_env_start_line() {
     local exe=$1 line=$2 launcher folder
-    launcher=$(_wine_env_raw_launcher) || { echo "wine-env: cannot build the raw launcher" >&2; return 1; }
+    launcher=$(_wine_env_raw_launcher) || { echo "wine-env: no raw_launch.exe (tools/build-windows.sh builds it)" >&2; return 1; }
     folder=$(cd "$(dirname "$exe")" && pwd)
     (cd "$folder" && WINE_ENV_APPLICATION=$(wine_env_windows_path "$exe") WINE_ENV_COMMAND_LINE=$line \
         exec wine "$launcher") >>"${WINE_ENV_DIR:-.}/wine.log" 2>&1 &

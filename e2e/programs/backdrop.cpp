@@ -9,27 +9,18 @@
 // as it is over the desktop on Windows.
 // Writes backdrop-ready.rec once its window is shown.
 #include "record.h"
+#include "window.h"
 
 static LRESULT CALLBACK BackdropProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
-    if (m == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
+    if (EndOnDestroy(m)) return 0;
     return DefWindowProcA(w, m, wp, lp);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = BackdropProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "CascatoE2EBackdrop";
-    wc.hbrBackground = CreateSolidBrush(RGB(0, 128, 128));
-    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
-    RegisterClassA(&wc);
-    HWND w = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, wc.lpszClassName, "", WS_POPUP, 0, 0,
-                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), NULL, NULL,
-                             instance, NULL);
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    HWND w = MakeWindow("CascatoE2EBackdrop", BackdropProc, WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, "", WS_POPUP, 0, 0,
+                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                        CreateSolidBrush(RGB(0, 128, 128)));
     if (!w) return 1;
     ShowWindow(w, SW_SHOWNOACTIVATE);
     SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -39,7 +30,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         fprintf(r.file, "pid=%lu\n", (unsigned long)GetCurrentProcessId());
         EndRecord(&r);
     }
-    MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0) DispatchMessageA(&msg);
-    return 0;
+    return RunMessageLoop(false);
 }

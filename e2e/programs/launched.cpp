@@ -5,6 +5,7 @@
 // as a started program's window does, and stays up for CASCATO_E2E_LINGER ms (default 6000) or until
 // it is closed.
 #include "record.h"
+#include "window.h"
 
 #ifndef STANDIN_NAME
 #error "STANDIN_NAME must name the program"
@@ -16,14 +17,12 @@ static LRESULT CALLBACK StandInProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         DestroyWindow(w);
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
     }
+    if (EndOnDestroy(m)) return 0;
     return DefWindowProcA(w, m, wp, lp);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const char* commandLine = GetCommandLineA();
     char cwd[MAX_PATH * 2] = {0};
     DWORD cwdLength = GetCurrentDirectoryA(sizeof cwd, cwd);
@@ -45,18 +44,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         EndRecord(&r);
     }
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = StandInProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "CascatoE2EStandIn";
-    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
-    RegisterClassA(&wc);
     char title[64];
     snprintf(title, sizeof title, "stand-in %s", STANDIN_NAME);
     // Placed away from where the tests pop up the menu, so that it never covers it.
-    HWND w = CreateWindowExA(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW, 600, 40, 320, 160,
-                             NULL, NULL, instance, NULL);
+    HWND w = MakeWindow("CascatoE2EStandIn", StandInProc, 0, title, WS_OVERLAPPEDWINDOW, 600, 40, 320, 160,
+                        (HBRUSH)(COLOR_WINDOW + 1));
     ShowWindow(w, SW_SHOWNORMAL);
     SetForegroundWindow(w);
     UpdateWindow(w);
@@ -67,10 +59,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         lingerMs = (UINT)strtoul(linger, NULL, 10);
     SetTimer(w, 1, lingerMs, NULL);
 
-    MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return 0;
+    return RunMessageLoop(true);
 }

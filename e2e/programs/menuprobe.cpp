@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <stdio.h>
 
+#include "window.h"
+
 static HMENU gRoot;
 static bool gPrinted = false;
 
@@ -51,14 +53,7 @@ static LRESULT CALLBACK ProbeProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 int main() {
-    HINSTANCE instance = GetModuleHandleA(NULL);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = ProbeProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "CascatoE2EMenuProbe";
-    RegisterClassA(&wc);
-    HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "", 0, 0, 0, 0, 0, NULL, NULL,
-                                 instance, NULL);
+    HWND owner = MenuOwnerWindow("CascatoE2EMenuProbe", ProbeProc);
     gRoot = CreatePopupMenu();
     HMENU sub = CreatePopupMenu();
     AppendMenuA(sub, MF_DISABLED, 0x8600, "x");

@@ -20,6 +20,8 @@
 #include <windows.h>
 #include <stdio.h>
 
+#include "window.h"
+
 static HMENU gRoot, gSub, gSubSub;
 static DWORD gStart;
 static int gSlowMs;
@@ -102,13 +104,7 @@ static LRESULT CALLBACK TraceProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 int main(int argc, char** argv) {
     gStart = GetTickCount();
     if (argc > 1) gSlowMs = atoi(argv[1]);
-    HINSTANCE instance = GetModuleHandleA(NULL);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = TraceProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "CascatoE2EMenuTrace";
-    RegisterClassA(&wc);
-    HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "", 0, 0, 0, 0, 0, NULL, NULL, instance, NULL);
+    HWND owner = MenuOwnerWindow("CascatoE2EMenuTrace", TraceProc);
     gRoot = CreatePopupMenu();
     gSub = CreatePopupMenu();
     gSubSub = CreatePopupMenu();

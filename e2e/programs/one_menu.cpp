@@ -9,6 +9,8 @@
 // Built like Cascato: no C runtime, so that both pay the same process start-up.
 #include <windows.h>
 
+#include "window.h"
+
 static LRESULT CALLBACK OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(w, m, wp, lp);
 }
@@ -53,7 +55,6 @@ static int ListOnce(const char* folder, HMENU menu, int most, int rows) {
 }
 
 extern "C" void OneMenuEntry(void) {
-    HINSTANCE instance = GetModuleHandleA(NULL);
     const char* folder = Arguments(GetCommandLineA());
     const char* option = folder;
     while (*option && *option != ' ') ++option;
@@ -64,13 +65,7 @@ extern "C" void OneMenuEntry(void) {
     int rows = (GetSystemMetrics(SM_CYSCREEN) - 6) / (GetSystemMetrics(SM_CYMENUCHECK) + 5);
     if (rows < 1) rows = 1;
     if (*folder) ListOnce(folder, items ? menu : NULL, rows * (rows / 8 + 1) - 2, rows);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = OwnerProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "CascatoE2EOneMenu";
-    RegisterClassA(&wc);
-    HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "", 0, 0, 0, 0, 0, NULL, NULL,
-                                 instance, NULL);
+    HWND owner = MenuOwnerWindow("CascatoE2EOneMenu", OwnerProc);
     if (!items) AppendMenuA(menu, MF_DISABLED, 0x8600, "one item");
     // The point the benchmark gives Cascato with its /100*300 option.
     SetCursorPos(100, 300);

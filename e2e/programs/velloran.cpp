@@ -2,6 +2,7 @@
 // every message 0x8500 it receives (arrival time, wParam, lParam) to velloran.log in the log folder.
 // Writes velloran-ready.rec once its window exists, so that the harness can wait for it.
 #include "record.h"
+#include "window.h"
 
 static const UINT kCompanionMessage = 0x8500;
 
@@ -20,21 +21,12 @@ static LRESULT CALLBACK CompanionProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         AppendMessageLine(wp, lp);
         return 0;
     }
-    if (m == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
+    if (EndOnDestroy(m)) return 0;
     return DefWindowProcA(w, m, wp, lp);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = CompanionProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "Velloran";
-    RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, "Velloran", "stand-in Velloran", WS_OVERLAPPED, 0, 0, 10, 10,
-                             NULL, NULL, instance, NULL);
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    HWND w = MakeWindow("Velloran", CompanionProc, 0, "stand-in Velloran", WS_OVERLAPPED, 0, 0, 10, 10);
     if (!w) return 1;
     Record r;
     if (BeginRecord(&r, "velloran-ready")) {
@@ -42,7 +34,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                 (unsigned long)(ULONG_PTR)w);
         EndRecord(&r);
     }
-    MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0) DispatchMessageA(&msg);
-    return 0;
+    return RunMessageLoop(false);
 }
