@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "standin_ui.h"
+#include "system_internal.h"
 
 namespace standin {
 namespace ui {
 
 // Error codes set by the UI families.
-constexpr DWORD kErrorInvalidWindowHandle = 1400;
+using detail::kErrorInvalidWindowHandle;  // also set by the system families
 constexpr DWORD kErrorInvalidMenuHandle = 1401;
 constexpr DWORD kErrorCannotFindClass = 1407;
 constexpr DWORD kErrorClassAlreadyExists = 1410;
