@@ -50,7 +50,7 @@ protected:
 
     // Counts `text` with `flags`; returns the result, the count in ClipboardBytes().
     static int Count(char* text, DWORD flags) {
-        launcher.hotItemFlags = flags;
+        WalkFlags() = flags;
         ClipboardBytes() = 0;
         return OpenOrCollect(text, text);
     }
@@ -61,7 +61,7 @@ protected:
     static int Write(char* text, DWORD flags, DWORD room, std::string& written) {
         std::unique_ptr<char[]> block(new char[room == 0 ? 1 : room]);
         std::memset(block.get(), '#', room);
-        launcher.hotItemFlags = flags | kWrite;
+        WalkFlags() = flags | kWrite;
         ClipboardBytes() = room;
         SetClipboardCursor(block.get());
         int result = OpenOrCollect(text, text);
@@ -107,7 +107,7 @@ TEST_F(ExplorerTreeTest, CountsAndWritesTheWholeTreeAlike) {
 TEST_F(ExplorerTreeTest, CountingAddsToWhatIsCountedAlready) {
     AddDataTree();
     SetPath("C:\\Data");
-    launcher.hotItemFlags = kCountTree;
+    WalkFlags() = kCountTree;
     ClipboardBytes() = 100;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
     EXPECT_EQ(ClipboardBytes(), 171u);
@@ -193,7 +193,7 @@ TEST_F(ExplorerTreeTest, ShiftStopsTheWalkAndEveryLevelRestoresTheText) {
     standin::OnFindFirstFile([](const char* pattern) {
         if (std::string(pattern) == "C:\\Data\\Sub\\*") standin::PressKey(VK_SHIFT, standin::Now());
     });
-    launcher.hotItemFlags = kCountTree;
+    WalkFlags() = kCountTree;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0) << "Deeper is entered with Shift down";
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
@@ -213,7 +213,7 @@ TEST_F(ExplorerTreeTest, ShiftPressedAndReleasedBetweenTwoFoldersStopsTheWalk) {
         standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
         standin::AdvanceClock(2);
     });
-    launcher.hotItemFlags = kCountTree;
+    WalkFlags() = kCountTree;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0) << "Deeper is entered after the tap";
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
@@ -224,7 +224,7 @@ TEST_F(ExplorerTreeTest, ShiftAlreadyDownDoesNothing) {
     SetPath("C:\\Data");
     standin::PressKey(VK_SHIFT, 0);
     for (DWORD flags : {DWORD{kCountTree}, DWORD{kOpenTree}}) {
-        launcher.hotItemFlags = flags;
+        WalkFlags() = flags;
         ClipboardBytes() = 0;
         EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0);
         EXPECT_EQ(ClipboardBytes(), 0u);
@@ -253,7 +253,7 @@ protected:
         // Something in front before the first launch, not the remembered front window.
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
         SetPreviousFrontWindow(kNoFrontWindow);
-        launcher.hotItemFlags = kOpenTree;
+        WalkFlags() = kOpenTree;
     }
 };
 
@@ -549,7 +549,7 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
         std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
         SetPreviousFrontWindow(kNoFrontWindow);
-        launcher.hotItemFlags = kOpenTree;
+        WalkFlags() = kOpenTree;
         EXPECT_EQ(OpenOrCollect(text, text), 1);
         // In path the long spelling makes a path of 263 bytes, which no search takes: the short
         // name is what leads to the folder there.
@@ -569,7 +569,7 @@ TEST_F(BufferBoundsTest, OpeningSkipsASubFolderThatCannotBeNamed) {
     std::memcpy(launcher.path, top.c_str(), top.size() + 1);
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
     SetPreviousFrontWindow(kNoFrontWindow);
-    launcher.hotItemFlags = kOpenTree;
+    WalkFlags() = kOpenTree;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\ok"}));
 }
@@ -620,7 +620,7 @@ TEST_F(ExplorerTreeTest, TheWalkStartsFromTheGivenPositionAndRestoresItsEnd) {
     // Bytes after the terminator are scratch; the text ends where it ended.
     std::memset(launcher.path, 'Z', sizeof launcher.path);
     SetPath("C:\\Data");
-    launcher.hotItemFlags = kCountTree;
+    WalkFlags() = kCountTree;
     ClipboardBytes() = 0;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path + 4), 1);
     EXPECT_EQ(ClipboardBytes(), 71u);

@@ -221,7 +221,7 @@ bool DispatchSlot(SelectionSlot& slot, bool& launched) {
     char* text = slot.text;
     if (!text || text[0] == '\0') return true;
     DWORD flags = slot.flags;
-    launcher.hotItemFlags = flags;
+    WalkFlags() = flags;
     if (flags >= kPickEndOfPass) return true;
 
     // A path gone since it was picked (a file deleted, a folder renamed while its menu was open) is
@@ -272,7 +272,7 @@ bool WriteCopiedPaths(int lowestSlot) {
         if (!slot.text || slot.text[0] == '\0' || slot.flags >= kPickOpenWith || !(slot.flags & kPickShift)) {
             continue;
         }
-        launcher.hotItemFlags = slot.flags | kCollectWritePass;
+        WalkFlags() = slot.flags | kCollectWritePass;
         if (OpenOrCollect(slot.text, slot.text) <= 0) return false;
     }
     return true;

@@ -194,3 +194,6 @@ inline void SetPreviousFrontWindow(HWND front) { launcher.menuReadiness = reinte
 inline char* ClipboardCursor() { return reinterpret_cast<char*>(launcher.hotLevel); }
 inline void SetClipboardCursor(char* at) { launcher.hotLevel = reinterpret_cast<INT_PTR>(at); }
 inline DWORD& ClipboardBytes() { return launcher.hotItemId; }
+// hotItemFlags during dispatch: the flag word of the pick the tree walk (OpenOrCollect) works for,
+// with kCollectWritePass in the clipboard's write pass.
+inline DWORD& WalkFlags() { return launcher.hotItemFlags; }

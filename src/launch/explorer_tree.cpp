@@ -1,4 +1,4 @@
-// One pick on a path, in one of three modes chosen by the flag word in hotItemFlags: open it in
+// One pick on a path, in one of three modes chosen by the walk flags (WalkFlags): open it in
 // Explorer (with Ctrl, every folder below it too, each parent before its sub-folders), count the
 // bytes of its clipboard text (kPickShift), or write that text at the clipboard cursor (kPickShift
 // with kCollectWritePass). The walk extends the caller's text in place and puts its terminator
@@ -48,7 +48,7 @@ bool WriteLine(const char* text, int length, const char* name, int nameLength) {
 // The line of one entry that is not walked (a file, or a folder whose path does not fit the
 // buffer): counted or written; nothing in opening mode.
 bool CollectEntry(const char* text, int length, const char* name, int nameLength) {
-    DWORD flags = launcher.hotItemFlags;
+    DWORD flags = WalkFlags();
     if (!(flags & kPickShift)) return true;
     if (!(flags & kCollectWritePass)) {
         ClipboardBytes() += static_cast<DWORD>(length + nameLength + 1 + kLineBreakBytes);
@@ -161,7 +161,7 @@ int OpenOrCollect(char* text, char* from) {
     char* end = from;
     while (*end != '\0') ++end;
     int length = static_cast<int>(end - text);
-    DWORD flags = launcher.hotItemFlags;
+    DWORD flags = WalkFlags();
 
     int taken = TakeFolderLine(text, length, flags);
     if (taken <= 0) return taken;
