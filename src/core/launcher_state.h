@@ -56,7 +56,7 @@ static_assert(KeyChord(kChordWaited, VK_CONTROL) == 0x00000011, "one key, waited
 
 // sourceKind: what the level-1 branch opened last shows. After a folder item of a list menu
 // opened, it holds that folder's level less one (1 to 30) instead, which the delayed refresh cuts
-// path back to (ListFolderSource).
+// path back to (SourceIsList).
 enum : int {
     kSourceNetwork = -1,
     kSourceFolders = 0,      // a drive or a folder
