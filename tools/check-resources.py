@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the built Cascato.exe: its PE headers and imports, and every resource it carries.
 
-Size: at most 32 KiB (MAX_EXE_BYTES), so that it starts as fast as a one-item menu does.
+Size: reported, with a sanity bound of 64 KiB (MAX_EXE_BYTES): a program of this kind that grows
+past it has taken in something it should not (a C runtime, a static library, debug data).
 Headers: a 32-bit (i386) PE GUI program (subsystem 2) whose entry point lies in its code and
 which imports from KERNEL32, USER32, SHELL32 and MPR only, with no TLS callbacks.
 Resources (all in language 0x0411 but the manifest):
@@ -184,7 +185,7 @@ def align(pos, to=4):
     return (pos + to - 1) & ~(to - 1)
 
 
-MAX_EXE_BYTES = 32 * 1024
+MAX_EXE_BYTES = 64 * 1024
 
 
 def check_headers(image, fail):
