@@ -26,6 +26,8 @@ body { font-family: "Segoe UI", "Yu Gothic UI", "Meiryo", sans-serif; max-width:
        margin: 1em auto; padding: 0 1em; line-height: 1.45; color: #1b1b1b; }
 code, pre { font-family: Consolas, "MS Gothic", monospace; background: #f3f3f3; }
 code { padding: 0 0.2em; }
+/* A label or key in a table's first column stays on one line (Japanese would wrap anywhere). */
+td:first-child code { white-space: nowrap; }
 pre { padding: 0.5em 1em; }
 table { border-collapse: collapse; margin: 0.5em 0; }
 th, td { border: 1px solid #c8c8c8; padding: 0.25em 0.5em; vertical-align: top; text-align: left; }
