@@ -1001,6 +1001,58 @@ def quick_sweep_click(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# What the guide's everyday card warns of
+
+@scenario("a-click-outside-closes-the-whole-menu-and-drops-the-queued-picks")
+def click_outside(ctx):
+    with ctx.shown("click-outside", "D:\\Data") as s:
+        s.open("Sub")
+        s.click("b.cto", button=3)
+        expect(len(s.menu_windows()) == 2, f"the root menu and Sub's are up: {s.menu_windows()}")
+        harness.xdo("mousemove", "700", "100")  # on the backdrop, away from the menus
+        harness.xdo("click", "1")
+        end_normally(s)
+        expect_launches(s, [])
+        expect_clipboard(s, None)
+
+
+@scenario("shift-stops-a-ctrl-tree-opening")
+def shift_stops_tree(ctx):
+    """Ctrl on a folder of 60 sub-folders: Shift, pressed once two windows are up, ends it."""
+    with ctx.shown("shift-stops-tree", "D:\\") as s:
+        s.click("Many", keys=("ctrl",))
+        s.wait_launches(2)
+        s.key_down("shift")
+        end_normally(s)
+        s.key_up("shift")
+        launches = s.launches()
+        expect(2 <= len(launches) < 10, f"the opening stopped soon after Shift: {len(launches)} windows")
+        expect_equal(launches[0].parameters.decode("cp932"), "D:\\Many", "the first window")
+
+
+@scenario("ctrl-and-alt-held-from-a-hot-key-count-at-a-pick")
+def hot_key_keys_held(ctx):
+    """Ctrl and Alt down since before the start, as after a shortcut's key: the menu stays up, Ctrl
+    still counts at a click on a file (shown in Explorer, not opened), and nothing is carried out
+    before both are up. The keys go down once the Wine session is up: Wine knows only of keys
+    pressed while one of its windows (here the backdrop) has the keyboard, whereas Windows reports
+    a key held since before the program started as down."""
+    with ctx.session("hot-key-keys-held") as s:
+        def press_hot_key_keys():
+            s.key_down("ctrl")
+            s.key_down("alt")
+        s.start("D:\\Data", "/100*300", before_program=press_hot_key_keys)
+        s.wait_menu()
+        s.open("Sub")
+        s.click("b.cto")
+        expect_equal(s.launches(), [], "started while Ctrl and Alt are down")
+        s.key_up("alt")
+        s.key_up("ctrl")
+        end_normally(s)
+        expect_launches(s, [("EXPLORER", "/SELECT,D:\\Data\\Sub\\b.cto", None)])
+
+
+# ---------------------------------------------------------------------------------------------
 # The guide's pictures, taken from folders and drives as a person has them (harness.GUIDE_*):
 # each scenario also checks what its picture shows. The dialogs' pictures carry numbered marks that
 # the guide explains under them.
