@@ -1018,16 +1018,17 @@ def click_outside(ctx):
 
 @scenario("shift-stops-a-ctrl-tree-opening")
 def shift_stops_tree(ctx):
-    """Ctrl on a folder of 60 sub-folders: Shift, pressed once two windows are up, ends it."""
-    with ctx.shown("shift-stops-tree", "D:\\") as s:
-        s.click("Many", keys=("ctrl",))
+    """Ctrl on a folder of 52 sub-folders (the guide's Pictures): Shift, pressed once two windows
+    are up, ends it."""
+    with ctx.shown("shift-stops-tree", harness.GUIDE_HOME) as s:
+        s.click("Pictures", keys=("ctrl",))
         s.wait_launches(2)
         s.key_down("shift")
         end_normally(s)
         s.key_up("shift")
         launches = s.launches()
         expect(2 <= len(launches) < 10, f"the opening stopped soon after Shift: {len(launches)} windows")
-        expect_equal(launches[0].parameters.decode("cp932"), "D:\\Many", "the first window")
+        expect_equal(launches[0].parameters.decode("cp932"), harness.GUIDE_HOME + "\\Pictures", "the first window")
 
 
 @scenario("ctrl-and-alt-held-from-a-hot-key-count-at-a-pick")
