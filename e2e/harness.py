@@ -30,6 +30,7 @@ Not covered here: Tab and Backspace in the menu. Wine's menu loop sends no WM_ME
 (Windows does), so the program never sees them under Wine; the host unit tests cover them.
 """
 
+import contextlib
 import os
 import re
 import shutil
@@ -53,6 +54,22 @@ MF_SEPARATOR = 0x800
 # Where things live inside the prefix (Windows names).
 PROGRAM_FOLDER = "C:\\Cascato"
 LOG_FOLDER = "C:\\e2e-logs"
+
+# The guide's pictures: a user's folders, and the drives of an ordinary PC (letter: label).
+GUIDE_HOME = "C:\\Users\\Yuki"
+GUIDE_FILES = [
+    "Documents\\Budget 2026.xlsx", "Documents\\Meeting notes.txt", "Documents\\Report.docx",
+    "Documents\\会議メモ.txt",
+    "Documents\\Invoices\\2026-01.pdf", "Documents\\Invoices\\2026-02.pdf",
+    "Documents\\Letters\\To the landlord.docx",
+    "Documents\\Projects\\Garden\\plan.txt", "Documents\\Projects\\Website\\index.html",
+    "Documents\\Projects\\Website\\style.css", "Documents\\Projects\\Kitchen\\quotes.xlsx",
+    "Documents\\Projects\\Kitchen\\sketch.png", "Documents\\Projects\\todo.txt",
+    "Documents\\Travel\\Kyoto.docx",
+]
+GUIDE_PHOTO_MONTHS = [f"{year}-{month:02d}" for year in range(2022, 2027) for month in range(1, 13)][8:62]
+GUIDE_TOOL = "resize.exe"
+GUIDE_DRIVES = {"d": "Data", "e": "Backup"}
 
 
 class HarnessError(Exception):
@@ -243,6 +260,59 @@ class Prefix:
             f.write("E2E DATA\n")
         os.makedirs(os.path.join(self.fixtures, "floppy"))
         os.makedirs(os.path.join(self.fixtures, "cdrom"))
+        self.make_guide_fixtures()
+
+    def make_guide_fixtures(self):
+        """What the guide's pictures show: a user's folders on C: (GUIDE_HOME) as a person keeps
+        them, and two drives with ordinary labels for the drive list (see guide_drives)."""
+        # Under the prefix's own "users" folder: a second "Users" beside it would make C:\Users
+        # name two folders.
+        home = os.path.join(self.drive_c, "users", GUIDE_HOME.split("\\")[-1])
+        if os.path.exists(home):
+            shutil.rmtree(home)
+        for rel in GUIDE_FILES:
+            path = os.path.join(home, rel.replace("\\", "/"))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(f"sentinel {rel}\n")
+        for month in GUIDE_PHOTO_MONTHS:
+            os.makedirs(os.path.join(home, "Pictures", month))
+        tools = os.path.join(home, "Tools")
+        os.makedirs(tools)
+        shutil.copy(os.path.join(self.programs, "tool.exe"), os.path.join(tools, GUIDE_TOOL))
+        for drive, label in GUIDE_DRIVES.items():
+            folder = os.path.join(self.fixtures, "guide-" + drive)
+            os.makedirs(folder)
+            with open(os.path.join(folder, ".windows-label"), "w") as f:
+                f.write(label + "\n")
+
+    @contextlib.contextmanager
+    def guide_drives(self):
+        """For the Wine sessions started inside: the drive list of an ordinary PC. C: labelled
+        "Windows", D: and E: the guide's drives, G: the CD-ROM drive, no floppy drive. The test
+        drives come back afterwards. Wine reads the drives and labels as a session starts, and
+        every session ends with its scenario."""
+        dos = os.path.join(self.prefix, "dosdevices")
+        label_c = os.path.join(self.drive_c, ".windows-label")
+        moved = {"a": os.path.join(self.fixtures, "floppy"), "d": os.path.join(self.fixtures, "data")}
+        try:
+            with open(label_c, "w") as f:
+                f.write("Windows\n")
+            for letter in moved:
+                os.remove(os.path.join(dos, letter + ":"))
+            for letter in GUIDE_DRIVES:
+                os.symlink(os.path.join(self.fixtures, "guide-" + letter), os.path.join(dos, letter + ":"))
+            yield
+        finally:
+            self.stop_wine()
+            for letter in GUIDE_DRIVES:
+                if os.path.lexists(os.path.join(dos, letter + ":")):
+                    os.remove(os.path.join(dos, letter + ":"))
+            for letter, target in moved.items():
+                if not os.path.lexists(os.path.join(dos, letter + ":")):
+                    os.symlink(target, os.path.join(dos, letter + ":"))
+            if os.path.exists(label_c):
+                os.remove(label_c)
 
     def stop_wine(self):
         run(["wineserver", "-k"], check=False, env=self.wine_env())
@@ -1013,20 +1083,39 @@ class Session:
         xdo("mousemove", str((left + right) // 2), str(top + (bottom - top) // 3))
         time.sleep(GESTURE_GAP)
 
-    def screenshot(self, name, folder=None, crop=False):
-        """A picture of the screen; with crop, of the part that shows the program's windows."""
+    def screenshot(self, name, folder=None, crop=False, margin=24):
+        """A picture of the screen; with crop, of the part that shows the program's windows and
+        `margin` pixels around them."""
         path = os.path.join(folder or self.p.screens, name + ".png")
         cmd = ["import", "-display", os.environ["DISPLAY"], "-window", "root"]
-        windows = x_windows_of("cascato.exe") if crop else []
-        if windows:
-            margin = 24
-            left = max(0, min(w[1] for w in windows) - margin)
-            top = max(0, min(w[2] for w in windows) - margin)
-            right = max(w[1] + w[3] for w in windows) + margin
-            bottom = max(w[2] + w[4] for w in windows) + margin
+        box = self.crop_box(margin) if crop else None
+        if box:
+            left, top, right, bottom = box
             cmd += ["-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage"]
         run(cmd + [path], timeout=30)
         return path
+
+    @staticmethod
+    def crop_box(margin):
+        """(left, top, right, bottom) on the screen of the program's windows with the margin
+        around them; None when none is shown."""
+        windows = x_windows_of("cascato.exe")
+        if not windows:
+            return None
+        return (max(0, min(w[1] for w in windows) - margin), max(0, min(w[2] for w in windows) - margin),
+                max(w[1] + w[3] for w in windows) + margin, max(w[2] + w[4] for w in windows) + margin)
+
+
+def annotate(path, marks):
+    """Draws numbered marks onto a picture (ImageMagick): each (number, x, y) a red disc with its
+    number, centred on the point."""
+    draw = []
+    for number, x, y in marks:
+        draw += ["-fill", "#c62828", "-stroke", "white", "-strokewidth", "1.5",
+                 "-draw", f"circle {x},{y} {x + 9},{y}", "-stroke", "none", "-fill", "white",
+                 "-font", "DejaVu-Sans-Bold", "-pointsize", "12", "-gravity", "NorthWest",
+                 "-annotate", f"+{x - 4}+{y - 8}", str(number)]
+    run(["convert", path, *draw, path], timeout=30)
 
 
 def expect(condition, message):

@@ -13,6 +13,9 @@ Fixture drives (see harness.Prefix.make_fixtures):
       Other\\Inner\\Empty\\   D:\\Tools\\tool.exe   D:\\Many\\folder00 ... folder59
       D:\\Kanji\\ソフト表\\表.cto  (表 ends in the byte 0x5C in code page 932)
 ".cto" (and ".txt", ".hlp") files open with opener.exe; ".abc" has no program.
+The guide's pictures (the scenarios guide-picture-*) are taken from a user's folders instead,
+C:\\Users\\Yuki\\Documents, Pictures and Tools, and from a drive list with ordinary labels
+(harness.GUIDE_*, Prefix.guide_drives).
 """
 
 import argparse
@@ -201,14 +204,12 @@ def run_root_case(ctx, case):
             for item in items[:len(DRIVE_LIST)]:
                 expect(item.popup and not item.grayed, f"drive item {item.text!r} opens a sub-menu and is enabled")
             expect(items[-1].popup, "the favourites item opens a sub-menu")
-            ctx.picture(s, "drive-list")
         if case.name == "root-two-columns":
             items = s.items()
             breaks = [i for i, item in enumerate(items) if item.flags & MF_MENUBARBREAK]
             expect(len(breaks) == 1, f"one column break, seen at {breaks}")
             windows = s.menu_windows()
             expect(windows[0][3] > 2 * 60, f"two columns make the menu wide: {windows[0][3]} px")
-            ctx.picture(s, "two-column-folder")
         escape_ends_it(s)
 
 
@@ -571,7 +572,6 @@ def f2_document(ctx):
     with ctx.shown("f2-document", "D:\\Data", files={"CascaPG.TXT": PROGRAM_LIST}) as s:
         s.open(files_item(2))
         f2_dialog(s, "a.cto", OPEN_PROGRAM_TITLE, (b"D:\\Data\\a.cto", harness.cp932(PROGRAM_LIST[0])))
-        ctx.picture(s, "program-dialog")
         enter_ends_it(s, [("opener", "--before D:\\Data\\a.cto--after", "D:\\Data")])
 
 
@@ -593,14 +593,16 @@ def f2_cancel(ctx):
         escape_ends_it(s)
 
 
-def files_item_picture(ctx, name, picture):
-    """D:\\Data with its files item open, pictured. The menus are found by their rows as measured
-    at the screen's DPI: wait_menu and every hover check the menu windows' heights against them."""
+def files_item_picture(ctx, name, picture=None):
+    """D:\\Data with its files item open, pictured when a picture is named. The menus are found by
+    their rows as measured at the screen's DPI: wait_menu and every hover check the menu windows'
+    heights against them."""
     with ctx.shown(name, "D:\\Data") as s:
         expect_equal(s.texts(), DATA_ROOT, "root menu items")
         s.open(files_item(2))
         expect_equal(s.texts(1), ["a.cto", "x.abc"], "the files item's menu")
-        ctx.picture(s, picture)
+        if picture:
+            ctx.picture(s, picture)
         s.tap("Escape")
         s.tap("Escape")
         end_normally(s)
@@ -608,7 +610,7 @@ def files_item_picture(ctx, name, picture):
 
 @scenario("folder-root-with-its-files-item")
 def folder_root_picture(ctx):
-    files_item_picture(ctx, "folder-root-picture", "folder-root-files-item")
+    files_item_picture(ctx, "folder-root-picture")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -996,6 +998,165 @@ def quick_sweep_click(ctx):
         expect(all(name in texts for name in ("Data", "Kanji", "Many", "Tools"))
                and texts[-2:] == [files_item(1), UP], f"root menu of the second pass (D:): {texts}")
         escape_ends_it(s)
+
+
+# ---------------------------------------------------------------------------------------------
+# What the guide's everyday card warns of
+
+@scenario("a-click-outside-closes-the-whole-menu-and-drops-the-queued-picks")
+def click_outside(ctx):
+    with ctx.shown("click-outside", "D:\\Data") as s:
+        s.open("Sub")
+        s.click("b.cto", button=3)
+        expect(len(s.menu_windows()) == 2, f"the root menu and Sub's are up: {s.menu_windows()}")
+        harness.xdo("mousemove", "700", "100")  # on the backdrop, away from the menus
+        harness.xdo("click", "1")
+        end_normally(s)
+        expect_launches(s, [])
+        expect_clipboard(s, None)
+
+
+@scenario("shift-stops-a-ctrl-tree-opening")
+def shift_stops_tree(ctx):
+    """Ctrl on a folder of 52 sub-folders (the guide's Pictures): Shift, pressed once two windows
+    are up, ends it."""
+    with ctx.shown("shift-stops-tree", harness.GUIDE_HOME) as s:
+        s.click("Pictures", keys=("ctrl",))
+        s.wait_launches(2)
+        s.key_down("shift")
+        end_normally(s)
+        s.key_up("shift")
+        launches = s.launches()
+        expect(2 <= len(launches) < 10, f"the opening stopped soon after Shift: {len(launches)} windows")
+        expect_equal(launches[0].parameters.decode("cp932"), harness.GUIDE_HOME + "\\Pictures", "the first window")
+
+
+@scenario("ctrl-and-alt-held-from-a-hot-key-count-at-a-pick")
+def hot_key_keys_held(ctx):
+    """Ctrl and Alt down since before the start, as after a shortcut's key: the menu stays up, Ctrl
+    still counts at a click on a file (shown in Explorer, not opened), and nothing is carried out
+    before both are up. The keys go down once the Wine session is up: Wine knows only of keys
+    pressed while one of its windows (here the backdrop) has the keyboard, whereas Windows reports
+    a key held since before the program started as down."""
+    with ctx.session("hot-key-keys-held") as s:
+        def press_hot_key_keys():
+            s.key_down("ctrl")
+            s.key_down("alt")
+        s.start("D:\\Data", "/100*300", before_program=press_hot_key_keys)
+        s.wait_menu()
+        s.open("Sub")
+        s.click("b.cto")
+        expect_equal(s.launches(), [], "started while Ctrl and Alt are down")
+        s.key_up("alt")
+        s.key_up("ctrl")
+        end_normally(s)
+        expect_launches(s, [("EXPLORER", "/SELECT,D:\\Data\\Sub\\b.cto", None)])
+
+
+# ---------------------------------------------------------------------------------------------
+# The guide's pictures, taken from folders and drives as a person has them (harness.GUIDE_*):
+# each scenario also checks what its picture shows. The dialogs' pictures carry numbered marks that
+# the guide explains under them.
+
+HOME = harness.GUIDE_HOME
+DOCUMENTS = HOME + "\\Documents"
+DOCUMENTS_ROOT = ["Invoices", "Letters", "Projects", "Travel", None, files_item(4), UP]
+DOCUMENTS_FILES = ["Budget 2026.xlsx", "Meeting notes.txt", "Report.docx", "会議メモ.txt"]
+GUIDE_PROGRAM_LIST = ["notepad", "write", "notepad;/p ", "cmd;/c type ; & pause"]
+GUIDE_DRIVE_LIST = [drive("C", "Windows"), drive("D", "Data"), drive("E", "Backup"),
+                    drive("G", TEXTS["kStringCdRomLabel"]), None, FAVOURITES]
+# The dialog's template is 176 x 47 dialog units: the path label spans the rows 6 to 24, the
+# command box and OK the rows 30 to 42.
+DIALOG_UNITS_HIGH = 47
+PATH_ROW, BOX_ROW = 15, 36
+MARK_MARGIN = 32   # around the dialog's picture: room for the marks beside it
+
+
+def dialog_marks(s, with_list=False):
+    """The marks of a dialog's picture: 1 beside the path, 2 beside the command box, 3 beside OK,
+    4 beside the open drop-down list. In the picture's pixels (the crop of Session.screenshot)."""
+    windows = harness.x_windows_of("cascato.exe")
+    dialog = max(windows, key=lambda w: w[3] * w[4])
+    left, top, _, _ = s.crop_box(MARK_MARGIN)
+    x0, y0, width, high = dialog[1] - left, dialog[2] - top, dialog[3], dialog[4]
+    beside = MARK_MARGIN // 2
+    marks = [(1, x0 - beside, y0 + high * PATH_ROW // DIALOG_UNITS_HIGH),
+             (2, x0 - beside, y0 + high * BOX_ROW // DIALOG_UNITS_HIGH),
+             (3, x0 + width + beside, y0 + high * BOX_ROW // DIALOG_UNITS_HIGH)]
+    if with_list:
+        lists = [w for w in windows if w[2] > dialog[2] + high // 2]
+        expect(len(lists) == 1, f"one drop-down list below the dialog, seen the windows {windows}")
+        drop = lists[0]
+        marks.append((4, x0 - beside, drop[2] - top + drop[4] // 2))
+    return marks
+
+
+def annotated_picture(ctx, s, name, marks):
+    path = s.screenshot(name, crop=True, margin=MARK_MARGIN)
+    harness.annotate(path, marks)
+    if ctx.screenshots_dir:
+        shutil.copy(path, os.path.join(ctx.screenshots_dir, name + ".png"))
+
+
+@scenario("guide-picture-documents-with-its-files-item")
+def guide_documents(ctx):
+    with ctx.shown("guide-documents", DOCUMENTS) as s:
+        expect_equal(s.texts(), DOCUMENTS_ROOT, "root menu items")
+        s.open(files_item(4))
+        expect_equal(s.texts(1), DOCUMENTS_FILES, "the files item's menu")
+        ctx.picture(s, "folder-root-files-item")
+        s.tap("Escape")
+        s.tap("Escape")
+        end_normally(s)
+
+
+@scenario("guide-picture-drive-list-with-ordinary-labels")
+def guide_drive_list(ctx):
+    with ctx.prefix.guide_drives():
+        with ctx.shown("guide-drive-list") as s:
+            expect_equal(s.texts(), GUIDE_DRIVE_LIST, "root menu items")
+            ctx.picture(s, "drive-list")
+            escape_ends_it(s)
+
+
+@scenario("guide-picture-a-folder-in-two-columns")
+def guide_two_columns(ctx):
+    with ctx.shown("guide-two-columns", HOME + "\\Pictures") as s:
+        expect_equal(s.texts(), harness.GUIDE_PHOTO_MONTHS + [None, NONE_ITEM, UP], "root menu items")
+        breaks = [i for i, item in enumerate(s.items()) if item.flags & MF_MENUBARBREAK]
+        expect(len(breaks) == 1, f"one column break, seen at {breaks}")
+        ctx.picture(s, "two-column-folder")
+        escape_ends_it(s)
+
+
+@scenario("guide-picture-program-dialog-with-its-list-open")
+def guide_program_dialog(ctx):
+    with ctx.shown("guide-program-dialog", DOCUMENTS, files={"CascaPG.TXT": GUIDE_PROGRAM_LIST}) as s:
+        s.open(files_item(4))
+        f2_dialog(s, "Meeting notes.txt", OPEN_PROGRAM_TITLE,
+                  (harness.cp932(DOCUMENTS + "\\Meeting notes.txt"), harness.cp932(GUIDE_PROGRAM_LIST[0])))
+        # F4 in the command box drops its list down: the lines of the program list.
+        s.tap("F4")
+        harness.wait_for("the drop-down list", lambda: len(harness.x_windows_of("cascato.exe")) == 2, 10)
+        annotated_picture(ctx, s, "program-dialog", dialog_marks(s, with_list=True))
+        # Escape closes the list (not through tap: the list is a pop-up window, as menus are).
+        harness.xdo("key", "Escape")
+        harness.wait_for("the drop-down list to close", lambda: len(harness.x_windows_of("cascato.exe")) == 1, 10)
+        escape_ends_it(s)
+
+
+@scenario("guide-picture-parameters-dialog")
+def guide_parameters_dialog(ctx):
+    with ctx.shown("guide-parameters-dialog", HOME + "\\Tools") as s:
+        tool = HOME + "\\Tools\\" + harness.GUIDE_TOOL
+        box = f2_dialog(s, harness.GUIDE_TOOL, PARAMETERS_TITLE,
+                        (harness.cp932(tool), harness.cp932(PARAMETERS_TITLE)))
+        harness.xdo("type", "--delay", "30", "/width 800 holiday.jpg")
+        harness.wait_for("the typed parameters", lambda: next(
+            (w for w in s.windows() if w.title == box.title and w.child_text(1002) == b"/width 800 holiday.jpg"),
+            None), 10, interval=0.2)
+        annotated_picture(ctx, s, "parameters-dialog", dialog_marks(s))
+        enter_ends_it(s, [("tool", "/width 800 holiday.jpg", HOME + "\\Tools")])
 
 
 # ---------------------------------------------------------------------------------------------

@@ -4,7 +4,8 @@ browser, shipped beside Cascato.exe (F1 and the guide's own pages point to it).
 
 The guide is written in the plain part of Markdown it uses, and only that is understood here:
 headings (#, ##, ###), paragraphs, tables, indented code blocks, lists (- and 1.), block quotes,
-horizontal rules, HTML comments (dropped), and inline code, **bold**, links and images. The
+horizontal rules, HTML comments (dropped), and inline code, **bold**, links, images and <br> (a
+line break, in a table cell). The
 pictures are embedded as data, so the page needs no other file. Everything after the line
 "<!-- end of the user's guide -->" is for developers and is left out.
 
@@ -26,6 +27,10 @@ body { font-family: "Segoe UI", "Yu Gothic UI", "Meiryo", sans-serif; max-width:
        margin: 1em auto; padding: 0 1em; line-height: 1.45; color: #1b1b1b; }
 code, pre { font-family: Consolas, "MS Gothic", monospace; background: #f3f3f3; }
 code { padding: 0 0.2em; }
+/* A label or key in a table's first column stays on one line, and Japanese breaks only at its
+   blanks, as words do (a browser would break it between any two characters). */
+td:first-child code { white-space: nowrap; }
+code, td:first-child { word-break: keep-all; }
 pre { padding: 0.5em 1em; }
 table { border-collapse: collapse; margin: 0.5em 0; }
 th, td { border: 1px solid #c8c8c8; padding: 0.25em 0.5em; vertical-align: top; text-align: left; }
@@ -93,6 +98,7 @@ class Converter:
         if "`" in s:
             self.faults.add(self.line_no, "an unbalanced `")
         s = html.escape(s, quote=False)
+        s = s.replace("&lt;br&gt;", "<br>")  # a line break, as in a message box's text
         if s.count("**") % 2:
             self.faults.add(self.line_no, "an unbalanced **")
         s = re.sub(r"\*\*(.+?)\*\*", r"<strong>\1</strong>", s)
