@@ -703,4 +703,17 @@ TEST_F(BufferBoundsTest, ExplorerIsStartedOnlyOnATextThatEndsInItsBuffer) {
     }
 }
 
+// A prefix fills at most the room kept in front of a slot text: one of 24 bytes with the longest
+// text of path in quotes is handed whole, one of 25 bytes starts nothing.
+TEST_F(BufferBoundsTest, APrefixLongerThanTheRoomStartsNothing) {
+    std::memset(launcher.path, 'a', kPathSize - 1);
+    launcher.path[2] = ',';
+    launcher.path[kPathSize - 1] = '\0';
+    const std::string prefix(kPrefixRoom, 'p');
+    EXPECT_NE(StartExplorer(prefix.c_str(), launcher.path, SW_SHOWNORMAL), nullptr);
+    EXPECT_EQ(StartExplorer((prefix + "p").c_str(), launcher.path, SW_SHOWNORMAL), nullptr);
+    ASSERT_EQ(standin::Launches().size(), 1u);
+    EXPECT_EQ(standin::Launches()[0].parameters, prefix + "\"" + launcher.path + "\"");
+}
+
 }  // namespace
