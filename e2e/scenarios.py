@@ -1160,6 +1160,114 @@ def guide_parameters_dialog(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# Paths with a comma or an equals sign: Explorer reads its command line as fields separated by
+# commas (and, on Windows, equals signs), so such a path reaches it in double quotes, one field.
+
+COMMA_TOP = "C:\\People"
+COMMA_NAME = "Smith, John"
+COMMA_FOLDER = COMMA_TOP + "\\" + COMMA_NAME
+COMMA_FILE = COMMA_FOLDER + "\\cv.cto"
+
+
+@contextlib.contextmanager
+def comma_folders(ctx):
+    """C:\\People holding 'Smith, John' (cv.cto and the folder Inner), 'Smith' (where a path cut
+    at its comma would lead) and 'a=b'; taken away again afterwards."""
+    unix = ctx.prefix.unix_path(COMMA_TOP)
+    shutil.rmtree(unix, ignore_errors=True)
+    for rel in (COMMA_NAME + "/Inner", "Smith", "a=b"):
+        os.makedirs(os.path.join(unix, rel))
+    with open(os.path.join(unix, COMMA_NAME, "cv.cto"), "w") as f:
+        f.write("sentinel cv.cto\n")
+    try:
+        yield
+    finally:
+        shutil.rmtree(unix, ignore_errors=True)
+
+
+@dataclass
+class FieldCase:
+    name: str
+    path: tuple                 # items hovered from the root of C:\People
+    item: str
+    keys: tuple
+    launches: list
+
+
+FIELD_CASES = [
+    FieldCase("folder-with-a-comma-opens-as-one-field", (), COMMA_NAME, (),
+              [("EXPLORER", f'"{COMMA_FOLDER}"', None)]),
+    FieldCase("file-in-a-folder-with-a-comma-shown-selected-as-one-field", (COMMA_NAME, files_item(1)), "cv.cto",
+              ("ctrl",), [("EXPLORER", f'/SELECT,"{COMMA_FILE}"', None)]),
+    FieldCase("folder-with-a-comma-opens-with-its-tree-as-one-field", (), COMMA_NAME, ("F3",),
+              [("EXPLORER", f'/E, "{COMMA_FOLDER}"', None)]),
+    FieldCase("folder-with-a-comma-opens-folder-by-folder-each-one-field", (), COMMA_NAME, ("ctrl",),
+              [("EXPLORER", f'"{COMMA_FOLDER}"', None), ("EXPLORER", f'"{COMMA_FOLDER}\\Inner"', None)]),
+    FieldCase("folder-with-an-equals-sign-opens-as-one-field", (), "a=b", (),
+              [("EXPLORER", f'"{COMMA_TOP}\\a=b"', None)]),
+]
+
+
+def run_field_case(ctx, case):
+    with comma_folders(ctx), ctx.shown(case.name, COMMA_TOP) as s:
+        s.open(*case.path)
+        s.click(case.item, keys=case.keys)
+        end_normally(s)
+        launches = expect_launches(s, case.launches)
+        expect_companion_before_explorer(s, launches)
+        expect_clipboard(s, None)
+
+
+for _case in FIELD_CASES:
+    scenario(_case.name)(lambda ctx, c=_case: run_field_case(ctx, c))
+
+
+@contextlib.contextmanager
+def wines_own_explorer(ctx):
+    """Without the stand-in beside the program, "EXPLORER" is Wine's own explorer.exe."""
+    standin = os.path.join(ctx.prefix.program_dir, "EXPLORER.EXE")
+    aside = os.path.join(ctx.prefix.work, "EXPLORER.EXE.aside")
+    shutil.move(standin, aside)
+    try:
+        yield
+    finally:
+        shutil.move(aside, standin)
+
+
+def explorer_windows(s):
+    """The titles of Wine's own Explorer windows on the screen."""
+    return [w.title.decode("cp932") for w in s.windows() if w.cls == "ExplorerWClass"]
+
+
+# Picks on the folder 'Smith, John' with Wine's own explorer: (scenario, keys, the titles of the
+# windows it opens). Wine 8's explorer knows "/select," and "/e," only in lower case, so the forms
+# with "/SELECT," and "/E, " open no window of it; the scenarios above check their parameters.
+WINES_EXPLORER_CASES = [
+    ("folder-with-a-comma-opens-in-wines-own-explorer", (), [COMMA_NAME]),
+    ("folder-with-a-comma-opens-folder-by-folder-in-wines-own-explorer", ("ctrl",), ["Inner", COMMA_NAME]),
+]
+
+
+def run_wines_explorer_case(ctx, name, keys, titles):
+    """Wine's explorer.exe takes its command line apart at commas as Windows' does: the folder
+    'Smith, John' opens in a window of that title, not in one of the folder 'Smith'."""
+    with comma_folders(ctx), wines_own_explorer(ctx), ctx.shown(name, COMMA_TOP) as s:
+        s.click(COMMA_NAME, keys=keys)
+        boxes = wait_for_exit_or_box(s)
+        expect(not boxes, "the tree opening stopped with the error box")
+        seen = harness.wait_for(f"{len(titles)} window(s) of Wine's explorer",
+                                lambda: (lambda t: t if len(t) >= len(titles) else None)(explorer_windows(s)),
+                                30, interval=0.3)
+        expect_equal(sorted(seen), sorted(titles), "the titles of Wine's explorer windows")
+        end_normally(s)
+        expect_equal(len(s.companion_messages()), len(titles), "messages to the companion")
+        expect_launches(s, [])  # no stand-in started
+
+
+for _name, _keys, _titles in WINES_EXPLORER_CASES:
+    scenario(_name)(lambda ctx, n=_name, k=_keys, t=_titles: run_wines_explorer_case(ctx, n, k, t))
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):

@@ -733,4 +733,105 @@ TEST_F(DispatchTest, ATextTheClipboardRefusesBeeps) {
     EXPECT_FALSE(standin::ClipboardIsOpen());
 }
 
+// Explorer reads its command line as fields separated by commas and equals signs: a path holding
+// either reaches it in double quotes, one field; every other path as it stands. Each row is
+// carried out as the current pick and as a queued one, in every form Explorer is started in.
+class ExplorerFieldTest : public DispatchTest {
+protected:
+    // "C:\Smith, John" and then components of a's up to `length` bytes.
+    static std::string CommaFolderOfLength(size_t length) {
+        std::string path = "C:\\Smith, John";
+        while (path.size() < length) {
+            size_t name = std::min<size_t>(200, length - path.size() - 1);
+            path += "\\" + std::string(name, 'a');
+        }
+        return path;
+    }
+};
+
+TEST_F(ExplorerFieldTest, APathWithACommaOrAnEqualsSignIsOneQuotedFieldInEveryForm) {
+    enum Slots { kBoth, kCurrentOnly, kQueuedOnly };
+    struct Row {
+        std::string name;
+        std::string folder;
+        bool quoted;
+        Slots slots;
+    };
+    const Row rows[] = {
+        {"a comma", "C:\\Smith, John", true, kBoth},
+        {"an equals sign", "C:\\a=b", true, kBoth},
+        {"both", "C:\\x,y=z", true, kBoth},
+        {"a comma after the trail byte 0x5C", "C:\\\x95\x5C,x", true, kBoth},              // 表,x
+        {"a comma, the path ending in the trail byte 0x5C", "C:\\a,\x95\x5C", true, kBoth},  // a,表
+        {"blanks and other signs", "C:\\My Docs; (1) & 'x' +", false, kBoth},
+        {"double-byte names with 0x5C trail bytes", "C:\\\x83\x5C\x83\x74\x83\x67\x95\x5C", false, kBoth},  // ソフト表
+        {"the longest folder of path", CommaFolderOfLength(kPathTextMax), true, kCurrentOnly},
+        {"the longest file of path", CommaFolderOfLength(kPathTextMax - 7), true, kCurrentOnly},
+        {"the longest queued folder", CommaFolderOfLength(kQueuedTextSize - 1), true, kQueuedOnly},
+        {"the longest queued file", CommaFolderOfLength(kQueuedTextSize - 1 - 7), true, kQueuedOnly},
+    };
+    struct Form {
+        const char* name;
+        const char* file;  // the picked file in the folder, or none for the folder itself
+        DWORD flags;
+        const char* prefix;
+    };
+    const Form forms[] = {
+        {"the folder opened", nullptr, 0, ""},
+        {"the folder with its tree", nullptr, kTree, "/E, "},
+        {"the folder's tree opened", nullptr, kCtrl, ""},
+        {"the file shown selected", "\\cv.txt", kCtrl, "/SELECT,"},
+        {"the file without a program", "\\cv.abc", 0, "/SELECT,"},
+    };
+    for (const Row& row : rows)
+    for (bool queued : {false, true})
+    for (const Form& form : forms) {
+        if (row.slots == (queued ? kCurrentOnly : kQueuedOnly)) continue;
+        const std::string text = row.folder + (form.file ? form.file : "");
+        if (text.size() > static_cast<size_t>(queued ? kQueuedTextSize - 1 : kPathTextMax)) continue;
+        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(queued ? "queued" : "current pick");
+        SCOPED_TRACE(form.name);
+        SetUp();  // a fresh machine for every case
+        standin::AllowLongPaths(true);
+        standin::AddFolder(row.folder.c_str());
+        standin::AddFile((row.folder + "\\cv.txt").c_str());
+        standin::AddFile((row.folder + "\\cv.abc").c_str());
+        standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+        SetPreviousFrontWindow(nullptr);  // no earlier front window
+        if (queued) {
+            Queue(text, form.flags);
+            Pick("", 0);
+        } else {
+            Pick(text, form.flags);
+        }
+
+        EXPECT_FALSE(DispatchPicks(4));
+        const std::string field = row.quoted ? "\"" + text + "\"" : text;
+        std::vector<std::string> launches;
+        if (std::string(form.file ? form.file : "") == "\\cv.abc") {
+            launches.push_back("ExA " + text + " () in " + row.folder);  // the file itself is no field
+        }
+        launches.push_back("A EXPLORER (" + std::string(form.prefix) + field + ")");
+        EXPECT_EQ(LaunchLines(), launches);
+        EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+        EXPECT_TRUE(standin::MessageBoxes().empty());
+        if (!queued) EXPECT_EQ(std::string(launcher.path), text) << "the pick's text is left as it was";
+    }
+}
+
+// Shift with Ctrl on a file: Explorer gets the path as one quoted field, the clipboard the path as
+// it is, from a queued pick and from the current one alike.
+TEST_F(ExplorerFieldTest, TheCopiedPathHasNoQuotes) {
+    standin::AddFolder("C:\\Smith, John");
+    standin::AddFile("C:\\Smith, John\\cv.txt");
+    standin::AddFile("C:\\Smith, John\\a=b.txt");
+    Queue("C:\\Smith, John\\cv.txt", kShift | kCtrl);
+    Pick("C:\\Smith, John\\a=b.txt", kShift | kCtrl);
+    EXPECT_FALSE(DispatchPicks(4));
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (/SELECT,\"C:\\Smith, John\\cv.txt\")",
+                                                       "A EXPLORER (/SELECT,\"C:\\Smith, John\\a=b.txt\")"}));
+    EXPECT_EQ(standin::ClipboardText(), "C:\\Smith, John\\cv.txt\r\nC:\\Smith, John\\a=b.txt");
+}
+
 }  // namespace

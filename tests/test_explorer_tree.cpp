@@ -627,4 +627,93 @@ TEST_F(ExplorerTreeTest, TheWalkStartsFromTheGivenPositionAndRestoresItsEnd) {
     EXPECT_STREQ(launcher.path, "C:\\Data");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Each folder of a tree opening reaches Explorer as one field: in double quotes when its path
+// holds a comma or an equals sign (Explorer splits its command line there), else as it stands.
+
+TEST_F(TreeOpeningTest, AFolderBelowWithACommaOrAnEqualsSignIsOneQuotedField) {
+    standin::AddFolder("C:\\T\\B\\Smith, John");
+    standin::AddFolder("C:\\T\\B\\Smith, John\\a=b");
+    standin::AddFolder("C:\\T\\B\\Smith, John\\a=b\\Plain");
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(ExplorerParameters(),
+              (std::vector<std::string>{"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1", "C:\\T\\A\\A1\\A1x", "C:\\T\\A\\A2",
+                                        "C:\\T\\B", "\"C:\\T\\B\\Smith, John\"", "\"C:\\T\\B\\Smith, John\\a=b\"",
+                                        "\"C:\\T\\B\\Smith, John\\a=b\\Plain\""}));
+    EXPECT_STREQ(launcher.path, "C:\\T");
+}
+
+// A sub-folder with a comma whose path ends exactly at the buffer's last byte (263 bytes in path,
+// 247 in a queued pick) is handed whole, in quotes: the quotes cost the buffer nothing.
+TEST_F(BufferBoundsTest, ASubFolderWithACommaEndingExactlyAtTheRoomIsOpenedWhole) {
+    for (const BufferKind& row : kBufferKinds) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        const std::string top = FolderOfLength(row.room - 12);
+        const std::string exact = "exa,t67890";  // top + "\" + 10 bytes + NUL: room bytes
+        standin::AddFolder(top.c_str());
+        standin::AddFolder((top + "\\" + exact).c_str());
+        standin::AllowLongPaths(true);
+        std::unique_ptr<char[]> block;
+        char* text = PlaceText(row.queued, top, block);
+        std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+        standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+        SetPreviousFrontWindow(kNoFrontWindow);
+        WalkFlags() = kOpenTree;
+        EXPECT_EQ(OpenOrCollect(text, text), 1);
+        EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, "\"" + top + "\\" + exact + "\""}));
+        EXPECT_EQ(std::string(text), top);
+        const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
+        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+    }
+}
+
+// Explorer's start reads a slot text no further than its buffer: a text whose terminator is the
+// buffer's last byte is handed whole (quoted, as it holds a comma), one without a terminator in
+// its buffer starts nothing. The queued block is a heap block of exactly its size, so a byte read
+// beyond it fails under the sanitizer; behind path the window class is zero, so a read past path
+// would find a terminator there and start Explorer.
+TEST_F(BufferBoundsTest, ExplorerIsStartedOnlyOnATextThatEndsInItsBuffer) {
+    for (const BufferKind& kind : kBufferKinds)
+    for (bool terminated : {true, false}) {
+        SCOPED_TRACE(kind.name);
+        SCOPED_TRACE(terminated ? "terminated in the last byte" : "no terminator");
+        Restart();
+        std::unique_ptr<char[]> block;
+        char* text = launcher.path;
+        if (kind.queued) {
+            block.reset(new char[kQueuedBlockSize]);
+            text = block.get() + kPrefixRoom;
+        }
+        std::memset(text, 'a', kind.room);
+        text[2] = ',';
+        if (terminated) text[kind.room - 1] = '\0';
+
+        HINSTANCE started = StartExplorer("/SELECT,", text, SW_SHOWNORMAL);
+        if (terminated) {
+            EXPECT_GT(reinterpret_cast<INT_PTR>(started), 32);
+            ASSERT_EQ(standin::Launches().size(), 1u);
+            EXPECT_EQ(standin::Launches()[0].file, kExplorerProgram);
+            EXPECT_EQ(standin::Launches()[0].show, SW_SHOWNORMAL);
+            EXPECT_EQ(standin::Launches()[0].parameters, "/SELECT,\"" + std::string(text) + "\"");
+        } else {
+            EXPECT_EQ(started, nullptr);
+            EXPECT_TRUE(standin::Launches().empty());
+        }
+    }
+}
+
+// A prefix fills at most the room kept in front of a slot text: one of 24 bytes with the longest
+// text of path in quotes is handed whole, one of 25 bytes starts nothing.
+TEST_F(BufferBoundsTest, APrefixLongerThanTheRoomStartsNothing) {
+    std::memset(launcher.path, 'a', kPathSize - 1);
+    launcher.path[2] = ',';
+    launcher.path[kPathSize - 1] = '\0';
+    const std::string prefix(kPrefixRoom, 'p');
+    EXPECT_NE(StartExplorer(prefix.c_str(), launcher.path, SW_SHOWNORMAL), nullptr);
+    EXPECT_EQ(StartExplorer((prefix + "p").c_str(), launcher.path, SW_SHOWNORMAL), nullptr);
+    ASSERT_EQ(standin::Launches().size(), 1u);
+    EXPECT_EQ(standin::Launches()[0].parameters, prefix + "\"" + launcher.path + "\"");
+}
+
 }  // namespace

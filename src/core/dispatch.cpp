@@ -56,14 +56,15 @@ bool IsProgram(const char* text) {
            (a == 'P' && b == 'I' && c == 'F') || (a == 'C' && b == 'O' && c == 'M');
 }
 
-void LaunchExplorer(const char* parameters) {
+// Explorer on the slot text `text`, after `prefix` (or none); the text reaches it as one field.
+void LaunchExplorer(const char* prefix, const char* text) {
     TellCompanion();
-    ShellExecuteA(nullptr, nullptr, kExplorerProgram, parameters, nullptr, SW_SHOWNORMAL);
+    StartExplorer(prefix, text, SW_SHOWNORMAL);
     SettleAfterLaunch(kSettleAfterEach);
 }
 
 void ShowSelected(char* text) {
-    LaunchExplorer(WritePrefix(text, kSelectPrefix, sizeof kSelectPrefix - 1));
+    LaunchExplorer(kSelectPrefix, text);
 }
 
 // The working folder of a launch: a copy of the pick's text in scratchText, cut to its folder. A
@@ -207,13 +208,13 @@ bool OpenWithCtrl(char* text, DWORD flags, PathKind kind, bool& launched) {
 // A folder, a drive, a network name: Explorer, with its folder tree for F3. The network root "\"
 // is opened by the name of the shell's network folder.
 void OpenFolder(char* text, DWORD flags) {
-    const char* parameters = text;
+    const char* prefix = nullptr;
     if (flags & kPickTree) {
-        parameters = WritePrefix(text, kTreePrefix, sizeof kTreePrefix - 1);
+        prefix = kTreePrefix;
     } else if (text[0] == '\\' && text[1] == '\0') {
         LoadStringA(Instance(), kStringNetworkPlaces, text, kShellFolderTextSize);
     }
-    LaunchExplorer(parameters);
+    LaunchExplorer(prefix, text);
 }
 
 // Step by step for one slot; returns false when the slot loop is to stop (a failed tree opening).

@@ -137,6 +137,12 @@ int SlotTextRoom(const char* text);
 void TellCompanion(void);
 enum : UINT { kCompanionMessage = 0x8500, kCompanionWParam = 3 };
 
+// src/launch/explorer_start.cpp: Explorer with `prefix` (none, "/SELECT," or "/E, ") and the slot
+// text `text` as one field: in double quotes when it holds a comma or an equals sign, else as it
+// stands. ShellExecuteA's result; null, with nothing started, for a text that does not end within
+// its slot's buffer.
+HINSTANCE StartExplorer(const char* prefix, const char* text, int show);
+
 // src/launch/program_dialog.cpp
 INT_PTR CALLBACK ProgramDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -78,7 +78,7 @@ int OpenInExplorer(const char* text) {
     if (front == PreviousFrontWindow()) return -1;
     SetPreviousFrontWindow(front);
     TellCompanion();
-    HINSTANCE started = ShellExecuteA(nullptr, nullptr, kExplorerProgram, text, nullptr, SW_SHOWNOACTIVATE);
+    HINSTANCE started = StartExplorer(nullptr, text, SW_SHOWNOACTIVATE);
     if (reinterpret_cast<INT_PTR>(started) <= 32) return -1;
     return WaitForNewFrontWindow(front);
 }
