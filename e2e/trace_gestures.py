@@ -20,13 +20,13 @@ def xdo(*args):
 
 
 class Run:
-    def __init__(self, name, slow=0):
+    def __init__(self, name, slow=0, more_args=()):
         self.name = name
         self.out = f"/tmp/menutrace-{os.getpid()}-{name}.txt"
         open(self.out, "wb").close()
         # Both the tracer and the gesture notes append, so that the notes stand where they were sent.
         self.file = open(self.out, "ab")
-        args = ["wine", TRACER] + ([str(slow)] if slow else [])
+        args = ["wine", TRACER] + ([str(slow)] if slow or more_args else []) + [str(a) for a in more_args]
         self.proc = subprocess.Popen(args, stdout=self.file, stderr=subprocess.DEVNULL)
         self.note = open(self.out, "ab", buffering=0)
 
@@ -348,6 +348,33 @@ def click_during_slow_fill(run):
     escape_all(run)
 
 
+def taller_than_the_screen(run):
+    # The root has 60 more items: 1000 pixels and more on a 768-pixel screen.
+    press(run, "End", "End")
+    press(run, "Up", "Up")
+    press(run, "Home", "Home")
+    press(run, "Next", "PageDown")
+    press(run, "Up", "Up (wraps to the last item)")
+    escape_all(run)
+
+
+def sub_menu_left_at_the_edge(run):
+    # The point is 24 pixels from the screen's right edge.
+    run.move("root", 0, "Folder (sub-menu opens)")
+    settle(run)
+    run.move("sub", 1, "file1 in the sub-menu")
+    settle(run)
+    run.move("root", 2, "a.txt")
+    settle(run)
+    escape_all(run)
+
+
+# Gestures that need the tracer's other arguments (point x, more root items).
+GESTURES_ARGS = {
+    "menu-taller-than-the-screen": (100, 60),
+    "sub-menu-opens-left-at-the-screen-edge": (1000, 0),
+}
+
 GESTURES_MORE = [
     ("right-button-on-folder-and-file", right_button, 0),
     ("long-press-on-a-file", long_press, 0),
@@ -364,6 +391,8 @@ GESTURES_MORE = [
     ("click-during-a-slow-sub-menu-fill", click_during_slow_fill, 400),
     ("home-with-nothing-highlighted", home_with_nothing_highlighted, 0),
     ("escape-with-the-pointer-in-the-sub-menu", escape_with_pointer_in_sub_menu, 0),
+    ("menu-taller-than-the-screen", taller_than_the_screen, 0),
+    ("sub-menu-opens-left-at-the-screen-edge", sub_menu_left_at_the_edge, 0),
 ]
 
 GESTURES = [
@@ -380,7 +409,7 @@ for name, gesture, slow in GESTURES + GESTURES_MORE:
     if ONLY and name not in ONLY:
         continue
     xdo("mousemove", "600", "700")
-    run = Run(name, slow)
+    run = Run(name, slow, GESTURES_ARGS.get(name, ()))
     run.rect("root", 0)
     pause(0.3)
     gesture(run)

@@ -134,10 +134,17 @@ protected:
         if (current == nullptr || window != current->owner) return DefWindowProcA(window, message, wParam, lParam);
         return current->Handle(message, wParam, lParam);
     }
-    void Track(std::vector<MenuStep> script) {
+    // The tracer's arguments: the point's x, and `more` disabled items after "Up Tab".
+    void Track(std::vector<MenuStep> script, int pointX = 100, int more = 0) {
+        for (int i = 0; i < more; ++i) {
+            char text[16];
+            std::snprintf(text, sizeof text, "more%02d", i);
+            AppendMenuA(root, MF_DISABLED, 0x8700 + i, text);
+        }
+        if (pointX != 100) SetCursorPosition(pointX, 300);  // the tracer's SetCursorPos, on the menu there
         ScriptMenu(std::move(script));
         SetForegroundWindow(owner);
-        BOOL result = TrackPopupMenu(root, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, 100, 300, 0, owner, nullptr);
+        BOOL result = TrackPopupMenu(root, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, pointX, 300, 0, owner, nullptr);
         log.push_back("TrackPopupMenu returned " + std::to_string(result) + ", window alive=" +
                       std::to_string(IsWindow(owner)));
     }
@@ -151,6 +158,8 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
         DWORD slowMs;
         std::vector<MenuStep> script;
         const char* notYet;  // why the stand-in cannot replay it yet; null: it must match
+        int pointX = 100;
+        int more = 0;
     };
     constexpr int kVkPrior = 0x21, kVkNext = 0x22;  // PageUp, PageDown
     const Row rows[] = {
@@ -217,6 +226,17 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
          {Hover(0, 0), Hover(1, 1), Key(VK_ESCAPE), Key(VK_DOWN), Key(VK_ESCAPE)},
          "under Wine 8 the loop stops answering once Escape closed the sub-menu with the pointer inside it (maybe "
          "the test display's focus, which follows the pointer); the stand-in goes on"},
+        // The root scrolls: a key that moves the highlight to an item out of sight has its up handled
+        // with its down (one idle notification).
+        {"menu-taller-than-the-screen", 0,
+         {KeyDown(VK_END), KeyUp(VK_END, 0), Key(VK_UP), KeyDown(VK_HOME), KeyUp(VK_HOME, 0), Key(kVkNext),
+          KeyDown(VK_UP), KeyUp(VK_UP, 0), Key(VK_ESCAPE)},
+         nullptr, 100, 60},
+        {"sub-menu-opens-left-at-the-screen-edge", 0, {Hover(0, 0), Hover(1, 1), Hover(0, 2), Key(VK_ESCAPE)},
+         "the stand-in's rows are all 19 pixels high, the separator too (Wine's 17, the separator 9), so the "
+         "pointer left at the point is over Grayed there, over a.txt under Wine; the sub-menu opening to the left "
+         "is replayed",
+         1000, 0},
     };
     auto traces = ReadTraces();
     ASSERT_EQ(traces.size(), std::size(rows)) << "a trace without a replay, or a replay without a trace";
@@ -226,7 +246,7 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
         SetUp();
         slowMs = row.slowMs;
         log.clear();
-        Track(row.script);
+        Track(row.script, row.pointX, row.more);
         if (row.notYet == nullptr) {
             EXPECT_EQ(log, traces[row.name]);
         } else {
