@@ -757,6 +757,9 @@ std::vector<HMENU> OpenMenuChain() {
 
 using namespace standin;
 
+// The notifications, the answers inside the loop and its ends: the traces in tests/traces/ and the
+// conformance family "menu loop" (its cases "TrackPopupMenu with an owner that is gone: ...", "... a
+// menu that is gone: ...", "EndMenu inside WM_ENTERIDLE: the loop's notifications in order, ...").
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, LPCRECT rect) {
     trackCalls.push_back(TrackCall{menu, flags, x, y, reserved, window, rect != nullptr, GetForegroundWindow()});
     if (loop.running) {
@@ -838,11 +841,15 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, H
     return TRUE;
 }
 
+// Nonzero also outside a loop, as documented (conformance case "EndMenu outside a menu loop: ...";
+// Wine 8 returns FALSE there).
 BOOL WINAPI EndMenu(void) {
     if (loop.running) loop.endRequested = true;
     return TRUE;
 }
 
+// Conformance case "Inside the loop: a #32768 window, the item's rectangle at the point,
+// MenuItemFromPoint"; the traces' `under` columns.
 int WINAPI MenuItemFromPoint(HWND, HMENU menu, POINT point) {
     if (!loop.running) return -1;
     for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
@@ -859,6 +866,8 @@ int WINAPI MenuItemFromPoint(HWND, HMENU menu, POINT point) {
     return -1;
 }
 
+// Screen coordinates whatever the window (Wine 8 answers relative to a window given, and also for a
+// menu that is not shown: conformance cases "GetMenuItemRect ...", known differences).
 BOOL WINAPI GetMenuItemRect(HWND, HMENU menu, UINT item, LPRECT rect) {
     if (rect == nullptr) return FALSE;
     return ui::OpenItemRect(menu, item, rect) ? TRUE : FALSE;
