@@ -128,6 +128,7 @@ void Search() {
         want["empty.txt"] = false;
         want["Created"] = true;
         want["Wide"] = true;
+        want["noprogram.zzq"] = false;
         CONF_CHECK_BYTES(Names(l), Names(Listing{0, 0, 0, want, {}}));
         CONF_CHECK_INT(l.sizes["alpha.txt"], std::strlen(FixtureContents("Q:\\conf\\alpha.txt")));
         CONF_CHECK_INT(l.sizes["empty.txt"], 0);

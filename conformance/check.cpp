@@ -145,6 +145,12 @@ int RunAllFamilies() {
     RunCodePageCases();
     RunThreadCases();
     RunNetworkCases();
+    RunProcessCases();
+    RunWindowCases();
+    RunInputCases();
+    RunMenuLoopCases();
+    RunDialogCases();
+    RunShellCases();
     std::printf("%d passed, %d failed\n", total.passed, total.failed);
     std::fflush(stdout);
     return total.failed;

@@ -55,6 +55,12 @@ void RunMemoryCases();
 void RunCodePageCases();
 void RunThreadCases();
 void RunNetworkCases();
+void RunProcessCases();
+void RunWindowCases();
+void RunInputCases();
+void RunMenuLoopCases();
+void RunDialogCases();
+void RunShellCases();
 
 // Runs every family, prints the line per family and the closing "N passed, M failed" line;
 // returns the number of failed cases.

@@ -22,6 +22,8 @@ constexpr const char* kRemovableDriveRoot = "U:\\";
 constexpr const char* kMissingDriveRoot = "P:\\";
 
 constexpr const char* kFixtureFolder = "Q:\\conf";
+// A document of a type no program is registered for (an entry of kFixtureEntries).
+constexpr const char* kNoProgramDocument = "Q:\\conf\\noprogram.zzq";
 
 // The network of the stand-in's machine: one server with a disk share and a printer share. Wine
 // has no network provider; conformance/run.sh sets up none.
@@ -50,6 +52,8 @@ constexpr FixtureEntry kFixtureEntries[] = {
     {"Q:\\conf\\Wide", nullptr},
     // Where the cases create files.
     {"Q:\\conf\\Created", nullptr},
+    // A document of a type no program opens.
+    {"Q:\\conf\\noprogram.zzq", "sentinel no program"},
 };
 
 // Entries whose names code page 932 cannot spell (or spells only through a best-fit letter),

@@ -6,8 +6,33 @@
 #include <string>
 
 #include "check.h"
+#include "driver.h"
 #include "fixture.h"
 #include "standin.h"
+
+namespace conformance {
+
+// The person's keys, on the stand-in's key timeline: a press of 30 ms that is over 20 ms before
+// the call returns.
+void PressAndReleaseKey(int virtualKey) {
+    DWORD now = standin::Now();
+    standin::HoldKey(virtualKey, now + 1, now + 31);
+    standin::AdvanceClock(50);
+}
+
+void HoldKeyDown(int virtualKey) {
+    standin::PressKey(virtualKey, standin::Now() + 1);
+    standin::AdvanceClock(10);
+}
+
+void ReleaseKey(int virtualKey) {
+    standin::ReleaseKey(virtualKey, standin::Now() + 1);
+    standin::AdvanceClock(10);
+}
+
+void LeaveNextMenuAlone(DWORD ms) { standin::ScriptMenu({standin::Wait(ms)}); }
+
+}  // namespace conformance
 
 int main() {
     using namespace conformance;
@@ -36,6 +61,8 @@ int main() {
                                  kWideInnerContents);
             }
         }
+        // No program is registered for the fixture's document type.
+        standin::FailLaunchesOf(".zzq");
         standin::AddServer(kNetworkServer);
         standin::AddShare(kNetworkServer, kNetworkDiskShare);
         standin::AddShare(kNetworkServer, kNetworkPrinterShare, 2);  // RESOURCETYPE_PRINT

@@ -7,8 +7,45 @@
 #include <string>
 
 #include "check.h"
+#include "driver.h"
 #include "fixture.h"
 #include "system_api.h"
+
+namespace conformance {
+namespace {
+
+void SendKey(int virtualKey, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = static_cast<WORD>(virtualKey);
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    if (SendInput(1, &input, sizeof input) != 1) std::printf("driver: SendInput failed (error %lu)\n", GetLastError());
+}
+
+}  // namespace
+
+// The person's keys, through the system's input queue, as a keyboard gives them.
+void PressAndReleaseKey(int virtualKey) {
+    SendKey(virtualKey, false);
+    Sleep(30);
+    SendKey(virtualKey, true);
+    Sleep(20);
+}
+
+void HoldKeyDown(int virtualKey) {
+    SendKey(virtualKey, false);
+    Sleep(10);
+}
+
+void ReleaseKey(int virtualKey) {
+    SendKey(virtualKey, true);
+    Sleep(10);
+}
+
+// The real menu loop waits for input by itself.
+void LeaveNextMenuAlone(DWORD) {}
+
+}  // namespace conformance
 
 namespace {
 

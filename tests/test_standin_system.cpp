@@ -530,6 +530,8 @@ TEST_F(StandinSystemTest, TheClipboardTakesAMovableBlock) {
 // ---- Shell and message boxes -------------------------------------------------------------------------
 
 TEST_F(StandinSystemTest, LaunchesAreRecordedAndStartWindows) {
+    // A full path is started only when it names something.
+    for (const char* file : {"C:\\Data\\x.ABC", "C:\\Data\\a.txt", "C:\\Data\\y.abc"}) standin::AddFile(file, "");
     standin::AdvanceClock(500);
     HINSTANCE r = ShellExecuteA(nullptr, nullptr, "EXPLORER", "/SELECT,C:\\a", nullptr, SW_SHOWNORMAL);
     EXPECT_GT(reinterpret_cast<intptr_t>(r), 32);
@@ -577,6 +579,12 @@ TEST_F(StandinSystemTest, LaunchesAreRecordedAndStartWindows) {
     EXPECT_FALSE(ShellExecuteExA(&info));
     ASSERT_EQ(1u, standin::MessageBoxes().size()) << "without SEE_MASK_FLAG_NO_UI the shell shows its box";
     EXPECT_EQ(4u, standin::Launches().size());
+
+    info.lpFile = "C:\\Data\\missing.txt";
+    EXPECT_FALSE(ShellExecuteExA(&info));
+    EXPECT_EQ(2, reinterpret_cast<intptr_t>(info.hInstApp)) << "SE_ERR_FNF";
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+    EXPECT_FALSE(standin::Launches().back().started);
 
     EXPECT_EQ(IDOK, MessageBoxA(nullptr, "text", " Cascato 2.262", 0x11030));
     EXPECT_EQ(" Cascato 2.262", standin::MessageBoxes().back().caption);

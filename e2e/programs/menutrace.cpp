@@ -6,8 +6,11 @@
 // with MF_HILITE and the item under the cursor (MenuItemFromPoint). After tracking it prints the
 // same state once more.
 //
-//   menutrace.exe [SLOW_MS]     SLOW_MS: the owner sleeps this long in every WM_INITMENUPOPUP of a
-//                               sub-menu, as a slow folder listing would
+//   menutrace.exe [SLOW_MS [X [MORE]]]
+//                               SLOW_MS: the owner sleeps this long in every WM_INITMENUPOPUP of a
+//                               sub-menu, as a slow folder listing would; X: the point's x (100
+//                               without it); MORE: that many more disabled items "moreNN" (0x8700 +
+//                               NN) after "Up Tab", to make the root taller than the screen
 //
 // The menus (the two folder items share one sub-menu, as Cascato's do):
 //   root:   "Folder" (popup -> sub), "Other" (popup -> sub), "a.txt" (MF_DISABLED, 0x8601),
@@ -104,6 +107,8 @@ static LRESULT CALLBACK TraceProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 int main(int argc, char** argv) {
     gStart = GetTickCount();
     if (argc > 1) gSlowMs = atoi(argv[1]);
+    int pointX = argc > 2 ? atoi(argv[2]) : 100;
+    int more = argc > 3 ? atoi(argv[3]) : 0;
     HWND owner = MenuOwnerWindow("CascatoE2EMenuTrace", TraceProc);
     gRoot = CreatePopupMenu();
     gSub = CreatePopupMenu();
@@ -118,14 +123,19 @@ int main(int argc, char** argv) {
     AppendMenuA(gRoot, MF_GRAYED | MF_POPUP, (UINT_PTR)gSub, "Grayed");
     AppendMenuA(gRoot, MF_SEPARATOR, 0x8301, NULL);
     AppendMenuA(gRoot, MF_DISABLED, 0x8302, "Up Tab");
+    for (int i = 0; i < more; ++i) {
+        char text[16];
+        wsprintfA(text, "more%02d", i);
+        AppendMenuA(gRoot, MF_DISABLED, 0x8700 + i, text);
+    }
     UINT showDelay = 0;
     SystemParametersInfoA(SPI_GETMENUSHOWDELAY, 0, &showDelay, 0);
     printf("%6lu SPI_GETMENUSHOWDELAY %u\n", GetTickCount() - gStart, showDelay);
-    SetCursorPos(100, 300);
+    SetCursorPos(pointX, 300);
     SetForegroundWindow(owner);
     printf("%6lu TrackPopupMenu\n", GetTickCount() - gStart);
     fflush(stdout);
-    BOOL r = TrackPopupMenu(gRoot, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, 100, 300, 0, owner, NULL);
+    BOOL r = TrackPopupMenu(gRoot, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, pointX, 300, 0, owner, NULL);
     printf("%6lu TrackPopupMenu returned %d, window alive=%d\n", GetTickCount() - gStart, r, IsWindow(owner));
     PrintState("after");
     printf("end\n");

@@ -173,6 +173,8 @@ void SetCursorPosition(int x, int y) { cursor = POINT{x, y}; }
 
 using namespace standin;
 
+// Conformance case "GetTickCount advances over Sleep by at least about the time slept"; the wrap
+// after 49.7 days: documentation, "GetTickCount function".
 DWORD WINAPI GetTickCount(void) { return static_cast<DWORD>(clockNow); }
 
 void WINAPI Sleep(DWORD milliseconds) {
@@ -189,6 +191,8 @@ void WINAPI Sleep(DWORD milliseconds) {
     MoveClockTo(clockNow + (milliseconds == 0 ? 1 : milliseconds));
 }
 
+// The two bits: conformance cases "GetAsyncKeyState after a press that ended before the call: ..."
+// and "GetAsyncKeyState while a key is held: ..."; documentation, "GetAsyncKeyState function".
 short WINAPI GetAsyncKeyState(int virtualKey) {
     auto found = keys.find(virtualKey);
     if (found == keys.end()) return 0;
@@ -216,6 +220,7 @@ int WINAPI GetSystemMetrics(int index) {
     }
 }
 
+// Conformance cases "SetCursorPos, GetCursorPos: ...".
 BOOL WINAPI GetCursorPos(LPPOINT point) {
     if (point == nullptr) return FALSE;
     *point = cursor;

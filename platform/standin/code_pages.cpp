@@ -171,6 +171,7 @@ void AppendUtf8(char32_t value, std::string* out) {
 
 }  // namespace
 
+// Checked by the conformance cases "MultiByteToWideChar ..." (family "code pages").
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength, LPWSTR wide,
                                int wideLength) {
     if (multiByte == nullptr || multiByteLength == 0 || wideLength < 0 || (wide == nullptr && wideLength != 0) ||
@@ -212,6 +213,7 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int
     return static_cast<int>(result.size());
 }
 
+// Checked by the conformance cases "WideCharToMultiByte ..." (family "code pages").
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
                                int multiByteLength, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
     if (wide == nullptr || wideLength == 0 || multiByteLength < 0 || (multiByte == nullptr && multiByteLength != 0) ||

@@ -7,9 +7,8 @@
 // their handlers, and messages posted to them wait until the modal loop delivers them between
 // steps. The dialog's handler gives every message to the dialog procedure first and does the
 // dialog manager's default work only when the procedure returns FALSE (the caption for WM_SETTEXT
-// and WM_GETTEXT, WM_COMMAND IDCANCEL for the close box). Deliberate differences: the modal loop
-// does not dispatch messages posted to other windows of the thread (there are none while the
-// dialog is up); the controls are Button and Static (a window text) and ComboBox (a drop-down
+// and WM_GETTEXT, WM_COMMAND IDCANCEL for the close box, DM_GETDEFID). Deliberate differences: the
+// controls are Button and Static (a window text) and ComboBox (a drop-down
 // combo box), and a template naming another class, or without a tab stop, is a Misuse, since the
 // stand-in does not model it.
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "standin_system.h"
 #include "standin_ui.h"
 #include "system_internal.h"
+#include "ui_internal.h"
 
 using standin::detail::IsLeadByte;
 using standin::detail::Misuse;
@@ -34,6 +34,8 @@ enum : UINT {
     kCbnEditChange = 5,
     kCbnEditUpdate = 6,
     kBnClicked = 0,
+    kDmGetDefId = WM_USER + 0,
+    kDcHasDefId = 0x534B,
     kEditTextLimit = 30000,  // the default limit of an edit control's text
 };
 enum : DWORD {
@@ -225,6 +227,13 @@ LRESULT DialogWindow(Dialog* d, HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == kScClose) SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
         return 0;
+    case kDmGetDefId:
+        // The template's BS_DEFPUSHBUTTON, with DC_HASDEFID (conformance case "DM_GETDEFID: OK is
+        // the default button").
+        for (const auto& c : d->controls)
+            if (c->kind == ControlKind::Button && (c->style & kBsTypeMask) == kBsDefPushButton)
+                return MAKELONG(c->id, kDcHasDefId);
+        return 0;
     default: return 0;
     }
 }
@@ -301,7 +310,16 @@ std::vector<HWND> WindowsOf(const Dialog* d) {
     return windows;
 }
 
+// One turn of the dialog's modal loop: what waits in the thread's queue for the program's own
+// windows (conformance case "A message posted to a program window while the dialog is up reaches
+// it inside the dialog's loop"; a thread message without a window is taken and dropped, as
+// DispatchMessage drops it), then what was posted to the dialog and its controls. The real queue
+// is one, in the order of posting; the stand-in keeps the two apart (assumption: the program
+// never posts to both while a dialog is up).
 void DeliverAll(Dialog* d) {
+    standin::ui::QueuedMessage message;
+    while (!d->ended && standin::ui::TakeThreadMessage(&message))
+        if (message.window != nullptr) standin::ui::CallWindow(message.window, message.message, message.wParam, message.lParam);
     for (HWND w : WindowsOf(d)) standin::DeliverPostedMessages(w);
 }
 
@@ -488,6 +506,8 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
     return d->result;
 }
 
+// Conformance cases "DialogBoxParamA: EndDialog's result is returned; ..." and "After DialogBoxParamA
+// the dialog is gone: EndDialog fails ..." (Wine 8 sets no error).
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     Dialog* d = DialogOf(dialog);
     if (d == nullptr) {
@@ -499,7 +519,8 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     return TRUE;
 }
 
-// The control of the template with that id (the first, should two share it).
+// The control of the template with that id (the first, should two share it; an assumption).
+// Conformance cases "GetDlgItem: ..." (Wine 8 sets no error for an id the dialog lacks).
 HWND WINAPI GetDlgItem(HWND dialog, int idDlgItem) {
     Dialog* d = DialogOf(dialog);
     if (d == nullptr) {
@@ -512,6 +533,7 @@ HWND WINAPI GetDlgItem(HWND dialog, int idDlgItem) {
     return nullptr;
 }
 
+// Conformance case "SetDlgItemTextA: the label reads back; an id the dialog lacks fails".
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int idDlgItem, LPCSTR text) {
     HWND control = GetDlgItem(dialog, idDlgItem);
     if (control == nullptr) return FALSE;

@@ -699,6 +699,7 @@ HANDLE OpenProcessHandle() {
 
 // A drive root reports FILE_ATTRIBUTE_DIRECTORY with HIDDEN and SYSTEM on fixed drives (as an NTFS
 // root does), DIRECTORY alone otherwise; files start with FILE_ATTRIBUTE_ARCHIVE.
+// Checked by the conformance cases "GetFileAttributesA ..." (family "files").
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
     standin::ApplyDueRemovals();
     if (fileName == nullptr || *fileName == '\0') {
@@ -733,6 +734,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
 // is returned without the terminator; when it does not fit `size`, the size it needs with the
 // terminator, and nothing is written. Deliberate difference: a relative path, or one with "." or
 // "..", gives the short form of the full path it resolves to.
+// Checked by the conformance cases "GetShortPathNameA ..." (family "files").
 DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
     if (longPath == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -784,6 +786,7 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
 // wildcard before the last component, ERROR_FILENAME_EXCED_RANGE for MAX_PATH bytes or more. The
 // pattern is matched as written (no trailing dots dropped), against names and short names. The
 // search lists the folder as it was at FindFirstFileA.
+// Checked by the conformance cases "FindFirstFileA ..." (family "files").
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     if (fileName == nullptr || findData == nullptr) standin::detail::Misuse("FindFirstFileA with a null argument");
     standin::ApplyDueRemovals();
@@ -843,6 +846,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     return h;
 }
 
+// Checked by the conformance cases "FindNextFileA ..." (family "files").
 BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData) {
     auto it = Fs().searches.find(find);
     if (it == Fs().searches.end()) {
@@ -859,6 +863,7 @@ BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData) {
     return TRUE;
 }
 
+// Checked through the conformance family "files", whose cases call it.
 BOOL WINAPI FindClose(HANDLE find) {
     if (Fs().searches.erase(find) == 0) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -870,6 +875,7 @@ BOOL WINAPI FindClose(HANDLE find) {
 // Root paths: "X:\" (also "X:" and "X:/") and "\\server\share\"; null means the current folder's
 // root. Anything else, and a drive that does not exist, is DRIVE_NO_ROOT_DIR. DRIVE_UNKNOWN comes
 // only from a drive added with that type.
+// Checked by the conformance cases "GetDriveTypeA ..." (family "files").
 UINT WINAPI GetDriveTypeA(LPCSTR rootPathName) {
     std::string root = rootPathName ? rootPathName : "\\";
     ParsedPath p = Parse(root);
@@ -886,6 +892,7 @@ UINT WINAPI GetDriveTypeA(LPCSTR rootPathName) {
 // current folder's root. A buffer too small for the label or the file-system name fails with
 // ERROR_BAD_LENGTH. Serial numbers are fixed per drive; file systems: "FAT" on removable drives,
 // "CDFS" on CD-ROM drives, "NTFS" on the others.
+// Checked through the conformance families "threads", "files", whose cases call it.
 BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD volumeNameSize,
                                   LPDWORD serialNumber, LPDWORD maxComponentLength,
                                   LPDWORD fileSystemFlags, LPSTR fileSystemName,
@@ -947,6 +954,7 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
 // as the last error, and 0 when they create it. A folder cannot be opened (ERROR_ACCESS_DENIED:
 // FILE_FLAG_BACKUP_SEMANTICS is not supported). Nothing can be written: WriteFile is not part of
 // the subset.
+// Checked by the conformance cases "CreateFileA ..." (family "files").
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
                           DWORD flagsAndAttributes, HANDLE) {
@@ -1032,6 +1040,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     return h;
 }
 
+// Checked through the conformance family "files", whose cases call it.
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
     auto it = Fs().files.find(file);
     if (it == Fs().files.end()) {
@@ -1044,6 +1053,7 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
 }
 
 // A file set up with SetShortRead delivers at most that many bytes in all, whatever its size.
+// Checked through the conformance family "files", whose cases call it.
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped) {
     if (bytesRead == nullptr && overlapped == nullptr) standin::detail::Misuse("ReadFile without bytesRead");
     if (overlapped != nullptr) standin::detail::Misuse("ReadFile with OVERLAPPED is not supported");
@@ -1071,6 +1081,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
     return TRUE;
 }
 
+// Checked through the conformance families "shell", "threads", "files", whose cases call it.
 BOOL WINAPI CloseHandle(HANDLE object) {
     if (Fs().files.erase(object) != 0 || Fs().processes.erase(object) != 0) return TRUE;
     if (standin::detail::CloseThreadHandle(object)) return TRUE;

@@ -153,6 +153,7 @@ void ResetMemoryAndClipboard() {
 
 // GMEM_FIXED returns the block's address; GMEM_MOVEABLE a handle that GlobalLock turns into the
 // address. Requests above 256 MiB fail, as a 32-bit process could not satisfy them either.
+// Checked by the conformance cases "GlobalAlloc ..." (family "memory").
 HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes) {
     MemoryState& m = Memory();
     if (m.allocationsBeforeFailure == 0 || bytes > (size_t(256) << 20)) {
@@ -163,6 +164,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes) {
     return NewBlock(flags, bytes);
 }
 
+// Checked through the conformance family "memory", whose cases call it.
 LPVOID WINAPI GlobalLock(HGLOBAL memory) {
     auto it = Memory().blocks.find(memory);
     if (it == Memory().blocks.end()) {
@@ -175,6 +177,7 @@ LPVOID WINAPI GlobalLock(HGLOBAL memory) {
 
 // Nonzero while the block stays locked; 0 with NO_ERROR when the last lock is gone, 0 with
 // ERROR_NOT_LOCKED (158) for a block that was not locked.
+// Checked by the conformance cases "GlobalUnlock ..." (family "memory").
 BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
     enum : DWORD { kErrorNotLocked = 158 };
     auto it = Memory().blocks.find(memory);
@@ -196,6 +199,7 @@ BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
 
 // Null on success. Freeing an unknown or already freed block, or one the clipboard owns, corrupts
 // the heap on Windows: here it is a Misuse (std::logic_error).
+// Checked through the conformance family "memory", whose cases call it.
 HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
     if (memory == nullptr) return nullptr;
     auto it = Memory().blocks.find(memory);
@@ -210,6 +214,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
 // SetClipboardData works, as it does on Windows in practice (the documentation warns that the
 // owner is then null and SetClipboardData may fail).
 
+// Checked through the conformance family "memory", whose cases call it.
 BOOL WINAPI OpenClipboard(HWND) {
     DWORD now = standin::Now();
     Memory().openCalls.push_back(now);
@@ -223,6 +228,7 @@ BOOL WINAPI OpenClipboard(HWND) {
     return TRUE;
 }
 
+// Checked through the conformance family "memory", whose cases call it.
 BOOL WINAPI EmptyClipboard(void) {
     if (!Memory().open) {
         SetLastError(standin::detail::kErrorClipboardNotOpen);
@@ -235,6 +241,7 @@ BOOL WINAPI EmptyClipboard(void) {
 // Takes ownership of a GMEM_MOVEABLE block on success (the documentation requires a movable
 // block; a fixed one fails with ERROR_INVALID_PARAMETER here). Only CF_TEXT is supported; a null
 // block (delayed rendering) is not.
+// Checked through the conformance family "memory", whose cases call it.
 HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory) {
     if (!Memory().open) {
         SetLastError(standin::detail::kErrorClipboardNotOpen);
@@ -261,6 +268,7 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory) {
 }
 
 // The CF_TEXT block while the clipboard is open (it stays the clipboard's), null otherwise.
+// Checked through the conformance family "memory", whose cases call it.
 HANDLE WINAPI GetClipboardData(UINT format) {
     if (!Memory().open) {
         SetLastError(standin::detail::kErrorClipboardNotOpen);
@@ -270,6 +278,7 @@ HANDLE WINAPI GetClipboardData(UINT format) {
     return Memory().text;
 }
 
+// Checked through the conformance family "memory", whose cases call it.
 BOOL WINAPI CloseClipboard(void) {
     if (!Memory().open) {
         SetLastError(standin::detail::kErrorClipboardNotOpen);

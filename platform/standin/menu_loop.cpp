@@ -585,7 +585,45 @@ void BuildEvents() {
                      [](const Event& a, const Event& b) { return a.at < b.at; });
 }
 
+// Under Wine 8 a loop whose owner was destroyed inside a notification goes on waiting, EndMenu
+// called or not, until a message comes: a posted one, a timer, or input (conformance cases
+// "DestroyWindow of the owner inside WM_ENTERIDLE, no EndMenu: the loop waits for the next
+// message" and "EndMenu, then DestroyWindow of the owner inside WM_ENTERIDLE: the loop still waits
+// for a message"; that input wakes it too is an assumption). Windows ends the loop at once. With
+// nothing left to come TrackPopupMenu would never return: a script error.
+// Once awake, it takes what waits in the queue before it ends.
+bool TakeQueuedMessages() {
+    bool took = false;
+    ui::QueuedMessage message;
+    while (ui::TakeThreadMessage(&message)) {
+        took = true;
+        if (message.window != nullptr) ui::CallWindow(message.window, message.message, message.wParam, message.lParam);
+    }
+    return took;
+}
+
+void AwaitMessageAfterOwnerGone() {
+    if (TakeQueuedMessages()) return;
+    while (loop.nextEvent < loop.events.size() && loop.events[loop.nextEvent].kind == Kind::Wait) ++loop.nextEvent;
+    bool input = loop.nextEvent < loop.events.size();
+    uint64_t limit = input ? loop.events[loop.nextEvent].at : UINT64_MAX;
+    UINT_PTR timerId = 0;
+    uint64_t due = 0;
+    if (ui::NextDueTimer(nullptr, limit, &timerId, &due)) {
+        ui::AdvanceTo(due);
+        ui::FireTimer(nullptr, timerId);
+        TakeQueuedMessages();
+        return;
+    }
+    if (!input)
+        throw std::logic_error("standin menu loop: the owner was destroyed inside a notification and no message "
+                               "came after it; under Wine 8 TrackPopupMenu would never return");
+    ui::AdvanceTo(limit);
+    ++loop.nextEvent;
+}
+
 void Finish() {
+    if (loop.ownerGone) AwaitMessageAfterOwnerGone();
     while (!loop.chain.empty()) {
         HMENU menu = loop.chain.back().menu;
         PopOpen();
@@ -719,6 +757,9 @@ std::vector<HMENU> OpenMenuChain() {
 
 using namespace standin;
 
+// The notifications, the answers inside the loop and its ends: the traces in tests/traces/ and the
+// conformance family "menu loop" (its cases "TrackPopupMenu with an owner that is gone: ...", "... a
+// menu that is gone: ...", "EndMenu inside WM_ENTERIDLE: the loop's notifications in order, ...").
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, LPCRECT rect) {
     trackCalls.push_back(TrackCall{menu, flags, x, y, reserved, window, rect != nullptr, GetForegroundWindow()});
     if (loop.running) {
@@ -800,11 +841,15 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, H
     return TRUE;
 }
 
+// Nonzero also outside a loop, as documented (conformance case "EndMenu outside a menu loop: ...";
+// Wine 8 returns FALSE there).
 BOOL WINAPI EndMenu(void) {
     if (loop.running) loop.endRequested = true;
     return TRUE;
 }
 
+// Conformance case "Inside the loop: a #32768 window, the item's rectangle at the point,
+// MenuItemFromPoint"; the traces' `under` columns.
 int WINAPI MenuItemFromPoint(HWND, HMENU menu, POINT point) {
     if (!loop.running) return -1;
     for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
@@ -821,6 +866,8 @@ int WINAPI MenuItemFromPoint(HWND, HMENU menu, POINT point) {
     return -1;
 }
 
+// Screen coordinates whatever the window (Wine 8 answers relative to a window given, and also for a
+// menu that is not shown: conformance cases "GetMenuItemRect ...", known differences).
 BOOL WINAPI GetMenuItemRect(HWND, HMENU menu, UINT item, LPRECT rect) {
     if (rect == nullptr) return FALSE;
     return ui::OpenItemRect(menu, item, rect) ? TRUE : FALSE;

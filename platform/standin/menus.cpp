@@ -219,6 +219,7 @@ int MenuNumber(HMENU handle) {
 
 using namespace standin;
 
+// Checked through the conformance families "menus", "menu loop", whose cases call it.
 HMENU WINAPI CreatePopupMenu(void) {
     HMENU handle = reinterpret_cast<HMENU>(nextMenuHandle);
     nextMenuHandle += 0x10;
@@ -228,6 +229,7 @@ HMENU WINAPI CreatePopupMenu(void) {
     return handle;
 }
 
+// Checked by the conformance cases "AppendMenuA ..." (family "menus").
 BOOL WINAPI AppendMenuA(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
     Menu* menu = Find(handle);
     if (menu == nullptr) {
@@ -240,6 +242,7 @@ BOOL WINAPI AppendMenuA(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCSTR new
     return TRUE;
 }
 
+// Checked by the conformance cases "ModifyMenuA ..." (family "menus").
 BOOL WINAPI ModifyMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
     Located place;
     if (!Locate(handle, position, flags, &place)) return FALSE;
@@ -265,6 +268,7 @@ BOOL WINAPI ModifyMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR idNewI
     return TRUE;
 }
 
+// Checked by the conformance cases "RemoveMenu ..." (family "menus").
 BOOL WINAPI RemoveMenu(HMENU handle, UINT position, UINT flags) {
     Located place;
     if (!Locate(handle, position, flags, &place)) return FALSE;
@@ -273,6 +277,7 @@ BOOL WINAPI RemoveMenu(HMENU handle, UINT position, UINT flags) {
     return TRUE;
 }
 
+// Checked by the conformance cases "CheckMenuItem ..." (family "menus").
 DWORD WINAPI CheckMenuItem(HMENU handle, UINT idCheckItem, UINT check) {
     Located place;
     if (!Locate(handle, idCheckItem, check, &place)) return static_cast<DWORD>(-1);
@@ -282,6 +287,7 @@ DWORD WINAPI CheckMenuItem(HMENU handle, UINT idCheckItem, UINT check) {
     return previous;
 }
 
+// Checked by the conformance cases "EnableMenuItem ..." (family "menus").
 BOOL WINAPI EnableMenuItem(HMENU handle, UINT idEnableItem, UINT enable) {
     Located place;
     if (!Locate(handle, idEnableItem, enable, &place)) return -1;
@@ -291,6 +297,7 @@ BOOL WINAPI EnableMenuItem(HMENU handle, UINT idEnableItem, UINT enable) {
     return previous;
 }
 
+// Checked by the conformance cases "GetMenuItemCount ..." (family "menus").
 int WINAPI GetMenuItemCount(HMENU handle) {
     Menu* menu = Find(handle);
     if (menu == nullptr) {
@@ -303,6 +310,7 @@ int WINAPI GetMenuItemCount(HMENU handle) {
 // A code-page-932 double-byte character that would not fit whole is dropped, as the real function,
 // converting from its wide text, drops it; the text is always terminated (Wine 8 leaves a cut text
 // without its terminator, Windows documents the terminator).
+// Checked by the conformance cases "GetMenuStringA ..." (family "menus").
 int WINAPI GetMenuStringA(HMENU handle, UINT idItem, LPSTR text, int maxCount, UINT flags) {
     Located place;
     if (!Locate(handle, idItem, flags, &place)) return 0;
@@ -334,6 +342,7 @@ int WINAPI GetMenuStringA(HMENU handle, UINT idItem, LPSTR text, int maxCount, U
 // the highlighted item of a menu open in the menu loop: under Wine 8 a parent's item keeps it while
 // its sub-menu is open, and so does the item of the sub-menu that the pointer left for the parent
 // item (traced). -1 when there is no such item.
+// Checked through the conformance family "menus", whose cases call it.
 UINT WINAPI GetMenuState(HMENU handle, UINT id, UINT flags) {
     Located place;
     if (!Locate(handle, id, flags, &place)) return static_cast<UINT>(-1);
@@ -349,6 +358,7 @@ UINT WINAPI GetMenuState(HMENU handle, UINT id, UINT flags) {
 }
 
 // The id of the item at `position`; -1 for an item that opens a sub-menu or no item there.
+// Checked by the conformance cases "GetMenuItemID ..." (family "menus").
 UINT WINAPI GetMenuItemID(HMENU handle, int position) {
     Located place;
     if (position < 0 || !Locate(handle, static_cast<UINT>(position), MF_BYPOSITION, &place)) return static_cast<UINT>(-1);
@@ -358,6 +368,7 @@ UINT WINAPI GetMenuItemID(HMENU handle, int position) {
 }
 
 // The sub-menu of the item at `position`, or null.
+// Checked through the conformance family "menus", whose cases call it.
 HMENU WINAPI GetSubMenu(HMENU handle, int position) {
     Located place;
     if (position < 0 || !Locate(handle, static_cast<UINT>(position), MF_BYPOSITION, &place)) return nullptr;
@@ -365,6 +376,7 @@ HMENU WINAPI GetSubMenu(HMENU handle, int position) {
     return (item->flags & MF_POPUP) ? item->subMenu : nullptr;
 }
 
+// Checked by the conformance cases "DestroyMenu ..." (family "menus").
 BOOL WINAPI DestroyMenu(HMENU handle) {
     Menu* menu = Find(handle);
     if (menu == nullptr) {

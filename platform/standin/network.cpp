@@ -214,6 +214,7 @@ void ResetNetwork() { Net() = NetworkState{}; }
 // unknown name ERROR_BAD_NETPATH. Usage filters GLOBALNET entries. The type filters the leaves
 // (a printer share is listed for PRINT or ANY only); containers pass every type. CONNECTED,
 // REMEMBERED and RECENT list nothing (no drive is connected). A failed call leaves a null handle.
+// Checked by the conformance cases "WNetOpenEnumA ..." (family "network").
 DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle) {
     standin::NetworkOpen call{scope, type, usage, netResource != nullptr, "", 0};
     if (netResource != nullptr && netResource->lpRemoteName != nullptr) call.remoteName = netResource->lpRemoteName;
@@ -243,6 +244,7 @@ DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA 
 // records first, their strings after them in the same buffer. When not even the next entry fits:
 // ERROR_MORE_DATA with *bufferSize set to the bytes it needs; the entry stays next. At the end:
 // ERROR_NO_MORE_ITEMS. The records are written with memcpy, so the buffer needs no alignment.
+// Checked through the conformance family "network", whose cases call it.
 DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, LPDWORD bufferSize) {
     auto it = Net().open.find(enumHandle);
     if (it == Net().open.end()) return ERROR_INVALID_HANDLE;
@@ -294,6 +296,7 @@ DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, 
     return NO_ERROR;
 }
 
+// Checked through the conformance family "network", whose cases call it.
 DWORD WINAPI WNetCloseEnum(HANDLE enumHandle) {
     return Net().open.erase(enumHandle) != 0 ? NO_ERROR : ERROR_INVALID_HANDLE;
 }

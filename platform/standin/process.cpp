@@ -64,12 +64,14 @@ std::string ModuleFolder() {
 
 // The text stays valid until the next SetCommandLine or ResetSystem; the program may write into
 // it, as into the real process's command line.
+// Checked by the conformance cases "GetCommandLineA ..." (family "process").
 LPSTR WINAPI GetCommandLineA(void) {
     return &Process().commandLine[0];
 }
 
 // The stand-in knows one module, the executable: GetModuleHandleA(NULL) and a name equal to the
 // module file name or to its last component.
+// Checked through the conformance families "dialogs", "strings", "windows", whose cases call it.
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
     if (moduleName == nullptr) return kModuleHandle;
     const std::string& full = Process().moduleFileName;
@@ -81,7 +83,8 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
 
 // As on Windows Vista and later: a buffer that is too small receives size - 1 bytes and a NUL,
 // the result is `size` and the last error ERROR_INSUFFICIENT_BUFFER. Otherwise the result is the
-// length without the NUL.
+// length without the NUL. Documentation, "GetModuleFileNameA function"; checked by the conformance
+// cases "GetModuleFileNameA ..." (family "process"; Wine 8 writes no NUL, as Windows XP did).
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     if (module != nullptr && module != kModuleHandle) {
         SetLastError(standin::detail::kErrorModNotFound);
@@ -106,8 +109,11 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
 }
 
 // Host only: the process does not end; the test catches standin::ProcessExit.
+// No conformance case: it would end the suite (conformance/cases_process.cpp); the host build throws
+// ProcessExit instead, a deliberate difference.
 void WINAPI ExitProcess(UINT exitCode) { throw standin::ProcessExit{exitCode}; }
 
+// Checked by the conformance cases "SetErrorMode ..." (family "process").
 UINT WINAPI SetErrorMode(UINT mode) {
     UINT previous = Process().errorMode;
     Process().errorMode = mode;
@@ -122,5 +128,7 @@ DWORD& LastError() {
 }
 }  // namespace
 
+// Checked by the conformance cases "GetLastError ..." (family "threads").
 DWORD WINAPI GetLastError(void) { return LastError(); }
+// Checked through the conformance families "dialogs", "memory", "process", "code pages", "shell", "windows", "threads", "files", "menu loop", whose cases call it.
 void WINAPI SetLastError(DWORD error) { LastError() = error; }

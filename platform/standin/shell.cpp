@@ -28,15 +28,25 @@ ShellState& Shell() {
 
 std::string Text(LPCSTR s) { return s ? s : ""; }
 
+// A drive path ("X:\\...") or a network path ("\\\\server\\...").
+bool IsFullPath(const std::string& file) {
+    if (file.size() >= 3 && file[1] == ':' && file[2] == '\\') return true;
+    return file.size() >= 2 && file[0] == '\\' && file[1] == '\\';
+}
+
 // The outcome of one launch: 0 started, else the SE_ERR_ value.
 int Start(standin::Launch& record) {
     record.at = standin::Now();
     record.started = false;
     record.window = nullptr;
     int outcome = 0;
-    if (record.file.empty()) outcome = kSeErrFileNotFound;
+    // A full path that names nothing is not found (conformance case "ShellExecuteExA, a file that
+    // is missing"); a bare name is looked for along the search path, which the stand-in does not
+    // model: it is taken to be there.
+    if (record.file.empty() || (IsFullPath(record.file) && GetFileAttributesA(record.file.c_str()) == INVALID_FILE_ATTRIBUTES))
+        outcome = kSeErrFileNotFound;
     for (const std::string& suffix : Shell().failingSuffixes)
-        if (standin::detail::EndsWithNoCase(record.file, suffix)) outcome = kSeErrNoAssoc;
+        if (outcome == 0 && standin::detail::EndsWithNoCase(record.file, suffix)) outcome = kSeErrNoAssoc;
     if (outcome == 0) {
         bool explorer = standin::detail::SameName(record.file, "EXPLORER");
         bool later = Shell().windowToFront && Shell().windowFrontAfter > 0;
@@ -67,7 +77,9 @@ void ResetShell() { Shell() = ShellState{}; }
 }  // namespace detail
 }  // namespace standin
 
-// Returns a value above 32 when started, else the SE_ERR_ value (2 or 31).
+// Returns a value above 32 when started, else the SE_ERR_ value (2 or 31) (conformance cases
+// "ShellExecuteA, ..."; documentation, "ShellExecuteA function"). Which window comes to the front,
+// and when, is an assumption the tests set (SetLaunchWindow).
 HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd) {
     standin::Launch record{"ShellExecuteA", Text(operation), Text(file), Text(parameters), Text(directory), showCmd, 0, 0, false, nullptr};
     int outcome = Start(record);
@@ -78,6 +90,8 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR param
     return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(kStarted));
 }
 
+// hInstApp, hProcess and the last error: conformance cases "ShellExecuteExA, ..." (Wine 8 sets
+// ERROR_BAD_EXE_FORMAT for a document without a program, Windows documents ERROR_NO_ASSOCIATION).
 // cbSize must be 60 (the 32-bit record the program fills) or this host's sizeof; anything else
 // fails with ERROR_INVALID_PARAMETER, as the real function rejects a size it does not know. With
 // SEE_MASK_NOCLOSEPROCESS a started launch hands back a process handle (close it with
@@ -104,7 +118,9 @@ BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
     return TRUE;
 }
 
-// Recorded; the person presses OK at once.
+// Recorded; the person presses OK at once, so no box window and no modal loop (a known difference
+// of the conformance case "MessageBoxA with MB_SETFOREGROUND: a #32770 window with the caption, in
+// front").
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     Shell().boxes.push_back({Text(text), caption ? caption : "Error", type});
     return IDOK;

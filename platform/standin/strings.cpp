@@ -51,6 +51,7 @@ using standin::detail::FoldAscii;
 using standin::detail::IsLeadByte;
 
 // lstrcpyA and lstrlenA catch a bad pointer on Windows and fail quietly; here only null is caught.
+// Checked by the conformance cases "lstrcpyA ..." (family "strings").
 LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source) {
     if (destination == nullptr || source == nullptr) return nullptr;
     char* out = destination;
@@ -59,6 +60,7 @@ LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source) {
     return destination;
 }
 
+// Checked through the conformance family "strings", whose cases call it.
 int WINAPI lstrlenA(LPCSTR text) {
     if (text == nullptr) return 0;
     return static_cast<int>(std::strlen(text));
@@ -140,6 +142,7 @@ void ResetStrings() { TextOrder() = nullptr; }
 }  // namespace detail
 }  // namespace standin
 
+// Checked by the conformance cases "lstrcmpiA ..." (family "strings").
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (a == nullptr || b == nullptr) return (a == nullptr ? 0 : 1) - (b == nullptr ? 0 : 1);
     if (TextOrder()) return Sign(TextOrder()(a, b));
@@ -171,6 +174,7 @@ int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
 // is 64 bits on this host). A null %s prints "(null)". Any other character after '%' is copied as
 // it is. The output is capped like the real one: at most 1023 bytes and the NUL (1024 bytes); the
 // result is the number of bytes stored, without the NUL.
+// Checked by the conformance cases "wsprintfA ..." (family "strings").
 int wsprintfA(LPSTR output, LPCSTR format, ...) {
     enum { kCap = 1023 };
     if (output == nullptr || format == nullptr) standin::detail::Misuse("wsprintfA with a null buffer or format");
@@ -272,6 +276,7 @@ int wsprintfA(LPSTR output, LPCSTR format, ...) {
 // not fit whole is left out, as the real conversion from the UTF-16 table does not split one. An
 // unknown id returns 0 with an empty text in the buffer. bufferMax 0 returns 0 and writes nothing
 // (the read-only-pointer form exists for LoadStringW only).
+// Checked by the conformance cases "LoadStringA ..." (family "strings").
 int WINAPI LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int bufferMax) {
     if (buffer == nullptr || bufferMax <= 0) return 0;
     for (const StandinResourceString* s = standinResourceStrings; s->text != nullptr; ++s) {

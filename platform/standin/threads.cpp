@@ -233,6 +233,7 @@ bool CloseThreadHandle(HANDLE handle) {
 
 using namespace standin;
 
+// Checked by the conformance cases "CreateThread ..." (family "threads").
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize, LPTHREAD_START_ROUTINE start,
                            LPVOID parameter, DWORD creationFlags, LPDWORD threadId) {
     State& state = Threads_();
@@ -257,6 +258,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize, LPT
 }
 
 // Thread handles only: they are the only kernel objects the stand-in waits on.
+// Checked by the conformance cases "WaitForSingleObject ..." (family "threads").
 DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds) {
     State& state = Threads_();
     if (self) detail::Misuse("WaitForSingleObject on a made thread is not modelled");
@@ -279,9 +281,11 @@ DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds) {
     return call.result;
 }
 
+// Checked by the conformance cases "GetCurrentProcess ..." (family "threads").
 HANDLE WINAPI GetCurrentProcess(void) { return kCurrentProcess; }
 
 // Host only: ending the own process throws ProcessExit, as ExitProcess does.
+// Checked through the conformance families "process", "shell", whose cases call it.
 BOOL WINAPI TerminateProcess(HANDLE process, UINT exitCode) {
     if (process != kCurrentProcess) {
         SetLastError(ERROR_INVALID_HANDLE);

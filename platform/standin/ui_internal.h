@@ -42,9 +42,11 @@ void DestroyMenuWindow(HWND window);
 // Posted messages for program windows wait in the thread's queue until a modal loop takes them.
 struct QueuedMessage { HWND window; UINT message; WPARAM wParam; LPARAM lParam; };
 bool TakeThreadMessage(QueuedMessage* out);
-// The earliest timer of `window` that is due at or before `limit`; false when there is none.
+// The earliest timer of `window` or of the thread (SetTimer without a window) that is due at or
+// before `limit`; false when there is none.
 bool NextDueTimer(HWND window, uint64_t limit, UINT_PTR* id, uint64_t* due);
-// Delivers a due timer: WM_TIMER to the window (or its TIMERPROC) and restarts its period.
+// Delivers a due timer: WM_TIMER to the window (or its TIMERPROC; a thread timer's TIMERPROC) and
+// restarts its period.
 void FireTimer(HWND window, UINT_PTR id);
 
 // ---- Menus (menus.cpp) ----

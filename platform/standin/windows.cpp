@@ -74,7 +74,11 @@ std::vector<HWND> zOrder;  // front-most first: popup-menu windows, then the oth
 std::vector<WindowClass> classes;
 std::deque<ui::QueuedMessage> threadQueue;
 std::map<UINT_PTR, Timer> threadTimers;
-UINT_PTR nextThreadTimer = 1;
+// Thread timers get ids of their own, apart from the small ids the program gives its window's
+// timers, so that one id names one timer in the menu loop (assumption: Windows' thread timer ids
+// are its own choice too).
+constexpr UINT_PTR kFirstThreadTimer = 0x7F01;
+UINT_PTR nextThreadTimer = kFirstThreadTimer;
 HWND foreground = nullptr;
 HWND laterForeground = nullptr;  // comes to the front at laterForegroundAt
 uint64_t laterForegroundAt = 0;
@@ -146,7 +150,7 @@ void ResetWindows() {
     classes.clear();
     threadQueue.clear();
     threadTimers.clear();
-    nextThreadTimer = 1;
+    nextThreadTimer = kFirstThreadTimer;
     foreground = nullptr;
     laterForeground = nullptr;
     laterForegroundAt = 0;
@@ -189,24 +193,27 @@ bool TakeThreadMessage(QueuedMessage* out) {
 }
 
 bool NextDueTimer(HWND handle, uint64_t limit, UINT_PTR* id, uint64_t* due) {
-    Window* window = Find(handle);
-    if (window == nullptr) return false;
     bool found = false;
-    for (const auto& [timerId, timer] : window->timers) {
-        if (timer.due <= limit && (!found || timer.due < *due)) {
-            found = true;
-            *id = timerId;
-            *due = timer.due;
+    auto look = [&](const std::map<UINT_PTR, Timer>& timers) {
+        for (const auto& [timerId, timer] : timers) {
+            if (timer.due <= limit && (!found || timer.due < *due)) {
+                found = true;
+                *id = timerId;
+                *due = timer.due;
+            }
         }
-    }
+    };
+    if (Window* window = Find(handle)) look(window->timers);
+    look(threadTimers);
     return found;
 }
 
 void FireTimer(HWND handle, UINT_PTR id) {
     Window* window = Find(handle);
-    if (window == nullptr) return;
-    auto timer = window->timers.find(id);
-    if (timer == window->timers.end()) return;
+    std::map<UINT_PTR, Timer>* timers = window != nullptr && window->timers.count(id) != 0 ? &window->timers : &threadTimers;
+    auto timer = timers->find(id);
+    if (timer == timers->end()) return;
+    if (timers == &threadTimers) handle = nullptr;
     // The next period counts from now: a timer that fell due several times while the thread was
     // busy delivers one WM_TIMER, as the real one does.
     timer->second.due = Now64() + timer->second.elapse;
@@ -283,6 +290,8 @@ UINT TimerElapse(HWND handle, UINT_PTR id) {
 
 using namespace standin;
 
+// A second class of the same name, compared without case, fails with ERROR_CLASS_ALREADY_EXISTS
+// (conformance case "RegisterClassA: once per class name, again fails with ERROR_CLASS_ALREADY_EXISTS").
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
     if (windowClass == nullptr || windowClass->lpszClassName == nullptr || windowClass->lpszClassName[0] == 0 ||
         windowClass->lpfnWndProc == nullptr) {
@@ -299,6 +308,9 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
     return static_cast<ATOM>(0xC000 + classes.size() - 1);
 }
 
+// WM_NCCREATE, then WM_CREATE; hidden without WS_VISIBLE; an unknown class fails with
+// ERROR_CANNOT_FIND_WND_CLASS as Windows documents it (Wine 8 sets 1411) (conformance cases
+// "CreateWindowExA: ...").
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                             int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     const WindowClass* found = nullptr;
@@ -336,6 +348,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     return handle;
 }
 
+// WM_DESTROY, then WM_NCDESTROY; a handle that names nothing fails with
+// ERROR_INVALID_WINDOW_HANDLE (Wine 8: ERROR_ACCESS_DENIED) (conformance case "DestroyWindow: WM_DESTROY
+// then WM_NCDESTROY; afterwards the handle names nothing").
 BOOL WINAPI DestroyWindow(HWND handle) {
     Window* window = Find(handle);
     if (window == nullptr) {
@@ -357,6 +372,7 @@ BOOL WINAPI DestroyWindow(HWND handle) {
     return TRUE;
 }
 
+// Conformance cases "DestroyWindow: ..." and "CreateWindowExA: WS_VISIBLE makes the window visible".
 BOOL WINAPI IsWindow(HWND handle) { return Find(handle) != nullptr ? TRUE : FALSE; }
 
 BOOL WINAPI IsWindowVisible(HWND handle) {
@@ -366,6 +382,9 @@ BOOL WINAPI IsWindowVisible(HWND handle) {
     return window->visible ? TRUE : FALSE;
 }
 
+// Documentation, "DefWindowProcA function" and "WM_NCCREATE message": TRUE for WM_NCCREATE lets
+// the creation go on; WM_CLOSE destroys the window; 0 for the rest is an assumption that holds for
+// the messages the launcher passes on.
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     switch (message) {
     case kWmNcCreate: return TRUE;
@@ -374,11 +393,16 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     }
 }
 
+// Documentation, "SetTimer function" (USER_TIMER_MINIMUM and USER_TIMER_MAXIMUM); a window that is
+// gone fails with ERROR_INVALID_WINDOW_HANDLE (Wine 8: ERROR_INVALID_HANDLE) (conformance cases
+// "SetTimer on the tool window returns the timer's id; ..." and "SetTimer and KillTimer on a window
+// that is gone: ...").
 UINT_PTR WINAPI SetTimer(HWND handle, UINT_PTR idEvent, UINT elapse, TIMERPROC timerProc) {
     elapse = std::clamp(elapse, kTimerMinimum, kTimerMaximum);
     if (handle == nullptr) {
-        // A thread timer gets a fresh id. The stand-in has no message loop outside the menu loop
-        // and that one delivers only the owner's timers, so a thread timer never fires here.
+        // A thread timer gets a fresh id. The stand-in has no message loop outside the menu loop;
+        // that one delivers thread timers with the owner's (conformance family "menu loop": its
+        // thread timers fire inside the loop under Wine).
         UINT_PTR id = nextThreadTimer++;
         threadTimers[id] = Timer{elapse, ui::Now64() + elapse, timerProc};
         return id;
@@ -392,6 +416,8 @@ UINT_PTR WINAPI SetTimer(HWND handle, UINT_PTR idEvent, UINT elapse, TIMERPROC t
     return idEvent != 0 ? idEvent : 1;
 }
 
+// Conformance cases "SetTimer on the tool window ...", "KillTimer: the timers of a destroyed window
+// are gone with it".
 BOOL WINAPI KillTimer(HWND handle, UINT_PTR idEvent) {
     if (handle == nullptr) return threadTimers.erase(idEvent) != 0 ? TRUE : FALSE;
     Window* window = Find(handle);
@@ -402,6 +428,8 @@ BOOL WINAPI KillTimer(HWND handle, UINT_PTR idEvent) {
     return window->timers.erase(idEvent) != 0 ? TRUE : FALSE;
 }
 
+// Conformance cases "SendMessageA: the procedure runs at once and its answer is returned" and
+// "SendMessageA to a window that is gone: 0 and ERROR_INVALID_WINDOW_HANDLE".
 LRESULT WINAPI SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Find(handle) == nullptr) {
         SetLastError(ui::kErrorInvalidWindowHandle);
@@ -410,6 +438,9 @@ LRESULT WINAPI SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     return ui::CallWindow(handle, message, wParam, lParam);
 }
 
+// Conformance cases "PostMessageA: queued, ...", "PostMessageA to a window that is gone: ...",
+// "PostMessageA without a window: a thread message, accepted", and in the menu-loop and dialog
+// families, the messages posted inside their modal loops.
 BOOL WINAPI PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD at = static_cast<DWORD>(ui::Now64());
     if (handle == nullptr) {
@@ -433,6 +464,10 @@ BOOL WINAPI PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
     return TRUE;
 }
 
+// Conformance cases "SetForegroundWindow: the hidden tool window becomes the foreground window" and
+// "SetForegroundWindow on a window that is gone fails and leaves the foreground alone"; the window
+// of a started program coming to the front later is an assumption, set by the tests
+// (SetForegroundLater).
 HWND WINAPI GetForegroundWindow(void) {
     if (laterForeground != nullptr && ui::Now64() >= laterForegroundAt) {
         if (IsWindow(laterForeground)) foreground = laterForeground;
@@ -451,6 +486,9 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
     return FindWindowExA(nullptr, nullptr, className, windowName);
 }
 
+// Front-most first, class names without case (conformance case "FindWindowA, FindWindowExA: by class
+// name, without case; a window that is gone is not found"); the menu windows deepest first is taken
+// from the traces in tests/traces/wine-menu-gestures.md.
 HWND WINAPI FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
     if (parent != nullptr) return nullptr;  // all the stand-in's windows are top-level windows
     size_t start = 0;
@@ -465,6 +503,7 @@ HWND WINAPI FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR
     return nullptr;
 }
 
+// Conformance case "InvalidateRect, MessageBeep: ...".
 BOOL WINAPI InvalidateRect(HWND handle, LPCRECT, BOOL) {
     invalidations.push_back(handle);
     // A null window stands for all windows.

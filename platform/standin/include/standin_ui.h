@@ -83,7 +83,8 @@ const std::vector<HWND>& Invalidations();            // every InvalidateRect win
 // takes from (the stand-in has no other message loop). DestroyWindow fails for windows of other
 // programs and for popup-menu windows (ERROR_ACCESS_DENIED); close an external window with
 // CloseExternalWindow. SetTimer clamps the elapse to 10..0x7FFFFFFF ms as the real one does; a
-// thread timer (no window) never fires. Handles of destroyed windows are never reused.
+// thread timer (no window) fires only inside the menu loop. Handles of destroyed windows are never
+// reused.
 int LiveWindowCount();                        // program and native windows created and not destroyed
 // Timers of a window: the elapse of the timer, or 0 when there is none.
 UINT TimerElapse(HWND window, UINT_PTR id);
@@ -189,7 +190,10 @@ size_t LongestMenuText();
 //
 // The end. The loop ends at the steps above, when the script runs out (then as Escape in the root),
 // at EndMenu (the closing notifications follow once the current one returns), and when the owner is
-// destroyed inside a notification (the loop ends once it returns; see MenuNotifications). A chosen
+// destroyed inside a notification: then, as under Wine 8, EndMenu called or not, only once the next
+// message comes (a message posted, a timer of the thread, the next input step; see
+// MenuNotifications); with nothing to come TrackPopupMenu throws std::logic_error, since the real
+// one would never return. A chosen
 // command is posted to the owner as WM_COMMAND, or returned with TPM_RETURNCMD (which returns 0
 // when nothing was chosen); otherwise TrackPopupMenu returns TRUE. It fails (FALSE) for an invalid
 // menu or owner and while another loop runs. TPM_NONOTIFY is not supported.

@@ -1,0 +1,331 @@
+// TrackPopupMenu's modal loop as the launcher lives in it: the notifications it sends the tool
+// window, the menu windows and item rectangles it answers while it runs, messages posted and
+// timers falling due inside it, and the ways it ends: EndMenu, and the owner destroyed from inside
+// a notification (the launcher's way to close the menu). Every case ends its loop itself; a thread
+// timer ends it too, late, should the case's own way not work.
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "driver.h"
+#include "recorder.h"
+#include "system_api.h"
+
+namespace conformance {
+namespace {
+
+constexpr const char* kFamily = "menu loop";
+constexpr DWORD kErrorInvalidWindowHandle = 1400;
+constexpr DWORD kErrorInvalidMenuHandle = 1401;
+constexpr UINT kProbe = WM_USER + 0x31;
+constexpr UINT_PTR kFirstId = 0x8601;
+constexpr int kPointX = 200, kPointY = 150;
+constexpr UINT kTrackFlags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON;
+
+// ---- the safety net: thread timers that poke and then end a loop that did not end ----
+bool netPosted = false;  // the first net timer posted a thread message
+bool netEnded = false;   // the second called EndMenu (and posted once more)
+UINT_PTR netPost = 0, netEnd = 0;
+
+void CALLBACK NetPostProc(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    netPosted = true;
+    PostMessageA(nullptr, WM_NULL, 0, 0);
+}
+
+void CALLBACK NetEndProc(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    netEnded = true;
+    EndMenu();
+    PostMessageA(nullptr, WM_NULL, 0, 0);
+}
+
+void SpreadNet() {
+    netPosted = netEnded = false;
+    netPost = SetTimer(nullptr, 0, 700, NetPostProc);
+    netEnd = SetTimer(nullptr, 0, 2500, NetEndProc);
+}
+
+void FoldNet() {
+    KillTimer(nullptr, netPost);
+    KillTimer(nullptr, netEnd);
+}
+
+// ---- what the cases do inside the loop ----
+enum class Inside { EndMenu, PostProbe, TimerAfterProbe, DestroyOnly, EndMenuThenDestroy, LauncherClose };
+Inside inside = Inside::EndMenu;
+bool acted = false;
+HMENU trackedMenu = nullptr;
+// Read inside the first WM_ENTERIDLE.
+bool sawMenuWindow = false;
+BOOL rectAnswer = FALSE;
+RECT itemRect = {};
+int itemAtCentre = -2;
+BOOL rectWithOwner = FALSE;
+LONG ownerRelativeLeft = -1;
+
+bool ActInside(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
+    if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !acted) {
+        acted = true;
+        sawMenuWindow = FindWindowA("#32768", nullptr) != nullptr;
+        // No window: the system finds the popup menu's own (as the launcher asks).
+        rectAnswer = GetMenuItemRect(nullptr, trackedMenu, 0, &itemRect);
+        POINT centre = {(itemRect.left + itemRect.right) / 2, (itemRect.top + itemRect.bottom) / 2};
+        itemAtCentre = MenuItemFromPoint(nullptr, trackedMenu, centre);
+        RECT ownerRelative = {};
+        rectWithOwner = GetMenuItemRect(window, trackedMenu, 0, &ownerRelative);
+        ownerRelativeLeft = ownerRelative.left;
+        switch (inside) {
+        case Inside::EndMenu: EndMenu(); break;
+        case Inside::PostProbe: PostMessageA(window, kProbe, 0, 0); break;
+        case Inside::TimerAfterProbe:
+            SetTimer(window, 1, 50, nullptr);
+            PostMessageA(window, kProbe, 0, 0);
+            break;
+        case Inside::DestroyOnly: DestroyWindow(window); break;
+        case Inside::EndMenuThenDestroy:
+            EndMenu();
+            DestroyWindow(window);
+            break;
+        case Inside::LauncherClose:
+            EndMenu();
+            DestroyWindow(window);
+            PostMessageA(nullptr, WM_NULL, 0, 0);
+            break;
+        }
+        return false;
+    }
+    if (message == kProbe) {
+        if (inside == Inside::PostProbe) EndMenu();
+        // Slower than the timer, several periods over: it falls due once for all of them.
+        if (inside == Inside::TimerAfterProbe) Sleep(300);
+        return true;
+    }
+    if (message == WM_TIMER && inside == Inside::TimerAfterProbe) {
+        KillTimer(window, 1);
+        EndMenu();
+        return true;
+    }
+    return false;
+}
+
+HMENU TwoItemMenu() {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, kFirstId, "First");
+    AppendMenuA(menu, MF_STRING, kFirstId + 1, "Second");
+    return menu;
+}
+
+struct Tracked {
+    HWND owner;
+    BOOL result;
+    DWORD lastError;
+};
+
+// Shows a two-item menu from a fresh tool window and lets `how` end it.
+Tracked Track(Inside how, UINT extraFlags = 0) {
+    inside = how;
+    acted = false;
+    sawMenuWindow = false;
+    rectAnswer = FALSE;
+    itemAtCentre = -2;
+    ReceivedMessages().clear();
+    SetMessageHook(ActInside);
+    HWND owner = CreateRecorder();
+    trackedMenu = TwoItemMenu();
+    SetForegroundWindow(owner);
+    LeaveNextMenuAlone(3000);
+    SpreadNet();
+    SetLastError(0);
+    BOOL result = TrackPopupMenu(trackedMenu, kTrackFlags | extraFlags, kPointX, kPointY, 0, owner, nullptr);
+    DWORD error = GetLastError();
+    FoldNet();
+    SetMessageHook(nullptr);
+    DestroyMenu(trackedMenu);
+    trackedMenu = nullptr;
+    return Tracked{owner, result, error};
+}
+
+// The messages of the menu loop the owner received, in order, with runs of WM_ENTERIDLE as one.
+std::vector<UINT> LoopMessages() {
+    std::vector<UINT> out;
+    for (const Received& r : ReceivedMessages()) {
+        bool loopMessage = r.message == WM_ENTERMENULOOP || r.message == WM_INITMENU || r.message == WM_INITMENUPOPUP ||
+                           r.message == WM_ENTERIDLE || r.message == WM_UNINITMENUPOPUP || r.message == WM_MENUSELECT ||
+                           r.message == WM_EXITMENULOOP;
+        if (!loopMessage) continue;
+        if (r.message == WM_ENTERIDLE && !out.empty() && out.back() == WM_ENTERIDLE) continue;
+        out.push_back(r.message);
+    }
+    return out;
+}
+
+std::string Names(const std::vector<UINT>& messages) {
+    std::string out;
+    for (UINT m : messages) {
+        if (!out.empty()) out += " ";
+        switch (m) {
+        case WM_ENTERMENULOOP: out += "ENTERMENULOOP"; break;
+        case WM_INITMENU: out += "INITMENU"; break;
+        case WM_INITMENUPOPUP: out += "INITMENUPOPUP"; break;
+        case WM_ENTERIDLE: out += "ENTERIDLE"; break;
+        case WM_UNINITMENUPOPUP: out += "UNINITMENUPOPUP"; break;
+        case WM_MENUSELECT: out += "MENUSELECT"; break;
+        case WM_EXITMENULOOP: out += "EXITMENULOOP"; break;
+        default: out += Hex(m);
+        }
+    }
+    return out;
+}
+
+void BadArguments() {
+    {
+        Case c(kFamily, "TrackPopupMenu with an owner that is gone: FALSE and ERROR_INVALID_WINDOW_HANDLE");
+        HWND gone = CreateRecorder();
+        DestroyWindow(gone);
+        HMENU menu = TwoItemMenu();
+        SetLastError(0);
+        CONF_CHECK_INT(TrackPopupMenu(menu, kTrackFlags, kPointX, kPointY, 0, gone, nullptr), FALSE);
+        CONF_CHECK_INT(GetLastError(), kErrorInvalidWindowHandle);
+        DestroyMenu(menu);
+    }
+    {
+        Case c(kFamily, "TrackPopupMenu with a menu that is gone: FALSE and ERROR_INVALID_MENU_HANDLE");
+        HWND owner = CreateRecorder();
+        HMENU menu = TwoItemMenu();
+        DestroyMenu(menu);
+        SetLastError(0);
+        CONF_CHECK_INT(TrackPopupMenu(menu, kTrackFlags, kPointX, kPointY, 0, owner, nullptr), FALSE);
+        CONF_CHECK_INT(GetLastError(), kErrorInvalidMenuHandle);
+        DestroyWindow(owner);
+    }
+    {
+        Case c(kFamily, "EndMenu outside a menu loop: nonzero, nothing happens");
+        c.KnownDifference(Side::Wine, "Wine 8 returns FALSE when no menu is open (the documentation names no failure)");
+        CONF_CHECK(EndMenu() != FALSE);
+        CONF_CHECK(FindWindowA("#32768", nullptr) == nullptr);
+    }
+    {
+        Case c(kFamily, "GetMenuItemRect outside a menu loop: FALSE");
+        c.KnownDifference(Side::Wine, "Wine 8 answers for a menu that is not shown, with the item's place in a menu at 0, 0");
+        HWND owner = CreateRecorder();
+        HMENU menu = TwoItemMenu();
+        RECT rect = {};
+        CONF_CHECK_INT(GetMenuItemRect(owner, menu, 0, &rect), FALSE);
+        DestroyMenu(menu);
+        DestroyWindow(owner);
+    }
+}
+
+void EndedByEndMenu() {
+    {
+        Case c(kFamily, "EndMenu inside WM_ENTERIDLE: the loop's notifications in order, TrackPopupMenu nonzero");
+        Tracked t = Track(Inside::EndMenu);
+        CONF_CHECK(t.result != FALSE);
+        CONF_CHECK_BYTES(Names(LoopMessages()),
+                         "ENTERMENULOOP INITMENU INITMENUPOPUP ENTERIDLE UNINITMENUPOPUP MENUSELECT EXITMENULOOP");
+        CONF_CHECK(!netPosted);
+        // The closing WM_MENUSELECT names no item and no menu.
+        for (const Received& r : ReceivedMessages()) {
+            if (r.message != WM_MENUSELECT) continue;
+            CONF_CHECK_INT(HIWORD(r.wParam), 0xFFFF);
+            CONF_CHECK_INT(r.lParam, 0);
+        }
+        CONF_CHECK_INT(CountReceived(WM_COMMAND), 0);
+        DestroyWindow(t.owner);
+    }
+    {
+        Case c(kFamily, "Inside the loop: a #32768 window, the item's rectangle at the point, MenuItemFromPoint");
+        Tracked t = Track(Inside::EndMenu);
+        CONF_CHECK(sawMenuWindow);
+        CONF_CHECK(rectAnswer != FALSE);
+        // The menu opens at the point, right and down of it (TPM_LEFTALIGN | TPM_TOPALIGN); its
+        // first item is in its top row.
+        CONF_CHECK(itemRect.left >= kPointX && itemRect.left < kPointX + 20);
+        CONF_CHECK(itemRect.top >= kPointY && itemRect.top < kPointY + 20);
+        CONF_CHECK(itemRect.bottom > itemRect.top && itemRect.right > itemRect.left);
+        CONF_CHECK_INT(itemAtCentre, 0);
+        // Afterwards the menu window is gone.
+        CONF_CHECK(FindWindowA("#32768", nullptr) == nullptr);
+        DestroyWindow(t.owner);
+    }
+    {
+        // Documentation, "GetMenuItemRect function": the window is the one containing the menu.
+        Case c(kFamily, "GetMenuItemRect with the owner for the window: the rectangle relative to the owner");
+        c.KnownDifference(Side::Standin, "the stand-in answers in screen coordinates whatever the window");
+        Tracked t = Track(Inside::EndMenu);
+        CONF_CHECK(rectWithOwner != FALSE);
+        CONF_CHECK(ownerRelativeLeft < 20);
+        DestroyWindow(t.owner);
+    }
+    {
+        Case c(kFamily, "EndMenu with TPM_RETURNCMD: nothing chosen, 0");
+        Tracked t = Track(Inside::EndMenu, TPM_RETURNCMD);
+        CONF_CHECK_INT(t.result, 0);
+        DestroyWindow(t.owner);
+    }
+}
+
+void PostedAndTimers() {
+    {
+        Case c(kFamily, "A message posted to the owner inside the loop reaches its procedure inside the loop");
+        Tracked t = Track(Inside::PostProbe);
+        int probe = FirstReceived(kProbe);
+        CONF_CHECK(probe >= 0);
+        CONF_CHECK(probe < FirstReceived(WM_EXITMENULOOP));
+        CONF_CHECK(!netPosted);
+        DestroyWindow(t.owner);
+    }
+    {
+        Case c(kFamily, "WM_TIMER comes after a message posted before it fell due, once for several periods");
+        Tracked t = Track(Inside::TimerAfterProbe);
+        int probe = FirstReceived(kProbe);
+        int timer = FirstReceived(WM_TIMER);
+        CONF_CHECK(probe >= 0);
+        CONF_CHECK(timer > probe);
+        CONF_CHECK_INT(CountReceived(WM_TIMER), 1);
+        CONF_CHECK(timer < FirstReceived(WM_EXITMENULOOP));
+        CONF_CHECK(!netPosted);
+        DestroyWindow(t.owner);
+    }
+}
+
+void OwnerDestroyed() {
+    {
+        Case c(kFamily, "DestroyWindow of the owner inside WM_ENTERIDLE, no EndMenu: the loop waits for the next message");
+        Tracked t = Track(Inside::DestroyOnly);
+        CONF_CHECK_INT(IsWindow(t.owner), FALSE);
+        // The net's thread message ends it; its EndMenu is not needed.
+        CONF_CHECK(netPosted);
+        CONF_CHECK(!netEnded);
+    }
+    {
+        Case c(kFamily, "EndMenu, then DestroyWindow of the owner inside WM_ENTERIDLE: the loop still waits for a message");
+        Tracked t = Track(Inside::EndMenuThenDestroy);
+        CONF_CHECK_INT(IsWindow(t.owner), FALSE);
+        CONF_CHECK(netPosted);
+        CONF_CHECK(!netEnded);
+        // The closing notifications reach no procedure: the owner is gone.
+        CONF_CHECK_INT(CountReceived(WM_EXITMENULOOP), 0);
+    }
+    {
+        Case c(kFamily, "The launcher's close: EndMenu, DestroyWindow, a thread message: the loop ends at once");
+        Tracked t = Track(Inside::LauncherClose);
+        CONF_CHECK_INT(IsWindow(t.owner), FALSE);
+        CONF_CHECK(!netPosted);
+        CONF_CHECK(t.result != FALSE);
+    }
+}
+
+}  // namespace
+
+void RunMenuLoopCases() {
+    BeginFamily(kFamily);
+    BadArguments();
+    EndedByEndMenu();
+    PostedAndTimers();
+    OwnerDestroyed();
+    EndFamily();
+}
+
+}  // namespace conformance

@@ -1,0 +1,19 @@
+// What a person does while a case runs, done the way each side allows: on the stand-in through its
+// control functions (host_main.cpp), under Wine through the system's input (win_main.cpp). The
+// cases themselves call only the API of system_api.h.
+#pragma once
+
+#include "system_api.h"
+
+namespace conformance {
+
+// The key goes down and up again before the call returns.
+void PressAndReleaseKey(int virtualKey);
+// The key goes down and stays down until ReleaseKey.
+void HoldKeyDown(int virtualKey);
+void ReleaseKey(int virtualKey);
+// The person leaves the next menu loop alone for `ms`: the stand-in's loop would otherwise end
+// as soon as its script runs out, where the real one waits for input.
+void LeaveNextMenuAlone(DWORD ms);
+
+}  // namespace conformance
