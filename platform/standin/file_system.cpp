@@ -243,6 +243,24 @@ ParsedPath Parse(const std::string& path, int depth) {
     return ParseUnder(base, path);
 }
 
+// What the calling thread sees at a path: under the WOW64 model (platform/standin/wow64.cpp) the
+// system folder C:\Windows\System32 leads to C:\Windows\SysWOW64 while the thread's redirector
+// is on, and its alias C:\Windows\Sysnative to the system folder itself, with the redirector on or
+// off (as on Wine; Windows documents only the first). The folders Windows exempts from redirection
+// (System32\drivers\etc and a few more) are not modelled. The control functions never redirect.
+ParsedPath ParseAsSeen(const std::string& path) {
+    ParsedPath p = Parse(path);
+    if (!standin::detail::Wow64Model() || p.rootKind != ParsedPath::RootKind::Drive || p.drive != 'C' ||
+        p.components.size() < 2 || !SameName(p.components[0], "Windows")) {
+        return p;
+    }
+    bool redirecting = !standin::detail::RedirectionOffHere();
+    std::string& folder = p.components[1];
+    if (redirecting && SameName(folder, "System32")) folder = "SysWOW64";
+    else if (SameName(folder, "Sysnative")) folder = "System32";
+    return p;
+}
+
 // Where a parsed path leads.
 struct Lookup {
     DWORD error = 0;              // 0: found
@@ -706,7 +724,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
         return INVALID_FILE_ATTRIBUTES;
     }
     if (TooLong(fileName)) return INVALID_FILE_ATTRIBUTES;
-    ParsedPath p = Parse(fileName);
+    ParsedPath p = ParseAsSeen(fileName);
     if (p.badCharacter) {
         SetLastError(standin::detail::kErrorInvalidName);
         return INVALID_FILE_ATTRIBUTES;
@@ -743,7 +761,7 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
         return 0;
     }
     if (TooLong(longPath)) return 0;
-    ParsedPath p = Parse(longPath);
+    ParsedPath p = ParseAsSeen(longPath);
     if (p.badCharacter) {
         SetLastError(standin::detail::kErrorInvalidName);
         return 0;
@@ -804,7 +822,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     if (cut == std::string::npos && text.size() >= 2 && text[1] == ':') patternStart = 2;
     std::string folderText = text.substr(0, patternStart);
     std::string pattern = text.substr(patternStart);
-    ParsedPath folderPath = Parse(folderText);
+    ParsedPath folderPath = ParseAsSeen(folderText);
     if (folderPath.badCharacter) {
         SetLastError(standin::detail::kErrorInvalidName);
         return INVALID_HANDLE_VALUE;
@@ -961,7 +979,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
         return INVALID_HANDLE_VALUE;
     }
     if (TooLong(fileName)) return INVALID_HANDLE_VALUE;
-    ParsedPath p = Parse(fileName);
+    ParsedPath p = ParseAsSeen(fileName);
     if (p.badCharacter) {
         SetLastError(standin::detail::kErrorInvalidName);
         return INVALID_HANDLE_VALUE;

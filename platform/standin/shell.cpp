@@ -69,6 +69,7 @@ void ResetShell() { Shell() = ShellState{}; }
 
 // Returns a value above 32 when started, else the SE_ERR_ value (2 or 31).
 HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd) {
+    standin::detail::CheckCodeMayLoad("ShellExecuteA");
     standin::Launch record{"ShellExecuteA", Text(operation), Text(file), Text(parameters), Text(directory), showCmd, 0, 0, false, nullptr};
     int outcome = Start(record);
     if (outcome != 0) {
@@ -84,6 +85,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR param
 // CloseHandle); hProcess is null otherwise.
 BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
     if (info == nullptr) standin::detail::Misuse("ShellExecuteExA without a record");
+    standin::detail::CheckCodeMayLoad("ShellExecuteExA");
     if (info->cbSize != 60 && info->cbSize != sizeof(SHELLEXECUTEINFOA)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -106,6 +108,7 @@ BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
 
 // Recorded; the person presses OK at once.
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    standin::detail::CheckCodeMayLoad("MessageBoxA");
     Shell().boxes.push_back({Text(text), caption ? caption : "Error", type});
     return IDOK;
 }
