@@ -1,8 +1,8 @@
 """End-to-end harness: the real Cascato.exe under Wine, driven like a person would drive it.
 
 The harness runs inside the environment that e2e/run.sh prepares with tools/wine-env.sh (a fresh
-32-bit prefix in WINEPREFIX, an Xvfb display in DISPLAY, LC_ALL=ja_JP.UTF-8 so that the ANSI code
-page is 932). Python standard library only.
+32-bit prefix in WINEPREFIX, or a 64-bit one where Cascato runs under WOW64; an Xvfb display in
+DISPLAY; LC_ALL=ja_JP.UTF-8 so that the ANSI code page is 932). Python standard library only.
 
 How it sees the program, always from outside:
 - Started programs: the stand-ins of e2e/programs (EXPLORER.EXE and rundll32.exe beside
@@ -53,6 +53,10 @@ MF_SEPARATOR = 0x800
 # Where things live inside the prefix (Windows names).
 PROGRAM_FOLDER = "C:\\Cascato"
 LOG_FOLDER = "C:\\e2e-logs"
+# A folder in the system folder (Prefix.make_system_fixtures), as the program names it.
+SYSTEM_FOLDER = "C:\\windows\\system32"
+SYSTEM_FIXTURE_NAME = "cascato-e2e"
+SYSTEM_FIXTURE = SYSTEM_FOLDER + "\\" + SYSTEM_FIXTURE_NAME
 
 
 class HarnessError(Exception):
@@ -175,6 +179,7 @@ class Prefix:
                      "winspy.exe", "menuprobe.exe", "one_menu.exe", "raw_launch.exe", "iconprobe.exe"):
             shutil.copy(os.path.join(self.programs, name), self.program_dir)
         self.make_fixtures()
+        self.make_system_fixtures()
         dos = os.path.join(self.prefix, "dosdevices")
         # Drive Z: (the Unix root) would show a label that depends on the machine; the tests
         # reach everything through C: and the fixture drives.
@@ -243,6 +248,29 @@ class Prefix:
             f.write("E2E DATA\n")
         os.makedirs(os.path.join(self.fixtures, "floppy"))
         os.makedirs(os.path.join(self.fixtures, "cdrom"))
+
+    @property
+    def wow64(self):
+        """A 64-bit prefix: Cascato, a 32-bit program, runs under WOW64 there."""
+        return os.environ.get("WINEARCH") == "win64"
+
+    def make_system_fixtures(self):
+        """A folder of the system folder, SYSTEM_FIXTURE: in the real system folder (system32 on
+        disk) a document and a program; in a 64-bit prefix a folder of that name in syswow64 as
+        well, holding another file, which a 32-bit program sees there unless it asks for the real
+        folder. Both prefixes get the real one, so the scenarios read the same in each."""
+        real = os.path.join(self.drive_c, "windows", "system32", SYSTEM_FIXTURE_NAME)
+        shutil.rmtree(real, ignore_errors=True)
+        os.makedirs(real)
+        with open(os.path.join(real, "native.cto"), "w") as f:
+            f.write("sentinel native.cto\n")
+        shutil.copy(os.path.join(self.programs, "tool.exe"), os.path.join(real, "tool.exe"))
+        if self.wow64:
+            copy = os.path.join(self.drive_c, "windows", "syswow64", SYSTEM_FIXTURE_NAME)
+            shutil.rmtree(copy, ignore_errors=True)
+            os.makedirs(copy)
+            with open(os.path.join(copy, "wow64.cto"), "w") as f:
+                f.write("sentinel wow64.cto\n")
 
     def stop_wine(self):
         run(["wineserver", "-k"], check=False, env=self.wine_env())
