@@ -167,6 +167,7 @@ TEST_F(Wow64Test, TheAliasIsWrittenOnlyWhereItFits) {
     const Row rows[] = {
         {"the folder itself", "C:\\Windows\\System32", false, true, "C:\\Windows\\Sysnative"},
         {"in another case", "c:\\WINDOWS\\system32\\a.txt", false, true, "c:\\WINDOWS\\Sysnative\\a.txt"},
+        {"a text shorter than the folder's name", "C:\\Windows", false, false, ""},
         {"a longer name is another folder", "C:\\Windows\\System32x\\a.txt", false, false, ""},
         {"SysWOW64 is no alias's business", "C:\\Windows\\SysWOW64\\a.txt", false, false, ""},
         {"another drive", "D:\\Windows\\System32\\a.txt", false, false, ""},
