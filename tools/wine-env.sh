@@ -56,9 +56,9 @@
 # WINE_ENV_RAW_LAUNCH.
 # Variables set: WINE_ENV_DIR, WINE_ENV_PID, WINE_ENV_EXIT, WINE_ENV_XVFB_PID.
 #
-# Measured with Wine 8.0 (Debian, wine32 only, win32 prefix) on Xvfb: `wineboot -i` takes 11-15 s;
-# the first program start in a new prefix shows its menu after about 5 s, later starts after about
-# 1 s; wine's exit status is the program's exit code. Wine 8's GetEnvironmentVariableA cuts a
+# Measured with Wine 8.0 (Debian, wine32 and wine64) on Xvfb: `wineboot -i` takes 11-15 s in a
+# win32 prefix and about 18 s in a win64 one; the first program start in a new prefix shows its
+# menu after about 5 s, later starts after about 1 s; wine's exit status is the program's exit code. Wine 8's GetEnvironmentVariableA cuts a
 # double-byte text short, which is why the raw launcher reads its variables in UTF-16.
 
 wait_until() {
