@@ -215,6 +215,11 @@ class Prefix:
         with open(reg_file, "w", newline="") as f:
             f.write(reg)
         run(["wine", "regedit", "/S", "C:\\e2e.reg"], timeout=60, env=self.wine_env(), cwd=self.drive_c)
+        if self.wow64:
+            # In a 64-bit prefix regedit writes the registry's 32-bit view; the mount manager, a
+            # 64-bit program, reads the drive types from the other one.
+            run(["wine", "reg", "import", "C:\\e2e.reg", "/reg:64"], timeout=60, env=self.wine_env(),
+                cwd=self.drive_c)
         self.stop_wine()
         self.layout = self.measure_layout()
 
