@@ -149,6 +149,38 @@ TEST_F(Wow64Test, WithoutTheFunctionsTheProgramStillRuns) {
     EXPECT_EQ(standin::RedirectionTurnedOff(), 0);
 }
 
+// The system folder is where the system says it is: on a machine whose Windows lives elsewhere, the
+// folder named C:\Windows\System32 is an ordinary one.
+TEST_F(Wow64Test, TheSystemFolderIsTheOneTheSystemNames) {
+    struct Row {
+        const char* name;
+        const char* root;
+        const char* item;
+        std::string launch;
+    };
+    const Row rows[] = {
+        {"the system folder", "D:\\WINNT\\system32", "native.exe",
+         "ExA D:\\WINNT\\Sysnative\\native.exe () in D:\\WINNT\\Sysnative"},
+        {"a folder of that name elsewhere", "C:\\Windows\\System32", "plain.exe",
+         "ExA C:\\Windows\\System32\\plain.exe () in C:\\Windows\\System32"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        LauncherTest::SetUp();
+        standin::AdvanceClock(100000);
+        standin::SetNetworkAvailable(false);
+        standin::SetWow64(true);
+        standin::SetSystemFolder("D:\\WINNT\\system32");
+        standin::AddFile("D:\\WINNT\\system32\\native.exe");
+        standin::AddFile("D:\\WINNT\\SysWOW64\\wow.exe");
+        standin::AddFile("C:\\Windows\\System32\\plain.exe");
+        standin::ScriptMenu(Click({}, row.item));
+        EXPECT_EQ(RunLauncher(nullptr, row.root), 0u);
+        EXPECT_EQ(std::vector<std::string>{row.launch}, LaunchLines());
+    }
+}
+
 // The alias is written in place only where the longer text fits the pick's buffer; the listed
 // spelling comes back byte for byte.
 TEST_F(Wow64Test, TheAliasIsWrittenOnlyWhereItFits) {

@@ -244,20 +244,26 @@ ParsedPath Parse(const std::string& path, int depth) {
 }
 
 // What the calling thread sees at a path: under the WOW64 model (platform/standin/wow64.cpp) the
-// system folder C:\Windows\System32 leads to C:\Windows\SysWOW64 while the thread's redirector
-// is on, and its alias C:\Windows\Sysnative to the system folder itself, with the redirector on or
-// off (as on Wine; Windows documents only the first). The folders Windows exempts from redirection
-// (System32\drivers\etc and a few more) are not modelled. The control functions never redirect.
+// system folder (C:\Windows\System32 unless a test sets another) leads to SysWOW64 beside it
+// while the thread's redirector is on, and its alias Sysnative to the system folder itself, with
+// the redirector on or off (as on Wine; Windows documents only the first). The folders Windows
+// exempts from redirection (System32\drivers\etc and a few more) are not modelled. The control
+// functions never redirect.
 ParsedPath ParseAsSeen(const std::string& path) {
     ParsedPath p = Parse(path);
-    if (!standin::detail::Wow64Model() || p.rootKind != ParsedPath::RootKind::Drive || p.drive != 'C' ||
-        p.components.size() < 2 || !SameName(p.components[0], "Windows")) {
+    if (!standin::detail::Wow64Model() || p.rootKind != ParsedPath::RootKind::Drive) return p;
+    ParsedPath system = Parse(standin::detail::SystemFolder());
+    size_t at = system.components.size();  // the system folder's own name is component at - 1
+    if (system.rootKind != ParsedPath::RootKind::Drive || at == 0 || p.drive != system.drive ||
+        p.components.size() < at) {
         return p;
     }
+    for (size_t i = 0; i + 1 < at; ++i)
+        if (!SameName(p.components[i], system.components[i])) return p;
     bool redirecting = !standin::detail::RedirectionOffHere();
-    std::string& folder = p.components[1];
-    if (redirecting && SameName(folder, "System32")) folder = "SysWOW64";
-    else if (SameName(folder, "Sysnative")) folder = "System32";
+    std::string& folder = p.components[at - 1];
+    if (redirecting && SameName(folder, system.components[at - 1])) folder = "SysWOW64";
+    else if (SameName(folder, "Sysnative")) folder = system.components[at - 1];
     return p;
 }
 

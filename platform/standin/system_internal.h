@@ -77,6 +77,7 @@ std::string ModuleFolder();
 // under it, the kernel's module for GetModuleHandleA (null for another name), and the check made
 // by every call that may load code.
 bool Wow64Model();
+const std::string& SystemFolder();  // as GetSystemDirectoryA gives it
 bool RedirectionOffHere();
 HMODULE SystemModule(const char* name);
 void CheckCodeMayLoad(const char* function);

@@ -2,7 +2,7 @@
 // the machine is 32-bit Windows Vista or later). GetModuleHandleA("KERNEL32") and GetProcAddress
 // find IsWow64Process, Wow64DisableWow64FsRedirection and Wow64RevertWow64FsRedirection (none of
 // them after RemoveWow64Functions, as on 32-bit Windows XP before SP2); GetSystemDirectoryA gives
-// "C:\Windows\System32" on both, as it does for a 32-bit program on Windows. The file system
+// "C:\Windows\System32" (or what SetSystemFolder set) on both, as it does for a 32-bit program. The file system
 // (file_system.cpp) sees the system folder as SysWOW64 on a thread whose redirector is on.
 //
 // The redirector is the thread's own, on by default on every thread (one made with CreateThread
@@ -22,6 +22,7 @@ struct Wow64State {
     bool wow64 = false;
     bool functionsMissing = false;
     int turnedOff = 0;
+    std::string systemFolder = "C:\\Windows\\System32";
 };
 Wow64State& State() {
     static Wow64State state;
@@ -78,6 +79,7 @@ FARPROC AsProcedure(Function f) {
 namespace standin {
 
 void SetWow64(bool on) { State().wow64 = on; }
+void SetSystemFolder(const char* folder) { State().systemFolder = folder; }
 void RemoveWow64Functions() { State().functionsMissing = true; }
 int RedirectionTurnedOff() { return State().turnedOff; }
 bool RedirectionOff() { return redirectionOff; }
@@ -89,6 +91,7 @@ void ResetWow64() {
     redirectionOff = false;
 }
 bool Wow64Model() { return State().wow64; }
+const std::string& SystemFolder() { return State().systemFolder; }
 bool RedirectionOffHere() { return State().wow64 && redirectionOff; }
 HMODULE SystemModule(const char* name) {
     return SameName(name, "KERNEL32") || SameName(name, "KERNEL32.DLL") ? KernelHandle() : nullptr;
@@ -120,9 +123,10 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
 // The result is the length without the terminator; a buffer too small gets nothing, and the
 // result is the size needed with the terminator.
 UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
-    static const char kSystemFolder[] = "C:\\Windows\\System32";
-    const UINT length = sizeof kSystemFolder - 1;
+    const std::string& folder = State().systemFolder;
+    const UINT length = static_cast<UINT>(folder.size());
     if (buffer == nullptr || size < length + 1) return length + 1;
-    for (UINT i = 0; i <= length; ++i) buffer[i] = kSystemFolder[i];
+    folder.copy(buffer, length);
+    buffer[length] = '\0';
     return length;
 }

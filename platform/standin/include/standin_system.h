@@ -216,6 +216,9 @@ const std::vector<NetworkOpen>& NetworkOpens();
 // redirect) while their redirector is on, and C:\Windows\Sysnative as System32 always (as Wine).
 void SetWow64(bool on);
 void RemoveWow64Functions();  // GetProcAddress finds none of the three (an old 32-bit system)
+// The system folder (default "C:\\Windows\\System32"): GetSystemDirectoryA's answer, and the folder
+// the WOW64 model redirects to SysWOW64 beside it (and whose alias Sysnative is).
+void SetSystemFolder(const char* folder);
 int RedirectionTurnedOff();   // successful Wow64DisableWow64FsRedirection calls since the reset
 bool RedirectionOff();        // the calling thread's redirector is off now
 
