@@ -120,6 +120,12 @@ bool CheckBytes(const std::string& got, const std::string& want, const char* exp
     return false;
 }
 
+namespace {
+bool expectWow64 = false;
+}  // namespace
+void SetExpectWow64(bool wow64) { expectWow64 = wow64; }
+bool ExpectWow64() { return expectWow64; }
+
 void BeginFamily(const char* name) {
     familyName = name;
     family = Tally{};
@@ -151,6 +157,7 @@ int RunAllFamilies() {
     RunMenuLoopCases();
     RunDialogCases();
     RunShellCases();
+    RunWow64Cases();
     std::printf("%d passed, %d failed\n", total.passed, total.failed);
     std::fflush(stdout);
     return total.failed;

@@ -61,6 +61,11 @@ void RunInputCases();
 void RunMenuLoopCases();
 void RunDialogCases();
 void RunShellCases();
+void RunWow64Cases();
+// Whether the machine is expected to run the suite under WOW64 (a 32-bit program on 64-bit
+// Windows); the main programs set it from how they were started.
+void SetExpectWow64(bool wow64);
+bool ExpectWow64();
 
 // Runs every family, prints the line per family and the closing "N passed, M failed" line;
 // returns the number of failed cases.

@@ -90,4 +90,15 @@ constexpr const char* kCreatedFiles[] = {
     "Q:\\conf\\Created\\by-open-always.txt",
 };
 
+// The system folder of a 32-bit program and what the WOW64 redirector shows it there. The two
+// native files lie in the real system folder only, the other one in SysWOW64 only (a 64-bit
+// machine) or nowhere (a 32-bit one); conformance/run.sh puts them into the Wine prefix, the
+// stand-in's machine is built with them.
+constexpr const char* kSystemFolder = "C:\\Windows\\System32";
+constexpr const char* kWow64Folder = "C:\\Windows\\SysWOW64";
+constexpr const char* kNativeAliasFolder = "C:\\Windows\\Sysnative";
+constexpr const char* kNativeFileNames[] = {"cascato-native-1.txt", "cascato-native-2.txt"};
+constexpr const char* kWow64FileName = "cascato-wow64.txt";
+constexpr const char* kSystemFileContents = "sentinel system";
+
 }  // namespace conformance

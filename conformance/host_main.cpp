@@ -1,6 +1,7 @@
 // The suite against the stand-in: the same machine as conformance/run.sh gives the Windows
 // program under Wine (drive types and labels as Wine reports them for its mapped folders), built
-// through the stand-in's control functions. Exit code 0 when every case passed.
+// through the stand-in's control functions. Exit code 0 when every case passed. With --wow64 the
+// machine is a 64-bit one running the suite under WOW64, as in the 64-bit Wine prefix.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -34,9 +35,11 @@ void LeaveNextMenuAlone(DWORD ms) { standin::ScriptMenu({standin::Wait(ms)}); }
 
 }  // namespace conformance
 
-int main() {
+int main(int argc, char** argv) {
     using namespace conformance;
     SetSide(Side::Standin);
+    bool wow64 = argc > 1 && std::string(argv[1]) == "--wow64";
+    SetExpectWow64(wow64);
     try {
         standin::Reset();
         standin::AddDrive('C', DRIVE_FIXED, "");
@@ -63,6 +66,10 @@ int main() {
         }
         // No program is registered for the fixture's document type.
         standin::FailLaunchesOf(".zzq");
+        standin::SetWow64(wow64);
+        for (const char* name : kNativeFileNames)
+            standin::AddFile((std::string(kSystemFolder) + "\\" + name).c_str(), kSystemFileContents);
+        if (wow64) standin::AddFile((std::string(kWow64Folder) + "\\" + kWow64FileName).c_str(), kSystemFileContents);
         standin::AddServer(kNetworkServer);
         standin::AddShare(kNetworkServer, kNetworkDiskShare);
         standin::AddShare(kNetworkServer, kNetworkPrinterShare, 2);  // RESOURCETYPE_PRINT

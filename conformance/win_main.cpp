@@ -139,9 +139,20 @@ bool MakeFixture() {
 
 }  // namespace
 
+// conformance/run.sh names the machine it runs the suite on; on Windows itself, start the suite
+// with CASCATO_CONFORMANCE_ARCH=win64 on a 64-bit system. The system folder's files of fixture.h
+// are put there by conformance/run.sh (they need the real system folder, which a 32-bit program
+// reaches only through the redirector).
+bool ExpectedWow64() {
+    char arch[16];
+    DWORD length = GetEnvironmentVariableA("CASCATO_CONFORMANCE_ARCH", arch, sizeof arch);
+    return length > 0 && length < sizeof arch && std::strcmp(arch, "win64") == 0;
+}
+
 int main() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     conformance::SetSide(RunningOnWine() ? conformance::Side::Wine : conformance::Side::Windows);
+    conformance::SetExpectWow64(ExpectedWow64());
     if (!MakeFixture()) return 2;
     return conformance::RunAllFamilies() == 0 ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 """End-to-end harness: the real Cascato.exe under Wine, driven like a person would drive it.
 
 The harness runs inside the environment that e2e/run.sh prepares with tools/wine-env.sh (a fresh
-32-bit prefix in WINEPREFIX, an Xvfb display in DISPLAY, LC_ALL=ja_JP.UTF-8 so that the ANSI code
-page is 932). Python standard library only.
+32-bit prefix in WINEPREFIX, or a 64-bit one where Cascato runs under WOW64; an Xvfb display in
+DISPLAY; LC_ALL=ja_JP.UTF-8 so that the ANSI code page is 932). Python standard library only.
 
 How it sees the program, always from outside:
 - Started programs: the stand-ins of e2e/programs (EXPLORER.EXE and rundll32.exe beside
@@ -54,6 +54,10 @@ MF_SEPARATOR = 0x800
 # Where things live inside the prefix (Windows names).
 PROGRAM_FOLDER = "C:\\Cascato"
 LOG_FOLDER = "C:\\e2e-logs"
+# A folder in the system folder (Prefix.make_system_fixtures), as the program names it.
+SYSTEM_FOLDER = "C:\\windows\\system32"
+SYSTEM_FIXTURE_NAME = "cascato-e2e"
+SYSTEM_FIXTURE = SYSTEM_FOLDER + "\\" + SYSTEM_FIXTURE_NAME
 
 # The guide's pictures: a user's folders, and the drives of an ordinary PC (letter: label).
 GUIDE_HOME = "C:\\Users\\Yuki"
@@ -192,6 +196,7 @@ class Prefix:
                      "winspy.exe", "menuprobe.exe", "one_menu.exe", "raw_launch.exe", "iconprobe.exe"):
             shutil.copy(os.path.join(self.programs, name), self.program_dir)
         self.make_fixtures()
+        self.make_system_fixtures()
         dos = os.path.join(self.prefix, "dosdevices")
         # Drive Z: (the Unix root) would show a label that depends on the machine; the tests
         # reach everything through C: and the fixture drives.
@@ -227,6 +232,11 @@ class Prefix:
         with open(reg_file, "w", newline="") as f:
             f.write(reg)
         run(["wine", "regedit", "/S", "C:\\e2e.reg"], timeout=60, env=self.wine_env(), cwd=self.drive_c)
+        if self.wow64:
+            # In a 64-bit prefix regedit writes the registry's 32-bit view; the mount manager, a
+            # 64-bit program, reads the drive types from the other one.
+            run(["wine", "reg", "import", "C:\\e2e.reg", "/reg:64"], timeout=60, env=self.wine_env(),
+                cwd=self.drive_c)
         self.stop_wine()
         self.layout = self.measure_layout()
 
@@ -313,6 +323,29 @@ class Prefix:
                     os.symlink(target, os.path.join(dos, letter + ":"))
             if os.path.exists(label_c):
                 os.remove(label_c)
+
+    @property
+    def wow64(self):
+        """A 64-bit prefix: Cascato, a 32-bit program, runs under WOW64 there."""
+        return os.environ.get("WINEARCH") == "win64"
+
+    def make_system_fixtures(self):
+        """A folder of the system folder, SYSTEM_FIXTURE: in the real system folder (system32 on
+        disk) a document and a program; in a 64-bit prefix a folder of that name in syswow64 as
+        well, holding another file, which a 32-bit program sees there unless it asks for the real
+        folder. Both prefixes get the real one, so the scenarios read the same in each."""
+        real = os.path.join(self.drive_c, "windows", "system32", SYSTEM_FIXTURE_NAME)
+        shutil.rmtree(real, ignore_errors=True)
+        os.makedirs(real)
+        with open(os.path.join(real, "native.cto"), "w") as f:
+            f.write("sentinel native.cto\n")
+        shutil.copy(os.path.join(self.programs, "tool.exe"), os.path.join(real, "tool.exe"))
+        if self.wow64:
+            copy = os.path.join(self.drive_c, "windows", "syswow64", SYSTEM_FIXTURE_NAME)
+            shutil.rmtree(copy, ignore_errors=True)
+            os.makedirs(copy)
+            with open(os.path.join(copy, "wow64.cto"), "w") as f:
+                f.write("sentinel wow64.cto\n")
 
     def stop_wine(self):
         run(["wineserver", "-k"], check=False, env=self.wine_env())

@@ -17,6 +17,9 @@
 # here). Each run makes a fresh Wine prefix and an Xvfb display (tools/wine-env.sh). Scratch files
 # (prefix, fixtures, traces, pictures of failures) go to build/e2e/run, build/e2e/bench or
 # build/e2e/trace (CASCATO_E2E_WORK to change it).
+#
+# CASCATO_E2E_ARCH=win64 runs it all in a 64-bit prefix (Cascato under WOW64, as on 64-bit
+# Windows), its scratch files in build/e2e/run-win64 (and so on); the default is win32.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -33,7 +36,14 @@ for arg in "$@"; do
         exec python3 e2e/scenarios.py --list
     fi
 done
-work=${CASCATO_E2E_WORK:-$root/build/e2e/$mode}
+arch=${CASCATO_E2E_ARCH:-win32}
+case $arch in
+    win32) suffix= ;;
+    win64) suffix=-win64 ;;
+    *) echo "e2e: CASCATO_E2E_ARCH must be win32 or win64" >&2; exit 2 ;;
+esac
+export WINE_ENV_ARCH=$arch
+work=${CASCATO_E2E_WORK:-$root/build/e2e/$mode$suffix}
 
 exe=${CASCATO_EXE:-$root/dist/Cascato.exe}
 # What is built is told on stderr: the traces' Markdown is the output of --trace-gestures.

@@ -401,6 +401,78 @@ def shift_f4(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# The system folder on 64-bit Windows: the 32-bit program lists, starts, shows and copies what is
+# really there (harness.Prefix.make_system_fixtures). In a 32-bit prefix the same scenarios read
+# the only system folder there is.
+
+SYSTEM = harness.SYSTEM_FOLDER
+SYSTEM_FIXTURE = harness.SYSTEM_FIXTURE
+SYSTEM_FIXTURE_ROOT = ["native.cto", "tool.exe", files_item(2), UP]
+
+
+def shell_spelling(ctx, path):
+    """How the program names a path in the system folder to the shell: by the alias Sysnative
+    under WOW64, where a 32-bit caller reaches the real folder only so."""
+    if ctx.prefix.wow64 and path.lower().startswith(SYSTEM.lower()):
+        return path[:len("C:\\windows\\")] + "Sysnative" + path[len(SYSTEM):]
+    return path
+
+
+@scenario("system32-folder-lists-what-is-really-there")
+def system32_listing(ctx):
+    with ctx.shown("system32-listing", SYSTEM) as s:
+        # The root lists the system folder's folders, as they are on disk, then its files item.
+        texts = s.texts()
+        cut = texts.index(None) if None in texts else len(texts)
+        real = os.path.join(ctx.prefix.drive_c, "windows", "system32")
+        on_disk = sorted(n for n in os.listdir(real) if os.path.isdir(os.path.join(real, n)))
+        expect_equal(sorted(texts[:cut]), on_disk, "the system folder's folders")
+        s.open(harness.SYSTEM_FIXTURE_NAME)
+        expect_equal(s.texts(1), SYSTEM_FIXTURE_ROOT[:-1], "the sub-menu of the folder only the real one holds")
+        s.tap("Escape")
+        s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+
+
+@scenario("system32-program-starts-from-its-folder")
+def system32_launch(ctx):
+    with ctx.shown("system32-launch", SYSTEM_FIXTURE) as s:
+        expect_equal(s.texts(), SYSTEM_FIXTURE_ROOT, "root menu items")
+        s.click("tool.exe")
+        end_normally(s)
+        expect_launches(s, [("tool", "", shell_spelling(ctx, SYSTEM_FIXTURE))])
+
+
+@scenario("system32-document-opens-with-its-program")
+def system32_document(ctx):
+    with ctx.shown("system32-document", SYSTEM_FIXTURE) as s:
+        s.click("native.cto")
+        end_normally(s)
+        path = shell_spelling(ctx, SYSTEM_FIXTURE + "\\native.cto")
+        expect_launches(s, [("opener", f'"{path}"', shell_spelling(ctx, SYSTEM_FIXTURE))])
+
+
+@scenario("system32-ctrl-selects-the-file-in-explorer")
+def system32_ctrl(ctx):
+    with ctx.shown("system32-ctrl", SYSTEM_FIXTURE) as s:
+        s.click("native.cto", keys=("ctrl",))
+        end_normally(s)
+        # Explorer is a 64-bit program: it is given the name the menu shows.
+        launches = expect_launches(s, [("EXPLORER", "/SELECT," + SYSTEM_FIXTURE + "\\native.cto", None)])
+        expect_companion_before_explorer(s, launches)
+
+
+@scenario("system32-shift-copies-the-listed-path")
+def system32_shift(ctx):
+    with ctx.shown("system32-shift", SYSTEM_FIXTURE) as s:
+        s.click("native.cto", keys=("shift",))
+        end_normally(s)
+        expect_clipboard(s, SYSTEM_FIXTURE + "\\native.cto")
+        expect_launches(s, [])
+
+
+# ---------------------------------------------------------------------------------------------
 # Closing without a pick, and showing the menu again
 
 @scenario("escape-carries-out-nothing")

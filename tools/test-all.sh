@@ -12,8 +12,10 @@
 #     bench        the benchmarks' build (build/bench; run bench/... by hand)
 #     windows      the Windows build (tools/build-windows.sh: dist/, build/windows), its resource
 #                  check and the Wine smoke test
-#     conformance  the API conformance suite on the stand-in and on Wine (conformance/run.sh)
-#     e2e          the end-to-end tests of Cascato.exe under Wine (e2e/run.sh, build/e2e/run)
+#     conformance  the API conformance suite on the stand-in and on Wine, each as a 32-bit and as a
+#                  64-bit machine (conformance/run.sh)
+#     e2e          the end-to-end tests of Cascato.exe under Wine, in a 32-bit prefix and in a
+#                  64-bit one (e2e/run.sh, build/e2e/run and build/e2e/run-win64)
 #
 # CASCATO_JOBS limits the parallel build and test jobs (default: one per processor).
 set -euo pipefail
@@ -77,8 +79,13 @@ part_conformance() {
 }
 
 part_e2e() {
-    cascato_step "End-to-end tests under Wine"
-    e2e/run.sh
+    local status=0
+    cascato_step "End-to-end tests under Wine, 32-bit prefix"
+    CASCATO_E2E_ARCH=win32 e2e/run.sh || status=1
+    # Where the users are: a 64-bit Windows, on which Cascato runs under WOW64.
+    cascato_step "End-to-end tests under Wine, 64-bit prefix"
+    CASCATO_E2E_ARCH=win64 e2e/run.sh || status=1
+    return $status
 }
 
 chosen=("$@")

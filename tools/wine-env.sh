@@ -2,8 +2,10 @@
 # end-to-end harness). Bash only. It sets nothing up by itself: call the functions.
 #
 #   wine_env_init DIR
-#       A fresh 32-bit Wine prefix in DIR/prefix (DIR is created; an old prefix there is removed).
-#       Exports WINEPREFIX, WINEARCH=win32, WINEDEBUG=-all, LC_ALL=ja_JP.UTF-8 (so the ANSI code
+#       A fresh Wine prefix in DIR/prefix (DIR is created; an old prefix there is removed), 32-bit
+#       unless WINE_ENV_ARCH=win64 asks for a 64-bit one (Debian's wine64 beside wine32), where
+#       Cascato runs under WOW64 as on 64-bit Windows. Exports WINEPREFIX, WINEARCH (win32 or
+#       win64), WINEDEBUG=-all, LC_ALL=ja_JP.UTF-8 (so the ANSI code
 #       page is 932), WINEDLLOVERRIDES (no Mono or Gecko installer), then runs `wineboot -i` once
 #       and waits for the wine server to go idle, at most WINE_ENV_BOOT_SECONDS (default 120).
 #       Registers wine_env_cleanup to run on exit. Returns non-zero when the boot fails or times out.
@@ -50,12 +52,13 @@
 #       Kills what is still running in the prefix (wineserver -k), stops the Xvfb started here.
 #       Runs on exit by itself; safe to call twice.
 #
-# Variables read: WINE_ENV_BOOT_SECONDS, WINE_ENV_REAL_DISPLAY, WINE_ENV_KEEP_PREFIX, WINE_ENV_RAW_LAUNCH.
+# Variables read: WINE_ENV_ARCH, WINE_ENV_BOOT_SECONDS, WINE_ENV_REAL_DISPLAY, WINE_ENV_KEEP_PREFIX,
+# WINE_ENV_RAW_LAUNCH.
 # Variables set: WINE_ENV_DIR, WINE_ENV_PID, WINE_ENV_EXIT, WINE_ENV_XVFB_PID.
 #
-# Measured with Wine 8.0 (Debian, wine32 only, win32 prefix) on Xvfb: `wineboot -i` takes 11-15 s;
-# the first program start in a new prefix shows its menu after about 5 s, later starts after about
-# 1 s; wine's exit status is the program's exit code. Wine 8's GetEnvironmentVariableA cuts a
+# Measured with Wine 8.0 (Debian, wine32 and wine64) on Xvfb: `wineboot -i` takes 11-15 s in a
+# win32 prefix and about 18 s in a win64 one; the first program start in a new prefix shows its
+# menu after about 5 s, later starts after about 1 s; wine's exit status is the program's exit code. Wine 8's GetEnvironmentVariableA cuts a
 # double-byte text short, which is why the raw launcher reads its variables in UTF-16.
 
 wait_until() {
@@ -85,12 +88,15 @@ wine_env_init() {
     mkdir -p "$dir"
     WINE_ENV_DIR=$(cd "$dir" && pwd)
     export WINEPREFIX="$WINE_ENV_DIR/prefix"
-    export WINEARCH=win32
+    case "${WINE_ENV_ARCH:-win32}" in
+        win32|win64) export WINEARCH=${WINE_ENV_ARCH:-win32} ;;
+        *) echo "wine-env: WINE_ENV_ARCH must be win32 or win64" >&2; return 1 ;;
+    esac
     export WINEDEBUG=-all
     export LC_ALL=ja_JP.UTF-8
     export WINEDLLOVERRIDES="mscoree,mshtml="
     trap wine_env_cleanup EXIT
-    if [ "${WINE_ENV_KEEP_PREFIX:-0}" = 1 ] && [ -f "$WINEPREFIX/.booted" ]; then
+    if [ "${WINE_ENV_KEEP_PREFIX:-0}" = 1 ] && [ "$(cat "$WINEPREFIX/.booted" 2>/dev/null)" = "$WINEARCH" ]; then
         return 0
     fi
     rm -rf "$WINEPREFIX"
@@ -103,7 +109,7 @@ wine_env_init() {
     wait "$boot" || { echo "wine-env: wineboot failed (see $WINE_ENV_DIR/wineboot.log)" >&2; return 1; }
     # wineboot returns while the server still writes the registry; wait for it to end.
     timeout "${WINE_ENV_BOOT_SECONDS:-120}" wineserver -w || return 1
-    touch "$WINEPREFIX/.booted"
+    echo "$WINEARCH" >"$WINEPREFIX/.booted"  # a kept prefix is used again only for the same WINEARCH
 }
 
 _wine_env_boot_done() {

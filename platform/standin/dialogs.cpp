@@ -420,6 +420,7 @@ void ResetDialogs() { State() = DialogState{}; }
 // documents ("for compatibility with previous versions"); Wine 8 returns -1 with the same error.
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
     if (dialogProc == nullptr) Misuse("DialogBoxParamA without a dialog procedure");
+    standin::detail::CheckCodeMayLoad("DialogBoxParamA");
     if (owner != nullptr && !IsWindow(owner)) {
         SetLastError(standin::detail::kErrorInvalidWindowHandle);
         return 0;

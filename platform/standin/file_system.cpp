@@ -243,6 +243,30 @@ ParsedPath Parse(const std::string& path, int depth) {
     return ParseUnder(base, path);
 }
 
+// What the calling thread sees at a path: under the WOW64 model (platform/standin/wow64.cpp) the
+// system folder (C:\Windows\System32 unless a test sets another) leads to SysWOW64 beside it
+// while the thread's redirector is on, and its alias Sysnative to the system folder itself, with
+// the redirector on or off (as on Wine; Windows documents only the first). The folders Windows
+// exempts from redirection (System32\drivers\etc and a few more) are not modelled. The control
+// functions never redirect.
+ParsedPath ParseAsSeen(const std::string& path) {
+    ParsedPath p = Parse(path);
+    if (!standin::detail::Wow64Model() || p.rootKind != ParsedPath::RootKind::Drive) return p;
+    ParsedPath system = Parse(standin::detail::SystemFolder());
+    size_t at = system.components.size();  // the system folder's own name is component at - 1
+    if (system.rootKind != ParsedPath::RootKind::Drive || at == 0 || p.drive != system.drive ||
+        p.components.size() < at) {
+        return p;
+    }
+    for (size_t i = 0; i + 1 < at; ++i)
+        if (!SameName(p.components[i], system.components[i])) return p;
+    bool redirecting = !standin::detail::RedirectionOffHere();
+    std::string& folder = p.components[at - 1];
+    if (redirecting && SameName(folder, system.components[at - 1])) folder = "SysWOW64";
+    else if (SameName(folder, "Sysnative")) folder = system.components[at - 1];
+    return p;
+}
+
 // Where a parsed path leads.
 struct Lookup {
     DWORD error = 0;              // 0: found
@@ -707,7 +731,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
         return INVALID_FILE_ATTRIBUTES;
     }
     if (TooLong(fileName)) return INVALID_FILE_ATTRIBUTES;
-    ParsedPath p = Parse(fileName);
+    ParsedPath p = ParseAsSeen(fileName);
     if (p.badCharacter) {
         SetLastError(standin::detail::kErrorInvalidName);
         return INVALID_FILE_ATTRIBUTES;
@@ -745,7 +769,7 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
         return 0;
     }
     if (TooLong(longPath)) return 0;
-    ParsedPath p = Parse(longPath);
+    ParsedPath p = ParseAsSeen(longPath);
     if (p.badCharacter) {
         SetLastError(standin::detail::kErrorInvalidName);
         return 0;
@@ -807,7 +831,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     if (cut == std::string::npos && text.size() >= 2 && text[1] == ':') patternStart = 2;
     std::string folderText = text.substr(0, patternStart);
     std::string pattern = text.substr(patternStart);
-    ParsedPath folderPath = Parse(folderText);
+    ParsedPath folderPath = ParseAsSeen(folderText);
     if (folderPath.badCharacter) {
         SetLastError(standin::detail::kErrorInvalidName);
         return INVALID_HANDLE_VALUE;
@@ -969,7 +993,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
         return INVALID_HANDLE_VALUE;
     }
     if (TooLong(fileName)) return INVALID_HANDLE_VALUE;
-    ParsedPath p = Parse(fileName);
+    ParsedPath p = ParseAsSeen(fileName);
     if (p.badCharacter) {
         SetLastError(standin::detail::kErrorInvalidName);
         return INVALID_HANDLE_VALUE;

@@ -38,6 +38,7 @@ void ResetSystem() {
     detail::ResetDialogs();
     detail::ResetNetwork();
     detail::ResetStrings();
+    detail::ResetWow64();
 }
 
 void SetCommandLine(const char* bytes) { Process().commandLine = bytes ? bytes : ""; }
@@ -74,6 +75,7 @@ LPSTR WINAPI GetCommandLineA(void) {
 // Checked through the conformance families "dialogs", "strings", "windows", whose cases call it.
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
     if (moduleName == nullptr) return kModuleHandle;
+    if (HMODULE system = standin::detail::SystemModule(moduleName)) return system;
     const std::string& full = Process().moduleFileName;
     std::string last = full.substr(full.find_last_of('\\') == std::string::npos ? 0 : full.find_last_of('\\') + 1);
     if (standin::detail::SameName(moduleName, full) || standin::detail::SameName(moduleName, last)) return kModuleHandle;

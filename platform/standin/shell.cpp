@@ -81,6 +81,7 @@ void ResetShell() { Shell() = ShellState{}; }
 // "ShellExecuteA, ..."; documentation, "ShellExecuteA function"). Which window comes to the front,
 // and when, is an assumption the tests set (SetLaunchWindow).
 HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd) {
+    standin::detail::CheckCodeMayLoad("ShellExecuteA");
     standin::Launch record{"ShellExecuteA", Text(operation), Text(file), Text(parameters), Text(directory), showCmd, 0, 0, false, nullptr};
     int outcome = Start(record);
     if (outcome != 0) {
@@ -98,6 +99,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR param
 // CloseHandle); hProcess is null otherwise.
 BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
     if (info == nullptr) standin::detail::Misuse("ShellExecuteExA without a record");
+    standin::detail::CheckCodeMayLoad("ShellExecuteExA");
     if (info->cbSize != 60 && info->cbSize != sizeof(SHELLEXECUTEINFOA)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -122,6 +124,7 @@ BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
 // of the conformance case "MessageBoxA with MB_SETFOREGROUND: a #32770 window with the caption, in
 // front").
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    standin::detail::CheckCodeMayLoad("MessageBoxA");
     Shell().boxes.push_back({Text(text), caption ? caption : "Error", type});
     return IDOK;
 }

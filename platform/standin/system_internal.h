@@ -14,6 +14,8 @@ enum : DWORD {
     kErrorInvalidName = 123,            // ERROR_INVALID_NAME
     kErrorInsufficientBuffer = 122,     // ERROR_INSUFFICIENT_BUFFER
     kErrorModNotFound = 126,            // ERROR_MOD_NOT_FOUND
+    kErrorProcNotFound = 127,           // ERROR_PROC_NOT_FOUND
+    kErrorInvalidFunction = 1,          // ERROR_INVALID_FUNCTION
     kErrorAlreadyExists = 183,          // ERROR_ALREADY_EXISTS
     kErrorFilenameExcedRange = 206,     // ERROR_FILENAME_EXCED_RANGE
     kErrorNoAssociation = 1155,         // ERROR_NO_ASSOCIATION
@@ -43,6 +45,7 @@ void ResetShell();
 void ResetDialogs();
 void ResetNetwork();
 void ResetStrings();
+void ResetWow64();
 
 // A slow answer (threads.cpp): called at the start of GetVolumeInformationA (root "X:\\") and
 // WNetOpenEnumA (root ""). Returns once the answer is due: false when the wait was cut short by a
@@ -69,6 +72,15 @@ HANDLE NewHandleValue();
 HANDLE OpenProcessHandle();
 // The folder of the module file ("C:\\Tools" for the default), the base of relative names.
 std::string ModuleFolder();
+
+// The WOW64 model (wow64.cpp): whether it is on, whether the calling thread's redirector is off
+// under it, the kernel's module for GetModuleHandleA (null for another name), and the check made
+// by every call that may load code.
+bool Wow64Model();
+const std::string& SystemFolder();  // as GetSystemDirectoryA gives it
+bool RedirectionOffHere();
+HMODULE SystemModule(const char* name);
+void CheckCodeMayLoad(const char* function);
 
 }  // namespace detail
 }  // namespace standin

@@ -32,7 +32,7 @@ const char kOpenWithPrefix[] = "shell32,OpenAs_RunDLL ";  // the entry point and
 enum class PathKind { File, Folder, Network, Missing };
 
 PathKind KindOf(const char* text) {
-    DWORD attributes = GetFileAttributesA(text);
+    DWORD attributes = GetNativeFileAttributes(text);
     if (attributes == INVALID_FILE_ATTRIBUTES) return text[0] == '\\' ? PathKind::Network : PathKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
 }
@@ -150,7 +150,6 @@ Answer AskProgramOrParameters(char* text) {
 bool LaunchWithShell(char* text, DWORD flags) {
     const char* file = text;
     const char* parameters = nullptr;
-    int length = lstrlenA(text);
     bool document = false;
 
     if (flags & kPickAsk) {
@@ -166,10 +165,15 @@ bool LaunchWithShell(char* text, DWORD flags) {
         file = kOpenWithProgram;
     }
 
+    // Everything handed to the shell below names the pick as the shell sees it under WOW64 (the
+    // dialog showed it as the menu did); Explorer and the next pass get the listed spelling back.
+    SpellForShell(text, SlotTextRoom(text));
+    int length = lstrlenA(text);
     SetWorkingFolder(text);
     if (document) {
         parameters = ApplyCommandGrammar(text, &file);
         if (!parameters) {
+            SpellAsListed(text);
             MessageBeep(MB_ICONEXCLAMATION);
             return false;
         }
@@ -177,11 +181,13 @@ bool LaunchWithShell(char* text, DWORD flags) {
 
     FillLaunchInfo(file, parameters);
     if (ShellExecuteExA(&launcher.launchInfo)) {
+        SpellAsListed(text);
         SettleAfterLaunch(kSettleAfterEach);
     } else {
         // Nothing could start it: show the file in its folder. A tail the command line appended
         // is no part of the path.
         text[length] = '\0';
+        SpellAsListed(text);
         ShowSelected(text);
     }
     return true;

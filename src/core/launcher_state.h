@@ -97,6 +97,20 @@ struct DriveQuery {
 };
 enum : int { kDriveQueryCount = 27, kNetworkProbe = 26 };  // A: to Z:, then the network probe
 
+// The file-system redirector of WOW64 (src/core/file_redirection.cpp): where a 32-bit program runs
+// on 64-bit Windows, the system shows it SysWOW64 under the name of the system folder.
+typedef BOOL(WINAPI* RedirectionOffFunction)(PVOID* previous);
+typedef BOOL(WINAPI* RedirectionBackFunction)(PVOID previous);
+struct FileRedirection {
+    RedirectionOffFunction turnOff;    // Wow64DisableWow64FsRedirection; null: never turned off
+    RedirectionBackFunction turnBack;  // Wow64RevertWow64FsRedirection
+    int systemFolderLength;            // 0: not under WOW64 (no Sysnative spelling)
+    int systemNameAt;                  // where the system folder's last component starts
+    char systemFolder[MAX_PATH];       // as GetSystemDirectoryA spells it ("C:\Windows\system32")
+    int respelledLength;               // SpellForShell: the length of the spelling it replaced, or 0
+    char listedHead[MAX_PATH];         // ... and that spelling, as the text had it
+};
+
 struct SelectionSlot {
     char* text;
     DWORD flags;
@@ -152,6 +166,7 @@ struct LauncherState {
     HWND companionWindow;
     HWND toolWindow;
     POINT popupPoint;        // where every pass shows its menu
+    FileRedirection redirection;
     // Last, and never cleared while a query's thread runs: a query that answers after the drive
     // list was shown, even after the pass that asked it has ended, writes only here.
     DriveQuery driveQueries[kDriveQueryCount];

@@ -92,7 +92,7 @@ int CopyText(char* to, const char* from) {
 int FindSpelled(char* text, char* name, const char* spelling, DWORD kind, char* shortName) {
     name[0] = '*';
     name[1] = '\0';
-    HANDLE search = FindFirstFileA(text, &launcher.findData);
+    HANDLE search = FindFirstNativeFile(text, &launcher.findData);
     if (search == INVALID_HANDLE_VALUE) return 0;
     int found = 0;
     do {
@@ -115,7 +115,7 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
     bool forbidden = HoldsForbiddenCharacter(name);
     if (IsNetworkName(text, name)) return forbidden ? 0 : 1;  // never looked up, as before
     if (!forbidden) {
-        DWORD attributes = GetFileAttributesA(text);
+        DWORD attributes = GetNativeFileAttributes(text);
         if (KindFits(attributes, kind)) return 1;
         // Only a spelling that names no entry in a folder that exists can be a look-alike; a path
         // too long, a drive not ready, a folder denied are what they were before.
@@ -146,7 +146,7 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
         return 0;
     }
     CopyText(name, shortName);
-    if (KindFits(GetFileAttributesA(text), kind)) return 1;
+    if (KindFits(GetNativeFileAttributes(text), kind)) return 1;
     CopyText(name, spelling);
     return 0;
 }
@@ -165,7 +165,7 @@ const char* SpellFoundName(char* text, char* at, int room) {
         // The spelling leads back when the entry it names is this one: short names are unique in a
         // folder. (A look-alike spelled as its neighbour is spelled leads to the neighbour.)
         WIN32_FIND_DATAA named;
-        HANDLE search = FindFirstFileA(text, &named);
+        HANDLE search = FindFirstNativeFile(text, &named);
         if (search != INVALID_HANDLE_VALUE) {
             FindClose(search);
             named.cAlternateFileName[kShortNameSize - 1] = '\0';

@@ -48,7 +48,7 @@ void ChooseRoot() {
         launcher.sourceKind = kSourceFavourites;
         launcher.openLevel = 1;
     } else {
-        DWORD attributes = GetFileAttributesA(path);
+        DWORD attributes = GetNativeFileAttributes(path);
         if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             if (EndsWithTxt(path)) {
                 launcher.sourceKind = kSourceListFile;

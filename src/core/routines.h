@@ -14,6 +14,24 @@ int ComputeMenuMetrics(HWND window, HMENU menu);
 // the error mode.
 void PrepareLauncher(HINSTANCE instance, const char* argumentText);
 
+// src/core/file_redirection.cpp: on 64-bit Windows the 32-bit program lists and tests paths as
+// Explorer sees them. The file-system redirector of WOW64 is turned off for the calling thread
+// around exactly one file-system call at a time, never around a call that may load code (the
+// system's own DLLs would be taken from the 64-bit folder). Elsewhere the calls are the plain ones.
+// Start-up: looks the redirector's functions up in KERNEL32 and asks whether the process runs
+// under WOW64; where they are missing (32-bit Windows) nothing is ever turned off.
+void PrepareFileRedirection(void);
+HANDLE FindFirstNativeFile(const char* pattern, WIN32_FIND_DATAA* found);
+DWORD GetNativeFileAttributes(const char* path);
+// A launch through the shell is resolved by the shell, and run by the system's programs (rundll32,
+// a document's 32-bit program), in the program's own redirected view: there the system folder is
+// reached by the alias Sysnative. Rewrites `text` in place from the system folder's spelling to
+// the alias when it lies in the system folder and the new text fits `room` bytes (terminator
+// included); false when it left `text` as it was. SpellAsListed puts back, byte for byte, the
+// spelling the last rewrite replaced; nothing when there was none.
+bool SpellForShell(char* text, int room);
+void SpellAsListed(char* text);
+
 // src/core/path_levels.cpp: the one walker of path texts. Selector 0..61 cuts path at that level
 // (0 cuts like 1), 62 counts its separators, 63 finds its last one, 64 cuts its last component; a
 // larger selector is the address of another text, whose last component is cut. The calls below

@@ -177,6 +177,8 @@ void PrepareLauncher(HINSTANCE instance, const char* argumentText) {
 
     // Failures such as an empty floppy or CD drive come back as error results, not as boxes.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // Under WOW64 the menus list the real system folder, as Explorer shows it.
+    PrepareFileRedirection();
 }
 
 // How many menu rows fit the screen: estimated from the check-mark height without a menu,

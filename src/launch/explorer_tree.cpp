@@ -129,7 +129,7 @@ int WalkEntries(char* text, char* end, int length) {
     end[2] = '\0';
     end[3] = '\0';
 
-    HANDLE search = FindFirstFileA(text, &launcher.findData);
+    HANDLE search = FindFirstNativeFile(text, &launcher.findData);
     if (search == INVALID_HANDLE_VALUE) {
         *end = '\0';
         return 1;

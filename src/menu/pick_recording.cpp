@@ -157,7 +157,7 @@ bool NamePickedItem(int position, bool popup, SavedPath& saved, char** fileSepar
 
 // The refusal of a path that is gone; the network and the favourites item are never tested.
 bool PathIsGone() {
-    return launcher.path[0] != '\\' && GetFileAttributesA(launcher.path) == INVALID_FILE_ATTRIBUTES &&
+    return launcher.path[0] != '\\' && GetNativeFileAttributes(launcher.path) == INVALID_FILE_ATTRIBUTES &&
            !(launcher.pickFlags & kPickFavourites);
 }
 

@@ -169,7 +169,7 @@ int StartFolderSearch(HANDLE* search) {
     tail[1] = '*';
     tail[2] = 0;
     tail[3] = 0;
-    *search = FindFirstFileA(launcher.path, &launcher.findData);
+    *search = FindFirstNativeFile(launcher.path, &launcher.findData);
     DWORD error = *search == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     for (int i = 0; i < 4; ++i) tail[i] = saved[i];
     if (*search == INVALID_HANDLE_VALUE) return error == ERROR_FILE_NOT_FOUND ? 0 : -1;

@@ -272,7 +272,7 @@ LineKind ClassifyLine(char* line, int rawLength, bool converted, int* level) {
     BYTE first = static_cast<BYTE>(line[0]);
     bool folder;
     if (first >= 'C' && first <= 'Z') {
-        DWORD kind = GetFileAttributesA(line) & 0xF0000010u;
+        DWORD kind = GetNativeFileAttributes(line) & 0xF0000010u;
         if (static_cast<LONG>(kind) < 0) return kLineMissing;
         folder = kind == FILE_ATTRIBUTE_DIRECTORY;
     } else {

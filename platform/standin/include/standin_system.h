@@ -210,6 +210,18 @@ struct NetworkOpen {
 };
 const std::vector<NetworkOpen>& NetworkOpens();
 
+// ---- WOW64 (platform/standin/wow64.cpp) -----------------------------------------------------------
+// Off by default: 32-bit Windows. On: a 32-bit program on 64-bit Windows, whose threads see
+// C:\Windows\System32 as C:\Windows\SysWOW64 (set both up with AddFolder/AddFile, which never
+// redirect) while their redirector is on, and C:\Windows\Sysnative as System32 always (as Wine).
+void SetWow64(bool on);
+void RemoveWow64Functions();  // GetProcAddress finds none of the three (an old 32-bit system)
+// The system folder (default "C:\\Windows\\System32"): GetSystemDirectoryA's answer, and the folder
+// the WOW64 model redirects to SysWOW64 beside it (and whose alias Sysnative is).
+void SetSystemFolder(const char* folder);
+int RedirectionTurnedOff();   // successful Wow64DisableWow64FsRedirection calls since the reset
+bool RedirectionOff();        // the calling thread's redirector is off now
+
 // ---- Threads and slow answers (platform/standin/threads.cpp) -------------------------------------------
 // CreateThread makes a real thread, but only one thread of the process runs at any time, so every
 // run is the same: a new thread runs at once, inside CreateThread, until it ends or waits for a

@@ -37,6 +37,7 @@ typedef char CHAR;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef void* LPVOID;
+typedef void* PVOID;
 typedef const void* LPCVOID;
 typedef DWORD* LPDWORD;
 typedef BOOL* LPBOOL;
@@ -414,6 +415,12 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize, LPT
                            LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
 DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 HANDLE WINAPI GetCurrentProcess(void);
+// wow64.cpp: the WOW64 model (off unless a test switches it on). The program looks
+// IsWow64Process, Wow64DisableWow64FsRedirection and Wow64RevertWow64FsRedirection up by name in
+// KERNEL32, so they are declared by no header here, as the real headers of older systems lack them.
+typedef INT_PTR(WINAPI* FARPROC)(void);
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
 BOOL WINAPI TerminateProcess(HANDLE process, UINT exitCode);
 
 // USER32: menus.cpp (menus), menu_loop.cpp (TrackPopupMenu and what it answers while it runs),

@@ -1,0 +1,240 @@
+// A 32-bit program on 64-bit Windows: the menus show the system folder as Explorer shows it (not the
+// SysWOW64 folder the redirector puts in its place), every pick acts on the file that was listed,
+// launches through the shell name the system folder by its alias Sysnative, Explorer and the
+// clipboard get the listed spelling. On 32-bit Windows nothing changes and the redirector is never
+// touched. The stand-in fails any call that may load code while the redirector is off.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "launcher_fixture.h"
+#include "texts.h"
+
+namespace {
+
+using standin::ButtonDown;
+using standin::ButtonUp;
+using standin::HoverText;
+using standin::MenuStep;
+
+std::string FilesItemText(int count) {
+    char text[64];
+    wsprintfA(text, kOverflowFormat + 5, count);
+    return text;
+}
+
+const char* const kSystem = "C:\\Windows\\System32";
+const char* const kAlias = "C:\\Windows\\Sysnative";
+
+class Wow64Test : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        standin::AdvanceClock(100000);
+        standin::AddDrive('C', DRIVE_FIXED, "System");
+        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        standin::AddFile("C:\\Tools\\CascaPG.TXT", "notepad\r\n");
+        standin::SetNetworkAvailable(false);
+        // The real system folder: three files and a folder holding a file and a folder.
+        standin::AddFile("C:\\Windows\\System32\\native.exe");
+        standin::AddFile("C:\\Windows\\System32\\both.txt", "real");
+        standin::AddFile("C:\\Windows\\System32\\x.abc");
+        standin::AddFile("C:\\Windows\\System32\\Real\\inner.txt");
+        standin::AddFolder("C:\\Windows\\System32\\Real\\Deeper");
+        // What a 32-bit program sees there with the redirector on: two files and another folder.
+        standin::AddFile("C:\\Windows\\SysWOW64\\wow.exe");
+        standin::AddFile("C:\\Windows\\SysWOW64\\both.txt", "copy");
+        standin::AddFile("C:\\Windows\\SysWOW64\\Copy\\copy.txt");
+        standin::FailLaunchesOf(".abc");
+    }
+
+    static std::vector<MenuStep> Click(std::vector<MenuStep> open, const char* text, int button = VK_LBUTTON) {
+        open.push_back(HoverText(text));
+        open.push_back(ButtonDown(button));
+        open.push_back(ButtonUp(button));
+        return open;
+    }
+};
+
+// Every kind of pick in the system folder, on a 64-bit machine and on a 32-bit one.
+TEST_F(Wow64Test, EveryPickActsOnTheListedFile) {
+    const std::string files = FilesItemText(3);  // native.exe, both.txt, x.abc: the real folder's
+    const std::string systemFiles = FilesItemText(3);
+    const std::string s = kSystem;
+    const std::string a = kAlias;
+    struct Row {
+        const char* name;
+        bool wow64;
+        const char* root;
+        std::vector<MenuStep> steps;
+        std::vector<int> keys;  // held during the last press
+        std::vector<standin::DialogStep> dialog;
+        std::vector<std::string> launches;
+        std::string clipboard;
+    };
+    const Row rows[] = {
+        {"a program only the real folder holds starts by the alias", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"),
+         {}, {}, {"ExA " + a + "\\native.exe () in " + a}, ""},
+        {"Ctrl: Explorer selects it by the listed name", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"),
+         {VK_CONTROL}, {}, {"A EXPLORER (/SELECT," + s + "\\native.exe)"}, ""},
+        {"Shift: the listed name is copied", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"), {VK_SHIFT}, {},
+         {}, s + "\\native.exe"},
+        {"Shift and Ctrl: copied and shown selected", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"),
+         {VK_SHIFT, VK_CONTROL}, {}, {"A EXPLORER (/SELECT," + s + "\\native.exe)"}, s + "\\native.exe"},
+        {"F4: Open With gets the alias", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"), {VK_F4}, {},
+         {"ExA rundll32 (shell32,OpenAs_RunDLL " + a + "\\native.exe) in " + a}, ""},
+        {"F2: a typed command line with the document by the alias", true, kSystem,
+         Click({HoverText(files.c_str())}, "both.txt"), {VK_F2}, {standin::Type("notepad;/p ;"), standin::PressOk()},
+         {"ExA notepad (/p " + a + "\\both.txt) in " + a}, ""},
+        {"F2: a program with typed parameters", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"), {VK_F2},
+         {standin::Type("/x"), standin::PressOk()}, {"ExA " + a + "\\native.exe (/x) in " + a}, ""},
+        {"no program for it: the alias, then Explorer by the listed name", true, kSystem,
+         Click({HoverText(files.c_str())}, "x.abc"), {}, {},
+         {"ExA " + a + "\\x.abc () in " + a, "A EXPLORER (/SELECT," + s + "\\x.abc)"}, ""},
+        {"a queued pick and the current one", true, kSystem,
+         {HoverText(files.c_str()), HoverText("native.exe"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON),
+          HoverText("both.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {}, {}, {"ExA " + a + "\\native.exe () in " + a, "ExA " + a + "\\both.txt () in " + a}, ""},
+        {"a folder only the real folder holds opens in Explorer", true, kSystem, Click({}, "Real"), {}, {},
+         {"A EXPLORER (" + s + "\\Real)"}, ""},
+        {"F3: with its tree", true, kSystem, Click({}, "Real"), {VK_F3}, {}, {"A EXPLORER (/E, " + s + "\\Real)"}, ""},
+        {"Ctrl: the tree walk opens every real folder below it", true, kSystem, Click({}, "Real"), {VK_CONTROL}, {},
+         {"A EXPLORER (" + s + "\\Real)", "A EXPLORER (" + s + "\\Real\\Deeper)"}, ""},
+        {"Shift and Ctrl: the tree copy lists the real folder", true, kSystem, Click({}, "Real"), {VK_SHIFT, VK_CONTROL},
+         {}, {}, s + "\\Real\r\n" + s + "\\Real\\inner.txt\r\n" + s + "\\Real\\Deeper"},
+        {"the sub-menu of the system folder lists the real one", true, "C:\\Windows",
+         Click({HoverText("System32"), HoverText(systemFiles.c_str())}, "native.exe"), {}, {},
+         {"ExA " + a + "\\native.exe () in " + a}, ""},
+        {"32-bit Windows: a program starts by its own name", false, kSystem,
+         Click({HoverText(files.c_str())}, "native.exe"), {}, {}, {"ExA " + s + "\\native.exe () in " + s}, ""},
+        {"32-bit Windows: Open With", false, kSystem, Click({HoverText(files.c_str())}, "native.exe"), {VK_F4}, {},
+         {"ExA rundll32 (shell32,OpenAs_RunDLL " + s + "\\native.exe) in " + s}, ""},
+        {"32-bit Windows: the tree copy", false, kSystem, Click({}, "Real"), {VK_SHIFT, VK_CONTROL}, {}, {},
+         s + "\\Real\r\n" + s + "\\Real\\inner.txt\r\n" + s + "\\Real\\Deeper"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::SetWow64(row.wow64);
+        standin::ScriptMenu(row.steps);
+        if (!row.dialog.empty()) standin::ScriptDialog(row.dialog);
+        const DWORD press = standin::Now() + 100 * static_cast<DWORD>(row.steps.size() - 1) - 50;
+        for (int vk : row.keys) standin::HoldKey(vk, press, press + 150);
+
+        EXPECT_EQ(RunLauncher(nullptr, row.root), 0u);
+        EXPECT_EQ(row.launches, LaunchLines());
+        EXPECT_EQ(row.clipboard, standin::ClipboardText());
+        EXPECT_FALSE(standin::RedirectionOff()) << "the redirector is always turned back on";
+        if (!row.wow64) EXPECT_EQ(standin::RedirectionTurnedOff(), 0) << "32-bit Windows: never touched";
+        if (row.wow64) EXPECT_GT(standin::RedirectionTurnedOff(), 0);
+        // The dialog shows the path as the menu listed it; path is left so for the next pass.
+        if (!row.dialog.empty()) {
+            ASSERT_EQ(1u, standin::Dialogs().size());
+            EXPECT_EQ(0u, standin::Dialogs()[0].label.find(s));
+        }
+        EXPECT_EQ(0u, std::string(launcher.path).find(row.root));
+    }
+}
+
+// Where KERNEL32 lacks the functions (a 32-bit system before Vista), the program still starts and
+// lists what the system shows it.
+TEST_F(Wow64Test, WithoutTheFunctionsTheProgramStillRuns) {
+    standin::SetWow64(true);
+    standin::RemoveWow64Functions();
+    const std::string files = FilesItemText(2);  // wow.exe and both.txt: the redirected view
+    standin::ScriptMenu(Click({HoverText(files.c_str())}, "wow.exe"));
+    EXPECT_EQ(RunLauncher(nullptr, kSystem), 0u);
+    EXPECT_EQ(std::vector<std::string>{"ExA C:\\Windows\\System32\\wow.exe () in C:\\Windows\\System32"}, LaunchLines());
+    EXPECT_EQ(standin::RedirectionTurnedOff(), 0);
+}
+
+// The system folder is where the system says it is: on a machine whose Windows lives elsewhere, the
+// folder named C:\Windows\System32 is an ordinary one.
+TEST_F(Wow64Test, TheSystemFolderIsTheOneTheSystemNames) {
+    struct Row {
+        const char* name;
+        const char* root;
+        const char* item;
+        std::string launch;
+    };
+    const Row rows[] = {
+        {"the system folder", "D:\\WINNT\\system32", "native.exe",
+         "ExA D:\\WINNT\\Sysnative\\native.exe () in D:\\WINNT\\Sysnative"},
+        {"a folder of that name elsewhere", "C:\\Windows\\System32", "plain.exe",
+         "ExA C:\\Windows\\System32\\plain.exe () in C:\\Windows\\System32"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        LauncherTest::SetUp();
+        standin::AdvanceClock(100000);
+        standin::SetNetworkAvailable(false);
+        standin::SetWow64(true);
+        standin::SetSystemFolder("D:\\WINNT\\system32");
+        standin::AddFile("D:\\WINNT\\system32\\native.exe");
+        standin::AddFile("D:\\WINNT\\SysWOW64\\wow.exe");
+        standin::AddFile("C:\\Windows\\System32\\plain.exe");
+        standin::ScriptMenu(Click({}, row.item));
+        EXPECT_EQ(RunLauncher(nullptr, row.root), 0u);
+        EXPECT_EQ(std::vector<std::string>{row.launch}, LaunchLines());
+    }
+}
+
+// The alias is written in place only where the longer text fits the pick's buffer; the listed
+// spelling comes back byte for byte.
+TEST_F(Wow64Test, TheAliasIsWrittenOnlyWhereItFits) {
+    standin::SetWow64(true);
+    PrepareFileRedirection();
+    struct Row {
+        const char* name;
+        std::string text;
+        bool queued;  // in a queued pick's block (248 bytes), else in path (264)
+        bool respelled;
+        std::string shell;
+    };
+    // "C:\Windows\System32\" is 20 bytes: names of 242 and 226 bytes make texts of 262 and 246.
+    const std::string name262(242, 'n');
+    const std::string name246(226, 'q');
+    const Row rows[] = {
+        {"the folder itself", "C:\\Windows\\System32", false, true, "C:\\Windows\\Sysnative"},
+        {"in another case", "c:\\WINDOWS\\system32\\a.txt", false, true, "c:\\WINDOWS\\Sysnative\\a.txt"},
+        {"a text shorter than the folder's name", "C:\\Windows", false, false, ""},
+        {"a longer name is another folder", "C:\\Windows\\System32x\\a.txt", false, false, ""},
+        {"SysWOW64 is no alias's business", "C:\\Windows\\SysWOW64\\a.txt", false, false, ""},
+        {"another drive", "D:\\Windows\\System32\\a.txt", false, false, ""},
+        {"path: 262 bytes become 263 and their terminator", std::string(kSystem) + "\\" + name262, false, true,
+         std::string(kAlias) + "\\" + name262},
+        {"path: 263 bytes would need 265", std::string(kSystem) + "\\" + name262 + "n", false, false, ""},
+        {"a queued block: 246 bytes become 247 and their terminator", std::string(kSystem) + "\\" + name246, true,
+         true, std::string(kAlias) + "\\" + name246},
+        {"a queued block: 247 bytes would need 249", std::string(kSystem) + "\\" + name246 + "q", true, false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A heap block of the queued size, so that a byte written past it is a sanitizer's finding.
+        std::vector<char> block(kQueuedBlockSize, '#');
+        char* text = row.queued ? block.data() + kPrefixRoom : launcher.path;
+        const int room = row.queued ? kQueuedTextSize : kPathSize;
+        if (!row.queued) std::memset(launcher.path, '#', kPathSize);
+        ASSERT_LT(row.text.size(), static_cast<size_t>(room));
+        std::memcpy(text, row.text.c_str(), row.text.size() + 1);
+        EXPECT_EQ(row.respelled, SpellForShell(text, room));
+        EXPECT_EQ(row.respelled ? row.shell : row.text, std::string(text));
+        SpellAsListed(text);
+        EXPECT_EQ(row.text, std::string(text));
+        SpellAsListed(text);  // once only
+        EXPECT_EQ(row.text, std::string(text));
+    }
+}
+
+// Not under WOW64 no text is ever respelled, whatever it names.
+TEST_F(Wow64Test, ThirtyTwoBitWindowsHasNoAlias) {
+    PrepareFileRedirection();
+    std::strcpy(launcher.path, "C:\\Windows\\System32\\a.txt");
+    EXPECT_FALSE(SpellForShell(launcher.path, kPathSize));
+    EXPECT_STREQ("C:\\Windows\\System32\\a.txt", launcher.path);
+    EXPECT_EQ(standin::RedirectionTurnedOff(), 0);
+}
+
+}  // namespace
