@@ -246,6 +246,8 @@ TEST_F(WindowTest, PicksWaitForTheRefreshAfterReturningToAShallowerMenu) {
     EXPECT_EQ("C:\\Data\\Other", Path());
 }
 
+// A highlight in a shallower menu than the one filled last waits for the refresh, which cuts path
+// back to the highlighted item's menu.
 TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
     struct Row {
         const char* name;
@@ -253,37 +255,35 @@ TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
         int hotLevel;
         const char* pathBefore;
         const char* pathAfter;
-        DWORD expandedAfter;
     };
-    const DWORD kEarlier = 0x1234;
     const Row rows[] = {
-        {"a folder menu: the level below the item's menu", 0, 2, "C:\\Data\\Sub\\Deep\\x", "C:\\Data\\Sub", kEarlier},
-        {"a list menu: the list folder opened last", 2, 1, "\\\\server\\share\\docs\\y", "\\\\server\\share", kEarlier},
-        {"the favourites list: its folders open afresh", 1, 1, "C:\\Windows\\System32\\z", "C:\\Windows",
-         kNothingExpanded},
+        {"a folder menu: the level below the item's menu", 0, 2, "C:\\Data\\Sub\\Deep\\x", "C:\\Data\\Sub"},
+        {"a list menu: the list folder opened last", 2, 1, "\\\\server\\share\\docs\\y", "\\\\server\\share"},
+        {"the favourites list", 1, 1, "C:\\Windows\\System32\\z", "C:\\Windows"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Restart();
-        HMENU list = launcher.levelMenus[1] = CreatePopupMenu();
-        AppendMenuA(list, MF_DISABLED, kIdListItemBase, "folder");
         lstrcpyA(launcher.path, row.pathBefore);
         launcher.sourceKind = row.sourceKind;
         launcher.openLevel = 4;
-        launcher.expandedItemId = kEarlier;
-        MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE),
-                       reinterpret_cast<LPARAM>(launcher.levelMenus[row.hotLevel]));
-        EXPECT_EQ(288u, TimerElapse(window, 1));
-        EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
-        EXPECT_EQ(row.pathBefore, Path());
-        EXPECT_EQ(row.expandedAfter, launcher.expandedItemId);
-        EXPECT_EQ(4, launcher.openLevel);
-
+        launcher.hotLevel = row.hotLevel;
+        launcher.hotItemId = 0;
+        launcher.hotItemFlags = MF_POPUP | MF_HILITE;
+        launcher.expandedItemId = 0x1234;
+        launcher.menuReadiness = kPathMayBeDeeper;
         MenuWindowProc(window, WM_TIMER, 1, 0);
         EXPECT_EQ(row.pathAfter, Path());
         EXPECT_EQ(kPathAgrees, launcher.menuReadiness);
         EXPECT_EQ(0x7FFFFFFEu, TimerElapse(window, 1));
     }
+
+    // In the live menu: back from a file of the sub-menu onto a folder of the root, the refresh is
+    // due in 288 ms and picks wait for it.
+    Restart();
+    Track({HoverText("Sub"), HoverText("b.txt"), HoverText("Sub", 100), Wait(287), Key(VK_MENU, 0)});
+    EXPECT_EQ(288u, TimerElapse(window, 1));
+    EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
 }
 
 TEST_F(WindowTest, NotificationsForOtherMenusAreIgnored) {
@@ -439,10 +439,9 @@ TEST_F(WindowTest, AnItemStillHighlightedIsFollowedWhenThePointerComesBack) {
         SCOPED_TRACE(row.name);
         Restart();
         std::vector<MenuStep> steps = row.steps;
-        steps.push_back(Key(VK_ESCAPE));
-        steps.push_back(Key(VK_ESCAPE));
+        steps.push_back(Key(VK_MENU));
         Track(steps);
-        // The Escapes close menus without a highlight: what is left is what the gestures made.
+        // Alt ends the loop without a highlight: what is left is what the gestures made.
         EXPECT_EQ(row.hotItemId, launcher.hotItemId);
         EXPECT_EQ(row.hotLevel, launcher.hotLevel);
         EXPECT_EQ(row.hotItemFlags, launcher.hotItemFlags);

@@ -632,6 +632,12 @@ int HighlightedPosition(HMENU menu) {
     return -1;
 }
 
+HMENU MenuShownBy(HWND menuWindow) {
+    for (const OpenMenu& open : loop.chain)
+        if (open.window == menuWindow) return open.menu;
+    return nullptr;
+}
+
 void WindowDestroyed(HWND window) {
     if (loop.running && window == loop.owner) loop.ownerGone = true;
 }

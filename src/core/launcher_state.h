@@ -76,6 +76,7 @@ enum : int {
 // (kPickRecorded or kPickRefused), so that one highlight is picked only once.
 enum : INT_PTR {
     kPathMayBeDeeper = 0,  // after a highlight in a shallower menu, until the delayed refresh
+    kNothingHighlighted = 1,  // no open menu shows a highlight (the menu just shown, the pointer off it)
     kPathAgrees = 2,       // the highlighted item's menu and path agree: a pick may be taken
     kPlainItemHot = 3,     // a plain item is highlighted at openLevel or deeper
 };
@@ -96,6 +97,23 @@ struct DriveQuery {
     char label[60];  // the volume label the query read
 };
 enum : int { kDriveQueryCount = 27, kNetworkProbe = 26 };  // A: to Z:, then the network probe
+
+// An item of the open menus: its level and its position in levelMenus[level]; level -1 for none.
+struct ShownItem {
+    int level;
+    int position;
+};
+// What the open menus showed at the last look: the item under the pointer, the highlighted item
+// of the deepest menu that shows one, and whether the pointer entered its item after that
+// highlight last moved (then the pointer's item is the one a key acts on). The Tab and Backspace
+// presses that acted already, so that each acts once, by WM_MENUCHAR or by the idle poll.
+struct MenuLook {
+    ShownItem underPointer;
+    ShownItem deepestHighlight;
+    bool pointerLeads;
+    bool tabActed;
+    bool backspaceActed;
+};
 
 struct SelectionSlot {
     char* text;
@@ -146,7 +164,7 @@ struct LauncherState {
     int rowsPerColumn;
     DWORD hotItemId;
     INT_PTR hotLevel;        // a level while the menu is up, the clipboard write position later
-    POINT hotPoint;          // the cursor when the menu loop last reported a highlight
+    MenuLook look;           // what the open menus showed at the last look (menu_window.cpp)
     DWORD expandedItemId;
     int openLevel;
     HWND companionWindow;

@@ -182,12 +182,11 @@ char* TakeQueuedBlock() {
 
 // The check mark, by position in the item's own menu: by id the mark could land on an item of a
 // sub-menu.
-void MarkPickedItem(int position, bool popup) {
-    CheckMenuItem(launcher.levelMenus[launcher.hotLevel], static_cast<UINT>(position), MF_BYPOSITION | MF_CHECKED);
-    // Redraw the menu that shows the mark: the front-most popup-menu window, or for an item with a
-    // sub-menu the one behind it, since the item's own sub-menu stands in front (when it opened).
-    HWND shown = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr);
-    if (popup && shown) shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr);
+void MarkPickedItem(int position) {
+    HMENU menu = launcher.levelMenus[launcher.hotLevel];
+    CheckMenuItem(menu, static_cast<UINT>(position), MF_BYPOSITION | MF_CHECKED);
+    // Redraw the window that shows the item's menu, wherever it stands among the open ones.
+    HWND shown = WindowShowingMenu(menu);
     if (shown) InvalidateRect(shown, nullptr, FALSE);
 }
 
@@ -230,7 +229,7 @@ bool TakePick(int beep) {
         GiveBackPath(fileSeparator, saved);
         return false;
     }
-    MarkPickedItem(position, popup);
+    MarkPickedItem(position);
     if (queue) {
         QueuePick(block);
         GiveBackPath(fileSeparator, saved);  // path names the folder again

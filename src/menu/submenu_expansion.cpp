@@ -143,7 +143,7 @@ void ExpandSubmenu(DWORD position, int level) {
     DWORD gray = filled ? 0 : MF_GRAYED;
     if (gray != (launcher.hotItemFlags & MF_GRAYED)) {
         EnableMenuItem(itemMenu, position, MF_BYPOSITION | gray);
-        HWND shown = FindWindowA(kMenuWindowClass, nullptr);  // the front-most popup-menu window
+        HWND shown = WindowShowingMenu(itemMenu);
         if (shown) InvalidateRect(shown, nullptr, FALSE);
     }
 }
