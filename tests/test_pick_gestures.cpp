@@ -19,6 +19,10 @@ using standin::Key;
 using standin::KeyDown;
 using standin::KeyUp;
 using standin::MenuStep;
+using standin::Nudge;
+using standin::PointerOff;
+using standin::PointerOnBorder;
+using standin::Wait;
 
 const std::string kUp = Str(kStringUpOneLevel);
 
@@ -31,7 +35,7 @@ const Timing kTimings[] = {{"Windows' show delay", 400}, {"Wine opens at once", 
 // C:\Data (level 2): the folders Other (holding only the folder Deep, which holds d.txt) and Sub
 // (b.txt and c.txt), the none item, then "up one level".
 class GestureTest : public LauncherTest {
-protected:
+public:
     void SetUp() override {
         LauncherTest::SetUp();
         standin::AdvanceClock(100000);  // a machine that has been up for a while
@@ -227,6 +231,127 @@ TEST_F(GestureTest, AClickRightAfterAQuickSweepTakesTheItemUnderThePointer) {
         standin::ScriptMenu(row.steps);
         ExpectOutcome(RunMenuPass(), row.outcome);
         EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
+}
+
+struct GestureRow {
+    const char* name;
+    std::vector<int> held;  // from the gesture on
+    std::vector<MenuStep> gesture;
+    Outcome outcome;
+};
+
+// The picking gestures on a highlighted folder (Sub, the second of the two), each as the keys and
+// buttons act on it: its path, the flags of its pick, and the queue.
+std::vector<GestureRow> KeyGesturesOnSub() {
+    return {
+        {"Enter", {}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub", 0, nullptr}},
+        {"Space", {}, {Key(VK_SPACE)}, {4, "C:\\Data\\Sub", 0, nullptr}},
+        {"Enter with F3", {VK_F3}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub", 0x08, nullptr}},
+        {"Alt: a long press", {}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub", 0x80, nullptr}},
+        {"Alt with F3", {VK_F3}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub", 0x80, nullptr}},
+    };
+}
+
+void RunGestureRows(GestureTest& test, const std::vector<MenuStep>& lead, DWORD gestureAt,
+                    const std::vector<GestureRow>& rows, const Timing* timings, size_t timingCount) {
+    for (size_t t = 0; t < timingCount; ++t) {
+        for (const GestureRow& row : rows) {
+            SCOPED_TRACE(std::string(timings[t].name) + ": " + row.name);
+            test.Restart(timings[t].showDelayMs);
+            std::vector<MenuStep> steps = lead;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            GestureTest::HoldFrom(row.held, gestureAt);
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// The pointer leaves the menus with a file of Sub's sub-menu highlighted: the loop deselects the
+// file and names the first folder (Other) as the owner of the shared sub-menu, while Sub stays
+// highlighted on screen. Back onto a border, where no item is, every key acts on Sub; a click
+// there acts on nothing and the menu stays.
+TEST_F(GestureTest, AfterThePointerLeftTheMenusKeysActOnTheFolderStillHighlighted) {
+    const std::vector<MenuStep> lead = {HoverText("Sub"), HoverText("c.txt", 500), PointerOff(200),
+                                        PointerOnBorder(1, 200), Wait(400)};
+    std::vector<GestureRow> rows = KeyGesturesOnSub();
+    rows.push_back({"a left click on the border, then Escape", {},
+                    {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+                    {-1, "", 0, nullptr}});
+    rows.push_back({"a right click with Shift on the border, then Escape", {VK_SHIFT},
+                    {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+                    {4, "", 0x01, nullptr}});  // Shift at the Escape: the queue (empty) is carried out
+    RunGestureRows(*this, lead, 500 + 200 + 200 + 200 + 400, rows, kTimings, 2);
+    // The border of the root as well.
+    const std::vector<MenuStep> root = {HoverText("Sub"), HoverText("c.txt", 500), PointerOff(200),
+                                        PointerOnBorder(0, 200), Wait(400)};
+    RunGestureRows(*this, root, 500 + 200 + 200 + 200 + 400, KeyGesturesOnSub(), kTimings, 2);
+    // The border click beeps for nothing and checks nothing.
+    Restart(0);
+    standin::ScriptMenu({HoverText("Sub"), HoverText("c.txt", 500), PointerOff(200), PointerOnBorder(1, 200),
+                         ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)});
+    ExpectOutcome(RunMenuPass(), {-1, "", 0, nullptr});
+    EXPECT_TRUE(standin::Beeps().empty());
+}
+
+// A sub-menu closed by Left, Escape or a Ctrl tap with a file highlighted in it: only its folder
+// is highlighted now, and Alt acts on the folder (Enter and Space would open it again).
+TEST_F(GestureTest, AfterASubMenuClosedKeysActOnItsFolder) {
+    struct Close {
+        const char* name;
+        std::vector<MenuStep> steps;
+    };
+    const Close closes[] = {
+        {"Left", {Key(VK_LEFT)}},
+        {"Escape", {Key(VK_ESCAPE)}},
+        {"a Ctrl tap", {KeyDown(VK_CONTROL), KeyUp(VK_CONTROL, 100)}},
+    };
+    for (const Close& close : closes) {
+        SCOPED_TRACE(close.name);
+        std::vector<MenuStep> lead = {HoverText("Sub"), HoverText("c.txt", 500), Wait(400)};
+        lead.insert(lead.end(), close.steps.begin(), close.steps.end());
+        lead.push_back(Wait(400));
+        std::vector<GestureRow> rows = KeyGesturesOnSub();
+        rows.erase(rows.begin(), rows.begin() + 3);  // Alt and Alt with F3
+        RunGestureRows(*this, lead, 500 + 400 + 200 + 400 + 100, rows, kTimings, 2);
+    }
+}
+
+// After the keys moved the highlight into Sub's sub-menu, a one-pixel twitch of the pointer that
+// stays on Sub changes nothing: the keys act on the file the keys highlighted.
+TEST_F(GestureTest, APointerTwitchWithinItsItemLeavesTheKeysHighlight) {
+    const std::vector<MenuStep> lead = {HoverText("Sub"), Wait(500), Key(VK_DOWN), Key(VK_DOWN), Nudge(1, 0),
+                                        Nudge(0, 1), Wait(400)};
+    const std::vector<GestureRow> rows = {
+        {"Enter", {}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
+        {"Space", {}, {Key(VK_SPACE)}, {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
+        {"Enter with F3", {VK_F3}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\c.txt", 0x08, nullptr}},
+        {"Alt: shown selected", {}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub\\c.txt", 0x02, nullptr}},
+    };
+    RunGestureRows(*this, lead, 100 + 500 + 100 + 100 + 100 + 100 + 400, rows, kTimings, 2);
+    // The pointer that really enters another item leads again: back from the file onto Sub.
+    const std::vector<MenuStep> back = {HoverText("Sub"), Wait(500), Key(VK_DOWN), Key(VK_DOWN),
+                                        HoverText("c.txt"), HoverText("Sub"), Wait(400)};
+    RunGestureRows(*this, back, 100 + 500 + 100 + 100 + 100 + 100 + 400, KeyGesturesOnSub(), kTimings, 2);
+}
+
+// The pointer goes down three levels and straight back up onto the folder of the root that owns
+// them all (still highlighted, so no notification): a click there marks the folder, and the
+// window redrawn is the root's, wherever it stands among the open ones.
+TEST_F(GestureTest, TheCheckMarkIsRedrawnInTheWindowThatShowsTheItemsMenu) {
+    for (const Timing& timing : kTimings) {
+        SCOPED_TRACE(timing.name);
+        Restart(timing.showDelayMs);
+        standin::ScriptMenu({HoverText("Other"), HoverText("Deep", 500), HoverText("d.txt", 500),
+                             HoverText("Other", 200), Wait(400), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON),
+                             Key(VK_ESCAPE), Key(VK_ESCAPE), Key(VK_ESCAPE)});
+        ExpectOutcome(RunMenuPass(), {-1, "", 0, "C:\\Data\\Other"});
+        const auto& shown = standin::MenuWindowsShown();
+        ASSERT_FALSE(shown.empty());
+        ASSERT_FALSE(standin::Invalidations().empty());
+        EXPECT_EQ(shown.front().window, standin::Invalidations().back());
     }
 }
 
