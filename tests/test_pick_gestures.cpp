@@ -355,6 +355,56 @@ TEST_F(GestureTest, TheCheckMarkIsRedrawnInTheWindowThatShowsTheItemsMenu) {
     }
 }
 
+int EscapesPosted() {
+    int count = 0;
+    for (const auto& posted : standin::PostedMessages()) {
+        if (posted.window != nullptr && posted.message == WM_KEYDOWN && posted.wParam == VK_ESCAPE) ++count;
+    }
+    return count;
+}
+
+// Tab and Backspace act once per press under both loops: Windows reports them by WM_MENUCHAR,
+// Wine only by the key state the idle poll sees (held, or pressed and released back to back,
+// which only the low bit tells). Three menus are open: the root, Other's and Deep's.
+TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
+    const std::vector<MenuStep> open = {HoverText("Other"), HoverText("Deep", 500), HoverText("d.txt", 500)};
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> keys;
+        int escapes;  // the sub-menus Backspace closed
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"one Backspace", {Key(VK_BACK), Wait(300)}, 1, {-1, "", 0, nullptr}},
+        {"Backspace held with idle moments in between",
+         {KeyDown(VK_BACK), standin::Wheel(3, 100), standin::Wheel(1, 100), KeyUp(VK_BACK, 100), Wait(300)}, 1,
+         {-1, "", 0, nullptr}},
+        {"Backspace pressed and released back to back", {KeyDown(VK_BACK), KeyUp(VK_BACK, 0), Wait(300)}, 1,
+         {-1, "", 0, nullptr}},
+        {"two Backspaces", {Key(VK_BACK), Key(VK_BACK, 200), Wait(300)}, 2, {-1, "", 0, nullptr}},
+        {"Tab: up one level", {Key(VK_TAB)}, 0, {4, "C:", 0x80, nullptr}},
+        {"Tab pressed and released back to back", {KeyDown(VK_TAB), KeyUp(VK_TAB, 0)}, 0, {4, "C:", 0x80, nullptr}},
+    };
+    for (bool wine : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(wine ? "Wine: " : "Windows: ") + row.name);
+            Restart(wine ? 0 : 400);
+            standin::SetWineMenuKeys(wine);
+            std::vector<MenuStep> steps = open;
+            steps.insert(steps.end(), row.keys.begin(), row.keys.end());
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_EQ(row.escapes, EscapesPosted());
+        }
+    }
+    // A Tab press from before the menu showed, still held, is no press in the menu.
+    Restart(0);
+    standin::SetWineMenuKeys(true);
+    standin::HoldKey(VK_TAB, standin::Now() - 100, standin::Now() + 300);
+    standin::ScriptMenu({HoverText("Other"), Wait(500), Key(VK_ESCAPE), Key(VK_ESCAPE)});
+    ExpectOutcome(RunMenuPass(), {-1, "", 0, nullptr});
+}
+
 // A press from before the menu showed (the click that started the program) is no pick.
 TEST_F(GestureTest, AClickBeforeTheMenuShowedIsNoPick) {
     standin::HoldKey(VK_LBUTTON, standin::Now() - 200, standin::Now() - 100);

@@ -69,6 +69,32 @@ void CloseInnermostSubmenu(HWND window) {
     if (front && behind) PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
+// Tab: up one level, the menu closes with the request.
+void GoUpOneLevelByKey(HWND window) {
+    launcher.expandedItemId = kIdUpOneLevel;
+    CloseMenu(window);
+}
+
+// Tab and Backspace come either way: Windows sends WM_MENUCHAR for them (they match no
+// mnemonic), Wine sends nothing, and the idle poll sees the key held, or pressed since the last
+// look (the low bit, which is Wine's only trace of a press and release handled back to back).
+// Each press acts once, by the way it comes first: `acted` holds while the key stays down.
+bool IsKeyPressToActOn(BYTE key, bool& acted) {
+    short state = GetAsyncKeyState(key);
+    bool down = (state & 0x8000) != 0;
+    bool pressedSinceLastLook = (state & 1) != 0;
+    bool act = !acted && (down || pressedSinceLastLook);
+    acted = down;
+    return act;
+}
+
+// The press that WM_MENUCHAR reports: it acts unless the idle poll acted on it already.
+bool IsMenuCharToActOn(bool& acted) {
+    bool act = !acted;
+    acted = true;
+    return act;
+}
+
 // Shared by the highlight and the delayed refresh. A grayed item never opens its sub-menu, so its
 // listing is tried again here (a disc may have been inserted since), for the level whose menu it
 // opens; a plain item becomes the item a pick would take. An item with a sub-menu that did not
@@ -305,6 +331,11 @@ bool PollIdle(HWND window) {
         launcher.menuReadiness = RecordPick(1);
         return over;
     }
+    if (IsKeyPressToActOn(VK_TAB, launcher.look.tabActed)) {
+        GoUpOneLevelByKey(window);
+        return false;
+    }
+    if (IsKeyPressToActOn(VK_BACK, launcher.look.backspaceActed)) CloseInnermostSubmenu(window);
     if (keys & kPolledHome) {
         // Back to the drive list: up one level from a base level of 0 empties path.
         launcher.baseLevel = 0;
@@ -328,6 +359,9 @@ void OnEnterIdle(HWND window) {
         // The first idle moment of the pass: the shown menu can be measured now. A press from
         // before the menu showed (the click that started the program) is no pick.
         ButtonsPressedSinceLastLook();
+        // Nor is a Tab or Backspace press from before (one still held acts no more either).
+        IsKeyPressToActOn(VK_TAB, launcher.look.tabActed);
+        IsKeyPressToActOn(VK_BACK, launcher.look.backspaceActed);
         launcher.idleState = ComputeMenuMetrics(window, LevelMenu(launcher.openLevel));
         launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
         return;
@@ -388,12 +422,11 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_MENUCHAR:
         if (LOWORD(wParam) == VK_TAB) {
-            launcher.expandedItemId = kIdUpOneLevel;
-            CloseMenu(window);
+            if (IsMenuCharToActOn(launcher.look.tabActed)) GoUpOneLevelByKey(window);
             return kMenuCharHandled;
         }
         if (LOWORD(wParam) == VK_BACK) {
-            CloseInnermostSubmenu(window);
+            if (IsMenuCharToActOn(launcher.look.backspaceActed)) CloseInnermostSubmenu(window);
             return kMenuCharHandled;
         }
         return DefWindowProcA(window, message, wParam, lParam);
