@@ -405,6 +405,50 @@ TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
     ExpectOutcome(RunMenuPass(), {-1, "", 0, nullptr});
 }
 
+// A name holding '&' is shown with it (doubled in the item's text, so it is no mnemonic), and the
+// pick and the path of its sub-menu use the real name. A name whose doubled text would not fit a
+// menu text is shown as it is.
+TEST_F(GestureTest, NamesWithAmpersandsAreShownAndPickedAsTheyAre) {
+    const std::string longName = std::string(100, 'x') + std::string(80, '&');  // doubled: 260 bytes
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"a file in a folder, both with '&', by a click",
+         {HoverText("R&&D"), HoverText("x&&y.txt", 500), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\R&D\\x&y.txt", 0, nullptr}},
+        {"the folder, by Alt", {HoverText("R&&D"), Key(VK_MENU, 500)}, {4, "C:\\Data\\R&D", 0x80, nullptr}},
+        {"a file with two together, by Enter", {HoverText("R&&D"), HoverText("a&&&&b.txt", 500), Key(VK_RETURN)},
+         {4, "C:\\Data\\R&D\\a&&b.txt", 0, nullptr}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart(400);
+        standin::AddFile("C:\\Data\\R&D\\x&y.txt");
+        standin::AddFile("C:\\Data\\R&D\\a&&b.txt");
+        standin::AddFile(("C:\\Data\\R&D\\" + longName).c_str());
+        standin::ScriptMenu(row.steps);
+        ExpectOutcome(RunMenuPass(), row.outcome);
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
+    // The long one shows by its short name, or as it is without one.
+    for (const char* shortName : {"XXXXXX~1", ""}) {
+        SCOPED_TRACE(shortName);
+        Restart(400);
+        standin::AddFile(("C:\\Data\\R&D\\" + longName).c_str());
+        standin::SetShortName(("C:\\Data\\R&D\\" + longName).c_str(), shortName);
+        const std::string shown = shortName[0] ? shortName : longName;
+        standin::ScriptMenu({HoverText("R&&D"), HoverText(shown.c_str(), 500), ButtonDown(VK_LBUTTON),
+                             ButtonUp(VK_LBUTTON)});
+        int start = RunMenuPass();
+        EXPECT_EQ(4, start);
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        if (shortName[0]) EXPECT_STREQ("C:\\Data\\R&D\\XXXXXX~1", launcher.path);
+    }
+}
+
 // A press from before the menu showed (the click that started the program) is no pick.
 TEST_F(GestureTest, AClickBeforeTheMenuShowedIsNoPick) {
     standin::HoldKey(VK_LBUTTON, standin::Now() - 200, standin::Now() - 100);

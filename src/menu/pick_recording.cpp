@@ -37,7 +37,7 @@ char* AppendFileName(int position) {
     int length = lstrlenA(launcher.path);
     char* name = launcher.path + length + 1;
     // What is left of the buffer behind the terminator.
-    int nameLength = ReadMenuItemText(menu, static_cast<UINT>(position), name, kPathSize - (length + 1));
+    int nameLength = ReadMenuItemName(menu, static_cast<UINT>(position), name, kPathSize - (length + 1));
     // A name cut by the room left is too long as well.
     if (nameLength <= 0 || length + 1 + nameLength > kPathTextMax) return nullptr;
     launcher.path[length] = '\\';
