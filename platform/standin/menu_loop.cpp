@@ -495,8 +495,8 @@ void OpenPending() {
     OpenSub(depth, loop.pendingPosition);
 }
 
-// Off every menu window, or on a border: the item highlighted in the deepest open menu loses its
-// highlight. For a sub-menu the owner is named by WM_MENUSELECT as Wine finds it, by the sub-menu's
+// On a border (no item under the pointer) of a menu window: the item highlighted in the deepest
+// open menu loses its highlight (traced under Wine 8). For a sub-menu the owner is named by WM_MENUSELECT as Wine finds it, by the sub-menu's
 // handle: the first item of the parent that opens that menu.
 void LeaveItems() {
     loop.openPending = false;
@@ -540,7 +540,7 @@ void PointerOff() {
     loop.mouseMenu = nullptr;
     loop.mousePosition = -1;
     loop.pointerOff = true;
-    LeaveItems();
+    // Off every menu window nothing changes, the highlights stay (traced under Wine 8).
 }
 
 // The one-pixel border above the items of the menu at `depth` (below them when the menu stands at
@@ -687,7 +687,8 @@ void BuildEvents() {
             ReleaseKey(VK_LBUTTON, static_cast<DWORD>(at + kClickHoldMs));
             break;
         case Kind::Wheel:
-            for (int notch = 1; notch < step.notches; ++notch) loop.events.push_back(Event{at, Kind::Wheel, i});
+            // One event per notch, a millisecond apart, so that each gets its idle notification.
+            for (int notch = 1; notch < step.notches; ++notch) loop.events.push_back(Event{at++, Kind::Wheel, i});
             break;
         default: break;
         }

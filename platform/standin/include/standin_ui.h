@@ -219,13 +219,15 @@ MenuStep Key(int vk, DWORD afterMs = 100);                     // down, then up 
 MenuStep Char(char c, DWORD afterMs = 100);
 MenuStep ClickOutside(DWORD afterMs = 100);
 MenuStep Wait(DWORD ms);
-// The pointer leaves every menu window, or moves onto the border of the open menu at `depth` (no
-// item there). Either way the loop deselects the highlighted item of the deepest open menu, as
-// Wine 8 does (traced): when that menu is a sub-menu, WM_MENUSELECT then names the item that owns
-// it, found by its sub-menu handle, so the first item of the parent that shares it (position 0
-// when all folders share one sub-menu), with MF_MOUSESELECT; the highlight of the item that really
-// owns it stays. In the root nothing is sent. A button pressed off every menu ends the loop at
-// the press (Wine never sees the release); on a border it does nothing.
+// The pointer leaves every menu window: only the idle notification, every highlight stays (traced
+// under Wine 8). The pointer moves onto the border of the open menu at `depth`, where no item is:
+// the loop deselects the highlighted item of the deepest open menu, as Wine 8 does (traced): when
+// that menu is a sub-menu, WM_MENUSELECT then names the item that owns it, found by its sub-menu
+// handle, so the first item of the parent that opens it (position 0 when all folders share one
+// sub-menu), with MF_MOUSESELECT (and MF_HILITE when that item is the highlighted one); the
+// highlight of the item that really owns it stays. In the root nothing is sent (not traced). A
+// button pressed off every menu ends the loop at the press (Wine never sees the release); on a
+// border it does nothing. Windows documents neither; the stand-in follows Wine.
 MenuStep PointerOff(DWORD afterMs = 100);
 MenuStep PointerOnBorder(int depth, DWORD afterMs = 100);
 // The pointer moves by (dx, dy) pixels and stays on the item it is on: only an idle notification
@@ -237,7 +239,9 @@ MenuStep Nudge(int dx, int dy, DWORD afterMs = 100);
 MenuStep Wheel(int notches, DWORD afterMs = 100);
 // How the loop treats Tab, Backspace and a letter that is the mnemonic of several items. Windows
 // (the default): Tab and Backspace send WM_MENUCHAR, as any character that matches no mnemonic;
-// a shared mnemonic moves the highlight to the next item that has it. Wine 8 (traced): Tab and
+// a shared mnemonic moves the highlight to the next item that has it (WM_MENUCHAR's documentation
+// covers only characters that match no mnemonic; the cycling is how Win32 menus are known to take
+// a shared access key, not documented). Wine 8 (traced): Tab and
 // Backspace send nothing (the key is only seen held by GetAsyncKeyState); a shared mnemonic
 // highlights the first item that has it and ends the loop, choosing nothing.
 void SetWineMenuKeys(bool wine);
