@@ -192,6 +192,13 @@ inline HINSTANCE Instance() { return launcher.windowClass.hInstance; }
 // one, whose level less one it holds.
 inline bool SourceIsList() { return launcher.sourceKind > kSourceFolders; }
 
+// Item ids: a file item (file n of a folder menu), and a file or list item, the plain items that
+// name an entry of their own (up one level and the information items do not).
+inline bool IsFileItem(DWORD id) { return id >= kIdFileBase; }
+inline bool IsFileOrListItem(DWORD id) { return id >= kIdListItemBase; }
+
+// idleState: the right button was down at the last poll, a press that has not ended.
+inline bool IsRightButtonPress() { return launcher.idleState == kIdleRightDown; }
 // idleState: a pick that closes the menu (left or right button), and which button it was.
 inline bool IsClosingPick() { return launcher.idleState >= kIdleClosing; }
 inline void MakeClosingPick() { launcher.idleState += kIdleClosing; }

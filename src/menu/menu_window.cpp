@@ -270,9 +270,9 @@ void HandleRelease(HWND window) {
     PollKeyChord(kButtonsUpChord);
     bool longPress = GetTickCount() - launcher.pressTick > kLongPressMs;
 
-    if (launcher.idleState == kIdleRightDown) {
+    if (IsRightButtonPress()) {
         // A right-button press: a long one shows the newest queued file or list item selected.
-        if (longPress && launcher.hotItemId >= kIdListItemBase && launcher.slots[1].text) {
+        if (longPress && IsFileOrListItem(launcher.hotItemId) && launcher.slots[1].text) {
             launcher.slots[1].flags = kPickCtrl;
         }
         launcher.idleState = kIdlePolling;
@@ -283,7 +283,7 @@ void HandleRelease(HWND window) {
         if (launcher.expandedItemId == kIdUpOneLevel) launcher.baseLevel = 0;
         // Decided by the item picked, a file or list item, and not by what opened last (an item
         // with a sub-menu is reported by its position, far below these ids).
-        if (launcher.hotItemId >= kIdListItemBase) {
+        if (IsFileOrListItem(launcher.hotItemId)) {
             launcher.pickFlags = kPickCtrl;  // a file or list item: show it selected
         } else if ((launcher.pickFlags & (kPickFavourites | kPickShift)) == (kPickFavourites | kPickShift)) {
             launcher.pickFlags |= kPickAsk;  // the favourites item with Shift or the right button

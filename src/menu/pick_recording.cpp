@@ -117,7 +117,7 @@ bool NameSubmenuItem(SavedPath& saved) {
 void TakeFavouritesItem(const SavedPath& saved) {
     if (saved.saved) lstrcpyA(launcher.path, saved.text);
     // The right button counts as Shift here; the pick always closes the menu, never queued.
-    if (launcher.idleState == kIdleRightDown) launcher.pickFlags |= kPickShift;
+    if (IsRightButtonPress()) launcher.pickFlags |= kPickShift;
     launcher.pickFlags |= kPickFavourites;
     MakeClosingPick();
 }
@@ -126,10 +126,10 @@ void TakeFavouritesItem(const SavedPath& saved) {
 // written in front of the name), a list item's its list path; up one level, the information items
 // and an item with a sub-menu keep path as it is. False when the path cannot be taken.
 bool NameOtherItem(int position, char** fileSeparator) {
-    if (launcher.hotItemId >= kIdFileBase) {
+    if (IsFileItem(launcher.hotItemId)) {
         *fileSeparator = AppendFileName(position);
         if (!*fileSeparator) return false;
-    } else if (launcher.hotItemId >= kIdListItemBase) {
+    } else if (IsFileOrListItem(launcher.hotItemId)) {
         const char* listPath = ListItemPath();
         if (!listPath) return false;
         lstrcpyA(launcher.path, listPath);
@@ -223,7 +223,7 @@ bool TakePick(int beep) {
         return false;
     }
 
-    bool queue = launcher.idleState == kIdleRightDown;
+    bool queue = IsRightButtonPress();
     char* block = queue ? TakeQueuedBlock() : nullptr;
     if (queue && !block) {
         GiveBackPath(fileSeparator, saved);
