@@ -260,6 +260,9 @@ TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
         {"a folder menu: the level below the item's menu", 0, 2, "C:\\Data\\Sub\\Deep\\x", "C:\\Data\\Sub"},
         {"a list menu: the list folder opened last", 2, 1, "\\\\server\\share\\docs\\y", "\\\\server\\share"},
         {"the favourites list", 1, 1, "C:\\Windows\\System32\\z", "C:\\Windows"},
+        // A list is shown only at level 1: elsewhere the level below the item's menu counts.
+        {"a drive's folder menu at level 1", 0, 1, "C:\\Data\\Sub\\x", "C:\\Data"},
+        {"a menu below a list folder", 2, 3, "\\\\server\\share\\docs\\y\\z", "\\\\server\\share\\docs"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -286,16 +289,34 @@ TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
     EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
 }
 
+// A sub-menu is filled for the deepest root there can be (level 30, whose items open level 31),
+// never above it.
+TEST_F(WindowTest, SubMenusAreFilledUpToTheDeepestLevel) {
+    for (int base : {int{kDeepestLevel} - 1, int{kDeepestLevel}}) {
+        SCOPED_TRACE(base);
+        Restart();
+        launcher.baseLevel = base;
+        launcher.openLevel = base;
+        launcher.expandedItemId = kNothingExpanded;
+        if (!launcher.levelMenus[kDeepestLevel]) launcher.levelMenus[kDeepestLevel] = CreatePopupMenu();
+        MenuWindowProc(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(launcher.levelMenus[kDeepestLevel]),
+                       MAKELPARAM(5, 0));
+        EXPECT_EQ(base == kDeepestLevel - 1 ? 5u : kNothingExpanded, launcher.expandedItemId);
+    }
+}
+
 TEST_F(WindowTest, NotificationsForOtherMenusAreIgnored) {
     HMENU foreign = CreatePopupMenu();
     AppendMenuA(foreign, MF_DISABLED, kIdFileBase, "elsewhere");
     launcher.hotItemId = 0x1234;
     launcher.hotLevel = 7;
+    launcher.menuReadiness = kPlainItemHot;
     MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(kIdFileBase, MF_DISABLED | MF_HILITE),
                    reinterpret_cast<LPARAM>(foreign));
     MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);  // the loop closing
     EXPECT_EQ(0x1234u, launcher.hotItemId);
     EXPECT_EQ(7, launcher.hotLevel);
+    EXPECT_EQ(kPlainItemHot, launcher.menuReadiness);  // the menus were not even looked at
 
     // The root is never filled here, nor a menu above it.
     int before = GetMenuItemCount(Root());

@@ -331,6 +331,10 @@ TEST_F(GestureTest, APointerTwitchWithinItsItemLeavesTheKeysHighlight) {
         {"Alt: shown selected", {}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub\\c.txt", 0x02, nullptr}},
     };
     RunGestureRows(*this, lead, 100 + 500 + 100 + 100 + 100 + 100 + 400, rows, kTimings, 2);
+    // The pointer back on Sub from b.txt, then the keys move on to c.txt: the keys lead.
+    const std::vector<MenuStep> keysAfter = {HoverText("Sub"), HoverText("b.txt", 500), HoverText("Sub"),
+                                             Key(VK_DOWN), Wait(400)};
+    RunGestureRows(*this, keysAfter, 100 + 500 + 100 + 100 + 400, rows, kTimings, 2);
     // The pointer that really enters another item leads again: back from the file onto Sub.
     const std::vector<MenuStep> back = {HoverText("Sub"), Wait(500), Key(VK_DOWN), Key(VK_DOWN),
                                         HoverText("c.txt"), HoverText("Sub"), Wait(400)};
