@@ -107,6 +107,56 @@ TEST_F(WindowTest, ALongRightPressWithNothingQueuedMarksNoSlot) {
     EXPECT_TRUE(WindowAlive());
 }
 
+// A long right press marks the newest queued pick to be shown selected when it is a file or a
+// list item, the first list item included; a folder stays a queued folder (no tree), and so does
+// any item below the list items' ids.
+TEST_F(WindowTest, ALongRightPressMarksOnlyAFileOrListItem) {
+    struct Row {
+        const char* name;
+        DWORD hotItemId;
+        DWORD flagsAfter;
+    };
+    const Row rows[] = {
+        {"the first list item", kIdListItemBase, kPickCtrl},
+        {"a file", kIdFileBase + 3, kPickCtrl},
+        {"the information item", kIdInformation, 0},
+        {"up one level", kIdUpOneLevel, 0},
+        {"a folder (its position)", 1, 0},
+    };
+    char block[kQueuedTextSize] = "C:\\Data\\Sub";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        AdvanceClock(5000);
+        launcher.slots[1].text = block;
+        launcher.slots[1].flags = 0;
+        launcher.idleState = kIdleRightDown;
+        launcher.hotItemId = row.hotItemId;
+        launcher.pressTick = 0;
+        MenuWindowProc(window, WM_ENTERIDLE, MSGF_MENU, 0);
+        EXPECT_EQ(row.flagsAfter, launcher.slots[1].flags);
+        EXPECT_EQ(kIdlePolling, launcher.idleState);
+        launcher.slots[1].text = nullptr;
+    }
+}
+
+// Tab and Backspace reported by WM_MENUCHAR alone (the key state showing no press, as when another
+// program took the low bit) act all the same; a Backspace pressed and released before the menu
+// showed does not.
+TEST_F(WindowTest, TabAndBackspaceActByTheirMenuCharAlone) {
+    Track({HoverText("Sub"), HoverText("b.txt", 500), Char('\b'), Wait(300)});
+    EXPECT_EQ(1, PostedEscapes());
+    EXPECT_TRUE(WindowAlive());
+    Restart();
+    Track({HoverText("Sub"), HoverText("b.txt", 500), Char('\t'), Wait(300)});
+    EXPECT_FALSE(WindowAlive());
+    EXPECT_EQ(kIdUpOneLevel, launcher.expandedItemId);
+    Restart();
+    HoldKey(VK_BACK, Now() - 100, Now() - 50);
+    Track({HoverText("Sub"), HoverText("b.txt", 500), Wait(300)});
+    EXPECT_EQ(0, PostedEscapes());
+}
+
 TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
     struct Row {
         const char* name;
