@@ -359,6 +359,41 @@ TEST_F(GestureTest, TheCheckMarkIsRedrawnInTheWindowThatShowsTheItemsMenu) {
     }
 }
 
+// Quick picks that follow another highlight: each takes the item under the pointer, never the
+// one before (a folder one level down at the same position as the folder picked before, or up one
+// level hovered on the way).
+TEST_F(GestureTest, AQuickPickAfterAnotherHighlightTakesItsOwnItem) {
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+        const char* queuedBefore;  // slots[2], or null
+    };
+    const Row rows[] = {
+        {"a right pick of Other, then a quick one of Deep, its first sub-folder at the same position",
+         {HoverText("Other"), Wait(500), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("Deep", 100),
+          ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 30), Key(VK_ESCAPE, 500), Key(VK_ESCAPE), Key(VK_ESCAPE),
+          Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Other\\Deep"}, "C:\\Data\\Other"},
+        {"up one level hovered, then a quick click on a folder",
+         {HoverText(kUp.c_str()), HoverText("Sub", 50), ButtonDown(VK_LBUTTON, 30), ButtonUp(VK_LBUTTON, 30)},
+         {4, "C:\\Data\\Sub", 0, nullptr}, nullptr},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            standin::ScriptMenu(row.steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            if (row.queuedBefore) {
+                ASSERT_NE(launcher.slots[2].text, nullptr);
+                EXPECT_STREQ(launcher.slots[2].text, row.queuedBefore);
+            }
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
 int EscapesPosted() {
     int count = 0;
     for (const auto& posted : standin::PostedMessages()) {
