@@ -141,8 +141,7 @@ TEST_F(WindowTest, ALongRightPressMarksOnlyAFileOrListItem) {
 }
 
 // Tab and Backspace reported by WM_MENUCHAR alone (the key state showing no press, as when another
-// program took the low bit) act all the same; a Backspace pressed and released before the menu
-// showed does not.
+// program took the low bit) act all the same.
 TEST_F(WindowTest, TabAndBackspaceActByTheirMenuCharAlone) {
     Track({HoverText("Sub"), HoverText("b.txt", 500), Char('\b'), Wait(300)});
     EXPECT_EQ(1, PostedEscapes());
@@ -151,10 +150,6 @@ TEST_F(WindowTest, TabAndBackspaceActByTheirMenuCharAlone) {
     Track({HoverText("Sub"), HoverText("b.txt", 500), Char('\t'), Wait(300)});
     EXPECT_FALSE(WindowAlive());
     EXPECT_EQ(kIdUpOneLevel, launcher.expandedItemId);
-    Restart();
-    HoldKey(VK_BACK, Now() - 100, Now() - 50);
-    Track({HoverText("Sub"), HoverText("b.txt", 500), Wait(300)});
-    EXPECT_EQ(0, PostedEscapes());
 }
 
 TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {

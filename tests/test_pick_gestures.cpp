@@ -436,6 +436,14 @@ TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
             EXPECT_EQ(row.escapes, EscapesPosted());
         }
     }
+    // A Backspace pressed and released before the menu showed is no press in the menu.
+    Restart(0);
+    standin::SetWineMenuKeys(true);
+    standin::HoldKey(VK_BACK, standin::Now() - 100, standin::Now() - 50);
+    standin::ScriptMenu({HoverText("Other"), HoverText("Deep", 300), Wait(300), Key(VK_ESCAPE), Key(VK_ESCAPE),
+                         Key(VK_ESCAPE)});
+    ExpectOutcome(RunMenuPass(), {-1, "", 0, nullptr});
+    EXPECT_EQ(0, EscapesPosted());
     // A Tab press from before the menu showed, still held, is no press in the menu.
     Restart(0);
     standin::SetWineMenuKeys(true);
