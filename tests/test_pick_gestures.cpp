@@ -172,6 +172,11 @@ TEST_F(GestureTest, KeyboardPicksTakeTheHighlightedItem) {
         {"Enter three levels down",
          {Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN)},
          {4, "C:\\Data\\Other\\Deep\\d.txt", 0, nullptr}},
+        // Deep, the first folder of Other's sub-menu, opened last at the position of Other: Alt
+        // right after Left closed both sub-menus, before the refresh, takes Other.
+        {"Alt at once after Left twice from the first sub-folder",
+         {HoverText("Other"), HoverText("Deep", 500), Wait(500), Key(VK_LEFT), Key(VK_LEFT), Key(VK_MENU, 60)},
+         {4, "C:\\Data\\Other", 0x80, nullptr}},
         {"Escape, Down to the other folder, Enter opens it, Enter on its file",
          {HoverText("Other"), Key(VK_ESCAPE, 500), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN)},
          {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
