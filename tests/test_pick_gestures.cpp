@@ -301,6 +301,27 @@ TEST_F(GestureTest, AfterThePointerLeftTheMenusKeysActOnTheFolderStillHighlighte
     EXPECT_TRUE(standin::Beeps().empty());
 }
 
+// The same in the drive list, two levels below it: C: opens its root, Data the folder of Other and
+// Sub.
+TEST_F(GestureTest, AfterThePointerLeftTheMenusOfTheDriveListKeysActOnTheFolderStillHighlighted) {
+    const std::vector<MenuStep> lead = {HoverText("(C) System"), HoverText("Data", 500), HoverText("Sub", 500),
+                                        HoverText("c.txt", 500), PointerOff(200), PointerOnBorder(3, 200),
+                                        Wait(400)};
+    for (const Timing& timing : kTimings) {
+        for (const GestureRow& row : KeyGesturesOnSub()) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            SetPath("");
+            std::vector<MenuStep> steps = lead;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            HoldFrom(row.held, 100 + 500 * 3 + 200 + 200 + 400);
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
 // A sub-menu closed by Left, Escape or a Ctrl tap with a file highlighted in it: only its folder
 // is highlighted now, and Alt acts on the folder (Enter and Space would open it again).
 TEST_F(GestureTest, AfterASubMenuClosedKeysActOnItsFolder) {
