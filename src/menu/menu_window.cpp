@@ -168,9 +168,12 @@ ShownItem ItemUnderPointer() {
 }
 
 // The highlighted item of the deepest menu that shows one, or none. A menu that closed shows no
-// highlight any more.
+// highlight any more. No menu deeper than the sub-menu of the item that opened last is open, so
+// the look starts there: the menus below it may still hold what deeper folders listed before.
 ShownItem DeepestHighlight() {
-    for (int level = kDeepestLevel; level >= 0; --level) {
+    int deepestOpen = launcher.openLevel + 1;
+    if (deepestOpen < 0 || deepestOpen > kDeepestLevel) deepestOpen = kDeepestLevel;
+    for (int level = deepestOpen; level >= 0; --level) {
         HMENU menu = launcher.levelMenus[level];
         if (!menu) continue;
         for (int position = 0, count = GetMenuItemCount(menu); position < count; ++position) {
@@ -229,7 +232,7 @@ void TakeShownItem(HWND window, ShownItem item) {
 // At every highlight the loop reports and at every idle moment: the menus are looked at, and what
 // a key would act on becomes the highlighted item. What the notification names is not used: the
 // loop does not report every change (the pointer back on the item that owns the open sub-menu,
-// a sub-menu closed with Left or Escape), and when the pointer leaves the menus Wine reports the
+// a sub-menu closed with Left or Escape), and when the pointer moves onto a border Wine reports the
 // first item that opens the sub-menu, which all folders of a level share.
 void FollowMenus(HWND window) {
     LookAtMenus();
