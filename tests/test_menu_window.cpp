@@ -457,6 +457,21 @@ TEST_F(MenuTest, FavouritesListFoldersAndNetworkServersOpenInTheLiveMenu) {
     EXPECT_TRUE(Beeps().empty());
 }
 
+// Back in the favourites list from a sub-folder of one list folder, another list folder whose
+// sub-menu is that same level's menu, at the same position, lists its own contents there.
+TEST_F(MenuTest, AListFolderOpensAfreshAfterASubFolderAtItsPosition) {
+    AddFile("C:\\Y\\Z\\z.txt");
+    AddFile("C:\\X\\A\\a.txt");
+    AddFile("C:\\Tools\\CascaVF.TXT", "*A\r\nC:\\X\\A\r\n*B\r\nC:\\Y\r\n");
+    char favourites[60];
+    LoadStringA(GetModuleHandleA(nullptr), kStringFavouritesItem, favourites, sizeof favourites);
+    BuildDriveList({"(C) HD"}, "", false);
+    SetMenuShowDelay(0);
+    Track({HoverText(favourites), HoverText("B"), HoverText("Z"), HoverText("A"), Wait(100)});
+    ASSERT_FALSE(MenuItems(launcher.levelMenus[3]).empty());
+    EXPECT_EQ("a.txt", MenuItems(launcher.levelMenus[3]).at(0).text) << DescribeMenu(launcher.levelMenus[3]);
+}
+
 // A list folder opens the menu of its own folder's level: a grayed '\\SRV\pub' (level 3) is tried
 // again for levelMenus[3], with sourceKind 2, not for the next menu of the list.
 TEST_F(MenuTest, AGrayedListFolderIsTriedAgainForItsOwnLevel) {
