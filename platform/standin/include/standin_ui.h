@@ -175,10 +175,10 @@ size_t LongestMenuText();
 // enabled command item is chosen); Alt (VK_MENU) ends the loop; Up and Down move the highlight,
 // skipping separators and wrapping (Up from nothing goes to the last item); Home and End go to the
 // first and last item; F1 sends WM_HELP once (Wine sends it twice), lParam a HELPINFO-shaped record;
-// Tab and Backspace send WM_MENUCHAR (Windows does; Wine sends nothing). Other keys only change the
-// key state. Char(c) is one typed character: an item whose mnemonic ('&' before it) is c acts as if
-// Enter were pressed on it (several such items: the highlight moves to the next of them); without
-// one WM_MENUCHAR (low word c, high word MF_POPUP; lParam the menu) is sent, and its result is
+// Tab and Backspace send WM_MENUCHAR (Windows does; Wine sends nothing: see SetWineMenuKeys).
+// Other keys only change the key state. Char(c) is one typed character: an item whose mnemonic
+// ('&' before it) is c acts as if Enter were pressed on it (several such items: see
+// SetWineMenuKeys); without one WM_MENUCHAR (low word c, high word MF_POPUP; lParam the menu) is sent, and its result is
 // obeyed: high word MNC_CLOSE ends the loop, MNC_EXECUTE acts on the item at the low word,
 // MNC_SELECT highlights it, anything else (MNC_IGNORE, 4, ...) drops the character.
 //
