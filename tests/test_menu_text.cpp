@@ -176,6 +176,7 @@ TEST_F(MenuTextTest, AnItemsNameIsReadBackWithItsAmpersandsSingle) {
         {"a doubled ampersand", "R&&D", 20, 3, "R&D"},
         {"two doubled", "a&&&&b", 20, 4, "a&&b"},
         {"no ampersand", "plain", 20, 5, "plain"},
+        {"a single ampersand, which no name's text holds, stays", "a&b", 20, 3, "a&b"},
         {"exactly the room", "R&&D", 4, 3, "R&D"},
         {"cut by the room", "R&&D", 3, 2, "R&"},
         {"room for the terminator only", "R&&D", 1, 0, ""},

@@ -72,7 +72,7 @@ int MenuTextOfName(const char* name, char* text, int room) {
 int ReadMenuItemName(HMENU menu, UINT position, char* text, int room) {
     if (room < 1) return -1;
     // Every menu text is bounded to kMenuTextMax bytes, so this reads it whole.
-    char shown[kMenuTextMax + 2];
+    char shown[kMenuTextMax + 1];
     int shownLength = ReadMenuItemText(menu, position, shown, static_cast<int>(sizeof shown));
     int length = 0;
     for (int i = 0; i < shownLength && length < room - 1; ++i) {
