@@ -1340,6 +1340,153 @@ for _name, _keys, _titles in WINES_EXPLORER_CASES:
     scenario(_name)(lambda ctx, n=_name, k=_keys, t=_titles: run_wines_explorer_case(ctx, n, k, t))
 
 # ---------------------------------------------------------------------------------------------
+# What a pick acts on is what the menus show highlighted at the pick, read from the menus
+
+def pointer_off_the_menus(s):
+    """Moves the pointer far from every menu window (the menus stand at the left of the screen)."""
+    harness.xdo("mousemove", "1000", "740")
+    time.sleep(harness.GESTURE_GAP)
+
+
+def pointer_on_border(s, depth):
+    """Moves the pointer onto the top border of the menu window at `depth`, where no item is."""
+    window = s.menu_windows()[depth]
+    harness.xdo("mousemove", str(window[1] + window[3] // 2), str(window[2] + 1))
+    time.sleep(harness.GESTURE_GAP)
+    s.pointer_on = None
+
+
+def leave_and_come_back_on_a_border(s):
+    """c.cto of Sub's sub-menu highlighted, the pointer off every menu (Wine deselects c.cto and
+    names Other, the first owner of the shared sub-menu), then back onto the sub-menu's border."""
+    s.open("Sub", "c.cto")
+    pointer_off_the_menus(s)
+    pointer_on_border(s, 1)
+
+
+@scenario("after-the-pointer-left-the-menus-enter-on-a-border-opens-the-folder-highlighted")
+def pointer_left_enter_on_border(ctx):
+    with ctx.shown("pointer-left-enter", "D:\\Data") as s:
+        leave_and_come_back_on_a_border(s)
+        s.tap("Return", hold=0.3)
+        end_normally(s)
+        expect_launches(s, OPEN_SUB_IN_EXPLORER)
+
+
+@scenario("after-the-pointer-left-the-menus-a-click-on-a-border-picks-nothing-and-the-menu-stays")
+def pointer_left_click_on_border(ctx):
+    with ctx.shown("pointer-left-border-click", "D:\\Data") as s:
+        leave_and_come_back_on_a_border(s)
+        harness.xdo("click", "1")
+        time.sleep(REST)
+        expect_equal(len(s.menu_windows()), 2, "menu windows after the click on the border")
+        s.key_down("shift")
+        harness.xdo("click", "3")  # a right click with Shift queues nothing there either
+        s.key_up("shift")
+        time.sleep(REST)
+        s.tap("Escape")  # closes the sub-menu
+        s.opened = s.opened[:1]
+        s.hover(UP, depth=0)
+        s.tap("Escape", with_keys=("shift",))  # Shift carries out the queue: empty
+        end_normally(s)
+        expect_launches(s, [])
+        expect_clipboard(s, None)
+
+
+@scenario("a-sub-menu-closed-with-left-alt-shows-its-folder-as-root")
+def left_closes_then_alt(ctx):
+    with ctx.shown("left-then-alt", "D:\\Data") as s:
+        s.hover(UP)      # the hand rests on the root; the keys do the rest
+        for key in ("Down", "Down", "Right", "Down"):  # Other, Sub, Sub's b.cto, c.cto
+            s.tap(key)
+        s.tap("Left")    # closes Sub's sub-menu: no notification names Sub again
+        wait_for_menu_windows(s, 1)
+        s.tap("alt", hold=0.3)
+        s.wait_menu(passes=2)
+        expect_equal(s.texts(), SUB_MENU + [UP], "root menu of the second pass (D:\\Data\\Sub)")
+        escape_ends_it(s)
+
+
+@scenario("after-the-keys-moved-into-a-sub-menu-a-twitch-of-the-pointer-leaves-their-highlight")
+def twitch_keeps_the_keys_highlight(ctx):
+    with ctx.shown("twitch-keeps-keys", "D:\\Data") as s:
+        s.open("Sub")    # the pointer rests on Sub, its sub-menu open
+        s.tap("Down")    # b.cto, highlighted by the key
+        harness.xdo("mousemove_relative", "--", "1", "0")  # still on Sub
+        time.sleep(harness.GESTURE_GAP)
+        s.tap("Return", hold=0.3)
+        end_normally(s)
+        expect_launches(s, [OPEN_B])
+
+
+@scenario("straight-back-up-two-levels-a-right-click-draws-the-check-mark")
+def check_mark_two_levels_up(ctx):
+    with ctx.shown("check-mark-two-up", "D:\\Data") as s:
+        s.open("Other", "Inner", "Empty")  # three levels down
+        marks = s.trace.check_marks_drawn("Other")
+        x, y = s.item_point("Other", 0)
+        harness.xdo("mousemove", str(x), str(y))   # back onto Other, whose sub-menus stay open
+        time.sleep(REST)
+        harness.xdo("mousedown", "3")
+        try:
+            harness.wait_for("the check mark of Other", lambda: s.trace.check_marks_drawn("Other") > marks, 10,
+                             interval=0.02)
+        finally:
+            harness.xdo("mouseup", "3")
+        time.sleep(harness.GESTURE_GAP)
+        for _ in range(5):  # each Escape closes one menu, the root's last
+            if not s.menu_windows():
+                break
+            s.tap("Escape")
+        end_normally(s)
+        expect_launches(s, [])
+
+
+def wait_for_menu_windows(s, count, timeout=10):
+    harness.wait_for(f"{count} menu window(s)", lambda: len(s.menu_windows()) == count, timeout)
+
+
+@scenario("backspace-and-tab-act-once-per-press")
+def backspace_and_tab(ctx):
+    with ctx.shown("backspace-and-tab", "D:\\Data") as s:
+        s.open("Other", "Inner")  # three menus; the pointer rests on Inner
+        s.tap("BackSpace")
+        wait_for_menu_windows(s, 2)
+        time.sleep(REST)
+        expect_equal(len(s.menu_windows()), 2, "menu windows a while after one Backspace")
+        s.tap("BackSpace", hold=0.6)  # held: it closes one menu, not more
+        wait_for_menu_windows(s, 1)
+        time.sleep(REST)
+        expect_equal(len(s.menu_windows()), 1, "menu windows a while after the held Backspace")
+        s.pointer_on = None
+        s.opened = []
+        s.hover(UP, depth=0)
+        s.tap("Tab")
+        s.wait_menu(passes=2)
+        texts = s.texts()
+        expect("Data" in texts and texts[-1] == UP, f"root menu of the second pass (D:): {texts}")
+        escape_ends_it(s)
+
+
+@scenario("names-with-ampersands-are-shown-and-opened-as-they-are")
+def names_with_ampersands(ctx):
+    folder = os.path.join(ctx.prefix.fixtures, "data", "Amp")
+    os.makedirs(os.path.join(folder, "R&D"), exist_ok=True)
+    with open(os.path.join(folder, "R&D", "x&y.cto"), "w") as f:
+        f.write("sentinel Amp/R&D/x&y.cto\n")
+    try:
+        with ctx.shown("names-with-ampersands", "D:\\Amp") as s:
+            expect("R&&D" in s.texts(), f"the folder's item text doubles its '&': {s.texts()}")
+            s.open("R&&D")
+            expect_equal(s.texts(1)[0], "x&&y.cto", "the file's item text")
+            s.click("x&&y.cto", depth=1)
+            end_normally(s)
+            expect_launches(s, [("opener", '"D:\\Amp\\R&D\\x&y.cto"', "D:\\Amp\\R&D")])
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):

@@ -395,7 +395,56 @@ GESTURES_MORE = [
     ("sub-menu-opens-left-at-the-screen-edge", sub_menu_left_at_the_edge, 0),
 ]
 
+def border_point(run, menu):
+    """A point on the top border of a menu window: one pixel above its first item's row."""
+    lines = run.wait_for(rf"^rect {menu} 0 (-?\d+) (-?\d+) (-?\d+) (-?\d+)$")
+    left, top, right, bottom = map(int, lines[-1])
+    return (left + right) // 2, top - 1
+
+
+def pointer_off_then_border_then_enter(run):
+    run.move("root", 0, "Folder (sub-menu opens)")
+    settle(run)
+    run.move("sub", 1, "file1 in the sub-menu")
+    settle(run)
+    run.say("mouse off every menu (600,700)")
+    xdo("mousemove", "600", "700")
+    settle(run)
+    x, y = border_point(run, "sub")
+    run.say("mouse onto the top border of the sub-menu")
+    xdo("mousemove", str(x), str(y))
+    settle(run)
+    press(run, "Return", "Enter")
+    escape_all(run)
+
+
+def left_closes_sub_menu_by_keys(run):
+    run.move("root", 5, "Up Tab (the hand rests on the root)")
+    settle(run)
+    for key, note in (("Down", "Down (Folder)"), ("Right", "Right (opens the sub-menu, Sub2)"),
+                      ("Down", "Down (file1)"), ("Left", "Left (closes the sub-menu)"),
+                      ("Right", "Right"), ("Down", "Down (file1)"), ("Escape", "Escape (closes the sub-menu)")):
+        press(run, key, note)
+    escape_all(run)
+
+
+def tab_backspace_and_wheel(run):
+    run.move("root", 0, "Folder (sub-menu opens)")
+    settle(run)
+    press(run, "Tab", "Tab")
+    press(run, "BackSpace", "BackSpace")
+    run.say("wheel down, three notches")
+    for _ in range(3):
+        xdo("click", "5")
+        pause(0.2)
+    settle(run)
+    escape_all(run)
+
+
 GESTURES = [
+    ("pointer-off-the-menus-then-a-border-then-enter", pointer_off_then_border_then_enter, 0),
+    ("left-closes-a-sub-menu-opened-by-the-keys", left_closes_sub_menu_by_keys, 0),
+    ("tab-backspace-and-the-wheel", tab_backspace_and_wheel, 0),
     ("return-to-parent-after-visiting-submenu-then-click", return_to_parent_and_click, 0),
     ("return-to-parent-after-visiting-submenu-then-alt", return_to_parent_and_alt, 0),
     ("return-to-parent-after-visiting-submenu-then-enter", return_to_parent_and_enter, 0),

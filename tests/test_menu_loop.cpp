@@ -429,6 +429,21 @@ TEST_F(MenuPassTest, ARootAtTheDeepestLevelIsTornDownWithItsSubMenu) {
     ExpectTornDown();
 }
 
+// A file in the deepest menu (level 31, below a root at level 30) is picked as any other: the look
+// at the menus reaches that menu and no further.
+TEST_F(MenuPassTest, AFileInTheDeepestMenuIsPicked) {
+    std::string path = "C:";
+    for (int i = 0; i < 29; ++i) path += "\\d";
+    standin::AddFile((path + "\\e\\f.txt").c_str());
+    SetPath(path);
+    standin::SetMenuShowDelay(0);
+    standin::ScriptMenu({HoverText("e"), HoverText("f.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)});
+    EXPECT_EQ(RunMenuPass(), 4);
+    EXPECT_EQ(launcher.path, path + "\\e\\f.txt");
+    EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    ExpectTornDown();
+}
+
 // Every pass builds its root as a root, whatever the last pass left in the idle state: one row is
 // kept for "up one level", so 39 files under a limit of 40 show 38 and the count item.
 TEST_F(MenuPassTest, EveryRootIsBuiltWithTheRowForItsLastItem) {

@@ -125,6 +125,77 @@ TEST_F(MenuTextTest, AnItemTextReadBackIsTerminatedWithinItsRoom) {
     DestroyMenu(menu);
 }
 
+// ---- File and folder names -----------------------------------------------------------------------
+
+// A name's menu text doubles every '&'; it fits its room with the terminator or is refused whole,
+// and nothing is written beyond the room.
+TEST_F(MenuTextTest, ANamesMenuTextDoublesItsAmpersandsWithinItsRoom) {
+    struct Row {
+        const char* name;
+        std::string text;
+        int room;
+        int length;  // -1: refused
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"no ampersand", "plain.txt", 20, 9, "plain.txt"},
+        {"one", "R&D", 20, 4, "R&&D"},
+        {"two together", "a&&b", 20, 6, "a&&&&b"},
+        {"leading and trailing", "&x&", 20, 5, "&&x&&"},
+        {"after a double-byte character", kKanji + "&", 20, 4, kKanji + "&&"},
+        {"empty", "", 1, 0, ""},
+        {"exactly the room", "R&D", 5, 4, "R&&D"},
+        {"one byte short", "R&D", 4, -1, ""},
+        {"the doubled ampersand would cross the room", "ab&", 4, -1, ""},
+        {"no room", "", 0, -1, ""},
+        {"a whole name at the menu bound", Ascii(259), 260, 259, Ascii(259)},
+        {"129 ampersands and a letter: at the bound", std::string(129, '&') + "a", 260, 259,
+         std::string(258, '&') + "a"},
+        {"130 ampersands: above it", std::string(130, '&'), 260, -1, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        char buffer[300];
+        std::memset(buffer, '~', sizeof buffer);
+        EXPECT_EQ(row.length, MenuTextOfName(row.text.c_str(), buffer, row.room));
+        for (int i = row.room; i < static_cast<int>(sizeof buffer); ++i) ASSERT_EQ('~', buffer[i]) << "byte " << i;
+        if (row.length >= 0) EXPECT_EQ(row.shown, std::string(buffer));
+    }
+}
+
+// Read back, "&&" is one '&' again; the name is cut to its room, always terminated.
+TEST_F(MenuTextTest, AnItemsNameIsReadBackWithItsAmpersandsSingle) {
+    struct Row {
+        const char* name;
+        std::string text;  // as the item shows it
+        int room;
+        int length;
+        std::string read;
+    };
+    const Row rows[] = {
+        {"a doubled ampersand", "R&&D", 20, 3, "R&D"},
+        {"two doubled", "a&&&&b", 20, 4, "a&&b"},
+        {"no ampersand", "plain", 20, 5, "plain"},
+        {"a single ampersand, which no name's text holds, stays", "a&b", 20, 3, "a&b"},
+        {"exactly the room", "R&&D", 4, 3, "R&D"},
+        {"cut by the room", "R&&D", 3, 2, "R&"},
+        {"room for the terminator only", "R&&D", 1, 0, ""},
+        {"no room", "R&&D", 0, -1, ""},
+        {"a whole text at the bound", std::string(258, '&') + "a", 200, 130, std::string(129, '&') + "a"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HMENU menu = CreatePopupMenu();
+        ASSERT_TRUE(AppendMenuA(menu, MF_DISABLED, kIdFileBase, row.text.c_str()));
+        char buffer[300];
+        std::memset(buffer, '~', sizeof buffer);
+        EXPECT_EQ(row.length, ReadMenuItemName(menu, 0, buffer, row.room));
+        for (int i = row.room; i < static_cast<int>(sizeof buffer); ++i) ASSERT_EQ('~', buffer[i]) << "byte " << i;
+        if (row.length >= 0) EXPECT_EQ(row.read, std::string(buffer));
+        DestroyMenu(menu);
+    }
+}
+
 // ---- List-file captions ---------------------------------------------------------------------------
 
 class ListCaptionTest : public LauncherTest {
@@ -171,6 +242,14 @@ TEST_F(ListCaptionTest, CaptionsAreBoundedAndTheItemsKeepTheirPaths) {
         EXPECT_STREQ("C:\\Data", launcher.listTable[1]);
         EXPECT_STREQ("C:\\Data\\a.txt", launcher.listTable[2]);
     }
+}
+
+// A caption keeps its '&' as written: it is the caption's mnemonic, as the list file defines it.
+TEST_F(ListCaptionTest, ACaptionKeepsItsAmpersand) {
+    auto items = Build("*&Docs\r\nC:\\Data\r\n*R&&D\r\nC:\\Data\\a.txt\r\n");
+    ASSERT_EQ(2u, items.size());
+    EXPECT_EQ("&Docs", items[0].text);
+    EXPECT_EQ("R&&D", items[1].text);
 }
 
 TEST_F(ListCaptionTest, ACaptionLineWithoutItsOwnPathIsBoundedToo) {

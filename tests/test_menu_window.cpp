@@ -107,6 +107,51 @@ TEST_F(WindowTest, ALongRightPressWithNothingQueuedMarksNoSlot) {
     EXPECT_TRUE(WindowAlive());
 }
 
+// A long right press marks the newest queued pick to be shown selected when it is a file or a
+// list item, the first list item included; a folder stays a queued folder (no tree), and so does
+// any item below the list items' ids.
+TEST_F(WindowTest, ALongRightPressMarksOnlyAFileOrListItem) {
+    struct Row {
+        const char* name;
+        DWORD hotItemId;
+        DWORD flagsAfter;
+    };
+    const Row rows[] = {
+        {"the first list item", kIdListItemBase, kPickCtrl},
+        {"a file", kIdFileBase + 3, kPickCtrl},
+        {"the information item", kIdInformation, 0},
+        {"up one level", kIdUpOneLevel, 0},
+        {"a folder (its position)", 1, 0},
+    };
+    char block[kQueuedTextSize] = "C:\\Data\\Sub";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        AdvanceClock(5000);
+        launcher.slots[1].text = block;
+        launcher.slots[1].flags = 0;
+        launcher.idleState = kIdleRightDown;
+        launcher.hotItemId = row.hotItemId;
+        launcher.pressTick = 0;
+        MenuWindowProc(window, WM_ENTERIDLE, MSGF_MENU, 0);
+        EXPECT_EQ(row.flagsAfter, launcher.slots[1].flags);
+        EXPECT_EQ(kIdlePolling, launcher.idleState);
+        launcher.slots[1].text = nullptr;
+    }
+}
+
+// Tab and Backspace reported by WM_MENUCHAR alone (the key state showing no press, as when another
+// program took the low bit) act all the same.
+TEST_F(WindowTest, TabAndBackspaceActByTheirMenuCharAlone) {
+    Track({HoverText("Sub"), HoverText("b.txt", 500), Char('\b'), Wait(300)});
+    EXPECT_EQ(1, PostedEscapes());
+    EXPECT_TRUE(WindowAlive());
+    Restart();
+    Track({HoverText("Sub"), HoverText("b.txt", 500), Char('\t'), Wait(300)});
+    EXPECT_FALSE(WindowAlive());
+    EXPECT_EQ(kIdUpOneLevel, launcher.expandedItemId);
+}
+
 TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
     struct Row {
         const char* name;
@@ -196,6 +241,20 @@ TEST_F(WindowTest, BackspaceAndTheCtrlTapCloseOnlyTheInnermostSubMenu) {
         {"Backspace in a sub-menu", {HoverText("Sub"), HoverText("b.txt"), Key(VK_BACK), Wait(500)}, true},
         {"Backspace in the root", {HoverText(UpOneLevelText().c_str()), Key(VK_BACK), Wait(500)}, false},
         {"Ctrl pressed and released", {HoverText("Sub"), KeyDown(VK_CONTROL), KeyUp(VK_CONTROL), Wait(500)}, true},
+        // The tap needs a menu ready for picks: not right after a return to a shallower menu (before
+        // the refresh), nor right after a pick.
+        {"Ctrl tapped before the refresh, back on the folder from its sub-menu",
+         {HoverText("Sub"), HoverText("b.txt", 500), HoverText("Sub", 100), KeyDown(VK_CONTROL, 20),
+          KeyUp(VK_CONTROL, 50), Wait(500)},
+         false},
+        {"Ctrl tapped with the pointer on the sub-menu's border, once the refresh came",
+         {HoverText("Sub"), HoverText("b.txt", 500), PointerOnBorder(1), KeyDown(VK_CONTROL, 400),
+          KeyUp(VK_CONTROL, 50), Wait(500)},
+         true},
+        {"Ctrl tapped right after a right pick",
+         {HoverText("Sub"), HoverText("b.txt", 500), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON),
+          KeyDown(VK_CONTROL, 20), KeyUp(VK_CONTROL, 50), Wait(500)},
+         false},
         {"Ctrl held through a pick",
          {KeyDown(VK_CONTROL), HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON),
           KeyUp(VK_CONTROL), Wait(500)},
@@ -246,6 +305,8 @@ TEST_F(WindowTest, PicksWaitForTheRefreshAfterReturningToAShallowerMenu) {
     EXPECT_EQ("C:\\Data\\Other", Path());
 }
 
+// A highlight in a shallower menu than the one filled last waits for the refresh, which cuts path
+// back to the highlighted item's menu.
 TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
     struct Row {
         const char* name;
@@ -253,36 +314,53 @@ TEST_F(WindowTest, TheDelayedRefreshCutsPathAndThenKeepsQuiet) {
         int hotLevel;
         const char* pathBefore;
         const char* pathAfter;
-        DWORD expandedAfter;
     };
-    const DWORD kEarlier = 0x1234;
     const Row rows[] = {
-        {"a folder menu: the level below the item's menu", 0, 2, "C:\\Data\\Sub\\Deep\\x", "C:\\Data\\Sub", kEarlier},
-        {"a list menu: the list folder opened last", 2, 1, "\\\\server\\share\\docs\\y", "\\\\server\\share", kEarlier},
-        {"the favourites list: its folders open afresh", 1, 1, "C:\\Windows\\System32\\z", "C:\\Windows",
-         kNothingExpanded},
+        {"a folder menu: the level below the item's menu", 0, 2, "C:\\Data\\Sub\\Deep\\x", "C:\\Data\\Sub"},
+        {"a list menu: the list folder opened last", 2, 1, "\\\\server\\share\\docs\\y", "\\\\server\\share"},
+        {"the favourites list", 1, 1, "C:\\Windows\\System32\\z", "C:\\Windows"},
+        // A list is shown only at level 1: elsewhere the level below the item's menu counts.
+        {"a drive's folder menu at level 1", 0, 1, "C:\\Data\\Sub\\x", "C:\\Data"},
+        {"a menu below a list folder", 2, 3, "\\\\server\\share\\docs\\y\\z", "\\\\server\\share\\docs"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Restart();
-        HMENU list = launcher.levelMenus[1] = CreatePopupMenu();
-        AppendMenuA(list, MF_DISABLED, kIdListItemBase, "folder");
         lstrcpyA(launcher.path, row.pathBefore);
         launcher.sourceKind = row.sourceKind;
         launcher.openLevel = 4;
-        launcher.expandedItemId = kEarlier;
-        MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE),
-                       reinterpret_cast<LPARAM>(launcher.levelMenus[row.hotLevel]));
-        EXPECT_EQ(288u, TimerElapse(window, 1));
-        EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
-        EXPECT_EQ(row.pathBefore, Path());
-        EXPECT_EQ(row.expandedAfter, launcher.expandedItemId);
-        EXPECT_EQ(4, launcher.openLevel);
-
+        launcher.hotLevel = row.hotLevel;
+        launcher.hotItemId = 0;
+        launcher.hotItemFlags = MF_POPUP | MF_HILITE;
+        launcher.expandedItemId = 0x1234;
+        launcher.menuReadiness = kPathMayBeDeeper;
         MenuWindowProc(window, WM_TIMER, 1, 0);
         EXPECT_EQ(row.pathAfter, Path());
         EXPECT_EQ(kPathAgrees, launcher.menuReadiness);
         EXPECT_EQ(0x7FFFFFFEu, TimerElapse(window, 1));
+    }
+
+    // In the live menu: back from a file of the sub-menu onto a folder of the root, the refresh is
+    // due in 288 ms and picks wait for it.
+    Restart();
+    Track({HoverText("Sub"), HoverText("b.txt"), HoverText("Sub", 100), Wait(287), Key(VK_MENU, 0)});
+    EXPECT_EQ(288u, TimerElapse(window, 1));
+    EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
+}
+
+// A sub-menu is filled for the deepest root there can be (level 30, whose items open level 31),
+// never above it.
+TEST_F(WindowTest, SubMenusAreFilledUpToTheDeepestLevel) {
+    for (int base : {int{kDeepestLevel} - 1, int{kDeepestLevel}}) {
+        SCOPED_TRACE(base);
+        Restart();
+        launcher.baseLevel = base;
+        launcher.openLevel = base;
+        launcher.expandedItemId = kNothingExpanded;
+        if (!launcher.levelMenus[kDeepestLevel]) launcher.levelMenus[kDeepestLevel] = CreatePopupMenu();
+        MenuWindowProc(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(launcher.levelMenus[kDeepestLevel]),
+                       MAKELPARAM(5, 0));
+        EXPECT_EQ(base == kDeepestLevel - 1 ? 5u : kNothingExpanded, launcher.expandedItemId);
     }
 }
 
@@ -291,11 +369,13 @@ TEST_F(WindowTest, NotificationsForOtherMenusAreIgnored) {
     AppendMenuA(foreign, MF_DISABLED, kIdFileBase, "elsewhere");
     launcher.hotItemId = 0x1234;
     launcher.hotLevel = 7;
+    launcher.menuReadiness = kPlainItemHot;
     MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(kIdFileBase, MF_DISABLED | MF_HILITE),
                    reinterpret_cast<LPARAM>(foreign));
     MenuWindowProc(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);  // the loop closing
     EXPECT_EQ(0x1234u, launcher.hotItemId);
     EXPECT_EQ(7, launcher.hotLevel);
+    EXPECT_EQ(kPlainItemHot, launcher.menuReadiness);  // the menus were not even looked at
 
     // The root is never filled here, nor a menu above it.
     int before = GetMenuItemCount(Root());
@@ -391,6 +471,21 @@ TEST_F(MenuTest, FavouritesListFoldersAndNetworkServersOpenInTheLiveMenu) {
     EXPECT_TRUE(Beeps().empty());
 }
 
+// Back in the favourites list from a sub-folder of one list folder, another list folder whose
+// sub-menu is that same level's menu, at the same position, lists its own contents there.
+TEST_F(MenuTest, AListFolderOpensAfreshAfterASubFolderAtItsPosition) {
+    AddFile("C:\\Y\\Z\\z.txt");
+    AddFile("C:\\X\\A\\a.txt");
+    AddFile("C:\\Tools\\CascaVF.TXT", "*A\r\nC:\\X\\A\r\n*B\r\nC:\\Y\r\n");
+    char favourites[60];
+    LoadStringA(GetModuleHandleA(nullptr), kStringFavouritesItem, favourites, sizeof favourites);
+    BuildDriveList({"(C) HD"}, "", false);
+    SetMenuShowDelay(0);
+    Track({HoverText(favourites), HoverText("B"), HoverText("Z"), HoverText("A"), Wait(100)});
+    ASSERT_FALSE(MenuItems(launcher.levelMenus[3]).empty());
+    EXPECT_EQ("a.txt", MenuItems(launcher.levelMenus[3]).at(0).text) << DescribeMenu(launcher.levelMenus[3]);
+}
+
 // A list folder opens the menu of its own folder's level: a grayed '\\SRV\pub' (level 3) is tried
 // again for levelMenus[3], with sourceKind 2, not for the next menu of the list.
 TEST_F(MenuTest, AGrayedListFolderIsTriedAgainForItsOwnLevel) {
@@ -439,10 +534,9 @@ TEST_F(WindowTest, AnItemStillHighlightedIsFollowedWhenThePointerComesBack) {
         SCOPED_TRACE(row.name);
         Restart();
         std::vector<MenuStep> steps = row.steps;
-        steps.push_back(Key(VK_ESCAPE));
-        steps.push_back(Key(VK_ESCAPE));
+        steps.push_back(Key(VK_MENU));
         Track(steps);
-        // The Escapes close menus without a highlight: what is left is what the gestures made.
+        // Alt ends the loop without a highlight: what is left is what the gestures made.
         EXPECT_EQ(row.hotItemId, launcher.hotItemId);
         EXPECT_EQ(row.hotLevel, launcher.hotLevel);
         EXPECT_EQ(row.hotItemFlags, launcher.hotItemFlags);

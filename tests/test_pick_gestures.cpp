@@ -19,6 +19,10 @@ using standin::Key;
 using standin::KeyDown;
 using standin::KeyUp;
 using standin::MenuStep;
+using standin::Nudge;
+using standin::PointerOff;
+using standin::PointerOnBorder;
+using standin::Wait;
 
 const std::string kUp = Str(kStringUpOneLevel);
 
@@ -31,7 +35,7 @@ const Timing kTimings[] = {{"Windows' show delay", 400}, {"Wine opens at once", 
 // C:\Data (level 2): the folders Other (holding only the folder Deep, which holds d.txt) and Sub
 // (b.txt and c.txt), the none item, then "up one level".
 class GestureTest : public LauncherTest {
-protected:
+public:
     void SetUp() override {
         LauncherTest::SetUp();
         standin::AdvanceClock(100000);  // a machine that has been up for a while
@@ -168,6 +172,11 @@ TEST_F(GestureTest, KeyboardPicksTakeTheHighlightedItem) {
         {"Enter three levels down",
          {Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN)},
          {4, "C:\\Data\\Other\\Deep\\d.txt", 0, nullptr}},
+        // Deep, the first folder of Other's sub-menu, opened last at the position of Other: Alt
+        // right after Left closed both sub-menus, before the refresh, takes Other.
+        {"Alt at once after Left twice from the first sub-folder",
+         {HoverText("Other"), HoverText("Deep", 500), Wait(500), Key(VK_LEFT), Key(VK_LEFT), Key(VK_MENU, 60)},
+         {4, "C:\\Data\\Other", 0x80, nullptr}},
         {"Escape, Down to the other folder, Enter opens it, Enter on its file",
          {HoverText("Other"), Key(VK_ESCAPE, 500), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN)},
          {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
@@ -227,6 +236,289 @@ TEST_F(GestureTest, AClickRightAfterAQuickSweepTakesTheItemUnderThePointer) {
         standin::ScriptMenu(row.steps);
         ExpectOutcome(RunMenuPass(), row.outcome);
         EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
+}
+
+struct GestureRow {
+    const char* name;
+    std::vector<int> held;  // from the gesture on
+    std::vector<MenuStep> gesture;
+    Outcome outcome;
+};
+
+// The picking gestures on a highlighted folder (Sub, the second of the two), each as the keys and
+// buttons act on it: its path, the flags of its pick, and the queue.
+std::vector<GestureRow> KeyGesturesOnSub() {
+    return {
+        {"Enter", {}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub", 0, nullptr}},
+        {"Space", {}, {Key(VK_SPACE)}, {4, "C:\\Data\\Sub", 0, nullptr}},
+        {"Enter with F3", {VK_F3}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub", 0x08, nullptr}},
+        {"Alt: a long press", {}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub", 0x80, nullptr}},
+        {"Alt with F3", {VK_F3}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub", 0x80, nullptr}},
+    };
+}
+
+void RunGestureRows(GestureTest& test, const std::vector<MenuStep>& lead, DWORD gestureAt,
+                    const std::vector<GestureRow>& rows, const Timing* timings, size_t timingCount) {
+    for (size_t t = 0; t < timingCount; ++t) {
+        for (const GestureRow& row : rows) {
+            SCOPED_TRACE(std::string(timings[t].name) + ": " + row.name);
+            test.Restart(timings[t].showDelayMs);
+            std::vector<MenuStep> steps = lead;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            GestureTest::HoldFrom(row.held, gestureAt);
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// The pointer leaves the menus with a file of Sub's sub-menu highlighted: the loop deselects the
+// file and names the first folder (Other) as the owner of the shared sub-menu, while Sub stays
+// highlighted on screen. Back onto a border, where no item is, every key acts on Sub; a click
+// there acts on nothing and the menu stays.
+TEST_F(GestureTest, AfterThePointerLeftTheMenusKeysActOnTheFolderStillHighlighted) {
+    const std::vector<MenuStep> lead = {HoverText("Sub"), HoverText("c.txt", 500), PointerOff(200),
+                                        PointerOnBorder(1, 200), Wait(400)};
+    std::vector<GestureRow> rows = KeyGesturesOnSub();
+    rows.push_back({"a left click on the border, then Escape", {},
+                    {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+                    {-1, "", 0, nullptr}});
+    rows.push_back({"a right click with Shift on the border, then Escape", {VK_SHIFT},
+                    {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+                    {4, "", 0x01, nullptr}});  // Shift at the Escape: the queue (empty) is carried out
+    RunGestureRows(*this, lead, 500 + 200 + 200 + 200 + 400, rows, kTimings, 2);
+    // The border of the root as well.
+    const std::vector<MenuStep> root = {HoverText("Sub"), HoverText("c.txt", 500), PointerOff(200),
+                                        PointerOnBorder(0, 200), Wait(400)};
+    RunGestureRows(*this, root, 500 + 200 + 200 + 200 + 400, KeyGesturesOnSub(), kTimings, 2);
+    // The border click beeps for nothing and checks nothing.
+    Restart(0);
+    standin::ScriptMenu({HoverText("Sub"), HoverText("c.txt", 500), PointerOff(200), PointerOnBorder(1, 200),
+                         ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)});
+    ExpectOutcome(RunMenuPass(), {-1, "", 0, nullptr});
+    EXPECT_TRUE(standin::Beeps().empty());
+}
+
+// The same in the drive list, two levels below it: C: opens its root, Data the folder of Other and
+// Sub.
+TEST_F(GestureTest, AfterThePointerLeftTheMenusOfTheDriveListKeysActOnTheFolderStillHighlighted) {
+    const std::vector<MenuStep> lead = {HoverText("(C) System"), HoverText("Data", 500), HoverText("Sub", 500),
+                                        HoverText("c.txt", 500), PointerOff(200), PointerOnBorder(3, 200),
+                                        Wait(400)};
+    for (const Timing& timing : kTimings) {
+        for (const GestureRow& row : KeyGesturesOnSub()) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            SetPath("");
+            std::vector<MenuStep> steps = lead;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            HoldFrom(row.held, 100 + 500 * 3 + 200 + 200 + 400);
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// A sub-menu closed by Left, Escape or a Ctrl tap with a file highlighted in it: only its folder
+// is highlighted now, and Alt acts on the folder (Enter and Space would open it again).
+TEST_F(GestureTest, AfterASubMenuClosedKeysActOnItsFolder) {
+    struct Close {
+        const char* name;
+        std::vector<MenuStep> steps;
+    };
+    const Close closes[] = {
+        {"Left", {Key(VK_LEFT)}},
+        {"Escape", {Key(VK_ESCAPE)}},
+        {"a Ctrl tap", {KeyDown(VK_CONTROL), KeyUp(VK_CONTROL, 100)}},
+    };
+    for (const Close& close : closes) {
+        SCOPED_TRACE(close.name);
+        std::vector<MenuStep> lead = {HoverText("Sub"), HoverText("c.txt", 500), Wait(400)};
+        lead.insert(lead.end(), close.steps.begin(), close.steps.end());
+        lead.push_back(Wait(400));
+        std::vector<GestureRow> rows = KeyGesturesOnSub();
+        rows.erase(rows.begin(), rows.begin() + 3);  // Alt and Alt with F3
+        RunGestureRows(*this, lead, 500 + 400 + 200 + 400 + 100, rows, kTimings, 2);
+    }
+}
+
+// After the keys moved the highlight into Sub's sub-menu, a one-pixel twitch of the pointer that
+// stays on Sub changes nothing: the keys act on the file the keys highlighted.
+TEST_F(GestureTest, APointerTwitchWithinItsItemLeavesTheKeysHighlight) {
+    const std::vector<MenuStep> lead = {HoverText("Sub"), Wait(500), Key(VK_DOWN), Key(VK_DOWN), Nudge(1, 0),
+                                        Nudge(0, 1), Wait(400)};
+    const std::vector<GestureRow> rows = {
+        {"Enter", {}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
+        {"Space", {}, {Key(VK_SPACE)}, {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
+        {"Enter with F3", {VK_F3}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\c.txt", 0x08, nullptr}},
+        {"Alt: shown selected", {}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub\\c.txt", 0x02, nullptr}},
+    };
+    RunGestureRows(*this, lead, 100 + 500 + 100 + 100 + 100 + 100 + 400, rows, kTimings, 2);
+    // The pointer back on Sub from b.txt, then the keys move on to c.txt: the keys lead.
+    const std::vector<MenuStep> keysAfter = {HoverText("Sub"), HoverText("b.txt", 500), HoverText("Sub"),
+                                             Key(VK_DOWN), Wait(400)};
+    RunGestureRows(*this, keysAfter, 100 + 500 + 100 + 100 + 400, rows, kTimings, 2);
+    // The pointer that really enters another item leads again: back from the file onto Sub.
+    const std::vector<MenuStep> back = {HoverText("Sub"), Wait(500), Key(VK_DOWN), Key(VK_DOWN),
+                                        HoverText("c.txt"), HoverText("Sub"), Wait(400)};
+    RunGestureRows(*this, back, 100 + 500 + 100 + 100 + 100 + 100 + 400, KeyGesturesOnSub(), kTimings, 2);
+}
+
+// The pointer goes down three levels and straight back up onto the folder of the root that owns
+// them all (still highlighted, so no notification): a click there marks the folder, and the
+// window redrawn is the root's, wherever it stands among the open ones.
+TEST_F(GestureTest, TheCheckMarkIsRedrawnInTheWindowThatShowsTheItemsMenu) {
+    for (const Timing& timing : kTimings) {
+        SCOPED_TRACE(timing.name);
+        Restart(timing.showDelayMs);
+        standin::ScriptMenu({HoverText("Other"), HoverText("Deep", 500), HoverText("d.txt", 500),
+                             HoverText("Other", 200), Wait(400), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON),
+                             Key(VK_ESCAPE), Key(VK_ESCAPE), Key(VK_ESCAPE)});
+        ExpectOutcome(RunMenuPass(), {-1, "", 0, "C:\\Data\\Other"});
+        const auto& shown = standin::MenuWindowsShown();
+        ASSERT_FALSE(shown.empty());
+        ASSERT_FALSE(standin::Invalidations().empty());
+        EXPECT_EQ(shown.front().window, standin::Invalidations().back());
+    }
+}
+
+// Quick picks that follow another highlight: each takes the item under the pointer, never the
+// one before (a folder one level down at the same position as the folder picked before, or up one
+// level hovered on the way).
+TEST_F(GestureTest, AQuickPickAfterAnotherHighlightTakesItsOwnItem) {
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+        const char* queuedBefore;  // slots[2], or null
+    };
+    const Row rows[] = {
+        {"a right pick of Other, then a quick one of Deep, its first sub-folder at the same position",
+         {HoverText("Other"), Wait(500), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("Deep", 100),
+          ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 30), Key(VK_ESCAPE, 500), Key(VK_ESCAPE), Key(VK_ESCAPE),
+          Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Other\\Deep"}, "C:\\Data\\Other"},
+        {"up one level hovered, then a quick click on a folder",
+         {HoverText(kUp.c_str()), HoverText("Sub", 50), ButtonDown(VK_LBUTTON, 30), ButtonUp(VK_LBUTTON, 30)},
+         {4, "C:\\Data\\Sub", 0, nullptr}, nullptr},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            standin::ScriptMenu(row.steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            if (row.queuedBefore) {
+                ASSERT_NE(launcher.slots[2].text, nullptr);
+                EXPECT_STREQ(launcher.slots[2].text, row.queuedBefore);
+            }
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+int EscapesPosted() {
+    int count = 0;
+    for (const auto& posted : standin::PostedMessages()) {
+        if (posted.window != nullptr && posted.message == WM_KEYDOWN && posted.wParam == VK_ESCAPE) ++count;
+    }
+    return count;
+}
+
+// Tab and Backspace act once per press under both loops: Windows reports them by WM_MENUCHAR,
+// Wine only by the key state the idle poll sees (held, or pressed and released back to back,
+// which only the low bit tells). Three menus are open: the root, Other's and Deep's.
+TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
+    const std::vector<MenuStep> open = {HoverText("Other"), HoverText("Deep", 500), HoverText("d.txt", 500)};
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> keys;
+        int escapes;  // the sub-menus Backspace closed
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"one Backspace", {Key(VK_BACK), Wait(300)}, 1, {-1, "", 0, nullptr}},
+        {"Backspace held with idle moments in between",
+         {KeyDown(VK_BACK), standin::Wheel(3, 100), standin::Wheel(1, 100), KeyUp(VK_BACK, 100), Wait(300)}, 1,
+         {-1, "", 0, nullptr}},
+        {"Backspace pressed and released back to back", {KeyDown(VK_BACK), KeyUp(VK_BACK, 0), Wait(300)}, 1,
+         {-1, "", 0, nullptr}},
+        {"two Backspaces", {Key(VK_BACK), Key(VK_BACK, 200), Wait(300)}, 2, {-1, "", 0, nullptr}},
+        {"Tab: up one level", {Key(VK_TAB)}, 0, {4, "C:", 0x80, nullptr}},
+        {"Tab pressed and released back to back", {KeyDown(VK_TAB), KeyUp(VK_TAB, 0)}, 0, {4, "C:", 0x80, nullptr}},
+    };
+    for (bool wine : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(wine ? "Wine: " : "Windows: ") + row.name);
+            Restart(wine ? 0 : 400);
+            standin::SetWineMenuKeys(wine);
+            std::vector<MenuStep> steps = open;
+            steps.insert(steps.end(), row.keys.begin(), row.keys.end());
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_EQ(row.escapes, EscapesPosted());
+        }
+    }
+    // A Backspace pressed and released before the menu showed is no press in the menu.
+    Restart(0);
+    standin::SetWineMenuKeys(true);
+    standin::HoldKey(VK_BACK, standin::Now() - 100, standin::Now() - 50);
+    standin::ScriptMenu({HoverText("Other"), HoverText("Deep", 300), Wait(300), Key(VK_ESCAPE), Key(VK_ESCAPE),
+                         Key(VK_ESCAPE)});
+    ExpectOutcome(RunMenuPass(), {-1, "", 0, nullptr});
+    EXPECT_EQ(0, EscapesPosted());
+    // A Tab press from before the menu showed, still held, is no press in the menu.
+    Restart(0);
+    standin::SetWineMenuKeys(true);
+    standin::HoldKey(VK_TAB, standin::Now() - 100, standin::Now() + 300);
+    standin::ScriptMenu({HoverText("Other"), Wait(500), Key(VK_ESCAPE), Key(VK_ESCAPE)});
+    ExpectOutcome(RunMenuPass(), {-1, "", 0, nullptr});
+}
+
+// A name holding '&' is shown with it (doubled in the item's text, so it is no mnemonic), and the
+// pick and the path of its sub-menu use the real name. A name whose doubled text would not fit a
+// menu text is shown as it is.
+TEST_F(GestureTest, NamesWithAmpersandsAreShownAndPickedAsTheyAre) {
+    const std::string longName = std::string(100, 'x') + std::string(80, '&');  // doubled: 260 bytes
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"a file in a folder, both with '&', by a click",
+         {HoverText("R&&D"), HoverText("x&&y.txt", 500), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\R&D\\x&y.txt", 0, nullptr}},
+        {"the folder, by Alt", {HoverText("R&&D"), Key(VK_MENU, 500)}, {4, "C:\\Data\\R&D", 0x80, nullptr}},
+        {"a file with two together, by Enter", {HoverText("R&&D"), HoverText("a&&&&b.txt", 500), Key(VK_RETURN)},
+         {4, "C:\\Data\\R&D\\a&&b.txt", 0, nullptr}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart(400);
+        standin::AddFile("C:\\Data\\R&D\\x&y.txt");
+        standin::AddFile("C:\\Data\\R&D\\a&&b.txt");
+        standin::AddFile(("C:\\Data\\R&D\\" + longName).c_str());
+        standin::ScriptMenu(row.steps);
+        ExpectOutcome(RunMenuPass(), row.outcome);
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
+    // The long one shows by its short name, or as it is without one.
+    for (const char* shortName : {"XXXXXX~1", ""}) {
+        SCOPED_TRACE(shortName);
+        Restart(400);
+        standin::AddFile(("C:\\Data\\R&D\\" + longName).c_str());
+        standin::SetShortName(("C:\\Data\\R&D\\" + longName).c_str(), shortName);
+        const std::string shown = shortName[0] ? shortName : longName;
+        standin::ScriptMenu({HoverText("R&&D"), HoverText(shown.c_str(), 500), ButtonDown(VK_LBUTTON),
+                             ButtonUp(VK_LBUTTON)});
+        int start = RunMenuPass();
+        EXPECT_EQ(4, start);
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        if (shortName[0]) EXPECT_STREQ("C:\\Data\\R&D\\XXXXXX~1", launcher.path);
     }
 }
 

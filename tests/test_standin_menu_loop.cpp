@@ -433,6 +433,38 @@ TEST_F(MenuLoopTest, ChoosingACommandItem) {
     }
 }
 
+// A letter that is the mnemonic of two items. Windows: the highlight moves to the next of them and
+// the loop goes on. Wine 8: the first is highlighted and the loop ends, with nothing chosen.
+TEST_F(MenuLoopTest, ALetterSharedByTwoMnemonics) {
+    AppendMenuA(root, MF_STRING, 0x1234, "&Run");
+    AppendMenuA(root, MF_STRING, 0x1235, "&Rename");
+    for (bool wine : {false, true}) {
+        SCOPED_TRACE(wine ? "Wine" : "Windows");
+        SetWineMenuKeys(wine);
+        size_t postedBefore = PostedMessages().size();
+        size_t sentBefore = MenuNotifications().size();
+        std::vector<MenuStep> script = {Char('r')};
+        if (!wine) script.push_back(Char('r'));
+        script.push_back(Key(VK_ESCAPE));
+        ScriptMenu(script);
+        std::vector<int> highlights;
+        EXPECT_EQ(TrackPopupMenu(root, TPM_RIGHTBUTTON, 100, 300, 0, owner, nullptr), TRUE);
+        for (size_t i = sentBefore; i < MenuNotifications().size(); ++i) {
+            const auto& sent = MenuNotifications()[i];
+            if (sent.message == WM_MENUSELECT && sent.lParam != 0) highlights.push_back(LOWORD(sent.wParam));
+        }
+        EXPECT_FALSE(LastLoopRanOutOfScript());
+        if (wine) {
+            EXPECT_EQ(highlights, (std::vector<int>{0x1234}));
+        } else {
+            EXPECT_EQ(highlights, (std::vector<int>{0x1234, 0x1235}));
+        }
+        for (size_t i = postedBefore; i < PostedMessages().size(); ++i) EXPECT_NE(PostedMessages()[i].message, WM_COMMAND);
+        AdvanceClock(1000);
+    }
+    SetWineMenuKeys(false);
+}
+
 // The owner's timers fire between the steps at their due time; a handler that sleeps moves the clock,
 // and the steps that fell due meanwhile come right after it, with the key state of their time.
 TEST_F(MenuLoopTest, TimersAndSleepingHandlers) {
@@ -836,6 +868,7 @@ TEST_F(GestureTraceTest, FollowsTheRecordedGestureTraces) {
         const char* name;
         DWORD slowMs;
         std::vector<MenuStep> script;
+        bool wineKeys = false;  // Tab and Backspace as Wine's loop takes them
     };
     const std::vector<MenuStep> visit = {Hover(0, 0), Hover(1, 1), Hover(0, 0)};
     auto with = [&visit](std::vector<MenuStep> more) {
@@ -861,6 +894,20 @@ TEST_F(GestureTraceTest, FollowsTheRecordedGestureTraces) {
         {"quick-sweep-then-short-click-slow-owner", 400,
          {Hover(0, 5), Hover(0, 0, 600), Hover(0, 1, 30), Hover(0, 2, 30), ButtonDown(VK_LBUTTON, 30),
           ButtonUp(VK_LBUTTON, 60), Key(VK_ESCAPE, 1500)}},
+        // Off every menu nothing happens; on the sub-menu's border its file1 loses the highlight
+        // and the owner is named by the sub-menu's handle; Enter with nothing highlighted there
+        // ends the loop.
+        {"pointer-off-the-menus-then-a-border-then-enter", 0,
+         {Hover(0, 0), Hover(1, 1), standin::PointerOff(), standin::PointerOnBorder(1), Key(VK_RETURN)}},
+        // Left closes the sub-menu without a WM_MENUSELECT for Folder.
+        {"left-closes-a-sub-menu-opened-by-the-keys", 0,
+         {Hover(0, 5), Key(VK_DOWN), KeyDown(VK_RIGHT), KeyUp(VK_RIGHT, 0), Key(VK_DOWN), Key(VK_LEFT),
+          KeyDown(VK_RIGHT), KeyUp(VK_RIGHT, 0), Key(VK_DOWN), Key(VK_ESCAPE), Key(VK_ESCAPE)}},
+        // Tab and Backspace: no WM_MENUCHAR; the wheel: an idle notification per notch.
+        {"tab-backspace-and-the-wheel", 0,
+         {Hover(0, 0), Key(VK_TAB), Key(VK_BACK), standin::Wheel(1), standin::Wheel(1, 300), standin::Wheel(1, 300),
+          Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         true},
     };
     auto traces = ReadGestureTraces();
     ASSERT_EQ(traces.size(), std::size(rows)) << "a trace without a replay, or a replay without a trace";
@@ -869,6 +916,7 @@ TEST_F(GestureTraceTest, FollowsTheRecordedGestureTraces) {
         ASSERT_EQ(traces.count(row.name), 1u);
         SetUp();
         slowMs = row.slowMs;
+        SetWineMenuKeys(row.wineKeys);
         log.clear();
         Track(row.script);
         EXPECT_EQ(log, traces[row.name]);

@@ -67,6 +67,7 @@ struct Loop {
     UINT_PTR command = 0;
     HMENU mouseMenu = nullptr;    // the item under the mouse, from the last hover
     int mousePosition = -1;
+    bool pointerOff = false;      // the pointer is off every menu window
     // A sub-menu waiting for the show delay to pass under a resting pointer.
     bool openPending = false;
     size_t pendingDepth = 0;
@@ -79,6 +80,9 @@ Loop loop;
 // a sub-menu; Wine 8 opens it at once, whatever that setting says (traced).
 constexpr DWORD kWindowsShowDelayMs = 400;
 DWORD showDelayMs = kWindowsShowDelayMs;
+bool wineMenuKeys = false;
+std::vector<ShownMenuWindow> shownWindows;
+constexpr WORD kMouseSelect = 0x8000;  // MF_MOUSESELECT
 std::deque<std::vector<MenuStep>> scripts;
 std::vector<Notification> notifications;
 std::vector<TrackCall> trackCalls;
@@ -120,7 +124,10 @@ void SendClosing(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Idle() { Send(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(loop.owner)); }
 
-bool IsMove(Kind kind) { return kind == Kind::Hover || kind == Kind::HoverText; }
+bool IsMove(Kind kind) {
+    return kind == Kind::Hover || kind == Kind::HoverText || kind == Kind::PointerOff ||
+           kind == Kind::PointerOnBorder || kind == Kind::Nudge;
+}
 
 // Input is waiting: a scripted step whose time has come (an owner's handler slept past it). The
 // loop is not idle then, so no WM_ENTERIDLE is sent: a short click can fall between two idle
@@ -219,7 +226,10 @@ bool Openable(const ui::Item* item) {
            ui::MenuItemsOf(item->subMenu) != nullptr && !InChain(item->subMenu);
 }
 
-void PushOpen(HMENU menu) { loop.chain.push_back(OpenMenu{menu, ui::CreateMenuWindow(), -1}); }
+void PushOpen(HMENU menu) {
+    loop.chain.push_back(OpenMenu{menu, ui::CreateMenuWindow(), -1});
+    shownWindows.push_back(ShownMenuWindow{menu, loop.chain.back().window});
+}
 
 void PopOpen() {
     ui::DestroyMenuWindow(loop.chain.back().window);
@@ -371,7 +381,13 @@ void TypeChar(unsigned char c) {
         if (!Stopped()) Execute(depth, matches[0]);
         return;
     }
-    // Several items answer: the highlight moves to the next of them.
+    // Several items answer. Wine: the first is highlighted and the loop ends with nothing chosen.
+    if (wineMenuKeys) {
+        if (loop.chain[depth].highlight != matches[0]) Select(depth, matches[0]);
+        loop.ending = true;
+        return;
+    }
+    // Windows: the highlight moves to the next of them.
     int current = loop.chain[depth].highlight;
     int next = matches[0];
     for (int m : matches)
@@ -428,8 +444,12 @@ void KeyPress(int vk) {
         break;
     }
     // Windows sends WM_MENUCHAR for Tab and Backspace, which match no item; Wine sends nothing.
-    case VK_TAB: MenuChar(9); break;
-    case VK_BACK: MenuChar(8); break;
+    case VK_TAB:
+        if (!wineMenuKeys) MenuChar(9);
+        break;
+    case VK_BACK:
+        if (!wineMenuKeys) MenuChar(8);
+        break;
     default: break;  // any other key only changes the async key state
     }
 }
@@ -447,6 +467,7 @@ void Hover(size_t step, size_t depth, int position) {
         SetCursorPosition((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     loop.mouseMenu = loop.chain[depth].menu;
     loop.mousePosition = position;
+    loop.pointerOff = false;
     // Onto the item already highlighted in its menu (also the one whose sub-menus are open, or one
     // highlighted with the keys): nothing changes, as under Wine.
     if (loop.chain[depth].highlight == position) return;
@@ -474,8 +495,92 @@ void OpenPending() {
     OpenSub(depth, loop.pendingPosition);
 }
 
-// A press on an item whose sub-menu waits for the show delay opens it at once.
+// On a border (no item under the pointer) of a menu window: the item highlighted in the deepest
+// open menu loses its highlight (traced under Wine 8). For a sub-menu the owner is named by WM_MENUSELECT as Wine finds it, by the sub-menu's
+// handle: the first item of the parent that opens that menu.
+void LeaveItems() {
+    loop.openPending = false;
+    size_t depth = loop.chain.size() - 1;
+    if (loop.chain[depth].highlight < 0) return;
+    loop.chain[depth].highlight = -1;
+    if (depth == 0) return;
+    const std::vector<ui::Item>* parent = ItemsAt(depth - 1);
+    for (size_t i = 0; parent != nullptr && i < parent->size(); ++i) {
+        const ui::Item& item = (*parent)[i];
+        if (!(item.flags & MF_POPUP) || item.subMenu != loop.chain[depth].menu) continue;
+        WORD flags = static_cast<WORD>((item.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP)) | kMouseSelect);
+        if (loop.chain[depth - 1].highlight == static_cast<int>(i)) flags |= MF_HILITE;
+        Send(WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(i), flags), reinterpret_cast<LPARAM>(loop.chain[depth - 1].menu));
+        return;
+    }
+}
+
+bool PointInAnyMenu(POINT point) {
+    for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
+        Frame frame = FrameOf(depth);
+        int width = frame.columns * kColumnWidth;
+        int height = frame.rows * ui::MenuItemHeight();
+        // The border around the items counts as the menu's: one pixel on every side.
+        if (point.x >= frame.left - 1 && point.x <= frame.left + width && point.y >= frame.top - 1 &&
+            point.y <= frame.top + height)
+            return true;
+    }
+    return false;
+}
+
+void PointerOff() {
+    // A corner of the screen that no menu covers.
+    const POINT corners[] = {{ui::ScreenWidth() - 1, ui::ScreenHeight() - 1}, {ui::ScreenWidth() - 1, 0},
+                             {0, ui::ScreenHeight() - 1}, {0, 0}};
+    for (POINT corner : corners) {
+        if (PointInAnyMenu(corner)) continue;
+        SetCursorPosition(corner.x, corner.y);
+        break;
+    }
+    loop.mouseMenu = nullptr;
+    loop.mousePosition = -1;
+    loop.pointerOff = true;
+    // Off every menu window nothing changes, the highlights stay (traced under Wine 8).
+}
+
+// The one-pixel border above the items of the menu at `depth` (below them when the menu stands at
+// the top of the screen), in its first column.
+void PointerOnBorder(size_t step, size_t depth) {
+    if (depth >= loop.chain.size()) {
+        ScriptError(step, "PointerOnBorder(" + std::to_string(depth) + ") names no open menu (" +
+                              std::to_string(loop.chain.size()) + " open)");
+    }
+    Frame frame = FrameOf(depth);
+    int y = frame.top > 0 ? frame.top - 1 : frame.top + frame.rows * ui::MenuItemHeight();
+    SetCursorPosition(frame.left + kColumnWidth / 2, y);
+    loop.mouseMenu = loop.chain[depth].menu;
+    loop.mousePosition = -1;
+    loop.pointerOff = false;
+    LeaveItems();
+}
+
+void Nudge(size_t step, int dx, int dy) {
+    POINT cursor = CursorPos();
+    POINT moved{cursor.x + dx, cursor.y + dy};
+    for (size_t depth = loop.chain.size(); depth > 0; --depth) {
+        if (loop.chain[depth - 1].menu != loop.mouseMenu) continue;
+        RECT rect;
+        if (loop.mousePosition >= 0 && ItemRect(depth - 1, static_cast<size_t>(loop.mousePosition), &rect) &&
+            moved.x >= rect.left && moved.x < rect.right && moved.y >= rect.top && moved.y < rect.bottom) {
+            SetCursorPosition(moved.x, moved.y);
+            return;
+        }
+    }
+    ScriptError(step, "Nudge(" + std::to_string(dx) + ", " + std::to_string(dy) + ") leaves the item the pointer is on");
+}
+
+// A press on an item whose sub-menu waits for the show delay opens it at once; a press off every
+// menu window ends the loop.
 void ButtonPress() {
+    if (loop.pointerOff) {
+        loop.ending = true;
+        return;
+    }
     if (!loop.openPending || loop.pendingDepth >= loop.chain.size()) return;
     if (loop.chain[loop.pendingDepth].menu != loop.mouseMenu || loop.mousePosition != loop.pendingPosition) return;
     OpenPending();
@@ -525,6 +630,10 @@ bool Apply(const Event& event) {
     case Kind::KeyUp: return true;
     case Kind::Char: TypeChar(static_cast<unsigned char>(step.ch)); return true;
     case Kind::ClickOutside: ClickOutside(); return true;
+    case Kind::PointerOff: PointerOff(); return true;
+    case Kind::PointerOnBorder: PointerOnBorder(event.step, static_cast<size_t>(step.depth)); return true;
+    case Kind::Nudge: Nudge(event.step, step.dx, step.dy); return true;
+    case Kind::Wheel: return true;  // one event per notch, each followed by an idle notification
     case Kind::Key:  // expanded into KeyDown and KeyUp events
     case Kind::Wait: return false;
     }
@@ -576,6 +685,10 @@ void BuildEvents() {
         case Kind::ClickOutside:
             PressKey(VK_LBUTTON, when);
             ReleaseKey(VK_LBUTTON, static_cast<DWORD>(at + kClickHoldMs));
+            break;
+        case Kind::Wheel:
+            // One event per notch, a millisecond apart, so that each gets its idle notification.
+            for (int notch = 1; notch < step.notches; ++notch) loop.events.push_back(Event{at++, Kind::Wheel, i});
             break;
         default: break;
         }
@@ -649,6 +762,8 @@ void ResetMenuLoop() {
     loop = Loop{};
     trackCalls.clear();
     showDelayMs = kWindowsShowDelayMs;
+    wineMenuKeys = false;
+    shownWindows.clear();
     scripts.clear();
     notifications.clear();
     ranOutOfScript = false;
@@ -668,6 +783,12 @@ int HighlightedPosition(HMENU menu) {
     for (const OpenMenu& open : loop.chain)
         if (open.menu == menu) return open.highlight;
     return -1;
+}
+
+HMENU MenuShownBy(HWND menuWindow) {
+    for (const OpenMenu& open : loop.chain)
+        if (open.window == menuWindow) return open.menu;
+    return nullptr;
 }
 
 void WindowDestroyed(HWND window) {
@@ -728,6 +849,42 @@ MenuStep ClickOutside(DWORD afterMs) {
     step.afterMs = afterMs;
     return step;
 }
+
+MenuStep PointerOff(DWORD afterMs) {
+    MenuStep step;
+    step.kind = Kind::PointerOff;
+    step.afterMs = afterMs;
+    return step;
+}
+
+MenuStep PointerOnBorder(int depth, DWORD afterMs) {
+    MenuStep step;
+    step.kind = Kind::PointerOnBorder;
+    step.depth = depth;
+    step.afterMs = afterMs;
+    return step;
+}
+
+MenuStep Nudge(int dx, int dy, DWORD afterMs) {
+    MenuStep step;
+    step.kind = Kind::Nudge;
+    step.dx = dx;
+    step.dy = dy;
+    step.afterMs = afterMs;
+    return step;
+}
+
+MenuStep Wheel(int notches, DWORD afterMs) {
+    MenuStep step;
+    step.kind = Kind::Wheel;
+    step.notches = notches;
+    step.afterMs = afterMs;
+    return step;
+}
+
+void SetWineMenuKeys(bool wine) { wineMenuKeys = wine; }
+
+const std::vector<ShownMenuWindow>& MenuWindowsShown() { return shownWindows; }
 
 MenuStep Wait(DWORD ms) {
     MenuStep step;

@@ -69,6 +69,8 @@ bool OpenItemRect(HMENU menu, UINT position, RECT* rect);
 int HighlightedPosition(HMENU menu);
 // Called by DestroyWindow: a destroyed owner ends the loop after the current notification.
 void WindowDestroyed(HWND window);
+// The menu a popup-menu window of the running loop shows (its answer to MN_GETHMENU), or null.
+HMENU MenuShownBy(HWND menuWindow);
 
 }  // namespace ui
 }  // namespace standin

@@ -172,6 +172,8 @@ LRESULT CallWindow(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         NativeHandler handler = window->handler;  // the handler may destroy its own window
         return handler ? handler(handle, message, wParam, lParam) : 0;
     }
+    if (window->kind == WindowKind::MenuWindow && message == MN_GETHMENU)
+        return reinterpret_cast<LRESULT>(MenuShownBy(handle));
     return 0;
 }
 

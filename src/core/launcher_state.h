@@ -76,6 +76,7 @@ enum : int {
 // (kPickRecorded or kPickRefused), so that one highlight is picked only once.
 enum : INT_PTR {
     kPathMayBeDeeper = 0,  // after a highlight in a shallower menu, until the delayed refresh
+    kNothingHighlighted = 1,  // no open menu shows a highlight (the menu just shown, the pointer off it)
     kPathAgrees = 2,       // the highlighted item's menu and path agree: a pick may be taken
     kPlainItemHot = 3,     // a plain item is highlighted at openLevel or deeper
 };
@@ -109,6 +110,23 @@ struct FileRedirection {
     char systemFolder[MAX_PATH];       // as GetSystemDirectoryA spells it ("C:\Windows\system32")
     int respelledLength;               // SpellForShell: the length of the spelling it replaced, or 0
     char listedHead[MAX_PATH];         // ... and that spelling, as the text had it
+};
+
+// An item of the open menus: its level and its position in levelMenus[level]; level -1 for none.
+struct ShownItem {
+    int level;
+    int position;
+};
+// What the open menus showed at the last look: the item under the pointer, the highlighted item
+// of the deepest menu that shows one, and whether the pointer entered its item after that
+// highlight last moved (then the pointer's item is the one a key acts on). The Tab and Backspace
+// presses that acted already, so that each acts once, by WM_MENUCHAR or by the idle poll.
+struct MenuLook {
+    ShownItem underPointer;
+    ShownItem deepestHighlight;
+    bool pointerLeads;
+    bool tabActed;
+    bool backspaceActed;
 };
 
 struct SelectionSlot {
@@ -160,7 +178,7 @@ struct LauncherState {
     int rowsPerColumn;
     DWORD hotItemId;
     INT_PTR hotLevel;        // a level while the menu is up, the clipboard write position later
-    POINT hotPoint;          // the cursor when the menu loop last reported a highlight
+    MenuLook look;           // what the open menus showed at the last look (menu_window.cpp)
     DWORD expandedItemId;
     int openLevel;
     HWND companionWindow;
@@ -189,6 +207,13 @@ inline HINSTANCE Instance() { return launcher.windowClass.hInstance; }
 // one, whose level less one it holds.
 inline bool SourceIsList() { return launcher.sourceKind > kSourceFolders; }
 
+// Item ids: a file item (file n of a folder menu), and a file or list item, the plain items that
+// name an entry of their own (up one level and the information items do not).
+inline bool IsFileItem(DWORD id) { return id >= kIdFileBase; }
+inline bool IsFileOrListItem(DWORD id) { return id >= kIdListItemBase; }
+
+// idleState: the right button was down at the last poll, a press that has not ended.
+inline bool IsRightButtonPress() { return launcher.idleState == kIdleRightDown; }
 // idleState: a pick that closes the menu (left or right button), and which button it was.
 inline bool IsClosingPick() { return launcher.idleState >= kIdleClosing; }
 inline void MakeClosingPick() { launcher.idleState += kIdleClosing; }

@@ -59,7 +59,7 @@ bool ShownTwice(HMENU menu, const char* name) {
     int shown = 0;
     int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
-        ReadMenuItemText(menu, static_cast<UINT>(i), text, MAX_PATH);
+        ReadMenuItemName(menu, static_cast<UINT>(i), text, MAX_PATH);
         if (SameBytes(text, name) && ++shown > 1) return true;
     }
     return false;

@@ -176,7 +176,8 @@ void ShowRoot() {
     // Nothing is highlighted yet, so nothing can be picked: the cell may still hold the fill counter
     // of the root or a window of the last dispatch, which a pick taken after tracking would read as
     // a ready menu.
-    launcher.menuReadiness = kPathMayBeDeeper;
+    launcher.menuReadiness = kNothingHighlighted;
+    launcher.look = MenuLook{{-1, -1}, {-1, -1}, false, false, false};
     SetCursorPos(launcher.popupPoint.x, launcher.popupPoint.y);
     SetForegroundWindow(launcher.toolWindow);
     TrackPopupMenu(launcher.levelMenus[launcher.openLevel], kTrackFlags, launcher.popupPoint.x,

@@ -55,3 +55,31 @@ int ReadMenuItemText(HMENU menu, UINT position, char* text, int room) {
     text[room - 1] = '\0';
     return length < room ? length : room - 1;
 }
+
+int MenuTextOfName(const char* name, char* text, int room) {
+    if (room < 1) return -1;
+    int length = 0;
+    for (const char* at = name; *at != '\0'; ++at) {
+        int width = *at == '&' ? 2 : 1;
+        if (length + width > room - 1) return -1;
+        text[length++] = *at;
+        if (width == 2) text[length++] = '&';
+    }
+    text[length] = '\0';
+    return length;
+}
+
+int ReadMenuItemName(HMENU menu, UINT position, char* text, int room) {
+    if (room < 1) return -1;
+    // Every menu text is bounded to kMenuTextMax bytes, so this reads it whole.
+    char shown[kMenuTextMax + 1];
+    int shownLength = ReadMenuItemText(menu, position, shown, static_cast<int>(sizeof shown));
+    int length = 0;
+    for (int i = 0; i < shownLength && length < room - 1; ++i) {
+        text[length++] = shown[i];
+        // '&' is never the trail byte of a double-byte character (trail bytes start at 0x40).
+        if (shown[i] == '&' && shown[i + 1] == '&') ++i;
+    }
+    text[length] = '\0';
+    return length;
+}

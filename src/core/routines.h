@@ -90,6 +90,9 @@ BOOL DispatchPicks(int dispatchStart);
 LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int HotItemPosition(void);
 int HotItemOpeningLevel(void);
+// The popup-menu window that shows `menu`, as the system tells it (MN_GETHMENU); null when none
+// does.
+HWND WindowShowingMenu(HMENU menu);
 
 // src/menu/submenu_expansion.cpp. PointPathAtItem makes path name the item with a sub-menu at
 // `position` of the level-`level` menu, as its expansion does; false when it cannot be named.

@@ -69,6 +69,32 @@ void CloseInnermostSubmenu(HWND window) {
     if (front && behind) PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
+// Tab: up one level, the menu closes with the request.
+void GoUpOneLevelByKey(HWND window) {
+    launcher.expandedItemId = kIdUpOneLevel;
+    CloseMenu(window);
+}
+
+// Tab and Backspace come either way: Windows sends WM_MENUCHAR for them (they match no
+// mnemonic), Wine sends nothing, and the idle poll sees the key held, or pressed since the last
+// look (the low bit, which is Wine's only trace of a press and release handled back to back).
+// Each press acts once, by the way it comes first: `acted` holds while the key stays down.
+bool IsKeyPressToActOn(BYTE key, bool& acted) {
+    short state = GetAsyncKeyState(key);
+    bool down = (state & 0x8000) != 0;
+    bool pressedSinceLastLook = (state & 1) != 0;
+    bool act = !acted && (down || pressedSinceLastLook);
+    acted = down;
+    return act;
+}
+
+// The press that WM_MENUCHAR reports: it acts unless the idle poll acted on it already.
+bool IsMenuCharToActOn(bool& acted) {
+    bool act = !acted;
+    acted = true;
+    return act;
+}
+
 // Shared by the highlight and the delayed refresh. A grayed item never opens its sub-menu, so its
 // listing is tried again here (a disc may have been inserted since), for the level whose menu it
 // opens; a plain item becomes the item a pick would take. An item with a sub-menu that did not
@@ -90,13 +116,15 @@ void CheckHighlightedItem() {
     launcher.menuReadiness = kPlainItemHot;
 }
 
-void OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
-    int level = FindLevel(reinterpret_cast<HMENU>(lParam), 0);  // a null menu: the loop is closing
-    if (level < 0) return;
-    launcher.hotItemId = LOWORD(wParam);
-    launcher.hotItemFlags = HIWORD(wParam);
+// Makes the item at `level`, of id `item` (its position for an item with a sub-menu) and with
+// `flags`, the highlighted item: the item a pick takes, and what the refresh and the expansion work
+// for.
+void TakeHighlight(HWND window, int level, DWORD item, UINT flags) {
+    launcher.hotItemId = item;
+    launcher.hotItemFlags = flags;
     launcher.hotLevel = level;
-    GetCursorPos(&launcher.hotPoint);
+    // Back from no highlight at all: what was shown for the item before still stands.
+    if (launcher.menuReadiness == kNothingHighlighted) launcher.menuReadiness = kPathAgrees;
     if (level < launcher.openLevel) {
         // path may still name a deeper folder than this menu's: picks wait for the refresh.
         SetTimer(window, kRefreshTimer, kRefreshDelayMs, nullptr);
@@ -107,30 +135,114 @@ void OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
     CheckHighlightedItem();
 }
 
-// The pointer back on an item that is still highlighted (the owner of the open sub-menu it came
-// from) brings no WM_MENUSELECT under Wine, so the last one still names the item the pointer left.
-// At every idle moment after the pointer moved, the item under it is asked for: when its menu
-// shows it highlighted and it is not the item last reported, it is taken as a new highlight.
-// Without a move since the last report the keys made the highlight, and it stands.
-void FollowPointer(HWND window) {
+bool IsShownItem(ShownItem item) { return item.level >= 0; }
+
+bool IsSameItem(ShownItem a, ShownItem b) {
+    return a.level == b.level && (!IsShownItem(a) || a.position == b.position);
+}
+
+constexpr ShownItem kNoItem = {-1, -1};
+
+// The item's state as its menu shows it; for an item with a sub-menu the high byte counts the
+// sub-menu's items, so only the low byte is flags.
+UINT ShownFlags(ShownItem item) {
+    UINT state = GetMenuState(LevelMenu(item.level), static_cast<UINT>(item.position), MF_BYPOSITION);
+    return state == static_cast<UINT>(-1) ? 0 : state & 0xFF;
+}
+
+bool ShowsHighlighted(ShownItem item) { return IsShownItem(item) && (ShownFlags(item) & MF_HILITE); }
+
+// The item under the pointer, or none (off every menu, on a border or a gap). The deepest menu is
+// asked first: a sub-menu stands in front of the menus it came from, also where it opened over
+// its parent at the edge of the screen. A menu that is not shown has no item under any point.
+ShownItem ItemUnderPointer() {
     POINT cursor;
-    if (!GetCursorPos(&cursor)) return;
-    if (cursor.x == launcher.hotPoint.x && cursor.y == launcher.hotPoint.y) return;
-    // Deepest first: a sub-menu stands in front of the menus it came from.
+    if (!GetCursorPos(&cursor)) return kNoItem;
     for (int level = kDeepestLevel; level >= 0; --level) {
         HMENU menu = launcher.levelMenus[level];
         if (!menu) continue;
         int position = MenuItemFromPoint(nullptr, menu, cursor);
-        if (position < 0) continue;
-        UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
-        if (!(state & MF_HILITE)) return;  // not highlighted: the loop reports it itself
-        UINT flags = state & 0xFF;  // for an item with a sub-menu the high byte counts its items
-        DWORD item = (flags & MF_POPUP) ? static_cast<DWORD>(position) : GetMenuItemID(menu, position);
-        if (level != launcher.hotLevel || item != launcher.hotItemId) {
-            OnMenuSelect(window, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(menu));
+        if (position >= 0) return ShownItem{level, position};
+    }
+    return kNoItem;
+}
+
+// The highlighted item of the deepest menu that shows one, or none. A menu that closed shows no
+// highlight any more. No menu deeper than the sub-menu of the item that opened last is open, so
+// the look starts there: the menus below it may still hold what deeper folders listed before.
+ShownItem DeepestHighlight() {
+    int deepestOpen = launcher.openLevel + 1;
+    if (deepestOpen < 0 || deepestOpen > kDeepestLevel) deepestOpen = kDeepestLevel;
+    for (int level = deepestOpen; level >= 0; --level) {
+        HMENU menu = launcher.levelMenus[level];
+        if (!menu) continue;
+        for (int position = 0, count = GetMenuItemCount(menu); position < count; ++position) {
+            ShownItem item{level, position};
+            if (ShowsHighlighted(item)) return item;
         }
+    }
+    return kNoItem;
+}
+
+// Looks at the open menus. The pointer leads once it enters an item (not when it merely moves
+// within one), and the keys lead once the deepest highlight moves to an item the pointer is not
+// on (also when a closed sub-menu leaves its parent's item as the deepest highlight).
+void LookAtMenus() {
+    MenuLook& look = launcher.look;
+    ShownItem under = ItemUnderPointer();
+    ShownItem deepest = DeepestHighlight();
+    if (!IsSameItem(under, look.underPointer)) look.pointerLeads = IsShownItem(under);
+    if (!IsSameItem(deepest, look.deepestHighlight) && !IsSameItem(deepest, under)) look.pointerLeads = false;
+    look.underPointer = under;
+    look.deepestHighlight = deepest;
+}
+
+// What a key acts on: the item the pointer entered last, while it shows highlighted and no key
+// moved the highlight since; else the highlighted item of the deepest menu that shows one.
+ShownItem KeyPickTarget() {
+    const MenuLook& look = launcher.look;
+    if (look.pointerLeads && ShowsHighlighted(look.underPointer)) return look.underPointer;
+    return look.deepestHighlight;
+}
+
+// What a button acts on: the item under the pointer when its menu shows it highlighted; on a
+// border, a separator or off the menus nothing.
+ShownItem PointerPickTarget() {
+    ShownItem under = ItemUnderPointer();
+    return ShowsHighlighted(under) ? under : kNoItem;
+}
+
+// Makes `item` the highlighted item unless it is that already (by its level and its id, or its
+// position for an item with a sub-menu). With none, nothing is highlighted: a key that closes the
+// menu now picks nothing.
+void TakeShownItem(HWND window, ShownItem item) {
+    if (!IsShownItem(item)) {
+        launcher.menuReadiness = kNothingHighlighted;
         return;
     }
+    UINT flags = ShownFlags(item);
+    HMENU menu = LevelMenu(item.level);
+    DWORD id = (flags & MF_POPUP) ? static_cast<DWORD>(item.position) : GetMenuItemID(menu, item.position);
+    bool highlightedAlready = launcher.menuReadiness != kNothingHighlighted && item.level == launcher.hotLevel &&
+                              id == launcher.hotItemId;
+    if (highlightedAlready) return;
+    TakeHighlight(window, item.level, id, flags);
+}
+
+// At every highlight the loop reports and at every idle moment: the menus are looked at, and what
+// a key would act on becomes the highlighted item. What the notification names is not used: the
+// loop does not report every change (the pointer back on the item that owns the open sub-menu,
+// a sub-menu closed with Left or Escape), and when the pointer moves onto a border Wine reports the
+// first item that opens the sub-menu, which all folders of a level share.
+void FollowMenus(HWND window) {
+    LookAtMenus();
+    TakeShownItem(window, KeyPickTarget());
+}
+
+void OnMenuSelect(HWND window, LPARAM lParam) {
+    // A null menu: the loop is closing, and the menus show nothing any more.
+    if (FindLevel(reinterpret_cast<HMENU>(lParam), 0) < 0) return;
+    FollowMenus(window);
 }
 
 void OnRefreshTimer(HWND window) {
@@ -161,9 +273,9 @@ void HandleRelease(HWND window) {
     PollKeyChord(kButtonsUpChord);
     bool longPress = GetTickCount() - launcher.pressTick > kLongPressMs;
 
-    if (launcher.idleState == kIdleRightDown) {
+    if (IsRightButtonPress()) {
         // A right-button press: a long one shows the newest queued file or list item selected.
-        if (longPress && launcher.hotItemId >= kIdListItemBase && launcher.slots[1].text) {
+        if (longPress && IsFileOrListItem(launcher.hotItemId) && launcher.slots[1].text) {
             launcher.slots[1].flags = kPickCtrl;
         }
         launcher.idleState = kIdlePolling;
@@ -174,7 +286,7 @@ void HandleRelease(HWND window) {
         if (launcher.expandedItemId == kIdUpOneLevel) launcher.baseLevel = 0;
         // Decided by the item picked, a file or list item, and not by what opened last (an item
         // with a sub-menu is reported by its position, far below these ids).
-        if (launcher.hotItemId >= kIdListItemBase) {
+        if (IsFileOrListItem(launcher.hotItemId)) {
             launcher.pickFlags = kPickCtrl;  // a file or list item: show it selected
         } else if ((launcher.pickFlags & (kPickFavourites | kPickShift)) == (kPickFavourites | kPickShift)) {
             launcher.pickFlags |= kPickAsk;  // the favourites item with Shift or the right button
@@ -207,17 +319,26 @@ DWORD ButtonsPressedSinceLastLook() {
 // began and ended between two idle moments: it is recorded, and released at once, since no further
 // idle notification may come before the next input.
 bool PollIdle(HWND window) {
-    FollowPointer(window);
+    FollowMenus(window);
     DWORD pressed = ButtonsPressedSinceLastLook();
     DWORD keys = PollKeyChord(kIdlePollChord);
     DWORD buttons = keys & (kPolledRightButton | kPolledLeftButton);
     bool over = !buttons && pressed;
     if (over) buttons = pressed;  // both: the right button's pick, as for two buttons held
     if (buttons) {
+        // A press on a border, a separator or off the menus picks nothing, and the menu stays.
+        ShownItem target = PointerPickTarget();
+        if (!IsShownItem(target)) return false;
+        TakeShownItem(window, target);
         launcher.idleState = (buttons & kPolledRightButton) ? kIdleRightDown : kIdlePolling;
         launcher.menuReadiness = RecordPick(1);
         return over;
     }
+    if (IsKeyPressToActOn(VK_TAB, launcher.look.tabActed)) {
+        GoUpOneLevelByKey(window);
+        return false;
+    }
+    if (IsKeyPressToActOn(VK_BACK, launcher.look.backspaceActed)) CloseInnermostSubmenu(window);
     if (keys & kPolledHome) {
         // Back to the drive list: up one level from a base level of 0 empties path.
         launcher.baseLevel = 0;
@@ -241,6 +362,9 @@ void OnEnterIdle(HWND window) {
         // The first idle moment of the pass: the shown menu can be measured now. A press from
         // before the menu showed (the click that started the program) is no pick.
         ButtonsPressedSinceLastLook();
+        // Nor is a Tab or Backspace press from before (one still held acts no more either).
+        IsKeyPressToActOn(VK_TAB, launcher.look.tabActed);
+        IsKeyPressToActOn(VK_BACK, launcher.look.backspaceActed);
         launcher.idleState = ComputeMenuMetrics(window, LevelMenu(launcher.openLevel));
         launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
         return;
@@ -267,6 +391,15 @@ int HotItemPosition(void) {
     return -1;
 }
 
+HWND WindowShowingMenu(HMENU menu) {
+    if (!menu) return nullptr;
+    for (HWND shown = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr); shown;
+         shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr)) {
+        if (reinterpret_cast<HMENU>(SendMessageA(shown, MN_GETHMENU, 0, 0)) == menu) return shown;
+    }
+    return nullptr;
+}
+
 int HotItemOpeningLevel(void) {
     int level = static_cast<int>(launcher.hotLevel);
     // A list folder opens the menu of its own folder's level, not the next one. A plain item, or
@@ -288,16 +421,15 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnInitMenuPopup(wParam, lParam);
         return 0;
     case WM_MENUSELECT:
-        OnMenuSelect(window, wParam, lParam);
+        OnMenuSelect(window, lParam);
         return 0;
     case WM_MENUCHAR:
         if (LOWORD(wParam) == VK_TAB) {
-            launcher.expandedItemId = kIdUpOneLevel;
-            CloseMenu(window);
+            if (IsMenuCharToActOn(launcher.look.tabActed)) GoUpOneLevelByKey(window);
             return kMenuCharHandled;
         }
         if (LOWORD(wParam) == VK_BACK) {
-            CloseInnermostSubmenu(window);
+            if (IsMenuCharToActOn(launcher.look.backspaceActed)) CloseInnermostSubmenu(window);
             return kMenuCharHandled;
         }
         return DefWindowProcA(window, message, wParam, lParam);

@@ -37,7 +37,7 @@ char* AppendFileName(int position) {
     int length = lstrlenA(launcher.path);
     char* name = launcher.path + length + 1;
     // What is left of the buffer behind the terminator.
-    int nameLength = ReadMenuItemText(menu, static_cast<UINT>(position), name, kPathSize - (length + 1));
+    int nameLength = ReadMenuItemName(menu, static_cast<UINT>(position), name, kPathSize - (length + 1));
     // A name cut by the room left is too long as well.
     if (nameLength <= 0 || length + 1 + nameLength > kPathTextMax) return nullptr;
     launcher.path[length] = '\\';
@@ -117,7 +117,7 @@ bool NameSubmenuItem(SavedPath& saved) {
 void TakeFavouritesItem(const SavedPath& saved) {
     if (saved.saved) lstrcpyA(launcher.path, saved.text);
     // The right button counts as Shift here; the pick always closes the menu, never queued.
-    if (launcher.idleState == kIdleRightDown) launcher.pickFlags |= kPickShift;
+    if (IsRightButtonPress()) launcher.pickFlags |= kPickShift;
     launcher.pickFlags |= kPickFavourites;
     MakeClosingPick();
 }
@@ -126,10 +126,10 @@ void TakeFavouritesItem(const SavedPath& saved) {
 // written in front of the name), a list item's its list path; up one level, the information items
 // and an item with a sub-menu keep path as it is. False when the path cannot be taken.
 bool NameOtherItem(int position, char** fileSeparator) {
-    if (launcher.hotItemId >= kIdFileBase) {
+    if (IsFileItem(launcher.hotItemId)) {
         *fileSeparator = AppendFileName(position);
         if (!*fileSeparator) return false;
-    } else if (launcher.hotItemId >= kIdListItemBase) {
+    } else if (IsFileOrListItem(launcher.hotItemId)) {
         const char* listPath = ListItemPath();
         if (!listPath) return false;
         lstrcpyA(launcher.path, listPath);
@@ -182,12 +182,11 @@ char* TakeQueuedBlock() {
 
 // The check mark, by position in the item's own menu: by id the mark could land on an item of a
 // sub-menu.
-void MarkPickedItem(int position, bool popup) {
-    CheckMenuItem(launcher.levelMenus[launcher.hotLevel], static_cast<UINT>(position), MF_BYPOSITION | MF_CHECKED);
-    // Redraw the menu that shows the mark: the front-most popup-menu window, or for an item with a
-    // sub-menu the one behind it, since the item's own sub-menu stands in front (when it opened).
-    HWND shown = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr);
-    if (popup && shown) shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr);
+void MarkPickedItem(int position) {
+    HMENU menu = launcher.levelMenus[launcher.hotLevel];
+    CheckMenuItem(menu, static_cast<UINT>(position), MF_BYPOSITION | MF_CHECKED);
+    // Redraw the window that shows the item's menu, wherever it stands among the open ones.
+    HWND shown = WindowShowingMenu(menu);
     if (shown) InvalidateRect(shown, nullptr, FALSE);
 }
 
@@ -224,13 +223,13 @@ bool TakePick(int beep) {
         return false;
     }
 
-    bool queue = launcher.idleState == kIdleRightDown;
+    bool queue = IsRightButtonPress();
     char* block = queue ? TakeQueuedBlock() : nullptr;
     if (queue && !block) {
         GiveBackPath(fileSeparator, saved);
         return false;
     }
-    MarkPickedItem(position, popup);
+    MarkPickedItem(position);
     if (queue) {
         QueuePick(block);
         GiveBackPath(fileSeparator, saved);  // path names the folder again

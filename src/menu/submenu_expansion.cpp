@@ -26,7 +26,7 @@ bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
     char* name = launcher.path + length + 1;  // behind the terminator
     // The whole room is offered, not just the first 128 bytes: a name cut short would name
     // another folder. A name that does not fit the room counts as too long below.
-    int nameLength = ReadMenuItemText(menu, position, name, kPathSize - (length + 1));
+    int nameLength = ReadMenuItemName(menu, position, name, kPathSize - (length + 1));
     if (nameLength < 0) return false;
     if (name[0] == ' ') {
         *listMode = kListFilesOnly;
@@ -143,7 +143,7 @@ void ExpandSubmenu(DWORD position, int level) {
     DWORD gray = filled ? 0 : MF_GRAYED;
     if (gray != (launcher.hotItemFlags & MF_GRAYED)) {
         EnableMenuItem(itemMenu, position, MF_BYPOSITION | gray);
-        HWND shown = FindWindowA(kMenuWindowClass, nullptr);  // the front-most popup-menu window
+        HWND shown = WindowShowingMenu(itemMenu);
         if (shown) InvalidateRect(shown, nullptr, FALSE);
     }
 }

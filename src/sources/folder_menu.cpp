@@ -209,6 +209,17 @@ void TakeFileItem(const Fill& fill, const char* name, int files, int folders) {
     }
 }
 
+// The text of the item for a listed name (MenuTextOfName), in `shown`. A name whose '&'s, doubled,
+// do not fit a menu text is shown by its short name; one without a short name as it is (its
+// '&'s then show as mnemonics, and a pick of it names nothing on disk).
+const char* ShownName(const char* name, char* shown) {
+    if (MenuTextOfName(name, shown, kMenuTextMax + 1) >= 0) return shown;
+    char* alternate = launcher.findData.cAlternateFileName;
+    alternate[sizeof launcher.findData.cAlternateFileName - 1] = '\0';  // never read past its member
+    if (alternate[0] != '\0' && MenuTextOfName(alternate, shown, kMenuTextMax + 1) >= 0) return shown;
+    return name;
+}
+
 // One listing pass over the folder `path` names. Returns the number of files counted, or -1 when
 // the search could not start for another reason than an empty drive root. `folders` receives the
 // number of folder entries listed.
@@ -221,13 +232,14 @@ int ListFolderPass(const Fill& fill, int* folders) {
     const char* filter = launcher.extensionFilter;
     bool countOnly = FilterCountsOnly(filter);
     char* name = launcher.findData.cFileName;
+    char shown[kMenuTextMax + 1];  // the name as its item shows it
     int files = 0;
     do {
         name[MAX_PATH - 1] = 0;  // a name is never read past its member
         if (IsDotOrDotDot(name)) continue;
         bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folder && fill.listMode > kListFilesPass) {
-            TakeFolderItem(fill, name, folders);
+            TakeFolderItem(fill, ShownName(name, shown), folders);
             continue;
         }
         if (folder && fill.listMode != kListFoldersAsItems) continue;
@@ -236,7 +248,7 @@ int ListFolderPass(const Fill& fill, int* folders) {
             continue;
         }
         if (FilterHides(filter, name)) continue;
-        if (files < fill.entryLimit) TakeFileItem(fill, name, files, *folders);
+        if (files < fill.entryLimit) TakeFileItem(fill, ShownName(name, shown), files, *folders);
         ++files;
     } while (FindNextFileA(search, &launcher.findData));
     FindClose(search);

@@ -176,10 +176,10 @@ size_t LongestMenuText();
 // enabled command item is chosen); Alt (VK_MENU) ends the loop; Up and Down move the highlight,
 // skipping separators and wrapping (Up from nothing goes to the last item); Home and End go to the
 // first and last item; F1 sends WM_HELP once (Wine sends it twice), lParam a HELPINFO-shaped record;
-// Tab and Backspace send WM_MENUCHAR (Windows does; Wine sends nothing). Other keys only change the
-// key state. Char(c) is one typed character: an item whose mnemonic ('&' before it) is c acts as if
-// Enter were pressed on it (several such items: the highlight moves to the next of them); without
-// one WM_MENUCHAR (low word c, high word MF_POPUP; lParam the menu) is sent, and its result is
+// Tab and Backspace send WM_MENUCHAR (Windows does; Wine sends nothing: see SetWineMenuKeys).
+// Other keys only change the key state. Char(c) is one typed character: an item whose mnemonic
+// ('&' before it) is c acts as if Enter were pressed on it (several such items: see
+// SetWineMenuKeys); without one WM_MENUCHAR (low word c, high word MF_POPUP; lParam the menu) is sent, and its result is
 // obeyed: high word MNC_CLOSE ends the loop, MNC_EXECUTE acts on the item at the low word,
 // MNC_SELECT highlights it, anything else (MNC_IGNORE, 4, ...) drops the character.
 //
@@ -198,7 +198,10 @@ size_t LongestMenuText();
 // when nothing was chosen); otherwise TrackPopupMenu returns TRUE. It fails (FALSE) for an invalid
 // menu or owner and while another loop runs. TPM_NONOTIFY is not supported.
 struct MenuStep {
-    enum class Kind { Hover, HoverText, ButtonDown, ButtonUp, KeyDown, KeyUp, Key, Char, ClickOutside, Wait };
+    enum class Kind {
+        Hover, HoverText, ButtonDown, ButtonUp, KeyDown, KeyUp, Key, Char, ClickOutside, Wait,
+        PointerOff, PointerOnBorder, Nudge, Wheel,
+    };
     Kind kind = Kind::Wait;
     DWORD afterMs = 0;
     int depth = 0;          // Hover: 0 = the root, 1 = its open sub-menu, ...
@@ -207,6 +210,8 @@ struct MenuStep {
     int vk = 0;             // buttons and keys
     DWORD holdMs = 0;       // Key: how long the key stays down
     char ch = 0;            // Char
+    int dx = 0, dy = 0;     // Nudge: pixels the pointer moves by
+    int notches = 0;        // Wheel
 };
 MenuStep Hover(int depth, int position, DWORD afterMs = 100);  // depth 0 = the root, 1 = its open sub-menu...
 MenuStep HoverText(const char* text, DWORD afterMs = 100);     // first item with this text in the open chain, deepest first
@@ -218,6 +223,36 @@ MenuStep Key(int vk, DWORD afterMs = 100);                     // down, then up 
 MenuStep Char(char c, DWORD afterMs = 100);
 MenuStep ClickOutside(DWORD afterMs = 100);
 MenuStep Wait(DWORD ms);
+// The pointer leaves every menu window: only the idle notification, every highlight stays (traced
+// under Wine 8). The pointer moves onto the border of the open menu at `depth`, where no item is:
+// the loop deselects the highlighted item of the deepest open menu, as Wine 8 does (traced): when
+// that menu is a sub-menu, WM_MENUSELECT then names the item that owns it, found by its sub-menu
+// handle, so the first item of the parent that opens it (position 0 when all folders share one
+// sub-menu), with MF_MOUSESELECT (and MF_HILITE when that item is the highlighted one); the
+// highlight of the item that really owns it stays. In the root nothing is sent (not traced). A
+// button pressed off every menu ends the loop at the press (Wine never sees the release); on a
+// border it does nothing. Windows documents neither; the stand-in follows Wine.
+MenuStep PointerOff(DWORD afterMs = 100);
+MenuStep PointerOnBorder(int depth, DWORD afterMs = 100);
+// The pointer moves by (dx, dy) pixels and stays on the item it is on: only an idle notification
+// (a script error when it would leave the item).
+MenuStep Nudge(int dx, int dy, DWORD afterMs = 100);
+// The mouse wheel turns by `notches`: Wine 8 sends one idle notification per notch and nothing
+// else, nothing scrolls (traced); Windows scrolls a menu that has scroll arrows, which the
+// stand-in's menus never have.
+MenuStep Wheel(int notches, DWORD afterMs = 100);
+// How the loop treats Tab, Backspace and a letter that is the mnemonic of several items. Windows
+// (the default): Tab and Backspace send WM_MENUCHAR, as any character that matches no mnemonic;
+// a shared mnemonic moves the highlight to the next item that has it (WM_MENUCHAR's documentation
+// covers only characters that match no mnemonic; the cycling is how Win32 menus are known to take
+// a shared access key, not documented). Wine 8 (traced): Tab and
+// Backspace send nothing (the key is only seen held by GetAsyncKeyState); a shared mnemonic
+// highlights the first item that has it and ends the loop, choosing nothing.
+void SetWineMenuKeys(bool wine);
+// The popup-menu windows the loops have shown since the reset, with the menu each showed (each
+// answers MN_GETHMENU with it while it is open), in the order they opened.
+struct ShownMenuWindow { HMENU menu; HWND window; };
+const std::vector<ShownMenuWindow>& MenuWindowsShown();
 // Consumed by the next TrackPopupMenu (each call takes the next script, in the order given).
 void ScriptMenu(std::vector<MenuStep> steps);
 // How long the pointer rests on an item before its sub-menu opens; reset to 400 (Windows' default).
