@@ -31,8 +31,10 @@ protected:
         standin::AddFolder("C:\\Tools");
         standin::AddDrive('D', DRIVE_REMOTE, "Share");
         standin::AddFile("D:\\report.txt");
-        standin::AddServer("\\\\SRV");
+        if (!serverless) standin::AddServer("\\\\SRV");
     }
+
+    static inline bool serverless = false;  // the network has no server
 
     // Builds the drive list as a pass does; returns how long the build took on the clock.
     static DWORD BuildDriveList() {
@@ -277,6 +279,90 @@ TEST_F(DriveQueryTest, ADriveThatCameAfterTheQueriesWereAskedHasNoAnswer) {
     EXPECT_EQ(TakeVolumeLabel('C', deadline, label), kAnswerUnreadable) << "an answer is taken once";
 }
 
+// Two hung drives: the list waits for the first until the deadline, and the second, taken when
+// the deadline has come or gone, is only looked at. However late it is taken, the wait never
+// reaches past the deadline.
+TEST_F(DriveQueryTest, AQueryTakenAfterTheDeadlineIsOnlyLookedAt) {
+    standin::AddDrive('E', DRIVE_FIXED, "Work");
+    standin::SetVolumeAnswerDelay('D', kNever);
+    standin::SetVolumeAnswerDelay('E', kNever);
+    EXPECT_EQ(BuildDriveList(), kBound) << "one deadline for both";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"(C) System", "(D) " + RemoteName() + " G",
+                                                 "(E) " + Str(kStringFixedLabel) + " G", kNetwork, "----",
+                                                 kFavourites}));
+    TearDown();
+
+    struct Row {
+        const char* name;
+        DWORD takenAfter;  // after the queries were asked
+    };
+    const Row rows[] = {{"one ms before the deadline", kBound - 1},
+                        {"at the deadline", kBound},
+                        {"one ms after the deadline", kBound + 1},
+                        {"long after the deadline", 100000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::AddDrive('E', DRIVE_FIXED, "Work");
+        standin::SetVolumeAnswerDelay('D', kNever);
+        standin::SetVolumeAnswerDelay('E', kNever);
+        DWORD deadline = AskDrives(FALSE);
+        standin::AdvanceClock(row.takenAfter);
+        for (char letter : {'D', 'E'}) {
+            SCOPED_TRACE(std::string(1, letter));
+            DWORD start = standin::Now();
+            EXPECT_EQ(TakeVolumeLabel(letter, deadline, nullptr), kAnswerLate);
+            DWORD left = row.takenAfter < kBound ? kBound - row.takenAfter : 0;
+            EXPECT_EQ(standin::Now() - start, letter == 'D' ? left : 0u);
+            EXPECT_EQ(standin::Waits().back().timeout, letter == 'D' ? left : 0u);
+        }
+        TearDown();
+    }
+}
+
+// A label that fills the query's 60-byte buffer, its terminator in the last byte, is shown whole.
+TEST_F(DriveQueryTest, ALabelThatFillsItsBufferIsShownWhole) {
+    const std::string label(59, 'L');
+    standin::AddDrive('E', DRIVE_FIXED, label.c_str());
+    BuildDriveList();
+    EXPECT_EQ(Lines().at(2), "(E) " + label);
+}
+
+// "NET " hides the network item: the network is then never probed, no thread is made for it.
+// The probe asks only whether the network can be enumerated: a network without servers is one.
+TEST_F(DriveQueryTest, TheNetworkIsProbedOnlyWhenItsItemIsShown) {
+    struct Row {
+        const char* name;
+        const char* path;
+        bool servers;
+        bool probed;
+        bool networkItem;
+    };
+    const Row rows[] = {
+        {"the drive list", "", true, true, true},
+        {"a network without servers", "", false, true, true},
+        {"NET given", "NET ", true, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        serverless = !row.servers;
+        SetUp();
+        serverless = false;
+        lstrcpyA(launcher.path, row.path);
+        launcher.idleState = kIdleUnmeasured;
+        BuildRootMenu();
+        EXPECT_EQ(QueriesOf(""), row.probed ? 1 : 0);
+        EXPECT_EQ(standin::NetworkOpens().size(), row.probed ? 1u : 0u);
+        EXPECT_EQ(standin::Threads().size(), row.probed ? 3u : 2u) << "C, D and the probe";
+        std::vector<std::string> expected = {"(C) System", "(D) Share"};
+        if (row.networkItem) expected.push_back(kNetwork);
+        expected.push_back("----");
+        expected.push_back(kFavourites);
+        EXPECT_EQ(Lines(), expected);
+        TearDown();
+    }
+}
+
 // ---- The retry of a late drive --------------------------------------------------------------------
 
 // Drive D (position 1) was late for the list. Highlighted at `highlightAt` (after the list was
@@ -444,20 +530,23 @@ TEST_F(DriveQueryTest, AQueryAnsweringAfterItsPassWritesOnlyIntoItsRecord) {
 TEST_F(DriveQueryTest, TheProgramEndsAtOnceWithAQueryStillRunning) {
     struct Row {
         const char* name;
-        DWORD delay;
+        DWORD delay;    // of D
+        DWORD network;  // of the network probe
         bool terminated;
     };
     const Row rows[] = {
-        {"every query answered", 0, false},
-        {"D answered late but before the end", 300, false},
-        {"D still running", 60000, true},
-        {"D never answers", kNever, true},
+        {"every query answered", 0, 0, false},
+        {"D answered late but before the end", 300, 0, false},
+        {"D still running", 60000, 0, true},
+        {"D never answers", kNever, 0, true},
+        {"only the network probe still running", 0, kNever, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
         standin::SetCommandLine("Cascato.exe");
         standin::SetVolumeAnswerDelay('D', row.delay);
+        standin::SetNetworkAnswerDelay(row.network);
         standin::ScriptMenu({standin::Wait(200), standin::Key(VK_ESCAPE)});
         DWORD start = standin::Now();
         RunProgramToItsEnd();

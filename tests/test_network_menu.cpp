@@ -1,5 +1,6 @@
 // The network menu builder: the probe, the servers of the network context, the shares of a server,
 // the overflow counter, the end of a listing, and the names that cannot be cut.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,36 @@ TEST_F(NetworkMenuTest, TheEnumerationIsAskedForDiskResourcesOfTheRightContainer
         EXPECT_EQ(row.record, open.record);
         EXPECT_EQ(row.record ? row.path : "", open.remoteName);
         EXPECT_EQ(static_cast<DWORD>(NO_ERROR), open.result);
+    }
+}
+
+// The record handed to the enumeration of a server's shares lies where the last search (or the
+// last enumeration) left its bytes: every member but the remote name must be cleared each time,
+// so that none is taken for a scope, a type, a local name, a comment or a provider.
+TEST_F(NetworkMenuTest, TheServerRecordIsClearedBeforeEveryEnumeration) {
+    standin::AddServer("\\\\SRV");
+    standin::AddShare("\\\\SRV", "\\\\SRV\\pub");
+    standin::AddServer("\\\\TWO");
+    standin::AddShare("\\\\TWO", "\\\\TWO\\docs");
+    const char* const servers[] = {"\\\\SRV", "\\\\TWO", "\\\\SRV"};
+    for (const char* server : servers) {
+        SCOPED_TRACE(server);
+        // Leftovers of a listing in the bytes the record takes.
+        std::memset(&launcher.findData, 0xA5, sizeof launcher.findData);
+        SetPath(server);
+        EXPECT_EQ(1, FillNetworkMenu(2));
+        const standin::NetworkOpen& open = standin::NetworkOpens().back();
+        ASSERT_TRUE(open.record);
+        EXPECT_EQ(0u, open.given.dwScope);
+        EXPECT_EQ(0u, open.given.dwType);
+        EXPECT_EQ(0u, open.given.dwDisplayType);
+        EXPECT_EQ(0u, open.given.dwUsage);
+        EXPECT_EQ(nullptr, open.given.lpLocalName);
+        EXPECT_EQ(launcher.path, open.given.lpRemoteName);
+        EXPECT_EQ(nullptr, open.given.lpComment);
+        EXPECT_EQ(nullptr, open.given.lpProvider);
+        for (int i = GetMenuItemCount(launcher.levelMenus[2]) - 1; i >= 0; --i)
+            RemoveMenu(launcher.levelMenus[2], i, MF_BYPOSITION);
     }
 }
 

@@ -215,7 +215,9 @@ void ResetNetwork() { Net() = NetworkState{}; }
 // (a printer share is listed for PRINT or ANY only); containers pass every type. CONNECTED,
 // REMEMBERED and RECENT list nothing (no drive is connected). A failed call leaves a null handle.
 DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle) {
-    standin::NetworkOpen call{scope, type, usage, netResource != nullptr, "", 0};
+    standin::NetworkOpen call{scope, type, usage, netResource != nullptr, "", 0, {}};
+    std::memset(&call.given, 0, sizeof call.given);
+    if (netResource != nullptr) std::memcpy(&call.given, netResource, sizeof call.given);
     if (netResource != nullptr && netResource->lpRemoteName != nullptr) call.remoteName = netResource->lpRemoteName;
     DWORD result;
     Enumeration e;

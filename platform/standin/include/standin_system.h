@@ -201,12 +201,14 @@ void AddOversizedEntry(const char* container);    // an entry whose record does 
 void SetNetworkAvailable(bool);                    // false: WNetOpenEnumA fails (ERROR_NO_NETWORK); default true
 int OpenEnumerations();
 // Every WNetOpenEnumA call, in order: its scope, type and usage, whether a record was given and
-// the record's remote name ("" for none), and the result.
+// the record's remote name ("" for none), and the result; `given` is a copy of the record as it
+// was handed over (all zero when none was).
 struct NetworkOpen {
     DWORD scope, type, usage;
     bool record;
     std::string remoteName;
     DWORD result;
+    NETRESOURCEA given;
 };
 const std::vector<NetworkOpen>& NetworkOpens();
 
