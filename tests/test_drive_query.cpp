@@ -328,6 +328,40 @@ TEST_F(DriveQueryTest, ALabelThatFillsItsBufferIsShownWhole) {
     EXPECT_EQ(Lines().at(2), "(E) " + label);
 }
 
+// Every letter up to Z: is asked; Z:, the last, is listed with its label, and asked again on its
+// highlight when it was late.
+TEST_F(DriveQueryTest, TheLastDriveLetterIsAskedLikeAnyOther) {
+    standin::AddDrive('Z', DRIVE_REMOTE, "Last");
+    BuildDriveList();
+    EXPECT_EQ(Lines().at(2), "(Z) Last");
+    EXPECT_EQ(QueriesOf("Z:\\"), 1);
+    TearDown();
+
+    SetUp();
+    standin::AddDrive('Z', DRIVE_REMOTE, "Last");
+    standin::AddFile("Z:\\z.txt");
+    standin::SetVolumeAnswerDelay('Z', kBound + 100);
+    BuildDriveList();
+    ASSERT_EQ(Lines().at(2), "(Z) " + RemoteName() + " G");
+    DWORD start = standin::Now();
+    Highlight(2);
+    EXPECT_EQ(standin::Now() - start, 100u) << "waited for, within the bound";
+    EXPECT_FALSE(Grayed(2));
+    EXPECT_STREQ(launcher.path, "Z:");
+    EXPECT_EQ(standin::MenuItems(launcher.levelMenus[1]).at(0).text, "z.txt");
+    TearDown();
+
+    SetUp();
+    standin::AddDrive('Z', DRIVE_REMOTE, "Last");
+    standin::SetVolumeAnswerDelay('Z', kNever);
+    BuildDriveList();
+    start = standin::Now();
+    Highlight(2);
+    EXPECT_EQ(standin::Now() - start, kBound) << "a hung Z: is waited for with the bound, never listed";
+    EXPECT_TRUE(Grayed(2));
+    EXPECT_EQ(standin::Waits().back().timeout, kBound);
+}
+
 // "NET " hides the network item: the network is then never probed, no thread is made for it.
 // The probe asks only whether the network can be enumerated: a network without servers is one.
 TEST_F(DriveQueryTest, TheNetworkIsProbedOnlyWhenItsItemIsShown) {
@@ -530,22 +564,26 @@ TEST_F(DriveQueryTest, AQueryAnsweringAfterItsPassWritesOnlyIntoItsRecord) {
 TEST_F(DriveQueryTest, TheProgramEndsAtOnceWithAQueryStillRunning) {
     struct Row {
         const char* name;
-        DWORD delay;    // of D
+        char drive;     // a mapped drive besides C:
+        DWORD delay;    // of that drive
         DWORD network;  // of the network probe
         bool terminated;
     };
     const Row rows[] = {
-        {"every query answered", 0, 0, false},
-        {"D answered late but before the end", 300, 0, false},
-        {"D still running", 60000, 0, true},
-        {"D never answers", kNever, 0, true},
-        {"only the network probe still running", 0, kNever, true},
+        {"every query answered", 'D', 0, 0, false},
+        {"D answered late but before the end", 'D', 300, 0, false},
+        {"D still running", 'D', 60000, 0, true},
+        {"D never answers", 'D', kNever, 0, true},
+        {"only the network probe still running", 'D', 0, kNever, true},
+        {"the first record: A: mapped and hung", 'A', kNever, 0, true},
+        {"the last drive record: Z: mapped and hung", 'Z', kNever, 0, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
         standin::SetCommandLine("Cascato.exe");
-        standin::SetVolumeAnswerDelay('D', row.delay);
+        standin::AddDrive(row.drive, DRIVE_REMOTE, "Share");
+        standin::SetVolumeAnswerDelay(row.drive, row.delay);
         standin::SetNetworkAnswerDelay(row.network);
         standin::ScriptMenu({standin::Wait(200), standin::Key(VK_ESCAPE)});
         DWORD start = standin::Now();
