@@ -220,6 +220,30 @@ TEST_F(ExpandTest, TheFavouritesItemListsTheListAndItsFoldersTheirFolders) {
     EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
 }
 
+// The folder café is spelled "cafe", and a file named so lies beside it: the spelling names that
+// file, so the folder is opened by its short name, never the file listed, never grayed.
+TEST_F(ExpandTest, AFolderWhoseSpellingNamesAFileBesideItOpensByItsShortName) {
+    const char* const kCafe = "caf\xC3\xA9";  // café
+    for (bool fileFirst : {true, false}) {
+        SCOPED_TRACE(fileFirst ? "the file listed first" : "the folder listed first");
+        SetUp();
+        if (fileFirst) standin::AddFile("C:\\Data\\cafe");
+        standin::AddUnicodeFolder("C:\\Data", kCafe, "CAFE~1");
+        if (!fileFirst) standin::AddFile("C:\\Data\\cafe");
+        standin::AddFile("C:\\Data\\CAFE~1\\inside.txt");
+        ASSERT_EQ("cafe", standin::AnsiSpelling(kCafe));
+        AppendMenuA(data, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "cafe");
+        const DWORD position = 4;
+
+        Open(2, position);
+        EXPECT_EQ("C:\\Data\\CAFE~1", Path());
+        EXPECT_FALSE(Grayed(data, position));
+        EXPECT_EQ(kPathAgrees, launcher.menuReadiness);
+        EXPECT_EQ((std::vector<std::string>{"inside.txt", FilesItemText(1)}), Texts(launcher.levelMenus[3]));
+        TearDown();
+    }
+}
+
 TEST_F(ExpandTest, AnItemOfTheLevel30MenuListsFoldersAsPlainItems) {
     std::string folder = "C:";
     for (int i = 0; i < 29; ++i) folder += "\\a";
