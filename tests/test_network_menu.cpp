@@ -189,10 +189,23 @@ TEST_F(NetworkMenuTest, ServerNamesThatCannotBeCut) {
     standin::AddServer("SRV");      // no leading backslashes
     standin::AddServer("\\\\");     // nothing after them
     standin::AddServer("\\ONE");     // one backslash only
+    standin::AddServer("S\\X");     // a backslash, but only as the second byte
     standin::AddServer("\\\\OK");
     standin::AddUnnamedEntry("");
     EXPECT_EQ(1, FillNetworkMenu(1));
     EXPECT_EQ((std::vector<std::string>{"OK"}), Entries(1));
+}
+
+// The deepest level has no next level whose menu its items could open: nothing is listed there.
+TEST_F(NetworkMenuTest, TheDeepestLevelListsNothing) {
+    standin::AddServer("\\\\SRV");
+    standin::AddShare("\\\\SRV", "\\\\SRV\\pub");
+    launcher.levelMenus[kDeepestLevel] = CreatePopupMenu();
+    SetPath("\\\\SRV");
+    EXPECT_EQ(0, FillNetworkMenu(kDeepestLevel));
+    EXPECT_EQ(0, GetMenuItemCount(launcher.levelMenus[kDeepestLevel]));
+    EXPECT_EQ(-39, FillCounter());
+    EXPECT_EQ(0, standin::OpenEnumerations());
 }
 
 TEST_F(NetworkMenuTest, EnumerationThatCannotBeOpened) {
