@@ -85,10 +85,14 @@ TEST_F(ListFileTextTest, WhereTheTextEnds) {
         {"the mark and a NUL", std::string(BOM "\0", 4), {}},
         // ｽ (C3 BD) is half-width katakana in code page 932 and "ý" in UTF-8; the UTF-8 Japanese text
         // after the two NULs would make the whole text UTF-8, and the caption would go.
-        {"a double NUL ends the text before UTF-8 text", std::string("*\xC3\xBD\r\nC:\\Tools\0\0*" U8_DATA "\n", 26),
+        {"a double NUL ends the text before UTF-8 text", std::string("*\xC3\xBD\r\nC:\\Tools") + '\0' + '\0' + "*" U8_DATA "\n",
          {"\xC3\xBD"}},
-        {"a NUL at a line's start ends it too", std::string("*\xC3\xBD\r\nC:\\Tools\n\0*" U8_DATA "\n", 25),
+        {"a NUL at a line's start ends it too", std::string("*\xC3\xBD\r\nC:\\Tools\n") + '\0' + "*" U8_DATA "\n",
          {"\xC3\xBD"}},
+        // A NUL within a line only ends that line for the reader: the text goes on, and so does
+        // what decides between the code pages.
+        {"a NUL within a line ends no text", std::string("*\xC3\xBD\r\nC:\\Tools") + '\0' + "*" U8_DATA "\nC:\\Tools\n",
+         {"C:\\Tools", SJ_DATA}},
         {"without the NULs the UTF-8 text decides", "*\xC3\xBD\r\nC:\\Tools\n*" U8_DATA "\nC:\\Tools\n",
          {"C:\\Tools", SJ_DATA}},
     };
@@ -123,6 +127,59 @@ TEST_F(ListFileTextTest, FullWidthAndHalfWidthFormsAreJapanese) {
         SCOPED_TRACE(row.name);
         SetUp();
         EXPECT_EQ(row.captions, Captions(std::string("*") + row.caption + "\nC:\\Tools\n"));
+        TearDown();
+    }
+}
+
+// The other ranges of Japanese text, at their edges and just beyond: kana and CJK symbols
+// (U+3000-U+30FF), the unified ideographs (U+4E00-U+9FFF) and the compatibility ideographs
+// (U+F900-U+FAFF). Each text here is valid UTF-8 and valid code page 932 alike.
+TEST_F(ListFileTextTest, TheRangesOfJapaneseText) {
+    struct Row {
+        const char* name;
+        const char* caption;  // after "*"
+        std::vector<std::string> captions;
+    };
+    const Row rows[] = {
+        {"U+2FFF: code page 932", "\xE2\xBF\xBF", {"\xE2\xBF\xBF"}},
+        {"U+3000, the ideographic space", "\xE3\x80\x80", {"\x81\x40"}},
+        {"U+30FF: UTF-8 without a code", "\xE3\x83\xBF", {"C:\\Tools"}},
+        {"U+3100: code page 932", "\xE3\x84\x80", {"\xE3\x84\x80"}},
+        {"U+4DFF: code page 932", "\xE4\xB7\xBF", {"\xE4\xB7\xBF"}},
+        {"U+4E00, the first ideograph", "\xE4\xB8\x80", {"\x88\xEA"}},
+        {"U+9FFF: UTF-8 without a code", "\xE9\xBF\xBF", {"C:\\Tools"}},
+        {"U+A000: code page 932", "\xEA\x80\x80", {"\xEA\x80\x80"}},
+        {"U+F8FF: code page 932", "\xD0\x90\xEF\xA3\xBF", {"\xD0\x90\xEF\xA3\xBF"}},
+        {"U+F900: UTF-8 without a code", "\xD0\x90\xEF\xA4\x80", {"C:\\Tools"}},
+        {"U+FAFF: UTF-8 without a code", "\xD0\x90\xEF\xAB\xBF", {"C:\\Tools"}},
+        {"U+FB00: code page 932", "\xD0\x90\xEF\xAC\x80", {"\xD0\x90\xEF\xAC\x80"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        EXPECT_EQ(row.captions, Captions(std::string("*") + row.caption + "\nC:\\Tools\n"));
+        TearDown();
+    }
+}
+
+// U+F8F0-U+F8F3 stand for the bytes 0xA0 and 0xFD-0xFF, which no text a person types holds: a
+// UTF-8 line with one of them is refused, never turned into those bytes.
+TEST_F(ListFileTextTest, TheStandInsForSingleBytesAreRefused) {
+    struct Row {
+        const char* name;
+        const char* caption;  // after the mark and "*"
+        std::vector<std::string> captions;
+    };
+    const Row rows[] = {
+        {"U+F8F0, for 0xA0", "\xEF\xA3\xB0", {"C:\\Tools"}},
+        {"U+F8F2, for 0xFE", "\xEF\xA3\xB2", {"C:\\Tools"}},
+        {"U+F8F3, for 0xFF", "\xEF\xA3\xB3", {"C:\\Tools"}},
+        {"a kana beside them converts", "x\xE3\x81\x82", {"x\x82\xA0"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        EXPECT_EQ(row.captions, Captions(std::string(BOM "*") + row.caption + "\nC:\\Tools\n"));
         TearDown();
     }
 }
