@@ -104,6 +104,28 @@ TEST_F(ListFileTextTest, WhereTheTextEnds) {
     }
 }
 
+// The byte-order mark is the three bytes EF BB BF together at the start: any two of them are code
+// page 932 text as it stands (half-width katakana), kept whole as the caption of the next path.
+TEST_F(ListFileTextTest, OnlyTheWholeMarkIsAMark) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::string> captions;
+    };
+    const std::vector<Row> rows = {
+        {"the whole mark", BOM "*x\nC:\\Tools\n", {"x"}},
+        {"its last two bytes after another", "a\xBB\xBF\nC:\\Tools\n", {"a\xBB\xBF"}},
+        {"its last byte after two others", "ab\xBF\nC:\\Tools\n", {"ab\xBF"}},
+        {"its first byte and two others", "\xEF\x40\xBF\nC:\\Tools\n", {"\xEF\x40\xBF"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        EXPECT_EQ(row.captions, Captions(row.text));
+        TearDown();
+    }
+}
+
 // A text valid both as code page 932 and as UTF-8 is UTF-8 when, read so, it holds Japanese text:
 // full-width and half-width forms (U+FF00-U+FFEF) count. Cyrillic А (D0 90) before them makes
 // their bytes valid code page 932 as well. A caption that is UTF-8 but has no code in code page
