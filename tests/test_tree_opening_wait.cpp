@@ -72,7 +72,7 @@ TEST_F(TreeOpeningWaitTest, AShiftTapDuringTheWaitStopsTheOpening) {
     };
     const Row rows[] = {
         {"no Shift", 0, 0, kWholeTree},
-        {"a tap between two looks", 1000, 1010, {"C:\\T\\A"}},
+        {"a tap between two looks (at 1008 and 1056 ms)", 1010, 1020, {"C:\\T\\A"}},
         {"a tap over a look", 1000, 1100, {"C:\\T\\A"}},
     };
     for (const Row& row : rows) {
