@@ -230,4 +230,26 @@ TEST_F(ListFileTextTest, ALineNamingADriveRootIsNoPath) {
     }
 }
 
+// A path line begins with two backslashes or has ":\\" as its second and third bytes; a line with
+// only one of those marks is text, the caption of the next path.
+TEST_F(ListFileTextTest, APathLineIsKnownByItsFirstThreeBytes) {
+    struct Row {
+        const char* name;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"one backslash first", "\\server"},
+        {"a backslash second", "a\\server"},
+        {"a colon without the backslash", "C:Tools"},
+        {"a backslash third without the colon", "ab\\Tools"},
+        {"the colon and backslash one byte late", "aC:\\Tools"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        EXPECT_EQ((std::vector<std::string>{row.line}), Captions(std::string(row.line) + "\nC:\\Tools\n"));
+        TearDown();
+    }
+}
+
 }  // namespace
