@@ -329,7 +329,7 @@ TEST_F(DriveQueryTest, ALabelThatFillsItsBufferIsShownWhole) {
 }
 
 // Every letter up to Z: is asked; Z:, the last, is listed with its label, and asked again on its
-// highlight when it was late.
+// highlight when it was late, as A:, the first, is.
 TEST_F(DriveQueryTest, TheLastDriveLetterIsAskedLikeAnyOther) {
     standin::AddDrive('Z', DRIVE_REMOTE, "Last");
     BuildDriveList();
@@ -351,15 +351,36 @@ TEST_F(DriveQueryTest, TheLastDriveLetterIsAskedLikeAnyOther) {
     EXPECT_EQ(standin::MenuItems(launcher.levelMenus[1]).at(0).text, "z.txt");
     TearDown();
 
-    SetUp();
-    standin::AddDrive('Z', DRIVE_REMOTE, "Last");
-    standin::SetVolumeAnswerDelay('Z', kNever);
+    // A hung drive at either end of the letters is asked again with the bound, never listed.
+    for (char letter : {'A', 'Z'}) {
+        SCOPED_TRACE(std::string(1, letter) + ": hung");
+        SetUp();
+        standin::AddDrive(letter, DRIVE_REMOTE, "Mapped");
+        standin::SetVolumeAnswerDelay(letter, kNever);
+        BuildDriveList();
+        const DWORD position = letter == 'A' ? 0 : 2;
+        ASSERT_TRUE(Grayed(position));
+        CountListings();
+        start = standin::Now();
+        Highlight(position);
+        EXPECT_EQ(standin::Now() - start, kBound);
+        EXPECT_TRUE(Grayed(position));
+        EXPECT_EQ(standin::Waits().back().timeout, kBound);
+        EXPECT_EQ(ListingsOf(std::string(1, letter) + ":\\*"), 0);
+        TearDown();
+    }
+}
+
+// A drive's item makes path its drive and nothing more, whatever the path named before: here a
+// folder of C: that was open.
+TEST_F(DriveQueryTest, ADriveItemMakesPathItsDriveAlone) {
     BuildDriveList();
-    start = standin::Now();
-    Highlight(2);
-    EXPECT_EQ(standin::Now() - start, kBound) << "a hung Z: is waited for with the bound, never listed";
-    EXPECT_TRUE(Grayed(2));
-    EXPECT_EQ(standin::Waits().back().timeout, kBound);
+    Highlight(0);
+    lstrcpyA(launcher.path, "C:\\Tools");
+    launcher.openLevel = 1;
+    Highlight(1);
+    EXPECT_STREQ(launcher.path, "D:");
+    EXPECT_EQ(standin::MenuItems(launcher.levelMenus[1]).at(0).text, "report.txt");
 }
 
 // "NET " hides the network item: the network is then never probed, no thread is made for it.

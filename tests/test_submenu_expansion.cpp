@@ -167,6 +167,19 @@ TEST_F(ExpandTest, TheNetworkItemListsServersAndAServerItsShares) {
     EXPECT_FALSE(Grayed(launcher.levelMenus[1], 0));
 }
 
+// A server name of one letter is a name like any other.
+TEST_F(ExpandTest, AServerNamedByOneLetterOpens) {
+    standin::AddServer("\\\\S");
+    standin::AddShare("\\\\S", "\\\\S\\pub");
+    BuildDriveList({"(C) HD"}, "", true);
+    Open(0, 1);
+    ASSERT_EQ((std::vector<std::string>{"S"}), Texts(launcher.levelMenus[1]));
+    Open(1, 0);
+    EXPECT_EQ("\\\\S", Path());
+    EXPECT_EQ((std::vector<std::string>{"pub"}), Texts(launcher.levelMenus[2]));
+    EXPECT_FALSE(Grayed(launcher.levelMenus[1], 0));
+}
+
 // Server and share names come from the network, which keeps no short names: one the code page
 // cannot spell ('?' in its place) is grayed as a share that cannot be reached, and never searched.
 TEST_F(ExpandTest, NetworkNamesTheCodePageCannotSpellAreGrayed) {
