@@ -75,4 +75,40 @@ TEST_F(PickAfterDeleteTest, AFolderGoneSinceListingBeepsAndNothingIsLaunched) {
     }
 }
 
+// Alt on a highlight takes the item as the next root. Highlighted with the keys, B's sub-menu never
+// opened: the pick must name B itself, never A, whose sub-menu was the last to open; with B gone
+// there is no next root at all.
+TEST_F(PickAfterDeleteTest, AFolderHighlightedWithTheKeysAndGoneIsNeverTheNextRoot) {
+    // A opens; Left closes its sub-menu, Down moves onto B, whose sub-menu stays shut under keys.
+    const std::vector<MenuStep> steps = {HoverText("A"), standin::Wait(500), Key(VK_LEFT), Key(VK_DOWN),
+                                         Key(VK_MENU, 100)};
+    for (bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "B gone" : "B there");
+        SetUp();
+        std::vector<MenuStep> first = steps;
+        if (deleted) {
+            first.push_back(Key(VK_ESCAPE, 200));
+            first.push_back(Key(VK_ESCAPE));
+        }
+        standin::ScriptMenu(first);
+        standin::ScriptMenu({Key(VK_ESCAPE)});  // a next pass, if there is one
+        if (deleted) standin::RemovePathAt("C:\\D\\B", standin::Now() + 300);
+        static std::vector<std::string> listed;
+        listed.clear();
+        standin::OnFindFirstFile([](const char* pattern) { listed.push_back(pattern); });
+
+        EXPECT_EQ(0u, RunLauncher(nullptr, "C:\\D"));
+        standin::OnFindFirstFile({});
+        EXPECT_TRUE(LaunchLines().empty());
+        EXPECT_EQ(1, std::count(listed.begin(), listed.end(), "C:\\D\\A\\*")) << "A listed once, when it opened";
+        if (deleted) {
+            EXPECT_EQ(1u, standin::TrackCalls().size()) << "no next root";
+        } else {
+            EXPECT_EQ(2u, standin::TrackCalls().size());
+            EXPECT_EQ(1, std::count(listed.begin(), listed.end(), "C:\\D\\B\\*")) << "B the next root";
+        }
+        TearDown();
+    }
+}
+
 }  // namespace
