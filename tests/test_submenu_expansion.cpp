@@ -257,6 +257,32 @@ TEST_F(ExpandTest, AFolderWhoseSpellingNamesAFileBesideItOpensByItsShortName) {
     }
 }
 
+// Only the menus of levels 0 to 30 have items that open a deeper menu: a level outside them names
+// no item, and nothing is emptied, filled or pointed at.
+TEST_F(ExpandTest, ALevelWithoutADeeperMenuOpensNothing) {
+    for (int level : {-1, int{kDeepestLevel}, kDeepestLevel + 1}) {
+        SCOPED_TRACE(level);
+        SetUp();
+        launcher.levelMenus[kDeepestLevel] = CreatePopupMenu();
+        AppendMenuA(launcher.levelMenus[kDeepestLevel], MF_DISABLED, kIdFileBase, "deep.txt");
+        launcher.levelMenus[0] = CreatePopupMenu();
+        AppendMenuA(launcher.levelMenus[0], MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1] = CreatePopupMenu()),
+                    "(C) HD");
+        launcher.hotLevel = level;
+        UINT_PTR listMode = kListFoldersAsItems;
+        HMENU itemMenu = nullptr;
+        EXPECT_FALSE(PointPathAtItem(0, level, &listMode, &itemMenu));
+        EXPECT_EQ("C:\\Data", Path());
+        ExpandSubmenu(0, level);
+        EXPECT_EQ("C:\\Data", Path());
+        EXPECT_EQ(2, launcher.openLevel);
+        EXPECT_EQ(1, GetMenuItemCount(launcher.levelMenus[0]));
+        EXPECT_EQ(1, GetMenuItemCount(launcher.levelMenus[kDeepestLevel]));
+        EXPECT_EQ(4, GetMenuItemCount(data));
+        TearDown();
+    }
+}
+
 TEST_F(ExpandTest, AnItemOfTheLevel30MenuListsFoldersAsPlainItems) {
     std::string folder = "C:";
     for (int i = 0; i < 29; ++i) folder += "\\a";
