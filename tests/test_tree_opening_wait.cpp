@@ -60,7 +60,8 @@ protected:
 const std::vector<std::string> kWholeTree = {"C:\\T\\A", "C:\\T\\A\\A1"};
 
 // Shift pressed and released between two looks at the front window (which come every 48 ms)
-// stops the opening all the same: the key went down during the wait.
+// stops the opening all the same: the key went down during the wait. A stopped opening is no
+// failed one: no error box.
 TEST_F(TreeOpeningWaitTest, AShiftTapDuringTheWaitStopsTheOpening) {
     standin::SetLaunchWindow(true, 0, 3000);
     const DWORD first = FirstLaunchAt();
@@ -83,6 +84,7 @@ TEST_F(TreeOpeningWaitTest, AShiftTapDuringTheWaitStopsTheOpening) {
         PickATree();
         EXPECT_EQ(row.opened, Opened());
         if (row.upAfter != 0) EXPECT_LT(standin::Now() - first, 3000u) << "not waited for the window";
+        EXPECT_TRUE(standin::MessageBoxes().empty()) << "stopped, not failed: no error box";
         TearDown();
     }
 }
@@ -111,6 +113,7 @@ TEST_F(TreeOpeningWaitTest, AShellExecuteResultOf32IsAFailure) {
         }
         PickATree();
         EXPECT_EQ(row.opened, Opened());
+        EXPECT_EQ(row.fails ? 1u : 0u, standin::MessageBoxes().size()) << "the error box";
         if (row.fails) {
             ASSERT_EQ(1u, standin::Launches().size());
             EXPECT_LT(standin::Now() - standin::Launches().front().at, 1000u) << "no wait for a window";
@@ -137,6 +140,7 @@ TEST_F(TreeOpeningWaitTest, TheLastLookIsAtTheBound) {
         standin::SetLaunchWindow(true, 0, row.frontAfter);
         PickATree();
         EXPECT_EQ(row.opened, Opened());
+        EXPECT_EQ(row.opened.size() == 1 ? 1u : 0u, standin::MessageBoxes().size()) << "the error box";
         TearDown();
     }
 }
