@@ -55,6 +55,7 @@ TEST_F(ListFileTextTest, TheNameMadeFromTheProgramsOwnHoldsItsDoubleByteCharacte
         {"a base name beginning with one", "C:\\Tools\\\x95\x5Cxyz.exe", "C:\\Tools\\\x95\x5CxVF.TXT"},
         {"a folder ending in one", "C:\\\x95\x5C\\a.exe", "C:\\\x95\x5C\\aVF.TXT"},
         {"the drive's colon ends the folder part", "C:a.exe", "C:aVF.TXT"},
+        {"a base name that is only its extension", "C:\\T\\.exe", "C:\\T\\VF.TXT"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -63,6 +64,21 @@ TEST_F(ListFileTextTest, TheNameMadeFromTheProgramsOwnHoldsItsDoubleByteCharacte
         char* end = LoadListFile(kListFavouritesFileName, nullptr);
         EXPECT_STREQ(row.expected, launcher.scratchText);
         EXPECT_EQ(launcher.scratchText + std::strlen(row.expected), end);
+    }
+}
+
+// The name and its terminator must fit 260 bytes: a program name without an extension of 255
+// bytes gives a list file name of 259, one of 256 bytes none at all.
+TEST_F(ListFileTextTest, TheListFileNameFitsItsBufferOrIsNone) {
+    for (size_t length : {255u, 256u}) {
+        SCOPED_TRACE(length);
+        const std::string module = "C:\\" + std::string(length - 3, 'm');
+        standin::SetModuleFileName(module.c_str());
+        std::memset(launcher.scratchText, '#', sizeof launcher.scratchText);
+        char* end = LoadListFile(kListFavouritesFileName, nullptr);
+        const std::string expected = length == 255 ? module.substr(0, 253) + "VF.TXT" : "";
+        EXPECT_EQ(expected, std::string(launcher.scratchText));
+        EXPECT_EQ(launcher.scratchText + expected.size(), end);
     }
 }
 
