@@ -51,6 +51,7 @@ protected:
         for (int vk : keys) standin::HoldKey(vk, press, press + 150);
         EXPECT_EQ(RunLauncher(nullptr, root.c_str()), 0u);
         EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        EXPECT_EQ(0, standin::OpenFindHandles()) << "every search closed";
     }
 
     static bool Beeped() {
@@ -88,8 +89,8 @@ TEST_F(ShortNameTest, ASpellingHoldingABackslashIsRespelledNotRefused) {
         {"the folder opened in Explorer", Click({}, "x\\y"), {}, {"A EXPLORER (C:\\Case\\XY~1)"}, ""},
         {"the folder's sub-menu opened and a file in it picked", Click({HoverText("x\\y")}, "in.txt"), {},
          {"ExA C:\\Case\\XY~1\\in.txt () in C:\\Case\\XY~1"}, ""},
-        {"the tree copied: every line names its entry", Click({}, "x\\y"), {VK_SHIFT, VK_CONTROL}, {},
-         "C:\\Case\\XY~1\r\nC:\\Case\\XY~1\\in.txt\r\nC:\\Case\\XY~1\\AB~1.TXT"},
+        {"the tree copied: every line names its entry, a short name of all 12 bytes whole", Click({}, "x\\y"),
+         {VK_SHIFT, VK_CONTROL}, {}, "C:\\Case\\XY~1\r\nC:\\Case\\XY~1\\in.txt\r\nC:\\Case\\XY~1\\AXXXXB~1.TXT"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -99,13 +100,26 @@ TEST_F(ShortNameTest, ASpellingHoldingABackslashIsRespelledNotRefused) {
         standin::AddFile("C:\\Case\\z.txt");
         standin::AddUnicodeFolder("C:\\Case", kYenFolder, "XY~1");
         standin::AddFile("C:\\Case\\XY~1\\in.txt");
-        standin::AddUnicodeFile("C:\\Case\\XY~1", kYenFile, "AB~1.TXT");
+        standin::AddUnicodeFile("C:\\Case\\XY~1", kYenFile, "AXXXXB~1.TXT");
         Run("C:\\Case", row.steps, row.keys);
         EXPECT_EQ(row.launches, LaunchLines());
         EXPECT_EQ(row.clipboard, standin::ClipboardText());
         EXPECT_FALSE(Beeped());
         TearDown();
     }
+}
+
+// '?' after a double-byte character: 日한.txt is spelled "日?.txt", which names nothing; the
+// character before the '?' is stepped over whole, and the file is named by its short name.
+TEST_F(ShortNameTest, AQuestionMarkAfterADoubleByteCharacterIsSeen) {
+    const char* const kMixed = "\xE6\x97\xA5\xED\x95\x9C.txt";  // 日한.txt
+    ASSERT_EQ("\x93\xFA?.txt", standin::AnsiSpelling(kMixed));
+    standin::AddFolder("C:\\Case");
+    standin::AddUnicodeFile("C:\\Case", kMixed, "5CA8~1.TXT");
+    standin::AddFile("C:\\Case\\z.txt");
+    Run("C:\\Case", Click({}, "\x93\xFA?.txt"));
+    EXPECT_EQ((std::vector<std::string>{"ExA C:\\Case\\5CA8~1.TXT () in C:\\Case"}), LaunchLines());
+    EXPECT_FALSE(Beeped());
 }
 
 // The short name takes the place of the spelling in the path: a short name that ends the path at
