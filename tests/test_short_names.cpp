@@ -90,7 +90,9 @@ TEST_F(ShortNameTest, ASpellingHoldingABackslashIsRespelledNotRefused) {
         {"the folder's sub-menu opened and a file in it picked", Click({HoverText("x\\y")}, "in.txt"), {},
          {"ExA C:\\Case\\XY~1\\in.txt () in C:\\Case\\XY~1"}, ""},
         {"the tree copied: every line names its entry, a short name of all 12 bytes whole", Click({}, "x\\y"),
-         {VK_SHIFT, VK_CONTROL}, {}, "C:\\Case\\XY~1\r\nC:\\Case\\XY~1\\in.txt\r\nC:\\Case\\XY~1\\AXXXXB~1.TXT"},
+         {VK_SHIFT, VK_CONTROL}, {},
+         "C:\\Case\\XY~1\r\nC:\\Case\\XY~1\\in.txt\r\nC:\\Case\\XY~1\\AXXXXB~1.TXT\r\n"
+         "C:\\Case\\XY~1\\CAFE~1.TXT\r\nC:\\Case\\XY~1\\Long name.txt"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -101,6 +103,9 @@ TEST_F(ShortNameTest, ASpellingHoldingABackslashIsRespelledNotRefused) {
         standin::AddUnicodeFolder("C:\\Case", kYenFolder, "XY~1");
         standin::AddFile("C:\\Case\\XY~1\\in.txt");
         standin::AddUnicodeFile("C:\\Case\\XY~1", kYenFile, "AXXXXB~1.TXT");
+        // Beside it a look-alike without a backslash, and a long name that leads back.
+        standin::AddUnicodeFile("C:\\Case\\XY~1", "caf\xC3\xA9.txt", "CAFE~1.TXT");
+        standin::AddUnicodeFile("C:\\Case\\XY~1", "Long name.txt", "LONGNA~1.TXT");
         Run("C:\\Case", row.steps, row.keys);
         EXPECT_EQ(row.launches, LaunchLines());
         EXPECT_EQ(row.clipboard, standin::ClipboardText());
