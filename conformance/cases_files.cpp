@@ -227,11 +227,6 @@ void UnspellableNames() {
                                  [&](const WideEntry& e) { return std::strcmp(e.ansi, row.ansi) == 0; }))
             continue;
         Case c(kFamily, std::string("FindFirstFileA a name code page 932 cannot spell: ") + Printable(row.ansi));
-        if (std::strchr(row.ansi, '\\') != nullptr)
-            c.KnownDifference(Side::Standin,
-                              "the stand-in's best fit approximates the system's table from decompositions, which "
-                              "give the yen sign none, so it spells it '?'; Wine (and Windows' best-fit table) "
-                              "write the byte 0x5C, the backslash");
         std::string wantContents, gotContents;
         int want = 0, got = 0;
         for (const WideEntry& other : kWideEntries)

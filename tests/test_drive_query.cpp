@@ -31,8 +31,10 @@ protected:
         standin::AddFolder("C:\\Tools");
         standin::AddDrive('D', DRIVE_REMOTE, "Share");
         standin::AddFile("D:\\report.txt");
-        standin::AddServer("\\\\SRV");
+        if (!serverless) standin::AddServer("\\\\SRV");
     }
+
+    static inline bool serverless = false;  // the network has no server
 
     // Builds the drive list as a pass does; returns how long the build took on the clock.
     static DWORD BuildDriveList() {
@@ -277,6 +279,145 @@ TEST_F(DriveQueryTest, ADriveThatCameAfterTheQueriesWereAskedHasNoAnswer) {
     EXPECT_EQ(TakeVolumeLabel('C', deadline, label), kAnswerUnreadable) << "an answer is taken once";
 }
 
+// Two hung drives: the list waits for the first until the deadline, and the second, taken when
+// the deadline has come or gone, is only looked at. However late it is taken, the wait never
+// reaches past the deadline.
+TEST_F(DriveQueryTest, AQueryTakenAfterTheDeadlineIsOnlyLookedAt) {
+    standin::AddDrive('E', DRIVE_FIXED, "Work");
+    standin::SetVolumeAnswerDelay('D', kNever);
+    standin::SetVolumeAnswerDelay('E', kNever);
+    EXPECT_EQ(BuildDriveList(), kBound) << "one deadline for both";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"(C) System", "(D) " + RemoteName() + " G",
+                                                 "(E) " + Str(kStringFixedLabel) + " G", kNetwork, "----",
+                                                 kFavourites}));
+    TearDown();
+
+    struct Row {
+        const char* name;
+        DWORD takenAfter;  // after the queries were asked
+    };
+    const Row rows[] = {{"one ms before the deadline", kBound - 1},
+                        {"at the deadline", kBound},
+                        {"one ms after the deadline", kBound + 1},
+                        {"long after the deadline", 100000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::AddDrive('E', DRIVE_FIXED, "Work");
+        standin::SetVolumeAnswerDelay('D', kNever);
+        standin::SetVolumeAnswerDelay('E', kNever);
+        DWORD deadline = AskDrives(FALSE);
+        standin::AdvanceClock(row.takenAfter);
+        for (char letter : {'D', 'E'}) {
+            SCOPED_TRACE(std::string(1, letter));
+            DWORD start = standin::Now();
+            EXPECT_EQ(TakeVolumeLabel(letter, deadline, nullptr), kAnswerLate);
+            DWORD left = row.takenAfter < kBound ? kBound - row.takenAfter : 0;
+            EXPECT_EQ(standin::Now() - start, letter == 'D' ? left : 0u);
+            EXPECT_EQ(standin::Waits().back().timeout, letter == 'D' ? left : 0u);
+        }
+        TearDown();
+    }
+}
+
+// A label that fills the query's 60-byte buffer, its terminator in the last byte, is shown whole.
+TEST_F(DriveQueryTest, ALabelThatFillsItsBufferIsShownWhole) {
+    const std::string label(59, 'L');
+    standin::AddDrive('E', DRIVE_FIXED, label.c_str());
+    BuildDriveList();
+    EXPECT_EQ(Lines().at(2), "(E) " + label);
+}
+
+// Every letter up to Z: is asked; Z:, the last, is listed with its label, and asked again on its
+// highlight when it was late, as A:, the first, is.
+TEST_F(DriveQueryTest, TheLastDriveLetterIsAskedLikeAnyOther) {
+    standin::AddDrive('Z', DRIVE_REMOTE, "Last");
+    BuildDriveList();
+    EXPECT_EQ(Lines().at(2), "(Z) Last");
+    EXPECT_EQ(QueriesOf("Z:\\"), 1);
+    TearDown();
+
+    SetUp();
+    standin::AddDrive('Z', DRIVE_REMOTE, "Last");
+    standin::AddFile("Z:\\z.txt");
+    standin::SetVolumeAnswerDelay('Z', kBound + 100);
+    BuildDriveList();
+    ASSERT_EQ(Lines().at(2), "(Z) " + RemoteName() + " G");
+    DWORD start = standin::Now();
+    Highlight(2);
+    EXPECT_EQ(standin::Now() - start, 100u) << "waited for, within the bound";
+    EXPECT_FALSE(Grayed(2));
+    EXPECT_STREQ(launcher.path, "Z:");
+    EXPECT_EQ(standin::MenuItems(launcher.levelMenus[1]).at(0).text, "z.txt");
+    TearDown();
+
+    // A hung drive at either end of the letters is asked again with the bound, never listed.
+    for (char letter : {'A', 'Z'}) {
+        SCOPED_TRACE(std::string(1, letter) + ": hung");
+        SetUp();
+        standin::AddDrive(letter, DRIVE_REMOTE, "Mapped");
+        standin::SetVolumeAnswerDelay(letter, kNever);
+        BuildDriveList();
+        const DWORD position = letter == 'A' ? 0 : 2;
+        ASSERT_TRUE(Grayed(position));
+        CountListings();
+        start = standin::Now();
+        Highlight(position);
+        EXPECT_EQ(standin::Now() - start, kBound);
+        EXPECT_TRUE(Grayed(position));
+        EXPECT_EQ(standin::Waits().back().timeout, kBound);
+        EXPECT_EQ(ListingsOf(std::string(1, letter) + ":\\*"), 0);
+        TearDown();
+    }
+}
+
+// A drive's item makes path its drive and nothing more, whatever the path named before: here a
+// folder of C: that was open.
+TEST_F(DriveQueryTest, ADriveItemMakesPathItsDriveAlone) {
+    BuildDriveList();
+    Highlight(0);
+    lstrcpyA(launcher.path, "C:\\Tools");
+    launcher.openLevel = 1;
+    Highlight(1);
+    EXPECT_STREQ(launcher.path, "D:");
+    EXPECT_EQ(standin::MenuItems(launcher.levelMenus[1]).at(0).text, "report.txt");
+}
+
+// "NET " hides the network item: the network is then never probed, no thread is made for it.
+// The probe asks only whether the network can be enumerated: a network without servers is one.
+TEST_F(DriveQueryTest, TheNetworkIsProbedOnlyWhenItsItemIsShown) {
+    struct Row {
+        const char* name;
+        const char* path;
+        bool servers;
+        bool probed;
+        bool networkItem;
+    };
+    const Row rows[] = {
+        {"the drive list", "", true, true, true},
+        {"a network without servers", "", false, true, true},
+        {"NET given", "NET ", true, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        serverless = !row.servers;
+        SetUp();
+        serverless = false;
+        lstrcpyA(launcher.path, row.path);
+        launcher.idleState = kIdleUnmeasured;
+        BuildRootMenu();
+        EXPECT_EQ(QueriesOf(""), row.probed ? 1 : 0);
+        EXPECT_EQ(standin::NetworkOpens().size(), row.probed ? 1u : 0u);
+        EXPECT_EQ(standin::Threads().size(), row.probed ? 3u : 2u) << "C, D and the probe";
+        std::vector<std::string> expected = {"(C) System", "(D) Share"};
+        if (row.networkItem) expected.push_back(kNetwork);
+        expected.push_back("----");
+        expected.push_back(kFavourites);
+        EXPECT_EQ(Lines(), expected);
+        TearDown();
+    }
+}
+
 // ---- The retry of a late drive --------------------------------------------------------------------
 
 // Drive D (position 1) was late for the list. Highlighted at `highlightAt` (after the list was
@@ -444,20 +585,27 @@ TEST_F(DriveQueryTest, AQueryAnsweringAfterItsPassWritesOnlyIntoItsRecord) {
 TEST_F(DriveQueryTest, TheProgramEndsAtOnceWithAQueryStillRunning) {
     struct Row {
         const char* name;
-        DWORD delay;
+        char drive;     // a mapped drive besides C:
+        DWORD delay;    // of that drive
+        DWORD network;  // of the network probe
         bool terminated;
     };
     const Row rows[] = {
-        {"every query answered", 0, false},
-        {"D answered late but before the end", 300, false},
-        {"D still running", 60000, true},
-        {"D never answers", kNever, true},
+        {"every query answered", 'D', 0, 0, false},
+        {"D answered late but before the end", 'D', 300, 0, false},
+        {"D still running", 'D', 60000, 0, true},
+        {"D never answers", 'D', kNever, 0, true},
+        {"only the network probe still running", 'D', 0, kNever, true},
+        {"the first record: A: mapped and hung", 'A', kNever, 0, true},
+        {"the last drive record: Z: mapped and hung", 'Z', kNever, 0, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
         standin::SetCommandLine("Cascato.exe");
-        standin::SetVolumeAnswerDelay('D', row.delay);
+        standin::AddDrive(row.drive, DRIVE_REMOTE, "Share");
+        standin::SetVolumeAnswerDelay(row.drive, row.delay);
+        standin::SetNetworkAnswerDelay(row.network);
         standin::ScriptMenu({standin::Wait(200), standin::Key(VK_ESCAPE)});
         DWORD start = standin::Now();
         RunProgramToItsEnd();

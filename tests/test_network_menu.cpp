@@ -1,5 +1,6 @@
 // The network menu builder: the probe, the servers of the network context, the shares of a server,
 // the overflow counter, the end of a listing, and the names that cannot be cut.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,36 @@ TEST_F(NetworkMenuTest, TheEnumerationIsAskedForDiskResourcesOfTheRightContainer
     }
 }
 
+// The record handed to the enumeration of a server's shares lies where the last search (or the
+// last enumeration) left its bytes: every member but the remote name must be cleared each time,
+// so that none is taken for a scope, a type, a local name, a comment or a provider.
+TEST_F(NetworkMenuTest, TheServerRecordIsClearedBeforeEveryEnumeration) {
+    standin::AddServer("\\\\SRV");
+    standin::AddShare("\\\\SRV", "\\\\SRV\\pub");
+    standin::AddServer("\\\\TWO");
+    standin::AddShare("\\\\TWO", "\\\\TWO\\docs");
+    const char* const servers[] = {"\\\\SRV", "\\\\TWO", "\\\\SRV"};
+    for (const char* server : servers) {
+        SCOPED_TRACE(server);
+        // Leftovers of a listing in the bytes the record takes.
+        std::memset(&launcher.findData, 0xA5, sizeof launcher.findData);
+        SetPath(server);
+        EXPECT_EQ(1, FillNetworkMenu(2));
+        const standin::NetworkOpen& open = standin::NetworkOpens().back();
+        ASSERT_TRUE(open.record);
+        EXPECT_EQ(0u, open.given.dwScope);
+        EXPECT_EQ(0u, open.given.dwType);
+        EXPECT_EQ(0u, open.given.dwDisplayType);
+        EXPECT_EQ(0u, open.given.dwUsage);
+        EXPECT_EQ(nullptr, open.given.lpLocalName);
+        EXPECT_EQ(launcher.path, open.given.lpRemoteName);
+        EXPECT_EQ(nullptr, open.given.lpComment);
+        EXPECT_EQ(nullptr, open.given.lpProvider);
+        for (int i = GetMenuItemCount(launcher.levelMenus[2]) - 1; i >= 0; --i)
+            RemoveMenu(launcher.levelMenus[2], i, MF_BYPOSITION);
+    }
+}
+
 TEST_F(NetworkMenuTest, EntriesBeyondTheLimitAreOnlyCounted) {
     for (int i = 0; i < 45; ++i) standin::AddServer(("\\\\S" + std::to_string(100 + i)).c_str());
     EXPECT_EQ(45, FillNetworkMenu(1));
@@ -158,10 +189,23 @@ TEST_F(NetworkMenuTest, ServerNamesThatCannotBeCut) {
     standin::AddServer("SRV");      // no leading backslashes
     standin::AddServer("\\\\");     // nothing after them
     standin::AddServer("\\ONE");     // one backslash only
+    standin::AddServer("S\\X");     // a backslash, but only as the second byte
     standin::AddServer("\\\\OK");
     standin::AddUnnamedEntry("");
     EXPECT_EQ(1, FillNetworkMenu(1));
     EXPECT_EQ((std::vector<std::string>{"OK"}), Entries(1));
+}
+
+// The deepest level has no next level whose menu its items could open: nothing is listed there.
+TEST_F(NetworkMenuTest, TheDeepestLevelListsNothing) {
+    standin::AddServer("\\\\SRV");
+    standin::AddShare("\\\\SRV", "\\\\SRV\\pub");
+    launcher.levelMenus[kDeepestLevel] = CreatePopupMenu();
+    SetPath("\\\\SRV");
+    EXPECT_EQ(0, FillNetworkMenu(kDeepestLevel));
+    EXPECT_EQ(0, GetMenuItemCount(launcher.levelMenus[kDeepestLevel]));
+    EXPECT_EQ(-39, FillCounter());
+    EXPECT_EQ(0, standin::OpenEnumerations());
 }
 
 TEST_F(NetworkMenuTest, EnumerationThatCannotBeOpened) {

@@ -167,6 +167,19 @@ TEST_F(ExpandTest, TheNetworkItemListsServersAndAServerItsShares) {
     EXPECT_FALSE(Grayed(launcher.levelMenus[1], 0));
 }
 
+// A server name of one letter is a name like any other.
+TEST_F(ExpandTest, AServerNamedByOneLetterOpens) {
+    standin::AddServer("\\\\S");
+    standin::AddShare("\\\\S", "\\\\S\\pub");
+    BuildDriveList({"(C) HD"}, "", true);
+    Open(0, 1);
+    ASSERT_EQ((std::vector<std::string>{"S"}), Texts(launcher.levelMenus[1]));
+    Open(1, 0);
+    EXPECT_EQ("\\\\S", Path());
+    EXPECT_EQ((std::vector<std::string>{"pub"}), Texts(launcher.levelMenus[2]));
+    EXPECT_FALSE(Grayed(launcher.levelMenus[1], 0));
+}
+
 // Server and share names come from the network, which keeps no short names: one the code page
 // cannot spell ('?' in its place) is grayed as a share that cannot be reached, and never searched.
 TEST_F(ExpandTest, NetworkNamesTheCodePageCannotSpellAreGrayed) {
@@ -218,6 +231,56 @@ TEST_F(ExpandTest, TheFavouritesItemListsTheListAndItsFoldersTheirFolders) {
     OpenListFolder(1, 2);
     EXPECT_TRUE(Grayed(list, 1));
     EXPECT_EQ(kPathMayBeDeeper, launcher.menuReadiness);
+}
+
+// The folder café is spelled "cafe", and a file named so lies beside it: the spelling names that
+// file, so the folder is opened by its short name, never the file listed, never grayed.
+TEST_F(ExpandTest, AFolderWhoseSpellingNamesAFileBesideItOpensByItsShortName) {
+    const char* const kCafe = "caf\xC3\xA9";  // café
+    for (bool fileFirst : {true, false}) {
+        SCOPED_TRACE(fileFirst ? "the file listed first" : "the folder listed first");
+        SetUp();
+        if (fileFirst) standin::AddFile("C:\\Data\\cafe");
+        standin::AddUnicodeFolder("C:\\Data", kCafe, "CAFE~1");
+        if (!fileFirst) standin::AddFile("C:\\Data\\cafe");
+        standin::AddFile("C:\\Data\\CAFE~1\\inside.txt");
+        ASSERT_EQ("cafe", standin::AnsiSpelling(kCafe));
+        AppendMenuA(data, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "cafe");
+        const DWORD position = 4;
+
+        Open(2, position);
+        EXPECT_EQ("C:\\Data\\CAFE~1", Path());
+        EXPECT_FALSE(Grayed(data, position));
+        EXPECT_EQ(kPathAgrees, launcher.menuReadiness);
+        EXPECT_EQ((std::vector<std::string>{"inside.txt", FilesItemText(1)}), Texts(launcher.levelMenus[3]));
+        TearDown();
+    }
+}
+
+// Only the menus of levels 0 to 30 have items that open a deeper menu: a level outside them names
+// no item, and nothing is emptied, filled or pointed at.
+TEST_F(ExpandTest, ALevelWithoutADeeperMenuOpensNothing) {
+    for (int level : {-1, int{kDeepestLevel}, kDeepestLevel + 1}) {
+        SCOPED_TRACE(level);
+        SetUp();
+        launcher.levelMenus[kDeepestLevel] = CreatePopupMenu();
+        AppendMenuA(launcher.levelMenus[kDeepestLevel], MF_DISABLED, kIdFileBase, "deep.txt");
+        launcher.levelMenus[0] = CreatePopupMenu();
+        AppendMenuA(launcher.levelMenus[0], MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1] = CreatePopupMenu()),
+                    "(C) HD");
+        launcher.hotLevel = level;
+        UINT_PTR listMode = kListFoldersAsItems;
+        HMENU itemMenu = nullptr;
+        EXPECT_FALSE(PointPathAtItem(0, level, &listMode, &itemMenu));
+        EXPECT_EQ("C:\\Data", Path());
+        ExpandSubmenu(0, level);
+        EXPECT_EQ("C:\\Data", Path());
+        EXPECT_EQ(2, launcher.openLevel);
+        EXPECT_EQ(1, GetMenuItemCount(launcher.levelMenus[0]));
+        EXPECT_EQ(1, GetMenuItemCount(launcher.levelMenus[kDeepestLevel]));
+        EXPECT_EQ(4, GetMenuItemCount(data));
+        TearDown();
+    }
 }
 
 TEST_F(ExpandTest, AnItemOfTheLevel30MenuListsFoldersAsPlainItems) {

@@ -9,7 +9,8 @@ IBM extensions), so U+2252 gives 0x81E0 (not 0x8790), U+2160 gives 0x8754 and U+
 (Python's own encoder gives 0xEEEF there). Best-fit entries: a character with no code of its own
 whose canonical decomposition, without its combining marks, is one character that has a code
 (so 'é' gives 'e'); nothing else is approximated, so Hangul, for one, has no best fit. The system's
-own best-fit table has more entries (U+00A5 gives 0x5C there): the stand-in writes '?' for them."""
+own best-fit table has more entries: the stand-in knows one of them, the yen sign U+00A5, which it
+writes as 0x5C, the backslash, and writes '?' for the rest."""
 import sys
 import unicodedata
 
@@ -55,6 +56,10 @@ def tables():
         base = "".join(c for c in unicodedata.normalize("NFD", chr(u)) if not unicodedata.combining(c))
         if len(base) == 1 and ord(base) in exact and ord(base) != u:
             best[u] = exact[ord(base)]
+    # One entry of the system's own table that no decomposition gives, and that names meet: the yen
+    # sign, written as the backslash's byte by Windows and Wine alike (the conformance suite's file
+    # cases spell a name with it so).
+    best[0x00A5] = exact[ord("\\")]
     return single, double, exact, best
 
 

@@ -12,9 +12,9 @@
 //    surrogate pair counts as one such character;
 //  - best fit: without WC_NO_BEST_FIT_CHARS a character without a code of its own may be written
 //    as one like it ('é' as 'e'). Windows and Wine use the system's best-fit table; the stand-in
-//    knows only the letters with marks (by canonical decomposition) and writes the default
-//    character for the rest of that table (about 1150 characters under Wine 8, such as U+00A5,
-//    which the system writes as 0x5C; the conformance suite counts them). With
+//    knows the letters with marks (by canonical decomposition) and the yen sign U+00A5, which the
+//    system writes as 0x5C, the backslash, and writes the default character for the rest of that
+//    table (about 1150 characters under Wine 8; the conformance suite counts them). With
 //    WC_NO_BEST_FIT_CHARS exactly the characters that come back unchanged are written, and
 //    lpUsedDefaultChar tells whether any was not.
 // UTF-8: a broken sequence gives one U+FFFD for the lead byte with the continuation bytes read

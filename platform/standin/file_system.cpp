@@ -17,8 +17,9 @@
 //    (fsutil 8dot3name; by default only the system volume on Windows 8 and later), and none
 //    elsewhere. The stand-in gives an entry exactly the short name its test names, or none, so
 //    both machines can be set up.
-//  - Best fit: both write the yen sign (U+00A5) as 0x5C, the backslash; the stand-in's conversion
-//    approximates best fit and writes '?' (a known difference in the conformance suite).
+//  - Best fit: both write the yen sign (U+00A5) as 0x5C, the backslash, and so does the stand-in;
+//    for other characters outside the letters with marks the stand-in writes '?' where the
+//    system's table has a look-alike (a known difference in the conformance suite).
 #include <algorithm>
 #include <cctype>
 #include <cstring>

@@ -216,7 +216,9 @@ void ResetNetwork() { Net() = NetworkState{}; }
 // REMEMBERED and RECENT list nothing (no drive is connected). A failed call leaves a null handle.
 // Checked by the conformance cases "WNetOpenEnumA ..." (family "network").
 DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle) {
-    standin::NetworkOpen call{scope, type, usage, netResource != nullptr, "", 0};
+    standin::NetworkOpen call{scope, type, usage, netResource != nullptr, "", 0, {}};
+    std::memset(&call.given, 0, sizeof call.given);
+    if (netResource != nullptr) std::memcpy(&call.given, netResource, sizeof call.given);
     if (netResource != nullptr && netResource->lpRemoteName != nullptr) call.remoteName = netResource->lpRemoteName;
     DWORD result;
     Enumeration e;

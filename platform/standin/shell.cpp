@@ -14,7 +14,8 @@ enum : int { kSeErrFileNotFound = 2, kSeErrNoAssoc = 31, kStarted = 42 };
 
 struct ShellState {
     std::vector<standin::Launch> launches;
-    std::vector<std::string> failingSuffixes;
+    std::vector<std::pair<std::string, int>> failingSuffixes;  // and the SE_ERR_ value each gives
+    int started = kStarted;
     bool windowToFront = true;
     DWORD windowVisibleAfter = 0;
     DWORD windowFrontAfter = 0;
@@ -45,8 +46,8 @@ int Start(standin::Launch& record) {
     // model: it is taken to be there.
     if (record.file.empty() || (IsFullPath(record.file) && GetFileAttributesA(record.file.c_str()) == INVALID_FILE_ATTRIBUTES))
         outcome = kSeErrFileNotFound;
-    for (const std::string& suffix : Shell().failingSuffixes)
-        if (outcome == 0 && standin::detail::EndsWithNoCase(record.file, suffix)) outcome = kSeErrNoAssoc;
+    for (const auto& [suffix, error] : Shell().failingSuffixes)
+        if (outcome == 0 && standin::detail::EndsWithNoCase(record.file, suffix)) outcome = error;
     if (outcome == 0) {
         bool explorer = standin::detail::SameName(record.file, "EXPLORER");
         bool later = Shell().windowToFront && Shell().windowFrontAfter > 0;
@@ -64,7 +65,10 @@ int Start(standin::Launch& record) {
 namespace standin {
 
 const std::vector<Launch>& Launches() { return Shell().launches; }
-void FailLaunchesOf(const char* fileSuffix) { Shell().failingSuffixes.push_back(fileSuffix ? fileSuffix : ""); }
+void FailLaunchesOf(const char* fileSuffix, int seError) {
+    Shell().failingSuffixes.push_back({fileSuffix ? fileSuffix : "", seError});
+}
+void SetStartedValue(int value) { Shell().started = value; }
 void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs, DWORD frontAfterMs) {
     Shell().windowToFront = comesToFront;
     Shell().windowVisibleAfter = visibleAfterMs;
@@ -77,9 +81,10 @@ void ResetShell() { Shell() = ShellState{}; }
 }  // namespace detail
 }  // namespace standin
 
-// Returns a value above 32 when started, else the SE_ERR_ value (2 or 31) (conformance cases
-// "ShellExecuteA, ..."; documentation, "ShellExecuteA function"). Which window comes to the front,
-// and when, is an assumption the tests set (SetLaunchWindow).
+// Returns a value above 32 when started (SetStartedValue), else the SE_ERR_ value (2, or the one
+// FailLaunchesOf gives) (conformance cases "ShellExecuteA, ..."; documentation, "ShellExecuteA
+// function"). Which window comes to the front, and when, is an assumption the tests set
+// (SetLaunchWindow).
 HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd) {
     standin::detail::CheckCodeMayLoad("ShellExecuteA");
     standin::Launch record{"ShellExecuteA", Text(operation), Text(file), Text(parameters), Text(directory), showCmd, 0, 0, false, nullptr};
@@ -88,7 +93,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR param
         SetLastError(outcome == kSeErrNoAssoc ? DWORD(standin::detail::kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
         return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(outcome));
     }
-    return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(kStarted));
+    return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(Shell().started));
 }
 
 // hInstApp, hProcess and the last error: conformance cases "ShellExecuteExA, ..." (Wine 8 sets
@@ -115,7 +120,7 @@ BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
             Shell().boxes.push_back({record.file, "Shell", MB_ICONHAND});
         return FALSE;
     }
-    info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(kStarted));
+    info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(Shell().started));
     if (info->fMask & SEE_MASK_NOCLOSEPROCESS) info->hProcess = standin::detail::OpenProcessHandle();
     return TRUE;
 }

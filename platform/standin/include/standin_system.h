@@ -137,8 +137,13 @@ const std::vector<Launch>& Launches();           // every ShellExecuteA / ShellE
 // with hInstApp SE_ERR_NOASSOC (31) and ERROR_NO_ASSOCIATION, ShellExecuteA returns 31. Several
 // suffixes may be set. A null or empty file always fails (ERROR_FILE_NOT_FOUND, 2). Without
 // SEE_MASK_FLAG_NO_UI a failing ShellExecuteExA also shows the shell's error box: it is recorded
-// in MessageBoxes() with the caption "Shell" and the file as its text.
-void FailLaunchesOf(const char* fileSuffix);
+// in MessageBoxes() with the caption "Shell" and the file as its text. `seError` gives another
+// SE_ERR_ value in place of 31 (such as SE_ERR_DLLNOTFOUND, 32, the highest failure value);
+// the last error is then ERROR_FILE_NOT_FOUND.
+void FailLaunchesOf(const char* fileSuffix, int seError = 31);
+// The value a started launch returns from ShellExecuteA (and in hInstApp): default 42; Windows
+// documents only that it is above 32.
+void SetStartedValue(int value);
 // Each successful launch starts a window through StartExternalWindow: class "CabinetWClass" (an
 // Explorer folder window) for the file "EXPLORER" in any case, "LaunchedWindow" otherwise.
 // Default: it comes to the front and is visible at once. With frontAfterMs, a window that comes to
@@ -201,12 +206,14 @@ void AddOversizedEntry(const char* container);    // an entry whose record does 
 void SetNetworkAvailable(bool);                    // false: WNetOpenEnumA fails (ERROR_NO_NETWORK); default true
 int OpenEnumerations();
 // Every WNetOpenEnumA call, in order: its scope, type and usage, whether a record was given and
-// the record's remote name ("" for none), and the result.
+// the record's remote name ("" for none), and the result; `given` is a copy of the record as it
+// was handed over (all zero when none was).
 struct NetworkOpen {
     DWORD scope, type, usage;
     bool record;
     std::string remoteName;
     DWORD result;
+    NETRESOURCEA given;
 };
 const std::vector<NetworkOpen>& NetworkOpens();
 
