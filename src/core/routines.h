@@ -13,6 +13,9 @@ int ComputeMenuMetrics(HWND window, HMENU menu);
 // point, the window class, the argument text into path, the filter and the popup point, trimming,
 // the error mode.
 void PrepareLauncher(HINSTANCE instance, const char* argumentText);
+// Start-up step 5: the argument text into path (trimmed), extensionFilter and the popup point; in
+// time linear in the text's length.
+void ReadArgumentText(const char* text);
 
 // src/core/path_levels.cpp: the one walker of path texts. Selector 0..61 cuts path at that level
 // (0 cuts like 1), 62 counts its separators, 63 finds its last one, 64 cuts its last component; a
