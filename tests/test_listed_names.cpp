@@ -391,4 +391,41 @@ TEST_F(ListedNameTest, APickInAFolderOfPlainNamesListsNothingMore) {
     standin::OnFindFirstFile({});
 }
 
+// The key that finds the spellings to compare: equal for every letter pair code page 932 holds in
+// both cases (as lstrcmpiA folds them under Wine, code page 932: ASCII, full-width Latin, Greek,
+// Cyrillic, the Roman numerals of the NEC and IBM rows), unequal otherwise, at each end of a range.
+TEST_F(ListedNameTest, SpellingKeysFoldExactlyTheLetterPairsOfTheCodePage) {
+    struct Row {
+        const char* name;
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Row rows[] = {
+        {"ASCII a and A", "cafe.cto", "CAFE.cto", true},
+        {"ASCII z and Z", "z", "Z", true},
+        {"no letters: @ and `", "@", "`", false},
+        {"[ is no letter", "[", "{", false},
+        {"full-width a and A", "\x82\x81", "\x82\x60", true},
+        {"full-width z and Z", "\x82\x9A", "\x82\x79", true},
+        {"Greek alpha", "\x83\xBF", "\x83\x9F", true},
+        {"Greek omega", "\x83\xD6", "\x83\xB6", true},
+        {"Cyrillic a", "\x84\x70", "\x84\x40", true},
+        {"Cyrillic n (before the gap at 0x847F)", "\x84\x7E", "\x84\x4E", true},
+        {"Cyrillic o (after the gap)", "\x84\x80", "\x84\x4F", true},
+        {"Cyrillic ya", "\x84\x91", "\x84\x60", true},
+        {"small Roman one, NEC-selected row, and the NEC capital", "\xEE\xEF", "\x87\x54", true},
+        {"small Roman ten, IBM row", "\xFA\x49", "\x87\x5D", true},
+        {"capital Roman one, IBM row", "\xFA\x4A", "\x87\x54", true},
+        {"hiragana a and katakana a", "\x82\xA0", "\x83\x41", false},
+        {"a trail byte is no letter: 0x8361 and 0x8341", "\x83\x61", "\x83\x41", false},
+        {"half-width katakana and full-width", "\xB1", "\x83\x41", false},
+        {"different lengths", "ab", "abc", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.same, SpellingKey(row.a) == SpellingKey(row.b));
+    }
+}
+
 }  // namespace
