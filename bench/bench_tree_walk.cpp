@@ -6,7 +6,10 @@
 //   entries       the lines of the tree
 //   walk_us       one count pass and one write pass of OpenOrCollect (median)
 //   floor_us      two bare walks of the same tree (median, timed in turn with the walk)
-//   per_entry_ns  walk_us / entries: it should stay flat as folders grow
+//   per_entry_ns  walk_us / entries
+//   beyond_ns     (walk_us - floor_us) / entries: what the walk costs beyond listing, per entry; it
+//                 should stay flat as folders grow (the stand-in's own search costs, in both
+//                 figures, grow with a folder's size)
 //   per_floor     walk_us / floor_us
 #include <benchmark/benchmark.h>
 
@@ -100,6 +103,7 @@ void BM_TreeCopy(benchmark::State& state) {
     state.counters["walk_us"] = walkUs;
     state.counters["floor_us"] = floorUs;
     state.counters["per_entry_ns"] = walkUs * 1000.0 / entries;
+    state.counters["beyond_ns"] = (walkUs - floorUs) * 1000.0 / entries;
     state.counters["per_floor"] = walkUs / floorUs;
     state.counters["bytes"] = counted;
 }
@@ -112,6 +116,6 @@ BENCHMARK(BM_TreeCopy)
     ->Args({2000, 10})
     ->ArgNames({"folders", "files"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(7);
 
 BENCHMARK_MAIN();
