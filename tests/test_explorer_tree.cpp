@@ -727,6 +727,18 @@ TEST_F(ExplorerTreeTest, ASpellingSharedWithANeighbourIsNotUsedByTheWalk) {
              standin::AddFile("C:\\Look\\CAFE~1.CTO\\in.txt");
          },
          {"CAFE.cto", "CAFE~1.CTO", "CAFE~1.CTO\\in.txt"}, 3},
+        {"a lone name of eight and three with a short name all the same is not its own name",
+         [](const char*) {
+             standin::AddFile("C:\\Look\\abcdefgh.txt");
+             standin::SetShortName("C:\\Look\\abcdefgh.txt", "ABCDEF~1.TXT");
+         },
+         {"ABCDEF~1.TXT"}, 1},
+        {"a lone name of nine letters is no 8.3 name: its spelling",
+         [](const char*) {
+             standin::AddFile("C:\\Look\\abcdefghi.txt");
+             standin::SetShortName("C:\\Look\\abcdefghi.txt", "ABCDEF~1.TXT");
+         },
+         {"abcdefghi.txt"}, 1},
         {"long names with short names that stand alone keep their spelling",
          [](const char*) {
              standin::AddFile("C:\\Look\\Long name one.txt");
@@ -758,4 +770,45 @@ TEST_F(ExplorerTreeTest, ASpellingSharedWithANeighbourIsNotUsedByTheWalk) {
         for (const auto& pattern : patterns) EXPECT_EQ('*', pattern.back()) << pattern;
         EXPECT_EQ(patterns.size(), 2 * row.folders);
     }
+}
+
+// The listing grows as a folder is listed: a folder of exactly as many entries as its first block
+// holds, and one of one more, are walked whole. Without memory for a listing, each entry is taken
+// as the search finds it: its short name where it has one (it always leads to the entry), else its
+// spelling; the walk is as complete as with memory.
+TEST_F(ExplorerTreeTest, TheListingGrowsAndAWalkWithoutMemoryStillCopiesEveryEntry) {
+    for (int entries : {64, 65}) {
+        SCOPED_TRACE(entries);
+        TearDown();
+        SetUp();
+        std::vector<std::string> lines = {"C:\\Grow"};
+        standin::AddFolder("C:\\Grow");
+        for (int i = 0; i < entries; ++i) {
+            lines.push_back("C:\\Grow\\file " + std::to_string(i) + ".txt");
+            standin::AddFile(lines.back().c_str());
+        }
+        SetPath("C:\\Grow");
+        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(ClipboardBytes(), Lines(lines).size());
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+    }
+
+    TearDown();
+    SetUp();
+    AddDataTree();
+    standin::SetShortName("C:\\Data\\Sub", "SUB~1");  // a short name beside an 8.3 name: taken
+    standin::AddUnicodeFile("C:\\Data", "caf\xC3\xA9.txt", "CAFE~1.TXT");
+    standin::AddUnicodeFile("C:\\Data", "\xED\x95\x9C.txt", "");  // "?.txt": no path names it
+    SetPath("C:\\Data");
+    const std::string expected = Lines({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\SUB~1", "C:\\Data\\SUB~1\\b.txt",
+                                        "C:\\Data\\c.txt", "C:\\Data\\CAFE~1.TXT"});
+    standin::FailGlobalAllocAfter(0);
+    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(ClipboardBytes(), expected.size());
+    std::string written;
+    EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
+    standin::FailGlobalAllocAfter(-1);
+    EXPECT_EQ(written, expected);
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+    EXPECT_EQ(0, standin::OpenFindHandles());
 }

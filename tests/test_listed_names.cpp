@@ -421,6 +421,14 @@ TEST_F(ListedNameTest, SpellingKeysFoldExactlyTheLetterPairsOfTheCodePage) {
         {"a trail byte is no letter: 0x8361 and 0x8341", "\x83\x61", "\x83\x41", false},
         {"half-width katakana and full-width", "\xB1", "\x83\x41", false},
         {"different lengths", "ab", "abc", false},
+        // The codes just outside each range are no letters of it.
+        {"below full-width a", "\x82\x80", "\x82\x5F", false},
+        {"above full-width z", "\x82\x9B", "\x82\x7A", false},
+        {"below Greek alpha", "\x83\xBE", "\x83\x9E", false},
+        {"above Greek omega", "\x83\xD7", "\x83\xB7", false},
+        {"below Cyrillic a", "\x84\x6F", "\x84\x3F", false},
+        {"above Cyrillic ya", "\x84\x92", "\x84\x61", false},
+        {"after the small Roman numerals of the NEC-selected row", "\xEE\xF9", "\x87\x5E", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
