@@ -739,6 +739,12 @@ TEST_F(ExplorerTreeTest, ASpellingSharedWithANeighbourIsNotUsedByTheWalk) {
              standin::SetShortName("C:\\Look\\abcdefghi.txt", "ABCDEF~1.TXT");
          },
          {"abcdefghi.txt"}, 1},
+        {"a lone name with a four-letter extension is no 8.3 name: its spelling",
+         [](const char*) {
+             standin::AddFile("C:\\Look\\page.html");
+             standin::SetShortName("C:\\Look\\page.html", "PAGE~1.HTM");
+         },
+         {"page.html"}, 1},
         {"long names with short names that stand alone keep their spelling",
          [](const char*) {
              standin::AddFile("C:\\Look\\Long name one.txt");
@@ -811,4 +817,27 @@ TEST_F(ExplorerTreeTest, TheListingGrowsAndAWalkWithoutMemoryStillCopiesEveryEnt
     EXPECT_EQ(written, expected);
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(0, standin::OpenFindHandles());
+}
+
+// Without memory for a listing, a short name is written behind the folder only where it ends, with
+// its terminator, at the buffer's last byte or before: one that would end one byte later is left
+// out, and nothing is written past the buffer.
+TEST_F(BufferBoundsTest, AWalkWithoutMemoryWritesAShortNameOnlyIntoItsRoom) {
+    for (bool fits : {true, false}) {
+        SCOPED_TRACE(fits ? "the short name ends at the last byte" : "the short name would end one byte later");
+        Restart();
+        // folder + "\" + 12 bytes + NUL: kPathSize bytes, or one more.
+        const std::string top = FolderOfLength(kPathSize - 14 + (fits ? 0 : 1));
+        standin::AddFolder(top.c_str());
+        standin::AddUnicodeFile(top.c_str(), "caf\xC3\xA9.txt", "CAFE0001.TXT");
+        std::memcpy(launcher.path, top.c_str(), top.size() + 1);
+        std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+        standin::FailGlobalAllocAfter(0);
+        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        standin::FailGlobalAllocAfter(-1);
+        EXPECT_EQ(ClipboardBytes(), fits ? Lines({top, top + "\\CAFE0001.TXT"}).size() : top.size() + 2);
+        EXPECT_EQ(std::string(launcher.path), top);
+        const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
+        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+    }
 }
