@@ -14,7 +14,20 @@ With --baseline EXE another build of Cascato (e.g. the one before a change) is t
 runs, so that before and after meet the same load. Several runs of each, interleaved, so that a
 slow moment hits all alike; prints every run, then the table of medians.
 
-Run through e2e/run.sh --bench-startup, which prepares Wine and the display (one display per screen
+With --trees, the tree-copy benchmark instead: Shift+Ctrl on a folder of 20 sub-folders of 1,000
+files, of 4 of 10,000 and of 2,000 of 10 (long names, so that Wine gives every one a short name),
+the time from the release of the button to the end of the program, which has put the tree's text
+on the clipboard by then, next to the tree floor measured in the same runs:
+
+  tree floor      tree_floor.exe FOLDER: a program that walks the same tree with
+                  FindFirstFileA/FindNextFileA and puts the same text on the clipboard, less
+                  tree_floor.exe without a folder (what Wine costs to start and end a program).
+
+The text both put on the clipboard is compared byte for byte in the first run of each tree. A
+baseline (--baseline) is given a bound per run (--baseline-bound, default 120 s); a tree it does
+not copy within it is shown as "> bound".
+
+Run through e2e/run.sh --bench-startup (or --bench-tree for the trees), which prepares Wine and the display (one display per screen
 size). The clock starts just before `wine PROGRAM` is spawned and stops when the program's first
 visible X window (its popup menu; the tool window is never shown) is found by polling the X
 server; the polling costs a few milliseconds of resolution, the same for every program. The Wine
@@ -104,6 +117,131 @@ def make_folder(path, entries, folders):
             open(name, "w").close()
 
 
+# name, folder under the data drive D:, sub-folders, files in each
+TREES = [
+    ("1 x 1 file", "T1x1", 1, 1),   # what a copy costs beyond its walk, in either program
+    ("20 x 1,000 files", "T20x1000", 20, 1000),
+    ("4 x 10,000 files", "T4x10000", 4, 10000),
+    ("2,000 x 10 files", "T2000x10", 2000, 10),
+]
+
+
+def make_tree(top, folders, files):
+    """D:\\<top>\\T: the tree, alone in its folder, so that it is the first item of the root."""
+    tree = os.path.join(top, "T")
+    if os.path.isdir(tree):
+        return
+    for d in range(folders):
+        sub = os.path.join(tree, f"Folder number {d}")
+        os.makedirs(sub)
+        for f in range(files):
+            open(os.path.join(sub, f"A long file name {f}.txt"), "w").close()
+
+
+def timed_exit(prefix, exe, words, bound=600):
+    """Seconds from spawning `wine exe words` to its end."""
+    began = time.monotonic()
+    proc = subprocess.Popen(["wine", harness.PROGRAM_FOLDER + "\\" + exe, *words], env=prefix.wine_env(),
+                            cwd=prefix.program_dir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc.wait(timeout=bound)
+    return time.monotonic() - began
+
+
+def clipboard_text(prefix):
+    out = subprocess.run(["wine", harness.PROGRAM_FOLDER + "\\clipboard.exe", "get"], env=prefix.wine_env(),
+                         cwd=prefix.program_dir, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60).stdout
+    text = harness.parse_clipboard(out)
+    return text
+
+
+def tree_copy_run(prefix, exe, folder, bound):
+    """Cascato started on `folder`, whose first item is the tree: Shift+Ctrl and a click on it.
+    Returns the seconds from the button's release to the program's end, or None past `bound`."""
+    harness.xdo("mousemove", "100", "300")
+    proc = subprocess.Popen(["wine", harness.PROGRAM_FOLDER + "\\" + exe, folder, "/100*300"], env=prefix.wine_env(),
+                            cwd=prefix.program_dir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    classname = exe.lower()
+    window = harness.wait_for("the root menu", lambda: (harness.x_windows_of(classname) or [None])[0], 60,
+                              interval=0.02)
+    _, x, y, _, _, _ = window
+    # Onto the first item (the tree); its sub-menu may open, as it would under a hand.
+    harness.xdo("mousemove", str(x + 30), str(y + 3 + prefix.layout.text_row // 2))
+    time.sleep(0.3)
+    harness.xdo("keydown", "Shift_L", "keydown", "Control_L")
+    time.sleep(0.1)
+    harness.xdo("mousedown", "1")
+    time.sleep(0.3)
+    released = time.monotonic()
+    harness.xdo("mouseup", "1", "keyup", "Control_L", "keyup", "Shift_L")
+    try:
+        proc.wait(timeout=bound)
+    except subprocess.TimeoutExpired:
+        prefix.stop_wine()
+        proc.wait(timeout=30)
+        start_backdrop(prefix)
+        return None
+    return time.monotonic() - released
+
+
+def tree_main(args, prefix):
+    chosen = [t for t in TREES if t[1] in args.trees.split(",")]
+    shutil.copy(os.path.join(args.programs, "tree_floor.exe"), prefix.program_dir)
+    for _, top, folders, files in chosen:
+        make_tree(os.path.join(prefix.fixtures, "data", top), folders, files)
+    start_backdrop(prefix)
+    began_load = load()
+    results = {}
+    for name, top, folders, files in chosen:
+        folder = "D:\\" + top
+        tree = folder + "\\T"
+        # First runs, not counted: the clipboard texts compared, the files read from disk once.
+        timed_exit(prefix, "tree_floor.exe", (tree,))
+        floor_text = clipboard_text(prefix)
+        tree_copy_run(prefix, "Cascato.exe", folder, 600)
+        cascato_text = clipboard_text(prefix)
+        same = floor_text == cascato_text and floor_text
+        lines = floor_text.count(b"\r\n") + 1 if floor_text else 0
+        runs = {"Cascato": [], "floor": [], "start": [], "before": []}
+        for _ in range(args.runs):
+            runs["start"].append(timed_exit(prefix, "tree_floor.exe", ()))
+            runs["floor"].append(timed_exit(prefix, "tree_floor.exe", (tree,)))
+            runs["Cascato"].append(tree_copy_run(prefix, "Cascato.exe", folder, 600))
+            if args.baseline and (not runs["before"] or runs["before"][-1] is not None):
+                runs["before"].append(tree_copy_run(prefix, BASELINE_NAME, folder, args.baseline_bound))
+        results[name] = (lines, same, runs)
+    ended_load = load()
+    prefix.stop_wine()
+
+    def median(values):
+        values = [v for v in values if v is not None]
+        return statistics.median(values) if values else None
+
+    print(f"tree copy (Shift+Ctrl): from the button's release to the program's end, {args.runs} runs each (ms); "
+          f"load average {began_load} at the start, {ended_load} at the end")
+    for name, (lines, same, runs) in results.items():
+        for what, times in runs.items():
+            shown = " ".join("-" if t is None else f"{t * 1000:.0f}" for t in times)
+            print(f"  {name:18s} {what:8s} runs: {shown}")
+        print(f"  {name:18s} clipboard texts {'the same' if same else 'DIFFER'} ({lines:,} lines)")
+    print()
+    before = "| before | before / tree floor " if args.baseline else ""
+    print(f"| tree | lines | Cascato.exe | tree floor | Cascato / tree floor | Cascato per line {before}|")
+    print("|---|---|---|---|---|---|" + ("---|---|" if args.baseline else ""))
+    for name, (lines, same, runs) in results.items():
+        cascato = median(runs["Cascato"])
+        floor = median(runs["floor"]) - median(runs["start"])
+        row = (f"| {name} | {lines:,} | {cascato * 1000:,.0f} ms | {floor * 1000:,.0f} ms | {cascato / floor:.2f} "
+               f"| {cascato * 1e6 / max(lines, 1):.1f} µs ")
+        if args.baseline:
+            old = median(runs["before"])
+            if old is None or None in runs["before"]:
+                row += f"| > {args.baseline_bound:.0f} s | > {args.baseline_bound / floor:.0f} "
+            else:
+                row += f"| {old * 1000:,.0f} ms | {old / floor:.2f} "
+        print(row + "|")
+    return 0 if all(same for _, same, _ in results.values()) else 1
+
+
 def load():
     with open("/proc/loadavg") as f:
         return " ".join(f.read().split()[:3])
@@ -119,6 +257,9 @@ def main():
     ap.add_argument("--screen", default="1024x768", help="the display's size, for the table")
     ap.add_argument("--folders", default=",".join(f for _, f, _, _ in FOLDERS),
                     help="which folders, comma-separated (default all): " + ", ".join(f for _, f, _, _ in FOLDERS))
+    ap.add_argument("--trees", help="the tree-copy benchmark instead, for these trees, comma-separated: "
+                    + ", ".join(t for _, t, _, _ in TREES))
+    ap.add_argument("--baseline-bound", type=float, default=120, help="seconds a baseline's tree copy may take")
     args = ap.parse_args()
     chosen = [f for f in FOLDERS if f[1] in args.folders.split(",")]
 
@@ -126,6 +267,8 @@ def main():
     prefix.setup()
     if args.baseline:
         shutil.copy(args.baseline, os.path.join(prefix.program_dir, BASELINE_NAME))
+    if args.trees:
+        return tree_main(args, prefix)
     for _, folder, entries, folders in chosen:
         make_folder(os.path.join(prefix.fixtures, "data", folder), entries, folders)
     start_backdrop(prefix)

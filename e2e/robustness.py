@@ -31,7 +31,8 @@ class Row:
     words: tuple                      # the command line after the program's name
     drive: object                     # what the person does: a function (session, row)
     launches: list = field(default_factory=list)   # (program, parameters) started
-    clipboard: str = None             # the text afterwards; None: the sentinel is still there
+    clipboard: object = None          # the text afterwards (or a function of the session giving it);
+                                      # None: the sentinel is still there
     seconds: int = 45                 # the bound of the whole row
     trace: bool = True                # Wine's menu trace (off for long texts)
     setup: object = None              # a function (prefix) making the row's files
@@ -235,6 +236,55 @@ def vanish_files(name):
     return setup
 
 
+# A look-alike beside the name it is spelled as: café.cto, which code page 932 spells "cafe.cto", and
+# CAFE.cto, which a path "cafe.cto" reaches, since Wine (as Windows) looks names up whatever their
+# case. Wine gives café.cto a short name of its own making (CAF_~XXX.CTO), read back by shortnames.exe.
+LOOK_ALIKE = "café.cto"
+
+
+def look_alike_setup(top):
+    def setup(prefix):
+        put(prefix, top + "\\CAFE.cto", "the neighbour\n")
+        unix = prefix.unix_path(top)
+        with open(os.path.join(unix, LOOK_ALIKE), "w") as f:
+            f.write("the look-alike\n")
+        shutil.copy(os.path.join(prefix.programs, "shortnames.exe"), prefix.program_dir)
+    return setup
+
+
+def look_alike_short_path(top):
+    def text(s):
+        shorts = harness.parse_shortnames(s.tool("shortnames.exe", top).stdout)
+        expect(shorts.get(LOOK_ALIKE), f"Wine gives the look-alike a short name: {shorts}")
+        return top + "\\" + shorts[LOOK_ALIKE]
+    return text
+
+
+def click_with(item, keys):
+    def drive(s, row):
+        s.wait_menu()
+        s.click(item, keys=keys)
+    return drive
+
+
+# A folder holding two links to itself: Unix symbolic links, which Wine reports as folders with
+# FILE_ATTRIBUTE_REPARSE_POINT (0x410), as Windows reports a junction or a symbolic link.
+def loop_setup(prefix):
+    put(prefix, "D:\\LoopTop\\Loop\\x.cto")
+    unix = prefix.unix_path("D:\\LoopTop\\Loop")
+    os.symlink(".", os.path.join(unix, "self"))
+    os.symlink(unix, os.path.join(unix, "again"))
+
+
+def same_lines(lines):
+    """The clipboard text expected: these lines, in the order the folder's listing gave them."""
+    def text(s):
+        seen = s.clipboard()
+        got = seen.decode("cp932") if seen else ""
+        return got if sorted(got.split("\r\n")) == sorted(lines) else "\r\n".join(lines)
+    return text
+
+
 ROWS = [
     Row("robust-favourites-caption-of-a-megabyte", ("-VF",), pick_first_by_keys,
         launches=[("opener", '"D:\\Data\\a.cto"')], trace=False,
@@ -274,6 +324,19 @@ ROWS = [
         remove_then_click("D:\\Vanish\\r4\\a.cto", "a.cto"), setup=vanish_files("r4")),
     Row("robust-file-removed-after-listing-then-copied", ("D:\\Vanish\\r5", "/100*300"),
         remove_then_click("D:\\Vanish\\r5\\a.cto", "a.cto", keys=("shift",)), setup=vanish_files("r5")),
+    Row("robust-look-alike-beside-its-neighbour-copied", ("D:\\Look", "/100*300"), click_with("cafe.cto", ("shift",)),
+        clipboard=look_alike_short_path("D:\\Look"), setup=look_alike_setup("D:\\Look")),
+    Row("robust-look-alike-beside-its-neighbour-in-a-tree-copy", ("D:\\LookTop", "/100*300"),
+        click_with("Look", ("shift", "ctrl")), setup=look_alike_setup("D:\\LookTop\\Look"),
+        clipboard=lambda s: same_lines(["D:\\LookTop\\Look", "D:\\LookTop\\Look\\CAFE.cto",
+                                        look_alike_short_path("D:\\LookTop\\Look")(s)])(s)),
+    Row("robust-folder-linking-to-itself-tree-copied", ("D:\\LoopTop", "/100*300"), click_with("Loop", ("shift", "ctrl")),
+        clipboard=same_lines(["D:\\LoopTop\\Loop", "D:\\LoopTop\\Loop\\x.cto", "D:\\LoopTop\\Loop\\self",
+                              "D:\\LoopTop\\Loop\\again"]), setup=loop_setup),
+    Row("robust-folder-linking-to-itself-tree-opened", ("D:\\LoopTop", "/100*300"), click_with("Loop", ("ctrl",)),
+        launches=[("EXPLORER", "D:\\LoopTop\\Loop")], setup=loop_setup),
+    Row("robust-command-line-of-32766-slashes", (), just_escape, trace=False,
+        line='"C:\\Cascato\\Cascato.exe" ' + "/" * 32700),
 ]
 
 
@@ -306,7 +369,9 @@ def run_row(ctx, row):
                         (s.wait_launches(len(row.launches)) if row.launches else s.launches())]
             expect_equal(launched, row.launches, "programs started")
             seen = s.clipboard()
-            wanted = row.clipboard if row.clipboard is not None else s.clipboard_sentinel
+            wanted = row.clipboard(s) if callable(row.clipboard) else row.clipboard
+            if wanted is None:
+                wanted = s.clipboard_sentinel
             expect_equal(seen, harness.cp932(wanted), "clipboard text (CF_TEXT bytes)")
     finally:
         for entry in set(os.listdir(data_root)) - entries_before:

@@ -9,6 +9,8 @@
 #   e2e/run.sh --bench-startup [--runs N] [--baseline OLD.exe] [--folders F1000,D10000]
 #                              [--screens 1024x768,3840x2160]
 #                                   the start-up benchmark (not a test, e2e/harness_bench.py)
+#   e2e/run.sh --bench-tree [--runs N] [--baseline OLD.exe] [--trees T1x1,T20x1000,T4x10000,T2000x10]
+#                                   the tree-copy benchmark beside it (1024x768, e2e/harness_bench.py)
 #   e2e/run.sh --trace-gestures [GESTURE...] > traces.md
 #                                   records the menu loop's traces (e2e/trace_gestures.py)
 #
@@ -27,8 +29,10 @@ root=$(pwd)
 source tools/common.sh
 
 mode=run
+trees=
 case "${1:-}" in
     --bench-startup) mode=bench; shift ;;
+    --bench-tree) mode=bench; trees=T1x1,T20x1000,T4x10000,T2000x10; shift ;;
     --trace-gestures) mode=trace; shift ;;
 esac
 for arg in "$@"; do
@@ -69,9 +73,11 @@ fi
 if [ "$mode" = bench ]; then
     screens=1024x768,3840x2160
     args=()
+    [ -n "$trees" ] && screens=1024x768
     while [ $# -gt 0 ]; do
         case $1 in
             --screens) screens=$2; shift 2 ;;
+            --trees) trees=$2; shift 2 ;;
             *) args+=("$1"); shift ;;
         esac
     done
@@ -85,7 +91,7 @@ if [ "$mode" = bench ]; then
             booted=1
         fi
         timeout --kill-after=30 3600 python3 e2e/harness_bench.py --work "$work" --exe "$exe" \
-            --programs "$programs" --screen "$screen" "${args[@]}" || status=1
+            --programs "$programs" --screen "$screen" ${trees:+--trees "$trees"} "${args[@]}" || status=1
         kill "$WINE_ENV_XVFB_PID" 2>/dev/null
         wait "$WINE_ENV_XVFB_PID" 2>/dev/null
         WINE_ENV_XVFB_PID=

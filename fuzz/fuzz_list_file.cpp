@@ -171,8 +171,8 @@ void CheckList(HMENU menu, const std::string& contents) {
             Require(k < lines.size() && lines[k].start == offset && IsPathLine(lines[k]));
             nextLine = k + 1;
             std::string edited = lines[k].text;
-            edited[0] = static_cast<char>(edited[0] & ~0x20);
-            edited.resize(std::strlen(edited.c_str()));  // a blank as the first byte becomes the terminator
+            // Only a letter a-z at the first byte is made upper case; any other byte stays.
+            if (edited[0] >= 'a' && edited[0] <= 'z') edited[0] = static_cast<char>(edited[0] - ('a' - 'A'));
             std::string cut = EndsInSeparator(edited) ? edited.substr(0, edited.size() - 1) : edited;
             std::string text(entry, end);
             // A folder loses its trailing separator; a plain item may be a folder too deep for a menu.

@@ -551,10 +551,13 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
         SetPreviousFrontWindow(kNoFrontWindow);
         WalkFlags() = kOpenTree;
         EXPECT_EQ(OpenOrCollect(text, text), 1);
-        // In path the long spelling makes a path of 263 bytes, which no search takes: the short
-        // name is what leads to the folder there.
-        const std::string opened = shortNames && !row.queued ? "EXACT6~1" : exact;
-        EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\" + opened}));
+        // In path the long spellings make paths of 263 and 264 bytes, which no search takes: the
+        // short names are what lead to the folders there, and both fit.
+        if (shortNames && !row.queued)
+            EXPECT_EQ(ExplorerParameters(),
+                      (std::vector<std::string>{top, top + "\\OVER56~1", top + "\\EXACT6~1"}));
+        else
+            EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\" + exact}));
         EXPECT_EQ(std::string(text), top);
         const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
         for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
@@ -717,3 +720,213 @@ TEST_F(BufferBoundsTest, APrefixLongerThanTheRoomStartsNothing) {
 }
 
 }  // namespace
+
+// ---- Links and look-alikes in the walk ------------------------------------------------------------
+
+namespace {
+
+// C:\Loop holding x.txt, two links to itself (one a junction, one a symbolic link to a folder:
+// both reported as reparse points), a link to C:\Elsewhere, and a plain sub-folder Sub with y.txt.
+void AddLoopTree() {
+    standin::AddFolder("C:\\Loop");
+    standin::AddFile("C:\\Loop\\x.txt");
+    standin::AddFolderLink("C:\\Loop\\self", "C:\\Loop");
+    standin::AddFolderLink("C:\\Loop\\again", "C:\\Loop");
+    standin::AddFolder("C:\\Elsewhere");
+    standin::AddFile("C:\\Elsewhere\\far.txt");
+    standin::AddFolderLink("C:\\Loop\\out", "C:\\Elsewhere");
+    standin::AddFolder("C:\\Loop\\Sub");
+    standin::AddFile("C:\\Loop\\Sub\\y.txt");
+}
+
+}  // namespace
+
+// A link is one line of the copy and never walked, so a folder that links to itself ends; the
+// opening leaves links alone. The link's target is what a pick of the link itself would open.
+TEST_F(ExplorerTreeTest, ALinkIsCopiedAsALineAndNeverWalked) {
+    AddLoopTree();
+    SetPath("C:\\Loop");
+    const std::string expected = Lines({"C:\\Loop", "C:\\Loop\\x.txt", "C:\\Loop\\self", "C:\\Loop\\again",
+                                        "C:\\Loop\\out", "C:\\Loop\\Sub", "C:\\Loop\\Sub\\y.txt"});
+    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(ClipboardBytes(), expected.size());
+    std::string written;
+    EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
+    EXPECT_EQ(written, expected);
+    EXPECT_STREQ(launcher.path, "C:\\Loop");
+    EXPECT_EQ(0, standin::OpenFindHandles());
+    EXPECT_EQ(0, standin::LiveGlobalBlocks()) << "every folder's listing is freed";
+}
+
+TEST_F(ExplorerTreeTest, TheTreeOpeningLeavesLinksAlone) {
+    AddLoopTree();
+    SetPath("C:\\Loop");
+    standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+    SetPreviousFrontWindow(kNoFrontWindow);
+    WalkFlags() = kOpenTree;
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\Loop", "C:\\Loop\\Sub"}));
+    // A picked link is walked like its target; the links inside it are not.
+    SetPath("C:\\Loop\\self");
+    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(ClipboardBytes(), Lines({"C:\\Loop\\self", "C:\\Loop\\self\\x.txt", "C:\\Loop\\self\\self",
+                                       "C:\\Loop\\self\\again", "C:\\Loop\\self\\out", "C:\\Loop\\self\\Sub",
+                                       "C:\\Loop\\self\\Sub\\y.txt"})
+                                    .size());
+}
+
+// The walk spells each entry from its folder's one listing: a spelling that another entry shares
+// but for case is replaced by the entry's short name, or the entry is left out when it has none and
+// its spelling could reach a neighbour. The folder is listed once for each pass, whatever it holds.
+TEST_F(ExplorerTreeTest, ASpellingSharedWithANeighbourIsNotUsedByTheWalk) {
+    const char* const cafe = "caf\xC3\xA9.cto";  // café.cto, spelled "cafe.cto"
+    struct Row {
+        const char* name;
+        void (*setUp)(const char* cafe);
+        std::vector<std::string> lines;  // below C:\Look
+        size_t folders;                  // the folders walked, C:\Look among them
+    };
+    const Row rows[] = {
+        {"a look-alike beside the name it is spelled as: its short name",
+         [](const char* c) {
+             standin::AddFile("C:\\Look\\CAFE.cto");
+             standin::AddUnicodeFile("C:\\Look", c, "CAFE~1.CTO");
+         },
+         {"CAFE.cto", "CAFE~1.CTO"}, 1},
+        {"the same listed the other way round",
+         [](const char* c) {
+             standin::AddUnicodeFile("C:\\Look", c, "CAFE~1.CTO");
+             standin::AddFile("C:\\Look\\CAFE.cto");
+         },
+         {"CAFE~1.CTO", "CAFE.cto"}, 1},
+        {"a look-alike alone, spelled as an 8.3 name that is not its own: its short name",
+         [](const char* c) { standin::AddUnicodeFile("C:\\Look", c, "CAFE~1.CTO"); },
+         {"CAFE~1.CTO"}, 1},
+        {"a volume without short names: neither of the two can be told from the other",
+         [](const char* c) {
+             standin::AddFile("C:\\Look\\CAFE.cto");
+             standin::AddUnicodeFile("C:\\Look", c, "");
+             standin::AddFile("C:\\Look\\other.txt");
+         },
+         {"other.txt"}, 1},
+        {"a folder look-alike: its short name, and it is walked by it",
+         [](const char* c) {
+             standin::AddFolder("C:\\Look\\CAFE.cto");
+             standin::AddUnicodeFolder("C:\\Look", c, "CAFE~1.CTO");
+             standin::AddFile("C:\\Look\\CAFE~1.CTO\\in.txt");
+         },
+         {"CAFE.cto", "CAFE~1.CTO", "CAFE~1.CTO\\in.txt"}, 3},
+        {"a lone name of eight and three with a short name all the same is not its own name",
+         [](const char*) {
+             standin::AddFile("C:\\Look\\abcdefgh.txt");
+             standin::SetShortName("C:\\Look\\abcdefgh.txt", "ABCDEF~1.TXT");
+         },
+         {"ABCDEF~1.TXT"}, 1},
+        {"a lone name of nine letters is no 8.3 name: its spelling",
+         [](const char*) {
+             standin::AddFile("C:\\Look\\abcdefghi.txt");
+             standin::SetShortName("C:\\Look\\abcdefghi.txt", "ABCDEF~1.TXT");
+         },
+         {"abcdefghi.txt"}, 1},
+        {"a lone name with a four-letter extension is no 8.3 name: its spelling",
+         [](const char*) {
+             standin::AddFile("C:\\Look\\page.html");
+             standin::SetShortName("C:\\Look\\page.html", "PAGE~1.HTM");
+         },
+         {"page.html"}, 1},
+        {"long names with short names that stand alone keep their spelling",
+         [](const char*) {
+             standin::AddFile("C:\\Look\\Long name one.txt");
+             standin::SetShortName("C:\\Look\\Long name one.txt", "LONGNA~1.TXT");
+             standin::AddFile("C:\\Look\\Long name two.txt");
+             standin::SetShortName("C:\\Look\\Long name two.txt", "LONGNA~2.TXT");
+         },
+         {"Long name one.txt", "Long name two.txt"}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::AddFolder("C:\\Look");
+        row.setUp(cafe);
+        std::vector<std::string> lines = {"C:\\Look"};
+        for (const auto& line : row.lines) lines.push_back("C:\\Look\\" + line);
+        const std::string expected = Lines(lines);
+        std::vector<std::string> patterns;
+        standin::OnFindFirstFile([&patterns](const char* pattern) { patterns.push_back(pattern); });
+        SetPath("C:\\Look");
+        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(ClipboardBytes(), expected.size());
+        std::string written;
+        EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
+        EXPECT_EQ(written, expected);
+        standin::OnFindFirstFile({});
+        // Each folder walked is searched once a pass, with "*" and nothing else.
+        for (const auto& pattern : patterns) EXPECT_EQ('*', pattern.back()) << pattern;
+        EXPECT_EQ(patterns.size(), 2 * row.folders);
+    }
+}
+
+// The listing grows as a folder is listed: a folder of exactly as many entries as its first block
+// holds, and one of one more, are walked whole. Without memory for a listing, each entry is taken
+// as the search finds it: its short name where it has one (it always leads to the entry), else its
+// spelling; the walk is as complete as with memory.
+TEST_F(ExplorerTreeTest, TheListingGrowsAndAWalkWithoutMemoryStillCopiesEveryEntry) {
+    for (int entries : {64, 65}) {
+        SCOPED_TRACE(entries);
+        TearDown();
+        SetUp();
+        std::vector<std::string> lines = {"C:\\Grow"};
+        standin::AddFolder("C:\\Grow");
+        for (int i = 0; i < entries; ++i) {
+            lines.push_back("C:\\Grow\\file " + std::to_string(i) + ".txt");
+            standin::AddFile(lines.back().c_str());
+        }
+        SetPath("C:\\Grow");
+        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(ClipboardBytes(), Lines(lines).size());
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+    }
+
+    TearDown();
+    SetUp();
+    AddDataTree();
+    standin::SetShortName("C:\\Data\\Sub", "SUB~1");  // a short name beside an 8.3 name: taken
+    standin::AddUnicodeFile("C:\\Data", "caf\xC3\xA9.txt", "CAFE~1.TXT");
+    standin::AddUnicodeFile("C:\\Data", "\xED\x95\x9C.txt", "");  // "?.txt": no path names it
+    SetPath("C:\\Data");
+    const std::string expected = Lines({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\SUB~1", "C:\\Data\\SUB~1\\b.txt",
+                                        "C:\\Data\\c.txt", "C:\\Data\\CAFE~1.TXT"});
+    standin::FailGlobalAllocAfter(0);
+    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(ClipboardBytes(), expected.size());
+    std::string written;
+    EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
+    standin::FailGlobalAllocAfter(-1);
+    EXPECT_EQ(written, expected);
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+    EXPECT_EQ(0, standin::OpenFindHandles());
+}
+
+// Without memory for a listing, a short name is written behind the folder only where it ends, with
+// its terminator, at the buffer's last byte or before: one that would end one byte later is left
+// out, and nothing is written past the buffer.
+TEST_F(BufferBoundsTest, AWalkWithoutMemoryWritesAShortNameOnlyIntoItsRoom) {
+    for (bool fits : {true, false}) {
+        SCOPED_TRACE(fits ? "the short name ends at the last byte" : "the short name would end one byte later");
+        Restart();
+        // folder + "\" + 12 bytes + NUL: kPathSize bytes, or one more.
+        const std::string top = FolderOfLength(kPathSize - 14 + (fits ? 0 : 1));
+        standin::AddFolder(top.c_str());
+        standin::AddUnicodeFile(top.c_str(), "caf\xC3\xA9.txt", "CAFE0001.TXT");
+        std::memcpy(launcher.path, top.c_str(), top.size() + 1);
+        std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+        standin::FailGlobalAllocAfter(0);
+        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        standin::FailGlobalAllocAfter(-1);
+        EXPECT_EQ(ClipboardBytes(), fits ? Lines({top, top + "\\CAFE0001.TXT"}).size() : top.size() + 2);
+        EXPECT_EQ(std::string(launcher.path), top);
+        const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
+        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+    }
+}

@@ -222,7 +222,7 @@ TEST_F(ListFileTest, KindsOfPathLines) {
         }
     }
     EXPECT_EQ("C:\\Dir", std::string(launcher.listTable[5]));
-    EXPECT_EQ(static_cast<char>('1' & ~0x20), launcher.listTable[4][0]);
+    EXPECT_EQ('1', launcher.listTable[4][0]) << "only a letter a-z is made upper case";
 }
 
 // A list line is code-page-932 text: it can name an entry whose name the code page cannot spell
@@ -740,3 +740,29 @@ TEST_F(Utf8ListTest, ProgramList) {
 }
 
 }  // namespace
+
+// ---- The first byte of a path line, and the UTF-8 decision without a block -------------------------
+
+// Only a letter a-z at the first byte of a path line is made upper case: a line beginning with a
+// blank keeps its text (folding its 0x20 bit away would end it there: an empty caption and path).
+TEST_F(ListFileTest, OnlyALetterIsUpperCasedAtTheFirstByteOfAPathLine) {
+    standin::AddFolder("C:\\Dir");
+    auto items = Build("c:\\Dir\\\n :\\odd\n");
+    ASSERT_EQ(2u, items.size());
+    EXPECT_EQ((std::vector<std::string>{"C:\\Dir", " :\\odd"}), Paths(2));
+    EXPECT_EQ(" :\\odd", items[1].text) << "no empty item";
+}
+
+// Whether a list without the mark is UTF-8 is decided without a block of its own: a code-page-932
+// list that happens to be valid UTF-8 (half-width katakana C3 BD: "ﾃｽ") reads as it is with only
+// the file's block and the table to be had, as a list of any size would.
+TEST_F(Utf8ListTest, TheUtf8DecisionNeedsNoBlock) {
+    standin::AddFile(kFavourites, "*\xC3\xBD\n\\\\a\\b\n");
+    standin::FailGlobalAllocAfter(2);  // the file's block and the table, nothing more
+    EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
+    standin::FailGlobalAllocAfter(-1);
+    auto items = standin::MenuItems(menu);
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ("\xC3\xBD", items[0].text);
+    EXPECT_EQ((std::vector<std::string>{"\\\\a\\b"}), Paths(1));
+}

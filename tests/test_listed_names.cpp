@@ -269,23 +269,171 @@ TEST_F(ListedNameTest, AShortNameIsTakenOnlyWhereThePathHoldsIt) {
 
 // The walk writes a short name only into the room it is given.
 TEST_F(ListedNameTest, TheWalkWritesAShortNameOnlyIntoItsRoom) {
-    char text[32] = "C:\\Data";
-    std::memset(&launcher.findData, 0, sizeof launcher.findData);
-    launcher.findData.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
-    std::strcpy(launcher.findData.cFileName, "??");
-    std::strcpy(launcher.findData.cAlternateFileName, "D55C~1");
-    text[7] = '\\';
+    char text[32] = "C:\\Data\\";
     char* at = text + 8;
     std::memset(at, '#', sizeof text - 8);
-    EXPECT_EQ(nullptr, SpellFoundName(text, at, 6)) << "six bytes cannot hold D55C~1 and its terminator";
+    EXPECT_EQ(nullptr, SpellUnjudgedEntry("??", "D55C~1", at, 6)) << "six bytes cannot hold D55C~1 and its terminator";
     EXPECT_EQ('#', at[0]);
-    EXPECT_EQ(at, SpellFoundName(text, at, 7));
+    EXPECT_EQ(at, SpellUnjudgedEntry("??", "D55C~1", at, 7));
     EXPECT_STREQ("C:\\Data\\D55C~1", text);
     // No short name: a spelling with '?' names nothing; one without is taken as it is.
-    launcher.findData.cAlternateFileName[0] = '\0';
-    EXPECT_EQ(nullptr, SpellFoundName(text, at, 7));
-    std::strcpy(launcher.findData.cFileName, "Plain");
-    EXPECT_EQ(launcher.findData.cFileName, SpellFoundName(text, at, 7));
+    const char* plain = "Plain";
+    EXPECT_EQ(nullptr, SpellUnjudgedEntry("??", "", at, 7));
+    EXPECT_EQ(plain, SpellUnjudgedEntry(plain, "", at, 7));
+}
+
+// A look-alike beside the entry its spelling reaches: "cafe.cto" (café.cto, short name CAFE~1.CTO)
+// and CAFE.cto. A path is looked up case-insensitively, so the spelling would open the neighbour;
+// every kind of use takes the look-alike's short name, wherever the neighbour is listed.
+TEST_F(ListedNameTest, ALookAlikeNeverOpensTheNeighbourItsSpellingReaches) {
+    const char* const cafeFile = "caf\xC3\xA9.cto";
+    const char* const cafeFolder = "caf\xC3\xA9";
+    struct Row {
+        const char* name;
+        void (*setUp)(const char* file, const char* folder);
+        std::vector<MenuStep> steps;
+        bool shift;
+        std::vector<std::string> launches;
+        std::string clipboard;
+        bool beep;
+    };
+    const Row rows[] = {
+        {"the look-alike opened: its short name",
+         [](const char* f, const char*) {
+             standin::AddUnicodeFile("C:\\Look", f, "CAFE~1.CTO");
+             standin::AddFile("C:\\Look\\CAFE.cto");
+         },
+         Click({}, "cafe.cto"), false, {"ExA C:\\Look\\CAFE~1.CTO () in C:\\Look"}, "", false},
+        {"the look-alike copied: its short name",
+         [](const char* f, const char*) {
+             standin::AddFile("C:\\Look\\CAFE.cto");
+             standin::AddUnicodeFile("C:\\Look", f, "CAFE~1.CTO");
+         },
+         Click({}, "cafe.cto"), true, {}, "C:\\Look\\CAFE~1.CTO", false},
+        {"the neighbour keeps its own name",
+         [](const char* f, const char*) {
+             standin::AddUnicodeFile("C:\\Look", f, "CAFE~1.CTO");
+             standin::AddFile("C:\\Look\\CAFE.cto");
+         },
+         Click({}, "CAFE.cto"), true, {}, "C:\\Look\\CAFE.cto", false},
+        {"the neighbour left out by the entry limit still counts",
+         [](const char* f, const char*) {
+             standin::AddUnicodeFile("C:\\Look", f, "CAFE~1.CTO");
+             for (int i = 0; i < 60; ++i) standin::AddFile(("C:\\Look\\f" + std::to_string(100 + i) + ".txt").c_str());
+             standin::AddFile("C:\\Look\\CAFE.cto");
+         },
+         Click({}, "cafe.cto"), true, {}, "C:\\Look\\CAFE~1.CTO", false},
+        {"a volume without short names: the pick is refused",
+         [](const char* f, const char*) {
+             standin::AddUnicodeFile("C:\\Look", f, "");
+             standin::AddFile("C:\\Look\\CAFE.cto");
+         },
+         Click({}, "cafe.cto"), true, {}, "", true},
+        {"a folder look-alike opens its own sub-menu, and a file there is its own",
+         [](const char*, const char* d) {
+             standin::AddFolder("C:\\Look\\CAFE");
+             standin::AddFile("C:\\Look\\CAFE\\neighbour.txt");
+             standin::AddUnicodeFolder("C:\\Look", d, "CAFE~1");
+             standin::AddFile("C:\\Look\\CAFE~1\\own.txt");
+         },
+         Click({HoverText("cafe")}, "own.txt"), true, {}, "C:\\Look\\CAFE~1\\own.txt", false},
+        {"a folder look-alike opened in Explorer",
+         [](const char*, const char* d) {
+             standin::AddUnicodeFolder("C:\\Look", d, "CAFE~1");
+             standin::AddFolder("C:\\Look\\CAFE");
+         },
+         Click({}, "cafe"), false, {"A EXPLORER (C:\\Look\\CAFE~1)"}, "", false},
+        {"a look-alike queued with the right button, then another picked",
+         [](const char* f, const char*) {
+             standin::AddUnicodeFile("C:\\Look", f, "CAFE~1.CTO");
+             standin::AddFile("C:\\Look\\CAFE.cto");
+         },
+         {HoverText("cafe.cto"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("CAFE.cto"),
+          ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         false, {"ExA C:\\Look\\CAFE~1.CTO () in C:\\Look", "ExA C:\\Look\\CAFE.cto () in C:\\Look"}, "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::AddFolder("C:\\Look");
+        row.setUp(cafeFile, cafeFolder);
+        standin::ScriptMenu(row.steps);
+        const DWORD press = standin::Now() + 100 * static_cast<DWORD>(row.steps.size() - 1) - 50;
+        if (row.shift) standin::HoldKey(VK_SHIFT, press, press + 150);
+
+        EXPECT_EQ(RunLauncher(nullptr, "C:\\Look"), 0u);
+        EXPECT_EQ(row.launches, LaunchLines());
+        EXPECT_EQ(row.clipboard, standin::ClipboardText());
+        const auto& beeps = standin::Beeps();
+        EXPECT_EQ(row.beep, std::find(beeps.begin(), beeps.end(), MB_ICONEXCLAMATION) != beeps.end());
+        if (!row.beep) EXPECT_FALSE(standin::LastLoopRanOutOfScript());  // a refused pick keeps the menu up
+    }
+}
+
+// A folder of plain names pays nothing at a pick: its fill found no two spellings alike, and the
+// pick looks up its own path once, with no listing of the folder.
+TEST_F(ListedNameTest, APickInAFolderOfPlainNamesListsNothingMore) {
+    standin::AddFolder("C:\\Plain");
+    for (int i = 0; i < 60; ++i) standin::AddFile(("C:\\Plain\\f" + std::to_string(100 + i) + ".txt").c_str());
+    standin::AddFolder("C:\\Plain\\Sub");
+    standin::AddFile("C:\\Plain\\Sub\\in.txt");
+    int listings = 0;
+    standin::OnFindFirstFile([&listings](const char* pattern) {
+        if (std::string(pattern) == "C:\\Plain\\*") ++listings;
+    });
+    standin::ScriptMenu(Click({HoverText("Sub")}, "in.txt"));
+    const DWORD press = standin::Now() + 250;
+    standin::HoldKey(VK_SHIFT, press, press + 150);
+    EXPECT_EQ(RunLauncher(nullptr, "C:\\Plain"), 0u);
+    EXPECT_EQ("C:\\Plain\\Sub\\in.txt", standin::ClipboardText());
+    EXPECT_EQ(1, listings) << "the root's fill alone lists C:\\Plain";
+    standin::OnFindFirstFile({});
+}
+
+// The key that finds the spellings to compare: equal for every letter pair code page 932 holds in
+// both cases (as lstrcmpiA folds them under Wine, code page 932: ASCII, full-width Latin, Greek,
+// Cyrillic, the Roman numerals of the NEC and IBM rows), unequal otherwise, at each end of a range.
+TEST_F(ListedNameTest, SpellingKeysFoldExactlyTheLetterPairsOfTheCodePage) {
+    struct Row {
+        const char* name;
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Row rows[] = {
+        {"ASCII a and A", "cafe.cto", "CAFE.cto", true},
+        {"ASCII z and Z", "z", "Z", true},
+        {"no letters: @ and `", "@", "`", false},
+        {"[ is no letter", "[", "{", false},
+        {"full-width a and A", "\x82\x81", "\x82\x60", true},
+        {"full-width z and Z", "\x82\x9A", "\x82\x79", true},
+        {"Greek alpha", "\x83\xBF", "\x83\x9F", true},
+        {"Greek omega", "\x83\xD6", "\x83\xB6", true},
+        {"Cyrillic a", "\x84\x70", "\x84\x40", true},
+        {"Cyrillic n (before the gap at 0x847F)", "\x84\x7E", "\x84\x4E", true},
+        {"Cyrillic o (after the gap)", "\x84\x80", "\x84\x4F", true},
+        {"Cyrillic ya", "\x84\x91", "\x84\x60", true},
+        {"small Roman one, NEC-selected row, and the NEC capital", "\xEE\xEF", "\x87\x54", true},
+        {"small Roman ten, IBM row", "\xFA\x49", "\x87\x5D", true},
+        {"capital Roman one, IBM row", "\xFA\x4A", "\x87\x54", true},
+        {"hiragana a and katakana a", "\x82\xA0", "\x83\x41", false},
+        {"a trail byte is no letter: 0x8361 and 0x8341", "\x83\x61", "\x83\x41", false},
+        {"half-width katakana and full-width", "\xB1", "\x83\x41", false},
+        {"different lengths", "ab", "abc", false},
+        // The codes just outside each range are no letters of it.
+        {"below full-width a", "\x82\x80", "\x82\x5F", false},
+        {"above full-width z", "\x82\x9B", "\x82\x7A", false},
+        {"below Greek alpha", "\x83\xBE", "\x83\x9E", false},
+        {"above Greek omega", "\x83\xD7", "\x83\xB7", false},
+        {"below Cyrillic a", "\x84\x6F", "\x84\x3F", false},
+        {"above Cyrillic ya", "\x84\x92", "\x84\x61", false},
+        {"after the small Roman numerals of the NEC-selected row", "\xEE\xF9", "\x87\x5E", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.same, SpellingKey(row.a) == SpellingKey(row.b));
+    }
 }
 
 }  // namespace

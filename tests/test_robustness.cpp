@@ -137,6 +137,42 @@ const std::vector<HostileRow>& Rows() {
          },
          "C:\\", {VK_SHIFT, VK_CONTROL}, {HoverText("Tree"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {},
          TreeText(), {}, 5000},
+        // Names that lead elsewhere, walks that could go round, lines that grow the parse.
+        {"a look-alike beside the name it is spelled as, picked",
+         [] {
+             standin::AddFile("C:\\Look\\CAFE.cto");
+             standin::AddUnicodeFile("C:\\Look", "caf\xC3\xA9.cto", "CAFE~1.CTO");
+         },
+         "C:\\Look", {}, {HoverText("cafe.cto"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {"C:\\Look\\CAFE~1.CTO () in C:\\Look"}, "before", {}, 5000},
+        {"a look-alike beside its neighbour on a volume without short names, copied: refused",
+         [] {
+             standin::AddFile("C:\\Look\\CAFE.cto");
+             standin::AddUnicodeFile("C:\\Look", "caf\xC3\xA9.cto", "");
+         },
+         "C:\\Look", {VK_SHIFT},
+         {HoverText("cafe.cto"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE)}, {}, "before",
+         {MB_ICONEXCLAMATION}, 5000},
+        {"a folder holding two links to itself, its tree copied",
+         [] {
+             standin::AddFile("C:\\Loop\\x.txt");
+             standin::AddFolderLink("C:\\Loop\\self", "C:\\Loop");
+             standin::AddFolderLink("C:\\Loop\\again", "C:\\Loop");
+         },
+         "C:\\", {VK_SHIFT, VK_CONTROL}, {HoverText("Loop"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {},
+         "C:\\Loop\r\nC:\\Loop\\x.txt\r\nC:\\Loop\\self\r\nC:\\Loop\\again", {}, 5000},
+        {"a folder holding two links to itself, its tree opened",
+         [] {
+             standin::AddFolder("C:\\Loop");
+             standin::AddFolderLink("C:\\Loop\\self", "C:\\Loop");
+             standin::AddFolderLink("C:\\Loop\\again", "C:\\Loop");
+         },
+         "C:\\", {VK_CONTROL}, {HoverText("Loop"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {"EXPLORER (C:\\Loop)"}, "before", {}, 15000},
+        {"a command line of 32,766 '/'", [] {}, std::string(32766, '/'), {}, kOpenThenEscape, {}, "before", {}, 5000},
+        {"a list line beginning with a blank",
+         [] { standin::AddFile(kFavourites, "*odd\r\n :\\odd\r\nC:\\Flat\\a.txt\r\n"); }, "-VF", {},
+         {Hover(0, 1), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {kOpenA}, "before", {}, 5000},
     };
     return rows;
 }

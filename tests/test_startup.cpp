@@ -334,3 +334,91 @@ TEST_F(StartupTest, ProgramEntrySkipsTheProgramName) {
 }
 
 }  // namespace
+
+// ---- The argument text against the parse it replaced ------------------------------------------------
+// The earlier parse read every option forward from its '/', each position option scanning ahead to
+// its next '*': time growing with the square of the text. It is kept here as the reference the
+// parse in use must agree with, byte for byte and coordinate for coordinate.
+namespace reference {
+
+LONG ReadCoordinate(const char* text) {
+    DWORD value = 0;
+    for (;; ++text) {
+        if (*text >= '0' && *text <= '9') {
+            DWORD digit = static_cast<DWORD>(*text - '0');
+            value = value > (0x7FFFFFFFu - digit) / 10 ? 0x7FFFFFFFu : value * 10 + digit;
+        } else if (*text != ' ') {
+            break;
+        }
+    }
+    return static_cast<LONG>(value);
+}
+
+void ReadPositionOption(const char* option, POINT* point) {
+    if (*option == '\0') return;
+    if (*option != '*') point->x = ReadCoordinate(option);
+    while (*option != '\0' && *option != '*') ++option;
+    if (*option == '\0') return;
+    ++option;
+    if (*option == '\0') return;
+    if (*option != '*') point->y = ReadCoordinate(option);
+}
+
+// The path part before trimming, the filter and the point.
+void ReadArgumentText(const char* text, std::string* path, const char** filter, POINT* point) {
+    *filter = nullptr;
+    path->clear();
+    bool pathOpen = true;
+    if (*text == '"') ++text;
+    for (; *text != '\0'; ++text) {
+        if (*text == '/') {
+            pathOpen = false;
+            if (text[1] == '.')
+                *filter = text + 1;
+            else
+                ReadPositionOption(text + 1, point);
+        } else if (pathOpen) {
+            path->push_back(*text);
+        }
+    }
+}
+
+}  // namespace reference
+
+TEST_F(StartupTest, TheArgumentTextIsReadAsTheEarlierParseReadIt) {
+    // Lines made of the bytes that matter, weighted towards options, of every length up to 400,
+    // and a few long ones (the longest command line Windows passes: 32,766 bytes).
+    const char alphabet[] = "/*./*/* 0123456789ab\"\\-";
+    unsigned seed = 24;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    std::vector<std::string> lines = {"", "/", "/*", "*/", "//**", "/1*", "/*1", "/ 1 2 * 3 4", "C:\\Data /.txt/5*6",
+                                      std::string(32766, '/'), std::string(16383, '/') + std::string(16383, '*'),
+                                      std::string(32765, '/') + "9", "/*" + std::string(32764, '5')};
+    for (int i = 0; i < 4000; ++i) {
+        std::string line;
+        size_t length = next() % 400;
+        for (size_t k = 0; k < length; ++k) line.push_back(alphabet[next() % (sizeof alphabet - 1)]);
+        lines.push_back(line);
+    }
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line.size() < 80 ? line : "a line of " + std::to_string(line.size()) + " bytes");
+        std::unique_ptr<char[]> block(new char[line.size() + 1]);
+        std::memcpy(block.get(), line.c_str(), line.size() + 1);
+        std::string path;
+        const char* filter;
+        POINT expected = {kCursorX, kCursorY};
+        reference::ReadArgumentText(block.get(), &path, &filter, &expected);
+
+        launcher.popupPoint = {kCursorX, kCursorY};
+        ReadArgumentText(block.get());
+        EXPECT_EQ(filter, launcher.extensionFilter);
+        EXPECT_EQ(expected.x, launcher.popupPoint.x);
+        EXPECT_EQ(expected.y, launcher.popupPoint.y);
+        // The path part, as far as it is kept (a part too long leaves path empty; trimming is
+        // tested above): what is left is where the reference's text begins.
+        const std::string kept = launcher.path;
+        EXPECT_EQ(kept, path.substr(0, kept.size()));
+        if (path.size() <= kPathTextMax && path.find_first_not_of(" \"\\") != std::string::npos)
+            EXPECT_FALSE(kept.empty()) << path;
+    }
+}

@@ -59,6 +59,9 @@ struct Node {
     bool heldOpen = false;
     long long shortRead = -1;
     std::vector<std::shared_ptr<Node>> children;
+    // A link (AddFolderLink): the folder whose entries it shows. Weak, since a link may lie inside
+    // the folder it leads to.
+    std::weak_ptr<Node> linkTarget;
 
     // Whether a path component written in code page 932 names this entry: its spelling, when that
     // leads back to it, or its short name.
@@ -125,6 +128,14 @@ std::shared_ptr<Node> NewFolder(const std::string& name) {
     n->folder = true;
     n->attributes = FILE_ATTRIBUTE_DIRECTORY;
     return n;
+}
+
+// The folder whose entries `node` shows: a link's target (while it exists), else the node itself.
+std::shared_ptr<Node> Through(const std::shared_ptr<Node>& node) {
+    if (node) {
+        if (std::shared_ptr<Node> target = node->linkTarget.lock()) return target;
+    }
+    return node;
 }
 
 // ---- Paths ---------------------------------------------------------------------------------------
@@ -347,7 +358,7 @@ Lookup Walk(const ParsedPath& p) {
             return l;
         }
         if (i + 1 == p.components.size()) l.parent = at;
-        at = next;
+        at = i + 1 < p.components.size() ? Through(next) : next;  // a link leads on into its target
     }
     l.node = at;
     return l;
@@ -397,7 +408,7 @@ std::shared_ptr<Node> EnsureFolders(const ParsedPath& p, size_t count) {
         } else if (!next->folder) {
             throw std::invalid_argument("standin: a file stands where a folder is needed: " + p.components[i]);
         }
-        at = next;
+        at = Through(next);
     }
     return at;
 }
@@ -535,6 +546,24 @@ void AddFile(const char* path, const std::string& contents) {
     n->attributes = FILE_ATTRIBUTE_ARCHIVE;
     n->contents = contents;
     parent->children.push_back(n);
+}
+
+// A link to a folder: what a junction, a symbolic link to a folder or a mount point is to the ANSI
+// functions. It is reported as FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, by searches
+// and attribute queries alike (as Windows reports its links, and Wine 8 a Unix symbolic link to a
+// folder: 0x410), and paths through it lead into the target, whose entries a search of it lists.
+void AddFolderLink(const char* path, const char* target) {
+    std::shared_ptr<Node> to = SetupNode(target, "AddFolderLink");
+    if (!to->folder) throw std::invalid_argument(std::string("standin: AddFolderLink: no folder: ") + target);
+    ParsedPath p = ParseForSetup(path);
+    if (p.components.empty()) throw std::invalid_argument(std::string("standin: a root is no link: ") + path);
+    std::shared_ptr<Node> parent = EnsureFolders(p, p.components.size() - 1);
+    if (parent->Child(p.components.back()) != nullptr)
+        throw std::invalid_argument(std::string("standin: AddFolderLink: the name is taken: ") + path);
+    std::shared_ptr<Node> link = NewFolder(p.components.back());
+    link->attributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    link->linkTarget = to;
+    parent->children.push_back(link);
 }
 
 namespace {
@@ -795,7 +824,7 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
             if (c->Answers(component)) next = c;
         out += "\\";
         out += next->shortName.empty() ? component : next->shortName;
-        at = next;
+        at = Through(next);
     }
     if (p.components.empty() || p.trailingSeparator) out += "\\";
     if (out.size() + 1 > size || shortPath == nullptr) return static_cast<DWORD>(out.size() + 1);
@@ -842,7 +871,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
         SetLastError(l.error == 0 || l.error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : l.error);
         return INVALID_HANDLE_VALUE;
     }
-    const Node& folder = *l.node;
+    const Node& folder = *Through(l.node);  // a link lists its target's entries
     if (folder.accessDenied) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;

@@ -168,6 +168,10 @@ struct LauncherState {
         };
     };
     HMENU levelMenus[kLevelCount];
+    // Bit L: the last fill of levelMenus[L] listed a folder in which two entries may share a
+    // spelling (or could not tell), so that a pick there judges its item's text against the
+    // folder's listing; clear, the text is used as a path with no listing of its own.
+    DWORD sharedSpellingLevels;
     DWORD hotItemFlags;
     const char* extensionFilter;
     int baseLevel;

@@ -13,6 +13,9 @@ int ComputeMenuMetrics(HWND window, HMENU menu);
 // point, the window class, the argument text into path, the filter and the popup point, trimming,
 // the error mode.
 void PrepareLauncher(HINSTANCE instance, const char* argumentText);
+// Start-up step 5: the argument text into path (trimmed), extensionFilter and the popup point; in
+// time linear in the text's length.
+void ReadArgumentText(const char* text);
 
 // src/core/file_redirection.cpp: on 64-bit Windows the 32-bit program lists and tests paths as
 // Explorer sees them. The file-system redirector of WOW64 is turned off for the calling thread
@@ -53,15 +56,52 @@ inline int CutToFolder(char* text) { return static_cast<int>(PathLevels(reinterp
 // src/core/listed_names.cpp: names as the system lists them, made usable where a path is used.
 enum : DWORD { kNameOfFile = 0, kNameOfFolder = FILE_ATTRIBUTE_DIRECTORY, kNameOfEither = 1 };
 // `name` is the last component of `text`, as an item of `menu` (or none) shows it. Leaves it when
-// it leads to an entry of the kind asked for, else writes that entry's short name in its place.
-// 0 when `text` cannot name the listed entry (it has no short name, two entries have that
-// spelling, two items of `menu` show it); `text` is then as it was. A spelling that no listed
-// entry has is left as it is (1): the path is simply missing.
+// it leads to that very entry (of the kind asked for), else writes the entry's short name in its
+// place. 0 when `text` cannot name the listed entry (no short name where one is needed, two
+// entries with that spelling); `text` is then as it was. A spelling that no listed entry has is
+// left as it is (1): the path is simply missing. Lists the folder only where the fill of `menu`'s
+// level saw two entries that could share a spelling, or where the spelling reaches nothing.
 int UseListedName(char* text, char* name, HMENU menu, DWORD kind);
-// The tree walk, for the entry in findData found in the folder `text` names: its own name
-// (findData's) when it leads back to it, else its short name, written at `at` (after the "\\" that
-// ends `text`; `room` bytes there); null when the entry cannot be named at all. `at` is scratch.
-const char* SpellFoundName(char* text, char* at, int room);
+// The key of a spelling: equal for spellings that differ only in the case of their letters.
+DWORD SpellingKey(const char* name);
+// A folder's listing kept in memory (GlobalAlloc blocks, grown as the folder is listed), so that
+// the spelling of each entry is judged against all its siblings at no further system call.
+struct ListedEntry {
+    DWORD attributes;
+    DWORD nameAt;   // in texts: the name, then the short name ("" for none)
+    DWORD shortAt;
+    DWORD key;      // SpellingKey of the name
+    int nextSameKey;
+};
+struct FolderListing {
+    ListedEntry* entries;
+    char* texts;
+    int* heads;     // by key & headMask: the first entry of the bucket (IndexFolderListing)
+    int count, capacity;
+    DWORD textUsed, textCapacity;
+    int headMask;
+};
+void OpenFolderListing(FolderListing* listing);
+void CloseFolderListing(FolderListing* listing);
+// False when no memory could be had for the entry.
+bool KeepListedEntry(FolderListing* listing, const WIN32_FIND_DATAA& found);
+// False when no memory could be had: the entries are then judged without their siblings.
+bool IndexFolderListing(FolderListing* listing);
+// Entry `index`'s name as it leads to the entry: its spelling (in the listing), or its short name
+// written at `at` (`room` bytes); null when no name can be used.
+const char* SpellListedEntry(const FolderListing& listing, int index, char* at, int room);
+// The same for an entry judged without its siblings (no memory for a listing): its short name
+// where it has one, else its spelling unless no name can hold it.
+const char* SpellUnjudgedEntry(const char* name, const char* shortName, char* at, int room);
+// The keys of a folder menu's fill: whether every spelling of the folder stands alone.
+struct SpellingKeys {
+    DWORD* keys;
+    int count, capacity;
+    bool failed;
+};
+bool NoteSpellingKey(SpellingKeys* keys, const char* name);
+bool SpellingKeysStandAlone(SpellingKeys* keys);  // sorts the keys
+void FreeSpellingKeys(SpellingKeys* keys);
 
 // src/core/menu_text.cpp: every text from outside (a list caption, a network name) enters a menu
 // through these, bounded to kMenuTextMax bytes and cut on a character boundary. `text` must be

@@ -32,17 +32,6 @@ LONG ReadCoordinate(const char* text) {
     return static_cast<LONG>(value);
 }
 
-// '/X*Y' from the byte after the '/': a '*' in place of a coordinate keeps the cursor's one.
-void ReadPositionOption(const char* option) {
-    if (*option == '\0') return;
-    if (*option != '*') launcher.popupPoint.x = ReadCoordinate(option);
-    while (*option != '\0' && *option != '*') ++option;  // up to and including the next '*'
-    if (*option == '\0') return;
-    ++option;
-    if (*option == '\0') return;
-    if (*option != '*') launcher.popupPoint.y = ReadCoordinate(option);
-}
-
 bool IsTrimmedAway(char c) {
     return c == ' ' || c == '"' || c == '\\';
 }
@@ -61,6 +50,8 @@ int TrimPathEnd(int length) {
     return length;
 }
 
+}  // namespace
+
 // Reads the argument text into path, extensionFilter and the popup point, and trims path.
 //
 // A path part longer than path holds is not cut short (a cut path would name another folder):
@@ -68,37 +59,63 @@ int TrimPathEnd(int length) {
 // count, since trimming removes them. So one byte more than the longest text is kept, the bytes
 // after it only noted, and the path is rejected only if the trimmed text is still too long, or if
 // a byte that trimming keeps lay beyond the kept ones.
+//
+// Every '/' starts an option, also one inside an earlier option, and a later option replaces what
+// an earlier one set: the extension option the filter, a position option each coordinate it
+// gives. So the options are read from the last one back, and each coordinate is read from the
+// last option that sets it, once: every byte is looked at a bounded number of times, whatever the
+// line holds (read from the first option on, each would scan ahead to its next '*').
 void ReadArgumentText(const char* text) {
     char* path = launcher.path;
     int length = 0;
-    bool pathOpen = true;
     bool keptBeyond = false;
 
     launcher.extensionFilter = nullptr;
     if (*text == '"') ++text;
-    for (; *text != '\0'; ++text) {
-        if (*text == '/') {
-            // Every '/' starts an option, also one inside an earlier option; scanning goes on
-            // from the byte after it, so only a later '/' there has an effect.
-            pathOpen = false;
-            if (text[1] == '.') {
-                launcher.extensionFilter = text + 1;
-            } else {
-                ReadPositionOption(text + 1);
-            }
-        } else if (pathOpen) {
-            if (length <= kPathTextMax) {
-                path[length++] = *text;
-            } else if (!IsTrimmedAway(*text)) {
-                keptBeyond = true;
-            }
+    const char* at = text;
+    for (; *at != '\0' && *at != '/'; ++at) {
+        if (length <= kPathTextMax) {
+            path[length++] = *at;
+        } else if (!IsTrimmedAway(*at)) {
+            keptBeyond = true;
         }
     }
     path[length] = '\0';
+    const char* firstOption = at;
+    while (*at != '\0') ++at;
+
+    // From the end back to the first '/': `star` is the first '*' after the byte looked at.
+    const char* star = nullptr;
+    bool xSet = false, ySet = false, filterSet = false;
+    for (const char* option = at - 1; option >= firstOption && option >= text; --option) {
+        if (*option == '*') {
+            star = option;
+            continue;
+        }
+        if (*option != '/') continue;
+        const char* after = option + 1;
+        if (*after == '.') {
+            if (!filterSet) launcher.extensionFilter = after;
+            filterSet = true;
+            continue;
+        }
+        if (*after == '\0') continue;
+        if (!xSet && *after != '*') {
+            launcher.popupPoint.x = ReadCoordinate(after);
+            xSet = true;
+        }
+        // Y: after the first '*' from the byte after the '/' on.
+        if (!ySet && star != nullptr && star[1] != '\0' && star[1] != '*') {
+            launcher.popupPoint.y = ReadCoordinate(star + 1);
+            ySet = true;
+        }
+    }
 
     length = TrimPathEnd(length);
     if (length > kPathTextMax || keptBeyond) path[0] = '\0';
 }
+
+namespace {
 
 // Keeps one coordinate within [first, first + size - 1].
 LONG KeepWithin(LONG value, int first, int size) {

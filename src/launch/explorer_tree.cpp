@@ -94,52 +94,106 @@ int TakeFolderLine(char* text, int length, DWORD flags) {
     return WriteLine(text, length, nullptr, 0) ? 1 : 0;
 }
 
-// One entry of the search of the folder `text` names, in findData (`end` is the folder's
-// terminator, `room` the bytes of the text's buffer): a sub-folder is walked, any other entry
-// collected. 1 when the walk goes on, else what OpenOrCollect returns.
-int TakeEntry(char* text, char* end, int length, int room) {
-    if (IsDotOrDotDot(launcher.findData.cFileName)) return 1;
-    bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // The name as the system spells it, or the short name where that spelling leads elsewhere;
-    // an entry that no path can name is neither opened nor copied.
-    char* at = end + 1;
-    const char* name = SpellFoundName(text, at, room - (length + 1));
+// One entry of the folder `text` names (`end` is the folder's terminator, `room` the bytes of the
+// text's buffer), named `name` (null: no path can name it, so it is neither opened nor copied;
+// `name` may already lie at end + 1). A sub-folder is walked; a link (a junction, a symbolic link,
+// a mount point: any folder the system reports as a reparse point) is not, so that no walk goes
+// round a loop: it is collected like a file, and left alone when folders are opened. 1 when the
+// walk goes on, else what OpenOrCollect returns.
+int TakeEntry(char* text, char* end, int length, int room, const char* name, DWORD attributes) {
     if (!name) return 1;
     int nameLength = NameLength(name);
-
-    if (folder && length + 1 + nameLength + 1 <= room) {
-        // The same buffer names the sub-folder for the next level.
+    char* at = end + 1;
+    bool walked = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    if (walked && length + 1 + nameLength + 1 <= room) {
+        // The same buffer names the sub-folder for the next level (the caller ends it again).
         for (int i = 0; i < nameLength && name != at; ++i) at[i] = name[i];
         at[nameLength] = '\0';
+        *end = '\\';
         return OpenOrCollect(text, at + nameLength);
     }
-    // A file, or a sub-folder whose path does not fit the buffer: only its own line.
+    // A file, a link, or a sub-folder whose path does not fit the buffer: only its own line.
     return CollectEntry(text, length, name, nameLength) ? 1 : 0;
 }
 
+// Starts the search of the folder `text` names, with the pattern written from `end` on.
+HANDLE StartSearch(char* text, char* end) {
+    end[0] = '\\';
+    end[1] = '*';
+    end[2] = '\0';
+    end[3] = '\0';
+    HANDLE search = FindFirstNativeFile(text, &launcher.findData);
+    *end = '\0';
+    return search;
+}
+
+// Without memory for the listing: each entry is taken as the search finds it, judged without its
+// siblings (its short name where it has one).
+int WalkUnlisted(char* text, char* end, int length, int room) {
+    HANDLE search = StartSearch(text, end);
+    if (search == INVALID_HANDLE_VALUE) return 1;
+    WIN32_FIND_DATAA& found = launcher.findData;
+    int result = 1;
+    do {
+        found.cFileName[MAX_PATH - 1] = '\0';
+        found.cAlternateFileName[13] = '\0';
+        if (IsDotOrDotDot(found.cFileName)) continue;
+        char* at = end + 1;
+        const char* name = SpellUnjudgedEntry(found.cFileName, found.cAlternateFileName, at, room - (length + 1));
+        // The walk below overwrites the search record: the name is moved out of it first.
+        if (name == found.cFileName) {
+            int nameLength = NameLength(name);
+            if (length + 1 + nameLength + 1 <= room) {
+                for (int i = 0; i <= nameLength; ++i) at[i] = name[i];
+                name = at;
+            }
+        }
+        result = TakeEntry(text, end, length, room, name, found.dwFileAttributes);
+        *end = '\0';
+    } while (result > 0 && FindNextFileA(search, &found));
+    FindClose(search);
+    return result;
+}
+
 // The entries of the folder `text` names (`end` is its terminator, `length` its length), each
-// sub-folder walked in turn, each other entry collected. What OpenOrCollect returns.
+// sub-folder walked in turn, each other entry collected. The folder is listed once, into memory,
+// and the spelling of each entry is judged there against all its siblings; the entries are then
+// taken in the order the search gave them. What OpenOrCollect returns.
 int WalkEntries(char* text, char* end, int length) {
     // The search pattern text + "\*" needs 4 bytes from the terminator on; without them the folder
     // is treated like one that cannot be searched.
     int room = SlotTextRoom(text);
     if (length + kSearchBytes > room) return 1;
-    end[0] = '\\';
-    end[1] = '*';
-    end[2] = '\0';
-    end[3] = '\0';
-
-    HANDLE search = FindFirstNativeFile(text, &launcher.findData);
-    if (search == INVALID_HANDLE_VALUE) {
-        *end = '\0';
-        return 1;
-    }
-    int result;
+    HANDLE search = StartSearch(text, end);
+    if (search == INVALID_HANDLE_VALUE) return 1;
+    FolderListing listing;
+    OpenFolderListing(&listing);
+    WIN32_FIND_DATAA& found = launcher.findData;
+    bool kept = true;
     do {
-        result = TakeEntry(text, end, length, room);
-    } while (result > 0 && FindNextFileA(search, &launcher.findData));
+        found.cFileName[MAX_PATH - 1] = '\0';
+        found.cAlternateFileName[13] = '\0';
+        if (!IsDotOrDotDot(found.cFileName)) kept = KeepListedEntry(&listing, found);
+    } while (kept && FindNextFileA(search, &found));
     FindClose(search);
-    *end = '\0';
+    if (!kept) {
+        CloseFolderListing(&listing);
+        return WalkUnlisted(text, end, length, room);
+    }
+    IndexFolderListing(&listing);  // without it, each entry is judged alone
+
+    int result = 1;
+    for (int i = 0; i < listing.count && result > 0; ++i) {
+        const char* name = SpellListedEntry(listing, i, end + 1, room - (length + 1));
+        // A path of MAX_PATH bytes or more is taken by no file function: the short name, where it
+        // makes one that is, leads to the entry there.
+        const char* shortName = listing.texts + listing.entries[i].shortAt;
+        if (name != nullptr && name != end + 1 && shortName[0] != '\0' && length + 1 + NameLength(name) >= MAX_PATH)
+            name = SpellUnjudgedEntry(name, shortName, end + 1, room - (length + 1));
+        result = TakeEntry(text, end, length, room, name, listing.entries[i].attributes);
+        *end = '\0';
+    }
+    CloseFolderListing(&listing);
     return result;
 }
 

@@ -147,6 +147,7 @@ struct Fill {
     UINT_PTR listMode;
     int entryLimit;
     NameBlock* names;  // null, or a block that receives the names instead of the menu
+    SpellingKeys* keys;  // the spelling key of every entry listed, shown or not
 };
 
 // Appends an information item whose text is one of the two count formats with `value`.
@@ -234,9 +235,13 @@ int ListFolderPass(const Fill& fill, int* folders) {
     char* name = launcher.findData.cFileName;
     char shown[kMenuTextMax + 1];  // the name as its item shows it
     int files = 0;
+    fill.keys->count = 0;  // a second pass notes the same entries again
     do {
         name[MAX_PATH - 1] = 0;  // a name is never read past its member
         if (IsDotOrDotDot(name)) continue;
+        // Every entry, of either kind and past the entry limit too: any of them could share the
+        // spelling of an item shown.
+        if (!fill.keys->failed) NoteSpellingKey(fill.keys, name);
         bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folder && fill.listMode > kListFilesPass) {
             TakeFolderItem(fill, ShownName(name, shown), folders);
@@ -509,11 +514,18 @@ int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
 
     // At the root build every limit is one lower, leaving a row for the item appended after ours.
     int buildBias = launcher.idleState == kIdleUnmeasured ? -1 : 0;
-    Fill fill = {menu, listMode, launcher.maxItems + buildBias - 1, nullptr};
+    Fill fill = {menu, listMode, launcher.maxItems + buildBias - 1, nullptr, nullptr};
     // Folder items leave two rows for the separator and the files item below them.
     FillCounter() = 2 - fill.entryLimit;
 
     int level = launcher.openLevel + 1 + buildBias;
+    DWORD levelBit = level >= 0 && level < kLevelCount ? 1u << level : 0;
+    launcher.sharedSpellingLevels |= levelBit;
     if (launcher.path[0] == '\\' && (level == 1 || level == 2)) return FillFromNetwork(fill, level, buildBias);
-    return FillFromFolder(fill, buildBias);
+    SpellingKeys keys = {nullptr, 0, 0, false};
+    fill.keys = &keys;
+    int filled = FillFromFolder(fill, buildBias);
+    if (filled && SpellingKeysStandAlone(&keys)) launcher.sharedSpellingLevels &= ~levelBit;
+    FreeSpellingKeys(&keys);
+    return filled;
 }

@@ -119,15 +119,27 @@ bool IsJapaneseText(WCHAR c) {
            (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-// The rule for a text without the mark; `wide` holds at least `length` units.
-bool ReadsAsUtf8(const char* text, DWORD length, WCHAR* wide) {
-    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), wide,
-                                    static_cast<int>(length));
-    if (units <= 0) return false;
-    if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0) == 0) return true;
-    for (int i = 0; i < units; ++i)
-        if (IsJapaneseText(wide[i])) return true;
+// Whether the valid UTF-8 text of `length` bytes holds kana, kanji or full-width forms: read
+// byte by byte, with no block of its own.
+bool HoldsJapaneseAsUtf8(const char* text, DWORD length) {
+    for (DWORD i = 0; i < length; ++i) {
+        BYTE b = static_cast<BYTE>(text[i]);
+        // Every character in those ranges takes three bytes: 1110xxxx 10xxxxxx 10xxxxxx.
+        if ((b & 0xF0) != 0xE0 || i + 2 >= length) continue;
+        WCHAR c = static_cast<WCHAR>(((b & 0x0F) << 12) | ((static_cast<BYTE>(text[i + 1]) & 0x3F) << 6) |
+                                     (static_cast<BYTE>(text[i + 2]) & 0x3F));
+        if (IsJapaneseText(c)) return true;
+        i += 2;
+    }
     return false;
+}
+
+// The rule for a text without the mark, valid UTF-8 already: it is taken as UTF-8 when it is no
+// valid code-page-932 text or holds Japanese text read as UTF-8. No block is needed to decide,
+// so a code-page-932 list of any size is read as it is.
+bool ReadsAsUtf8(const char* text, DWORD length) {
+    if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0) == 0) return true;
+    return HoldsJapaneseAsUtf8(text, length);
 }
 
 // One UTF-8 line of `length` bytes into at most `room` bytes of code page 932; -1 when it
@@ -185,18 +197,15 @@ char* ConvertUtf8List(char* block, DWORD* length, bool* converted) {
         bool high = false;
         for (DWORD i = 0; i < end && !high; ++i) high = static_cast<BYTE>(block[i]) >= 0x80;
         if (!high) return block;
-        // Most code-page-932 texts stop here, without a block of their own.
+        // Most code-page-932 texts stop here, the rest at the rule: neither needs a block.
         if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, block, static_cast<int>(end), nullptr, 0) == 0)
             return block;
+        if (!ReadsAsUtf8(block, end)) return block;
     }
     DWORD size = end - start;
     WCHAR* wide = static_cast<WCHAR*>(GlobalAlloc(GMEM_FIXED, sizeof(WCHAR) * (size > 0 ? size : 1)));
     if (wide == nullptr) {
         block[0] = 0;
-        return block;
-    }
-    if (!marked && !ReadsAsUtf8(block, end, wide)) {
-        GlobalFree(wide);
         return block;
     }
     char* text = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size + 4));
@@ -268,7 +277,8 @@ LineKind ClassifyLine(char* line, int rawLength, bool converted, int* level) {
     if (converted && IsUnconvertibleLine(line)) return kLineMissing;  // as a missing path: nothing shown
     if (line[0] == '*') return kLineCaption;
     if (!IsPathLine(line, rawLength)) return kLineText;
-    line[0] = static_cast<char>(line[0] & ~0x20);
+    // The drive letter in upper case; any other first byte (a blank, "\\") stays as it is.
+    if (line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - ('a' - 'A'));
     BYTE first = static_cast<BYTE>(line[0]);
     bool folder;
     if (first >= 'C' && first <= 'Z') {

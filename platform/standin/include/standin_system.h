@@ -57,6 +57,10 @@ void SetAccessDenied(const char* folder);         // FindFirstFileA in it fails 
 void SetReadOnlyFolder(const char* folder);       // CreateFileA cannot create a file there (ERROR_ACCESS_DENIED)
 void SetShortRead(const char* file, DWORD bytes); // ReadFile delivers at most `bytes` in all
 void SetFileHeldOpen(const char* file);           // CreateFileA fails with ERROR_SHARING_VIOLATION
+// A link (junction, symbolic link to a folder, mount point) at `path` to the existing folder
+// `target`, which may hold the link itself: reported with FILE_ATTRIBUTE_REPARSE_POINT, listing
+// the target's entries. (platform/standin/file_system.cpp says whom this follows.)
+void AddFolderLink(const char* path, const char* target);
 // Sets the attribute bits of an existing entry (FILE_ATTRIBUTE_DIRECTORY is kept as it is).
 void SetAttributes(const char* path, DWORD attributes);
 // Names that code page 932 cannot spell. An entry named by UTF-8 text in an existing `folder`

@@ -1,0 +1,121 @@
+// The tree walk (the clipboard text of a folder and everything below it: Shift+Ctrl) against the
+// stand-in's file system, for 20 sub-folders of 1,000 files, 4 of 10,000 and 2,000 of 10, each
+// name with a short name (as every long name has under Wine). Each run also times a bare walk of
+// the same tree: FindFirstFileA/FindNextFileA over every folder, each line formed and counted,
+// which is what the walk cannot do with less. It reports:
+//   entries       the lines of the tree
+//   walk_us       one count pass and one write pass of OpenOrCollect (median)
+//   floor_us      two bare walks of the same tree (median, timed in turn with the walk)
+//   per_entry_ns  walk_us / entries
+//   beyond_ns     (walk_us - floor_us) / entries: what the walk costs beyond listing, per entry; it
+//                 should stay flat as folders grow (the stand-in's own search costs, in both
+//                 figures, grow with a folder's size)
+//   per_floor     walk_us / floor_us
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/routines.h"
+#include "standin.h"
+
+namespace {
+
+void MakeTree(int folders, int files) {
+    standin::ResetSystem();
+    standin::AddFolder("C:\\Tree");
+    char path[MAX_PATH], shortName[16];
+    for (int d = 0; d < folders; ++d) {
+        std::snprintf(path, sizeof path, "C:\\Tree\\Folder number %d", d);
+        standin::AddFolder(path);
+        std::snprintf(shortName, sizeof shortName, "D%07d", d);
+        standin::SetShortName(path, shortName);
+        for (int f = 0; f < files; ++f) {
+            std::snprintf(path, sizeof path, "C:\\Tree\\Folder number %d\\A long file name %d.txt", d, f);
+            standin::AddFile(path);
+            std::snprintf(shortName, sizeof shortName, "A%07d.TXT", f);
+            standin::SetShortName(path, shortName);
+        }
+    }
+}
+
+// The bare walk: every folder listed once, each line's bytes counted.
+DWORD BareWalk(std::string& folder) {
+    DWORD bytes = static_cast<DWORD>(folder.size() + 2);
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return bytes;
+    std::vector<std::string> subFolders;
+    do {
+        if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, "..")) continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            subFolders.push_back(data.cFileName);
+        else
+            bytes += static_cast<DWORD>(folder.size() + 1 + std::strlen(data.cFileName) + 2);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    for (const auto& name : subFolders) {
+        std::string sub = folder + "\\" + name;
+        bytes += BareWalk(sub);
+    }
+    return bytes;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_TreeCopy(benchmark::State& state) {
+    const int folders = static_cast<int>(state.range(0));
+    const int files = static_cast<int>(state.range(1));
+    MakeTree(folders, files);
+    std::vector<double> walks, floors;
+    DWORD counted = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+        lstrcpyA(launcher.path, "C:\\Tree");
+        WalkFlags() = kPickShift | kPickCtrl;
+        ClipboardBytes() = 0;
+        OpenOrCollect(launcher.path, launcher.path);
+        counted = ClipboardBytes();
+        std::unique_ptr<char[]> block(new char[counted]);
+        WalkFlags() = kPickShift | kPickCtrl | kCollectWritePass;
+        SetClipboardCursor(block.get());
+        OpenOrCollect(launcher.path, launcher.path);
+        auto t1 = std::chrono::steady_clock::now();
+        std::string root = "C:\\Tree";
+        DWORD bare = BareWalk(root) + BareWalk(root);
+        benchmark::DoNotOptimize(bare);
+        auto t2 = std::chrono::steady_clock::now();
+        walks.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        floors.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    const double entries = 1.0 + folders + static_cast<double>(folders) * files;
+    const double walkUs = Median(walks), floorUs = Median(floors);
+    state.counters["entries"] = entries;
+    state.counters["walk_us"] = walkUs;
+    state.counters["floor_us"] = floorUs;
+    state.counters["per_entry_ns"] = walkUs * 1000.0 / entries;
+    state.counters["beyond_ns"] = (walkUs - floorUs) * 1000.0 / entries;
+    state.counters["per_floor"] = walkUs / floorUs;
+    state.counters["bytes"] = counted;
+}
+
+}  // namespace
+
+BENCHMARK(BM_TreeCopy)
+    ->Args({20, 1000})
+    ->Args({4, 10000})
+    ->Args({2000, 10})
+    ->ArgNames({"folders", "files"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+
+BENCHMARK_MAIN();
