@@ -351,6 +351,97 @@ void Play(Dialog* d, const standin::DialogStep& step) {
     }
 }
 
+
+// The phases of DialogBoxParamA.
+
+// The steps scripted for this dialog, the first script waiting (none: the person presses Escape).
+std::vector<standin::DialogStep> TakeScript() {
+    std::vector<standin::DialogStep> script;
+    if (!State().scripts.empty()) {
+        script = std::move(State().scripts.front());
+        State().scripts.erase(State().scripts.begin());
+    }
+    return script;
+}
+
+// Takes a dialog out of the list of running dialogs however the call ends (a Misuse thrown
+// inside, too), destroying the windows still there.
+struct LeaveRunning {
+    Dialog* d;
+    ~LeaveRunning() {
+        for (HWND w : WindowsOf(d))
+            if (w != nullptr && IsWindow(w)) DestroyWindow(w);
+        auto& r = State().running;
+        r.erase(std::remove(r.begin(), r.end(), d), r.end());
+    }
+};
+
+// The dialog window and its controls come up in front; WM_SETFONT (with DS_SETFONT), then
+// WM_INITDIALOG naming the first tab stop, which gets the focus (a combo box's text selected)
+// when the procedure returns TRUE.
+void CreateAndInitialize(Dialog* d, const standin::DialogTemplate& dialogTemplate, LPARAM initParam) {
+    d->window = standin::CreateNativeWindow("#32770", [d](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DialogWindow(d, w, m, wp, lp); });
+    CreateControls(d, dialogTemplate);
+    Control* tabStop = FirstTabStop(d);
+    SetForegroundWindow(d->window);
+
+    if (dialogTemplate.style & kDsSetFont) SendMessageA(d->window, kWmSetFont, 0, FALSE);
+    INT_PTR focus = d->procedure(d->window, WM_INITDIALOG, reinterpret_cast<WPARAM>(tabStop->window), initParam);
+    if (focus != FALSE && !d->ended) {
+        d->focus = tabStop;
+        if (tabStop->kind == ControlKind::ComboBox) {
+            tabStop->box.selStart = 0;
+            tabStop->box.selEnd = tabStop->box.text.size();
+        }
+    }
+}
+
+// What the person sees: the caption, the first static text and the first combo box.
+void RecordView(Dialog* d, HWND owner) {
+    standin::DialogView view;
+    view.owner = owner;
+    view.caption = d->caption;
+    if (Control* label = d->First(ControlKind::Static)) view.label = label->text;
+    Control* box = d->First(ControlKind::ComboBox);
+    if (box != nullptr) {
+        view.boxText = box->box.text;
+        view.listEntries = box->box.list;
+    }
+    view.boxTextSelected = box != nullptr && d->focus == box && box->box.selStart == 0 && box->box.selEnd == box->box.text.size();
+    State().views.push_back(view);
+}
+
+// The modal loop: what is queued is delivered, then the person takes the next step after a pause;
+// after the script, Escape once.
+void RunModalLoop(Dialog* d, const std::vector<standin::DialogStep>& script) {
+    size_t next = 0;
+    bool escaped = false;
+    while (!d->ended) {
+        DeliverAll(d);
+        if (d->ended) break;
+        standin::AdvanceClock(kStepGapMs);
+        if (next < script.size()) {
+            Play(d, script[next++]);
+        } else if (!escaped) {
+            escaped = true;
+            Play(d, standin::PressEscape());
+        } else {
+            Misuse("dialog " + std::to_string(d->templateId) + " did not end when its script ran out and Escape was pressed");
+        }
+    }
+}
+
+// The dialog has ended: its combo box's last text is kept, its windows go, and the window in front
+// before it comes back to the front.
+void CloseEnded(Dialog* d, HWND previousForeground) {
+    Control* box = d->First(ControlKind::ComboBox);
+    State().finalTexts.push_back(box != nullptr ? box->box.text : "");
+    for (HWND w : WindowsOf(d)) DestroyWindow(w);
+    d->window = nullptr;
+    for (auto& c : d->controls) c->window = nullptr;
+    if (previousForeground != nullptr && IsWindow(previousForeground)) SetForegroundWindow(previousForeground);
+}
+
 }  // namespace
 
 namespace standin {
@@ -433,77 +524,20 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
     standin::DialogTemplate dialogTemplate;
     if (!standin::ReadDialogTemplate(resource->bytes, resource->size, &dialogTemplate))
         Misuse("dialog " + std::to_string(resource->id) + ": the template cannot be read");
-    std::vector<standin::DialogStep> script;
-    if (!State().scripts.empty()) {
-        script = std::move(State().scripts.front());
-        State().scripts.erase(State().scripts.begin());
-    }
+    std::vector<standin::DialogStep> script = TakeScript();
     auto owned = std::make_unique<Dialog>();
     Dialog* d = owned.get();
     d->templateId = resource->id;
     d->procedure = dialogProc;
     d->caption = standin::TemplateText(dialogTemplate.caption);
     State().running.push_back(d);
-    // Leaves the list of running dialogs however the call ends (a Misuse thrown inside, too).
-    struct Leave {
-        Dialog* d;
-        ~Leave() {
-            for (HWND w : WindowsOf(d))
-                if (w != nullptr && IsWindow(w)) DestroyWindow(w);
-            auto& r = State().running;
-            r.erase(std::remove(r.begin(), r.end(), d), r.end());
-        }
-    } leave{d};
+    LeaveRunning leave{d};
     HWND previousForeground = GetForegroundWindow();
 
-    d->window = standin::CreateNativeWindow("#32770", [d](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DialogWindow(d, w, m, wp, lp); });
-    CreateControls(d, dialogTemplate);
-    Control* tabStop = FirstTabStop(d);
-    SetForegroundWindow(d->window);
-
-    if (dialogTemplate.style & kDsSetFont) SendMessageA(d->window, kWmSetFont, 0, FALSE);
-    INT_PTR focus = dialogProc(d->window, WM_INITDIALOG, reinterpret_cast<WPARAM>(tabStop->window), initParam);
-    if (focus != FALSE && !d->ended) {
-        d->focus = tabStop;
-        if (tabStop->kind == ControlKind::ComboBox) {
-            tabStop->box.selStart = 0;
-            tabStop->box.selEnd = tabStop->box.text.size();
-        }
-    }
-    // What the person sees: the caption, the first static text and the first combo box.
-    standin::DialogView view;
-    view.owner = owner;
-    view.caption = d->caption;
-    if (Control* label = d->First(ControlKind::Static)) view.label = label->text;
-    Control* box = d->First(ControlKind::ComboBox);
-    if (box != nullptr) {
-        view.boxText = box->box.text;
-        view.listEntries = box->box.list;
-    }
-    view.boxTextSelected = box != nullptr && d->focus == box && box->box.selStart == 0 && box->box.selEnd == box->box.text.size();
-    State().views.push_back(view);
-
-    size_t next = 0;
-    bool escaped = false;
-    while (!d->ended) {
-        DeliverAll(d);
-        if (d->ended) break;
-        standin::AdvanceClock(kStepGapMs);
-        if (next < script.size()) {
-            Play(d, script[next++]);
-        } else if (!escaped) {
-            escaped = true;
-            Play(d, standin::PressEscape());
-        } else {
-            Misuse("dialog " + std::to_string(d->templateId) + " did not end when its script ran out and Escape was pressed");
-        }
-    }
-
-    State().finalTexts.push_back(box != nullptr ? box->box.text : "");
-    for (HWND w : WindowsOf(d)) DestroyWindow(w);
-    d->window = nullptr;
-    for (auto& c : d->controls) c->window = nullptr;
-    if (previousForeground != nullptr && IsWindow(previousForeground)) SetForegroundWindow(previousForeground);
+    CreateAndInitialize(d, dialogTemplate, initParam);
+    RecordView(d, owner);
+    RunModalLoop(d, script);
+    CloseEnded(d, previousForeground);
     return d->result;
 }
 
