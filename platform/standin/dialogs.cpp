@@ -148,6 +148,60 @@ void NotifyEditChange(Dialog* d, Control* combo) {
     SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(combo->id, kCbnEditChange), from);
 }
 
+// The messages of a combo box that take more than a line.
+
+// CB_SETCURSEL. Out of range (also -1): no item is current and the edit field is cleared; CB_ERR.
+// Otherwise the item's text fills the edit field, all of it selected.
+LRESULT SelectListEntry(Combo& c, WPARAM wParam) {
+    INT_PTR index = static_cast<INT_PTR>(static_cast<int>(wParam));
+    if (index < 0 || static_cast<size_t>(index) >= c.list.size()) {
+        c.current = -1;
+        c.text.clear();
+        c.selStart = c.selEnd = 0;
+        return CB_ERR;
+    }
+    c.current = static_cast<int>(index);
+    c.text = c.list[index];
+    c.selStart = 0;
+    c.selEnd = c.text.size();
+    return index;
+}
+
+// CB_GETLBTEXT: the item's text and its NUL into the caller's buffer.
+LRESULT CopyListEntry(const Combo& c, WPARAM wParam, LPARAM lParam) {
+    if (wParam >= c.list.size() || lParam == 0) return CB_ERR;
+    const std::string& entry = c.list[wParam];
+    char* out = reinterpret_cast<char*>(lParam);
+    std::copy(entry.begin(), entry.end(), out);
+    out[entry.size()] = '\0';
+    return static_cast<LRESULT>(entry.size());
+}
+
+// CB_SETEDITSEL: a start of -1 selects nothing (the caret at the end), an end of -1 means the end
+// of the text; both are held to the text.
+LRESULT SetEditSelection(Combo& c, LPARAM lParam) {
+    int start = static_cast<short>(LOWORD(lParam)), end = static_cast<short>(HIWORD(lParam));
+    if (start < 0) {
+        c.selStart = c.selEnd = c.text.size();
+    } else {
+        c.selStart = std::min<size_t>(start, c.text.size());
+        c.selEnd = end < 0 ? c.text.size() : std::min<size_t>(end, c.text.size());
+    }
+    return TRUE;
+}
+
+// WM_PASTE: the edit field opens the clipboard itself; nothing happens while it is open elsewhere
+// or without CF_TEXT. A single-line field takes the text up to its first line break.
+LRESULT PasteFirstLine(Dialog* d, Control* control) {
+    std::string text;
+    if (!standin::detail::ReadClipboardForPaste(&text)) return 0;
+    size_t lineEnd = text.find_first_of("\r\n");
+    if (lineEnd != std::string::npos) text.resize(lineEnd);
+    control->box.ReplaceSelection(text);
+    NotifyEditChange(d, control);
+    return 0;
+}
+
 // A drop-down combo box (an edit field over an unsorted list).
 LRESULT ComboControl(Dialog* d, Control* control, UINT message, WPARAM wParam, LPARAM lParam) {
     Combo& c = control->box;
@@ -158,43 +212,13 @@ LRESULT ComboControl(Dialog* d, Control* control, UINT message, WPARAM wParam, L
         return static_cast<LRESULT>(c.list.size() - 1);
     case CB_GETCOUNT: return static_cast<LRESULT>(c.list.size());
     case CB_GETCURSEL: return c.current;
-    case CB_SETCURSEL: {
-        // Out of range (also -1): no item is current and the edit field is cleared; CB_ERR.
-        INT_PTR index = static_cast<INT_PTR>(static_cast<int>(wParam));
-        if (index < 0 || static_cast<size_t>(index) >= c.list.size()) {
-            c.current = -1;
-            c.text.clear();
-            c.selStart = c.selEnd = 0;
-            return CB_ERR;
-        }
-        c.current = static_cast<int>(index);
-        c.text = c.list[index];
-        c.selStart = 0;
-        c.selEnd = c.text.size();
-        return index;
-    }
-    case CB_GETLBTEXT: {
-        if (wParam >= c.list.size() || lParam == 0) return CB_ERR;
-        const std::string& entry = c.list[wParam];
-        char* out = reinterpret_cast<char*>(lParam);
-        std::copy(entry.begin(), entry.end(), out);
-        out[entry.size()] = '\0';
-        return static_cast<LRESULT>(entry.size());
-    }
+    case CB_SETCURSEL: return SelectListEntry(c, wParam);
+    case CB_GETLBTEXT: return CopyListEntry(c, wParam, lParam);
     case CB_GETEDITSEL:
         if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(c.selStart);
         if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(c.selEnd);
         return MAKELONG(c.selStart, c.selEnd);
-    case CB_SETEDITSEL: {
-        int start = static_cast<short>(LOWORD(lParam)), end = static_cast<short>(HIWORD(lParam));
-        if (start < 0) {
-            c.selStart = c.selEnd = c.text.size();  // -1: no selection
-        } else {
-            c.selStart = std::min<size_t>(start, c.text.size());
-            c.selEnd = end < 0 ? c.text.size() : std::min<size_t>(end, c.text.size());
-        }
-        return TRUE;
-    }
+    case CB_SETEDITSEL: return SetEditSelection(c, lParam);
     case WM_SETTEXT:
         // Like an edit control: the caret goes to the start, nothing is selected.
         c.text = TextOf(lParam).substr(0, kEditTextLimit);
@@ -202,17 +226,7 @@ LRESULT ComboControl(Dialog* d, Control* control, UINT message, WPARAM wParam, L
         return TRUE;
     case WM_GETTEXT: return CopyText(c.text, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(c.text.size());
-    case WM_PASTE: {
-        // The edit field opens the clipboard itself; nothing happens while it is open elsewhere
-        // or without CF_TEXT. A single-line field takes the text up to its first line break.
-        std::string text;
-        if (!standin::detail::ReadClipboardForPaste(&text)) return 0;
-        size_t lineEnd = text.find_first_of("\r\n");
-        if (lineEnd != std::string::npos) text.resize(lineEnd);
-        c.ReplaceSelection(text);
-        NotifyEditChange(d, control);
-        return 0;
-    }
+    case WM_PASTE: return PasteFirstLine(d, control);
     default: return 0;
     }
 }
