@@ -434,10 +434,12 @@ def _h(text):
 class MenuTrace:
     """Replays the menu calls of one process from the trace file as they come in.
 
-    Lines of the menu channel for the calls below must have one of the forms listed for the call
-    (a line of another call of that channel, or of another channel, is not about the menus' items);
-    any other form, a menu line without its pid and thread, a checked item drawn without its text
-    and a menu tracked that the trace never created raise TraceNotUnderstood."""
+    Every line of the menu channel names a call the harness knows: one of CALLS, whose lines must
+    have one of the forms listed for it, or one of PASSING, which say nothing about the menus'
+    items. A call in neither table (a Wine that traces differently, or a program that changes its
+    menus by a call the replay does not read), any other form of a known call, a menu line without
+    its pid and thread, a checked item drawn without its text and a menu tracked that the trace
+    never created raise TraceNotUnderstood. Lines of other channels pass by."""
 
     def __init__(self, path):
         self.path = path
@@ -469,9 +471,11 @@ class MenuTrace:
                 raise TraceNotUnderstood(line, "Wine's menu trace")
             return
         pid, call, rest = m.group(1), m.group(3), m.group(4)
+        if call in self.PASSING:
+            return
         forms = self.CALLS.get(call)
         if forms is None:
-            return
+            raise TraceNotUnderstood(line, f"Wine's menu trace: {call} is a menu call the harness's table does not know")
         menus = self.menus.setdefault(pid, {})
         for pattern, replay in forms:
             h = re.fullmatch(pattern, rest)
@@ -549,6 +553,26 @@ class MenuTrace:
             (r"rect=\(-?\d+,-?\d+\)-\(-?\d+,-?\d+\)", None)],
         "NtUserTrackPopupMenuEx": [(r"hmenu (0x[0-9a-f]+) flags ([0-9a-f]+) \((-?\d+),(-?\d+)\) .*", _track)],
     }
+
+    # The other calls of the menu channel that the scenarios' traces show, each known to say nothing
+    # the replay needs (their lines pass by, whatever their text). A call found in a trace that is
+    # in neither table stops the run: read what it does to a menu, then add it to one of them.
+    PASSING = frozenset({
+        # Wine's own steps inside the calls of CALLS (an item's fields set, an item made, measured)
+        "set_menu_item_info", "insert_menu_item", "calc_menu_item_size",
+        # reads of a menu, which change nothing
+        "GetMenuStringA", "get_menu_info", "get_menu_item_info", "get_menu_item_count", "get_menu_state",
+        "NtUserGetMenuItemRect",
+        # a window's system menu (other windows, dialogs), made and read apart from the program's menus
+        "get_sys_menu", "copy_sys_popup", "LoadMenuIndirectW", "NtUserThunkedMenuInfo",
+        "NtUserSetMenuDefaultItem",
+        # drawing and showing the popup windows
+        "draw_popup_menu", "popup_menu_window_proc", "show_popup", "init_popup", "show_sub_popup",
+        "hide_sub_popups",
+        # the menu loop: tracking, the highlight, the buttons and keys it handles, the pick it carries out
+        "init_tracking", "track_menu", "exit_tracking", "switch_tracking", "select_item", "move_selection",
+        "menu_button_down", "menu_button_up", "menu_right_key", "exec_focused_item",
+    })
 
     def program_passes(self):
         self.update()

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The end-to-end harness's readers, without Wine: the replay of Wine's menu trace and the parsers
-of what the test programs print and record. A line in a form they do not know must stop the run
-with "trace not understood: <line>", never be passed over. Run by ctest in the host build."""
+of what the test programs print and record. A line in a form they do not know, and a menu call
+the replay's tables do not name, must stop the run with "trace not understood: <line>", never be
+passed over. Run by ctest in the host build."""
 
 import os
 import sys
@@ -57,9 +58,12 @@ REPLAY_CASES = [
       P + 'draw_menu_item { ID=0x10058, Sub=0x10058, fType=pop, Text=L"Sub"  }',
       P + 'draw_menu_item { ID=0x8600, State=greycheckhi, Text=L"a.cto"  }'],
      [item(0, 0x8600, "a.cto")], [harness.Pass(0x10054, 100, 300, 2)], ["a.cto"]),
-    ("other calls and channels pass by",
+    ("passing calls and other channels pass by",
      [CREATE, P + "set_menu_item_info menu 0x10054 ...", "0024:0028:fixme:imm:ImmReleaseContext (nil)",
       "wine: a line of its own", INSERT_A],
+     [item(0, 0x8600, "a.cto")], [], []),
+    ("every passing call passes by, whatever its text",
+     [CREATE, INSERT_A] + [P + call + " (0x10054, 0, 401)" for call in sorted(harness.MenuTrace.PASSING)],
      [item(0, 0x8600, "a.cto")], [], []),
 ]
 
@@ -78,6 +82,9 @@ GARBLED_TRACE_CASES = [
     ("track of a menu the trace never created", TRACK.replace("0x10054", "0x20054")),
     ("a menu line without pid and thread", "trace:menu:create_menu return 0x10060"),
     ("a menu line with one number only", "0024:trace:menu:create_menu return 0x10060"),
+    ("a call that changes an item, unknown to the table", P + "NtUserCheckMenuItem (0x10054, 8600, 8)"),
+    ("a known call spelt in another case", P + 'insertmenuw hMenu 10054, pos -1, flags 0, id 8600, str L"b"'),
+    ("a call with no text after it", P + "NtUserHiliteMenuItem"),
 ]
 
 
@@ -118,6 +125,15 @@ class MenuTraceReplay(unittest.TestCase):
                     replay([CREATE, INSERT_A, line])
                 self.assertTrue(str(caught.exception).startswith("trace not understood: "), name)
                 self.assertIn(repr(line), str(caught.exception), name)
+
+    def test_an_unknown_call_is_named_in_the_message(self):
+        line = P + "NtUserCheckMenuItem (0x10054, 8600, 8)"
+        with self.assertRaises(TraceNotUnderstood) as caught:
+            replay([CREATE, INSERT_A, line])
+        self.assertIn("NtUserCheckMenuItem is a menu call the harness's table does not know", str(caught.exception))
+
+    def test_no_call_is_both_replayed_and_passed_by(self):
+        self.assertEqual(harness.MenuTrace.PASSING & harness.MenuTrace.CALLS.keys(), set())
 
     def test_program_passes_are_those_of_the_first_process_that_tracks(self):
         other = "0030:0034:trace:menu:"

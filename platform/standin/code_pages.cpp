@@ -85,6 +85,42 @@ bool DecodeCp932(const unsigned char* text, size_t length, size_t* i, char16_t* 
 
 bool IsContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
+// A lead byte of UTF-8: how many continuation bytes follow and the bits it carries; false for a
+// byte that begins no sequence (a continuation byte, C0, C1, F5 and above).
+bool ReadUtf8Lead(unsigned char b, int* more, char32_t* value) {
+    if (b >= 0xC2 && b <= 0xDF) {
+        *more = 1;
+        *value = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        *more = 2;
+        *value = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        *more = 3;
+        *value = b & 0x07;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The second byte of a sequence that would be overlong (E0, F0), a surrogate (ED) or above
+// U+10FFFF (F4).
+bool OutOfRangeAfter(unsigned char lead, unsigned char second) {
+    return (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+           (lead == 0xF4 && second > 0x8F);
+}
+
+// A code point as one UTF-16 unit, or as a surrogate pair above U+FFFF.
+void AppendUtf16(char32_t value, std::u16string* out) {
+    if (value >= 0x10000) {
+        value -= 0x10000;
+        out->push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
+        out->push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
+    } else {
+        out->push_back(static_cast<char16_t>(value));
+    }
+}
+
 // One code point of UTF-8 from text[i..length), appended to out as one or two UTF-16 units;
 // advances i. Returns false for a broken sequence (U+FFFD appended).
 bool DecodeUtf8(const unsigned char* text, size_t length, size_t* i, std::u16string* out) {
@@ -96,16 +132,7 @@ bool DecodeUtf8(const unsigned char* text, size_t length, size_t* i, std::u16str
     }
     int more;
     char32_t value;
-    if (b >= 0xC2 && b <= 0xDF) {
-        more = 1;
-        value = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        more = 2;
-        value = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        more = 3;
-        value = b & 0x07;
-    } else {
+    if (!ReadUtf8Lead(b, &more, &value)) {
         out->push_back(kReplacement);
         return false;
     }
@@ -116,23 +143,13 @@ bool DecodeUtf8(const unsigned char* text, size_t length, size_t* i, std::u16str
         }
         unsigned char c = text[*i];
         ++*i;
-        if (k == 0) {
-            bool bad = (b == 0xE0 && c < 0xA0) || (b == 0xED && c > 0x9F) || (b == 0xF0 && c < 0x90) ||
-                       (b == 0xF4 && c > 0x8F);
-            if (bad) {
-                out->push_back(kReplacement);
-                return false;
-            }
+        if (k == 0 && OutOfRangeAfter(b, c)) {
+            out->push_back(kReplacement);  // the byte is taken with the lead
+            return false;
         }
         value = (value << 6) | (c & 0x3F);
     }
-    if (value >= 0x10000) {
-        value -= 0x10000;
-        out->push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
-        out->push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
-    } else {
-        out->push_back(static_cast<char16_t>(value));
-    }
+    AppendUtf16(value, out);
     return true;
 }
 
@@ -213,6 +230,89 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int
     return static_cast<int>(result.size());
 }
 
+// The phases of WideCharToMultiByte.
+namespace {
+
+// The flags and default-character arguments each page takes; the error that fails the call, 0
+// when they are fine.
+DWORD CheckToMultiByteFlags(Page page, DWORD flags, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
+    if (page == Page::Utf8) {
+        if ((flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0) return ERROR_INVALID_FLAGS;
+        if (defaultChar != nullptr || usedDefaultChar != nullptr) return ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    if ((flags & (WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR)) != 0)
+        standin::detail::Misuse("WideCharToMultiByte: the composite-character flags are not modelled");
+    if ((flags & ~static_cast<DWORD>(WC_NO_BEST_FIT_CHARS)) != 0) return ERROR_INVALID_FLAGS;
+    return 0;
+}
+
+// A negative length: the text up to its NUL, which is converted too.
+size_t WideTextLength(LPCWSTR wide, int wideLength) {
+    if (wideLength >= 0) return static_cast<size_t>(wideLength);
+    size_t length = 0;
+    while (wide[length] != 0) ++length;
+    return length + 1;
+}
+
+// A surrogate pair becomes one code point; a lone surrogate U+FFFD, or a failure (false) when
+// `strict`.
+bool EncodeUtf8(LPCWSTR wide, size_t length, bool strict, std::string* result) {
+    for (size_t i = 0; i < length; ++i) {
+        char32_t c = wide[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (strict) return false;
+            c = kReplacement;
+        }
+        AppendUtf8(c, result);
+    }
+    return true;
+}
+
+// A character code page 932 has no code for (or only a best fit, with `exactOnly`) becomes the
+// caller's default character (one byte, or a lead byte and its trail byte), or '?'. Returns whether
+// the default character was used.
+bool EncodeCp932(LPCWSTR wide, size_t length, bool exactOnly, LPCSTR defaultChar, std::string* result) {
+    bool usedDefault = false;
+    for (size_t i = 0; i < length; ++i) {
+        const Cp932Code* code = FindCode(wide[i]);
+        if (code == nullptr || (code->bestFit && exactOnly)) {
+            usedDefault = true;
+            if (defaultChar != nullptr) {
+                result->push_back(defaultChar[0]);
+                if (IsLead(static_cast<unsigned char>(defaultChar[0])) && defaultChar[1] != 0)
+                    result->push_back(defaultChar[1]);
+            } else {
+                result->push_back('?');
+            }
+            continue;
+        }
+        if (code->code > 0xFF) result->push_back(static_cast<char>(code->code >> 8));
+        result->push_back(static_cast<char>(code->code & 0xFF));
+    }
+    return usedDefault;
+}
+
+// How many bytes of `result` fit in `room`, a character only whole (a double-byte character of
+// code page 932, a sequence of UTF-8).
+size_t WholeCharactersFitting(Page page, const std::string& result, size_t room) {
+    size_t fits = 0;
+    for (size_t k = 0; k < result.size();) {
+        unsigned char lead = static_cast<unsigned char>(result[k]);
+        size_t width = page == Page::Cp932 && IsLead(lead) ? 2 : 1;
+        if (page == Page::Utf8) width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (fits + width > room) break;
+        fits += width;
+        k += width;
+    }
+    return fits;
+}
+
+}  // namespace
+
 // Checked by the conformance cases "WideCharToMultiByte ..." (family "code pages").
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
                                int multiByteLength, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
@@ -221,71 +321,21 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wid
         return Fail(ERROR_INVALID_PARAMETER);
     Page page = PageOf(codePage);
     if (page == Page::Unknown) return Fail(ERROR_INVALID_PARAMETER);
-    if (page == Page::Utf8) {
-        if ((flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
-        if (defaultChar != nullptr || usedDefaultChar != nullptr) return Fail(ERROR_INVALID_PARAMETER);
-    } else {
-        if ((flags & (WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR)) != 0)
-            standin::detail::Misuse("WideCharToMultiByte: the composite-character flags are not modelled");
-        if ((flags & ~static_cast<DWORD>(WC_NO_BEST_FIT_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
-    }
-    size_t length = 0;
-    if (wideLength < 0) {
-        while (wide[length] != 0) ++length;
-        ++length;  // the NUL is converted too
-    } else {
-        length = static_cast<size_t>(wideLength);
-    }
+    if (DWORD error = CheckToMultiByteFlags(page, flags, defaultChar, usedDefaultChar)) return Fail(error);
+    size_t length = WideTextLength(wide, wideLength);
     std::string result;
     bool usedDefault = false;
     if (page == Page::Utf8) {
-        bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
-        for (size_t i = 0; i < length; ++i) {
-            char32_t c = wide[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-                ++i;
-            } else if (c >= 0xD800 && c <= 0xDFFF) {
-                if (strict) return Fail(ERROR_NO_UNICODE_TRANSLATION);
-                c = kReplacement;
-            }
-            AppendUtf8(c, &result);
-        }
+        if (!EncodeUtf8(wide, length, (flags & WC_ERR_INVALID_CHARS) != 0, &result))
+            return Fail(ERROR_NO_UNICODE_TRANSLATION);
     } else {
-        bool exactOnly = (flags & WC_NO_BEST_FIT_CHARS) != 0;
-        for (size_t i = 0; i < length; ++i) {
-            const Cp932Code* code = FindCode(wide[i]);
-            if (code == nullptr || (code->bestFit && exactOnly)) {
-                usedDefault = true;
-                if (defaultChar != nullptr) {
-                    // The caller's default character: one byte, or a lead byte and its trail byte.
-                    result.push_back(defaultChar[0]);
-                    if (IsLead(static_cast<unsigned char>(defaultChar[0])) && defaultChar[1] != 0)
-                        result.push_back(defaultChar[1]);
-                } else {
-                    result.push_back('?');
-                }
-                continue;
-            }
-            if (code->code > 0xFF) result.push_back(static_cast<char>(code->code >> 8));
-            result.push_back(static_cast<char>(code->code & 0xFF));
-        }
+        usedDefault = EncodeCp932(wide, length, (flags & WC_NO_BEST_FIT_CHARS) != 0, defaultChar, &result);
     }
     if (usedDefaultChar != nullptr) *usedDefaultChar = usedDefault ? TRUE : FALSE;
     if (multiByteLength == 0) return static_cast<int>(result.size());
     if (result.size() > static_cast<size_t>(multiByteLength)) {
-        // What fits is written, a double-byte character only whole, before the call fails.
-        size_t fits = 0;
-        for (size_t k = 0; k < result.size();) {
-            size_t width = page == Page::Cp932 && IsLead(static_cast<unsigned char>(result[k])) ? 2 : 1;
-            if (page == Page::Utf8) {
-                unsigned char lead = static_cast<unsigned char>(result[k]);
-                width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            }
-            if (fits + width > static_cast<size_t>(multiByteLength)) break;
-            fits += width;
-            k += width;
-        }
+        // What fits is written, a character only whole, before the call fails.
+        size_t fits = WholeCharactersFitting(page, result, static_cast<size_t>(multiByteLength));
         for (size_t k = 0; k < fits; ++k) multiByte[k] = result[k];
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }

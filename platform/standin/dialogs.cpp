@@ -148,6 +148,60 @@ void NotifyEditChange(Dialog* d, Control* combo) {
     SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(combo->id, kCbnEditChange), from);
 }
 
+// The messages of a combo box that take more than a line.
+
+// CB_SETCURSEL. Out of range (also -1): no item is current and the edit field is cleared; CB_ERR.
+// Otherwise the item's text fills the edit field, all of it selected.
+LRESULT SelectListEntry(Combo& c, WPARAM wParam) {
+    INT_PTR index = static_cast<INT_PTR>(static_cast<int>(wParam));
+    if (index < 0 || static_cast<size_t>(index) >= c.list.size()) {
+        c.current = -1;
+        c.text.clear();
+        c.selStart = c.selEnd = 0;
+        return CB_ERR;
+    }
+    c.current = static_cast<int>(index);
+    c.text = c.list[index];
+    c.selStart = 0;
+    c.selEnd = c.text.size();
+    return index;
+}
+
+// CB_GETLBTEXT: the item's text and its NUL into the caller's buffer.
+LRESULT CopyListEntry(const Combo& c, WPARAM wParam, LPARAM lParam) {
+    if (wParam >= c.list.size() || lParam == 0) return CB_ERR;
+    const std::string& entry = c.list[wParam];
+    char* out = reinterpret_cast<char*>(lParam);
+    std::copy(entry.begin(), entry.end(), out);
+    out[entry.size()] = '\0';
+    return static_cast<LRESULT>(entry.size());
+}
+
+// CB_SETEDITSEL: a start of -1 selects nothing (the caret at the end), an end of -1 means the end
+// of the text; both are held to the text.
+LRESULT SetEditSelection(Combo& c, LPARAM lParam) {
+    int start = static_cast<short>(LOWORD(lParam)), end = static_cast<short>(HIWORD(lParam));
+    if (start < 0) {
+        c.selStart = c.selEnd = c.text.size();
+    } else {
+        c.selStart = std::min<size_t>(start, c.text.size());
+        c.selEnd = end < 0 ? c.text.size() : std::min<size_t>(end, c.text.size());
+    }
+    return TRUE;
+}
+
+// WM_PASTE: the edit field opens the clipboard itself; nothing happens while it is open elsewhere
+// or without CF_TEXT. A single-line field takes the text up to its first line break.
+LRESULT PasteFirstLine(Dialog* d, Control* control) {
+    std::string text;
+    if (!standin::detail::ReadClipboardForPaste(&text)) return 0;
+    size_t lineEnd = text.find_first_of("\r\n");
+    if (lineEnd != std::string::npos) text.resize(lineEnd);
+    control->box.ReplaceSelection(text);
+    NotifyEditChange(d, control);
+    return 0;
+}
+
 // A drop-down combo box (an edit field over an unsorted list).
 LRESULT ComboControl(Dialog* d, Control* control, UINT message, WPARAM wParam, LPARAM lParam) {
     Combo& c = control->box;
@@ -158,43 +212,13 @@ LRESULT ComboControl(Dialog* d, Control* control, UINT message, WPARAM wParam, L
         return static_cast<LRESULT>(c.list.size() - 1);
     case CB_GETCOUNT: return static_cast<LRESULT>(c.list.size());
     case CB_GETCURSEL: return c.current;
-    case CB_SETCURSEL: {
-        // Out of range (also -1): no item is current and the edit field is cleared; CB_ERR.
-        INT_PTR index = static_cast<INT_PTR>(static_cast<int>(wParam));
-        if (index < 0 || static_cast<size_t>(index) >= c.list.size()) {
-            c.current = -1;
-            c.text.clear();
-            c.selStart = c.selEnd = 0;
-            return CB_ERR;
-        }
-        c.current = static_cast<int>(index);
-        c.text = c.list[index];
-        c.selStart = 0;
-        c.selEnd = c.text.size();
-        return index;
-    }
-    case CB_GETLBTEXT: {
-        if (wParam >= c.list.size() || lParam == 0) return CB_ERR;
-        const std::string& entry = c.list[wParam];
-        char* out = reinterpret_cast<char*>(lParam);
-        std::copy(entry.begin(), entry.end(), out);
-        out[entry.size()] = '\0';
-        return static_cast<LRESULT>(entry.size());
-    }
+    case CB_SETCURSEL: return SelectListEntry(c, wParam);
+    case CB_GETLBTEXT: return CopyListEntry(c, wParam, lParam);
     case CB_GETEDITSEL:
         if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(c.selStart);
         if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(c.selEnd);
         return MAKELONG(c.selStart, c.selEnd);
-    case CB_SETEDITSEL: {
-        int start = static_cast<short>(LOWORD(lParam)), end = static_cast<short>(HIWORD(lParam));
-        if (start < 0) {
-            c.selStart = c.selEnd = c.text.size();  // -1: no selection
-        } else {
-            c.selStart = std::min<size_t>(start, c.text.size());
-            c.selEnd = end < 0 ? c.text.size() : std::min<size_t>(end, c.text.size());
-        }
-        return TRUE;
-    }
+    case CB_SETEDITSEL: return SetEditSelection(c, lParam);
     case WM_SETTEXT:
         // Like an edit control: the caret goes to the start, nothing is selected.
         c.text = TextOf(lParam).substr(0, kEditTextLimit);
@@ -202,17 +226,7 @@ LRESULT ComboControl(Dialog* d, Control* control, UINT message, WPARAM wParam, L
         return TRUE;
     case WM_GETTEXT: return CopyText(c.text, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(c.text.size());
-    case WM_PASTE: {
-        // The edit field opens the clipboard itself; nothing happens while it is open elsewhere
-        // or without CF_TEXT. A single-line field takes the text up to its first line break.
-        std::string text;
-        if (!standin::detail::ReadClipboardForPaste(&text)) return 0;
-        size_t lineEnd = text.find_first_of("\r\n");
-        if (lineEnd != std::string::npos) text.resize(lineEnd);
-        c.ReplaceSelection(text);
-        NotifyEditChange(d, control);
-        return 0;
-    }
+    case WM_PASTE: return PasteFirstLine(d, control);
     default: return 0;
     }
 }
@@ -351,6 +365,97 @@ void Play(Dialog* d, const standin::DialogStep& step) {
     }
 }
 
+
+// The phases of DialogBoxParamA.
+
+// The steps scripted for this dialog, the first script waiting (none: the person presses Escape).
+std::vector<standin::DialogStep> TakeScript() {
+    std::vector<standin::DialogStep> script;
+    if (!State().scripts.empty()) {
+        script = std::move(State().scripts.front());
+        State().scripts.erase(State().scripts.begin());
+    }
+    return script;
+}
+
+// Takes a dialog out of the list of running dialogs however the call ends (a Misuse thrown
+// inside, too), destroying the windows still there.
+struct LeaveRunning {
+    Dialog* d;
+    ~LeaveRunning() {
+        for (HWND w : WindowsOf(d))
+            if (w != nullptr && IsWindow(w)) DestroyWindow(w);
+        auto& r = State().running;
+        r.erase(std::remove(r.begin(), r.end(), d), r.end());
+    }
+};
+
+// The dialog window and its controls come up in front; WM_SETFONT (with DS_SETFONT), then
+// WM_INITDIALOG naming the first tab stop, which gets the focus (a combo box's text selected)
+// when the procedure returns TRUE.
+void CreateAndInitialize(Dialog* d, const standin::DialogTemplate& dialogTemplate, LPARAM initParam) {
+    d->window = standin::CreateNativeWindow("#32770", [d](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DialogWindow(d, w, m, wp, lp); });
+    CreateControls(d, dialogTemplate);
+    Control* tabStop = FirstTabStop(d);
+    SetForegroundWindow(d->window);
+
+    if (dialogTemplate.style & kDsSetFont) SendMessageA(d->window, kWmSetFont, 0, FALSE);
+    INT_PTR focus = d->procedure(d->window, WM_INITDIALOG, reinterpret_cast<WPARAM>(tabStop->window), initParam);
+    if (focus != FALSE && !d->ended) {
+        d->focus = tabStop;
+        if (tabStop->kind == ControlKind::ComboBox) {
+            tabStop->box.selStart = 0;
+            tabStop->box.selEnd = tabStop->box.text.size();
+        }
+    }
+}
+
+// What the person sees: the caption, the first static text and the first combo box.
+void RecordView(Dialog* d, HWND owner) {
+    standin::DialogView view;
+    view.owner = owner;
+    view.caption = d->caption;
+    if (Control* label = d->First(ControlKind::Static)) view.label = label->text;
+    Control* box = d->First(ControlKind::ComboBox);
+    if (box != nullptr) {
+        view.boxText = box->box.text;
+        view.listEntries = box->box.list;
+    }
+    view.boxTextSelected = box != nullptr && d->focus == box && box->box.selStart == 0 && box->box.selEnd == box->box.text.size();
+    State().views.push_back(view);
+}
+
+// The modal loop: what is queued is delivered, then the person takes the next step after a pause;
+// after the script, Escape once.
+void RunModalLoop(Dialog* d, const std::vector<standin::DialogStep>& script) {
+    size_t next = 0;
+    bool escaped = false;
+    while (!d->ended) {
+        DeliverAll(d);
+        if (d->ended) break;
+        standin::AdvanceClock(kStepGapMs);
+        if (next < script.size()) {
+            Play(d, script[next++]);
+        } else if (!escaped) {
+            escaped = true;
+            Play(d, standin::PressEscape());
+        } else {
+            Misuse("dialog " + std::to_string(d->templateId) + " did not end when its script ran out and Escape was pressed");
+        }
+    }
+}
+
+// The dialog has ended: its combo box's last text is kept, its windows go, and the window in front
+// before it comes back to the front.
+void CloseEnded(Dialog* d, HWND previousForeground) {
+    Control* box = d->First(ControlKind::ComboBox);
+    State().finalTexts.push_back(box != nullptr ? box->box.text : "");
+    for (HWND w : WindowsOf(d)) DestroyWindow(w);
+    d->window = nullptr;
+    for (auto& c : d->controls) c->window = nullptr;
+    if (previousForeground != nullptr && IsWindow(previousForeground)) SetForegroundWindow(previousForeground);
+}
+
 }  // namespace
 
 namespace standin {
@@ -433,77 +538,20 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
     standin::DialogTemplate dialogTemplate;
     if (!standin::ReadDialogTemplate(resource->bytes, resource->size, &dialogTemplate))
         Misuse("dialog " + std::to_string(resource->id) + ": the template cannot be read");
-    std::vector<standin::DialogStep> script;
-    if (!State().scripts.empty()) {
-        script = std::move(State().scripts.front());
-        State().scripts.erase(State().scripts.begin());
-    }
+    std::vector<standin::DialogStep> script = TakeScript();
     auto owned = std::make_unique<Dialog>();
     Dialog* d = owned.get();
     d->templateId = resource->id;
     d->procedure = dialogProc;
     d->caption = standin::TemplateText(dialogTemplate.caption);
     State().running.push_back(d);
-    // Leaves the list of running dialogs however the call ends (a Misuse thrown inside, too).
-    struct Leave {
-        Dialog* d;
-        ~Leave() {
-            for (HWND w : WindowsOf(d))
-                if (w != nullptr && IsWindow(w)) DestroyWindow(w);
-            auto& r = State().running;
-            r.erase(std::remove(r.begin(), r.end(), d), r.end());
-        }
-    } leave{d};
+    LeaveRunning leave{d};
     HWND previousForeground = GetForegroundWindow();
 
-    d->window = standin::CreateNativeWindow("#32770", [d](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DialogWindow(d, w, m, wp, lp); });
-    CreateControls(d, dialogTemplate);
-    Control* tabStop = FirstTabStop(d);
-    SetForegroundWindow(d->window);
-
-    if (dialogTemplate.style & kDsSetFont) SendMessageA(d->window, kWmSetFont, 0, FALSE);
-    INT_PTR focus = dialogProc(d->window, WM_INITDIALOG, reinterpret_cast<WPARAM>(tabStop->window), initParam);
-    if (focus != FALSE && !d->ended) {
-        d->focus = tabStop;
-        if (tabStop->kind == ControlKind::ComboBox) {
-            tabStop->box.selStart = 0;
-            tabStop->box.selEnd = tabStop->box.text.size();
-        }
-    }
-    // What the person sees: the caption, the first static text and the first combo box.
-    standin::DialogView view;
-    view.owner = owner;
-    view.caption = d->caption;
-    if (Control* label = d->First(ControlKind::Static)) view.label = label->text;
-    Control* box = d->First(ControlKind::ComboBox);
-    if (box != nullptr) {
-        view.boxText = box->box.text;
-        view.listEntries = box->box.list;
-    }
-    view.boxTextSelected = box != nullptr && d->focus == box && box->box.selStart == 0 && box->box.selEnd == box->box.text.size();
-    State().views.push_back(view);
-
-    size_t next = 0;
-    bool escaped = false;
-    while (!d->ended) {
-        DeliverAll(d);
-        if (d->ended) break;
-        standin::AdvanceClock(kStepGapMs);
-        if (next < script.size()) {
-            Play(d, script[next++]);
-        } else if (!escaped) {
-            escaped = true;
-            Play(d, standin::PressEscape());
-        } else {
-            Misuse("dialog " + std::to_string(d->templateId) + " did not end when its script ran out and Escape was pressed");
-        }
-    }
-
-    State().finalTexts.push_back(box != nullptr ? box->box.text : "");
-    for (HWND w : WindowsOf(d)) DestroyWindow(w);
-    d->window = nullptr;
-    for (auto& c : d->controls) c->window = nullptr;
-    if (previousForeground != nullptr && IsWindow(previousForeground)) SetForegroundWindow(previousForeground);
+    CreateAndInitialize(d, dialogTemplate, initParam);
+    RecordView(d, owner);
+    RunModalLoop(d, script);
+    CloseEnded(d, previousForeground);
     return d->result;
 }
 

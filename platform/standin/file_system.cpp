@@ -832,6 +832,52 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
     return static_cast<DWORD>(out.size());
 }
 
+// The phases of FindFirstFileA.
+namespace {
+
+// The folder part and the pattern: the text after the last separator (or after "X:").
+void SplitPattern(const std::string& text, std::string* folderText, std::string* pattern) {
+    size_t cut = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c)) ++i;
+        else if (IsSeparator(c)) cut = i;
+    }
+    size_t patternStart = cut != std::string::npos ? cut + 1 : 0;
+    if (cut == std::string::npos && text.size() >= 2 && text[1] == ':') patternStart = 2;
+    *folderText = text.substr(0, patternStart);
+    *pattern = text.substr(patternStart);
+}
+
+// The folder to list; the error that fails the search, 0 when it can be listed.
+DWORD FindFolderToList(const std::string& folderText, ParsedPath* folderPath, Lookup* l) {
+    *folderPath = ParseAsSeen(folderText);
+    if (folderPath->badCharacter) return standin::detail::kErrorInvalidName;
+    *l = Walk(*folderPath);
+    if (l->error != 0 || !l->node->folder) return l->error == 0 || l->error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : l->error;
+    if (Through(l->node)->accessDenied) return ERROR_ACCESS_DENIED;  // a link lists its target
+    return 0;
+}
+
+// The entries the pattern finds, "." and ".." first (none in a drive root); an empty pattern finds
+// nothing.
+Search ListMatches(const Node& folder, const std::string& pattern, bool driveRoot) {
+    Search search;
+    if (pattern.empty()) return search;
+    if (!driveRoot) {
+        Node dots;
+        dots.folder = true;
+        dots.attributes = FILE_ATTRIBUTE_DIRECTORY;
+        if (NameMatches(pattern, ".")) search.entries.push_back(EntryRecord(".", folder));
+        if (NameMatches(pattern, "..")) search.entries.push_back(EntryRecord("..", dots));
+    }
+    for (const auto& c : folder.children)
+        if (PatternFinds(pattern, *c)) search.entries.push_back(EntryRecord(c->name, *c));
+    return search;
+}
+
+}  // namespace
+
 // Every folder lists "." and ".." first, except a drive root; a share root lists them too, as the
 // shared folder on the server does. Errors: ERROR_FILE_NOT_FOUND when nothing matches in an
 // existing folder (an empty drive root, a pattern that ends in a separator), ERROR_PATH_NOT_FOUND
@@ -849,46 +895,16 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
         Fs().findHook(copy.c_str());
     }
     if (TooLong(fileName)) return INVALID_HANDLE_VALUE;
-    // The folder part and the pattern: the text after the last separator (or after "X:").
-    std::string text = fileName;
-    size_t cut = std::string::npos;
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c)) ++i;
-        else if (IsSeparator(c)) cut = i;
-    }
-    size_t patternStart = cut != std::string::npos ? cut + 1 : 0;
-    if (cut == std::string::npos && text.size() >= 2 && text[1] == ':') patternStart = 2;
-    std::string folderText = text.substr(0, patternStart);
-    std::string pattern = text.substr(patternStart);
-    ParsedPath folderPath = ParseAsSeen(folderText);
-    if (folderPath.badCharacter) {
-        SetLastError(standin::detail::kErrorInvalidName);
+    std::string folderText, pattern;
+    SplitPattern(fileName, &folderText, &pattern);
+    ParsedPath folderPath;
+    Lookup l;
+    if (DWORD error = FindFolderToList(folderText, &folderPath, &l)) {
+        SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
-    Lookup l = Walk(folderPath);
-    if (l.error != 0 || !l.node->folder) {
-        SetLastError(l.error == 0 || l.error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : l.error);
-        return INVALID_HANDLE_VALUE;
-    }
-    const Node& folder = *Through(l.node);  // a link lists its target's entries
-    if (folder.accessDenied) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
-    Search search;
-    if (!pattern.empty()) {
-        bool driveRoot = l.isRoot && folderPath.rootKind == ParsedPath::RootKind::Drive;
-        if (!driveRoot) {
-            Node dots;
-            dots.folder = true;
-            dots.attributes = FILE_ATTRIBUTE_DIRECTORY;
-            if (NameMatches(pattern, ".")) search.entries.push_back(EntryRecord(".", folder));
-            if (NameMatches(pattern, "..")) search.entries.push_back(EntryRecord("..", dots));
-        }
-        for (const auto& c : folder.children)
-            if (PatternFinds(pattern, *c)) search.entries.push_back(EntryRecord(c->name, *c));
-    }
+    bool driveRoot = l.isRoot && folderPath.rootKind == ParsedPath::RootKind::Drive;
+    Search search = ListMatches(*Through(l.node), pattern, driveRoot);  // a link lists its target's entries
     if (search.entries.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -942,6 +958,45 @@ UINT WINAPI GetDriveTypeA(LPCSTR rootPathName) {
     return DRIVE_NO_ROOT_DIR;
 }
 
+// The phases of GetVolumeInformationA.
+namespace {
+
+struct Volume {
+    std::string label;
+    std::string fileSystem = "NTFS";
+    DWORD serial = 0x5A3C0000;
+};
+
+// What a drive or a share root answers; the error that fails the call, 0 when it answers.
+DWORD DescribeVolume(const ParsedPath& p, Volume* v) {
+    if (p.rootKind == ParsedPath::RootKind::Drive) {
+        auto it = Fs().drives.find(p.drive);
+        if (it == Fs().drives.end()) return ERROR_PATH_NOT_FOUND;
+        if (!it->second.hasMedium) return ERROR_NOT_READY;
+        v->label = it->second.label;
+        if (it->second.type == DRIVE_REMOVABLE) v->fileSystem = "FAT";
+        if (it->second.type == DRIVE_CDROM) v->fileSystem = "CDFS";
+        v->serial |= static_cast<unsigned char>(p.drive);
+        return 0;
+    }
+    if (p.rootKind == ParsedPath::RootKind::Share) {
+        if (FindShare(p.server, p.share) == nullptr) return ERROR_BAD_NETPATH;
+        v->label = p.share;
+        return 0;
+    }
+    return ERROR_PATH_NOT_FOUND;
+}
+
+// The texts go whole or not at all: a buffer too small for either fails the call and nothing is
+// written.
+bool VolumeTextsFit(const Volume& v, LPSTR volumeName, DWORD volumeNameSize, LPSTR fileSystemName,
+                    DWORD fileSystemNameSize) {
+    return (volumeName == nullptr || v.label.size() + 1 <= volumeNameSize) &&
+           (fileSystemName == nullptr || v.fileSystem.size() + 1 <= fileSystemNameSize);
+}
+
+}  // namespace
+
 // The root needs its trailing separator ("C:\", "\\server\share\"), as documented; null means the
 // current folder's root. A buffer too small for the label or the file-system name fails with
 // ERROR_BAD_LENGTH. Serial numbers are fixed per drive; file systems: "FAT" on removable drives,
@@ -963,44 +1018,98 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
         SetLastError(ERROR_OPERATION_ABORTED);
         return FALSE;
     }
-    std::string label, fileSystem = "NTFS";
-    DWORD serial = 0x5A3C0000;
-    if (p.rootKind == ParsedPath::RootKind::Drive) {
-        auto it = Fs().drives.find(p.drive);
-        if (it == Fs().drives.end()) {
-            SetLastError(ERROR_PATH_NOT_FOUND);
-            return FALSE;
-        }
-        if (!it->second.hasMedium) {
-            SetLastError(ERROR_NOT_READY);
-            return FALSE;
-        }
-        label = it->second.label;
-        if (it->second.type == DRIVE_REMOVABLE) fileSystem = "FAT";
-        if (it->second.type == DRIVE_CDROM) fileSystem = "CDFS";
-        serial |= static_cast<unsigned char>(p.drive);
-    } else if (p.rootKind == ParsedPath::RootKind::Share) {
-        if (FindShare(p.server, p.share) == nullptr) {
-            SetLastError(ERROR_BAD_NETPATH);
-            return FALSE;
-        }
-        label = p.share;
-    } else {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+    Volume v;
+    if (DWORD error = DescribeVolume(p, &v)) {
+        SetLastError(error);
         return FALSE;
     }
-    if ((volumeName != nullptr && label.size() + 1 > volumeNameSize) ||
-        (fileSystemName != nullptr && fileSystem.size() + 1 > fileSystemNameSize)) {
+    if (!VolumeTextsFit(v, volumeName, volumeNameSize, fileSystemName, fileSystemNameSize)) {
         SetLastError(standin::detail::kErrorBadLength);
         return FALSE;
     }
-    if (volumeName != nullptr) std::memcpy(volumeName, label.c_str(), label.size() + 1);
-    if (fileSystemName != nullptr) std::memcpy(fileSystemName, fileSystem.c_str(), fileSystem.size() + 1);
-    if (serialNumber != nullptr) *serialNumber = serial;
+    if (volumeName != nullptr) std::memcpy(volumeName, v.label.c_str(), v.label.size() + 1);
+    if (fileSystemName != nullptr) std::memcpy(fileSystemName, v.fileSystem.c_str(), v.fileSystem.size() + 1);
+    if (serialNumber != nullptr) *serialNumber = v.serial;
     if (maxComponentLength != nullptr) *maxComponentLength = 255;
     if (fileSystemFlags != nullptr) *fileSystemFlags = 0x00000007;  // case-sensitive search, case preserved, Unicode
     return TRUE;
 }
+
+// The phases of CreateFileA. Each returns the error that fails the call, 0 when it goes on.
+namespace {
+
+enum : DWORD { kTruncateExisting = 5, kErrorFileExists = 80 };
+
+// The entry the path names, or the folder where a new file would go; a folder, a root and a path
+// with a trailing separator cannot be opened.
+DWORD FindFileToOpen(LPCSTR fileName, ParsedPath* p, Lookup* l) {
+    *p = ParseAsSeen(fileName);
+    if (p->badCharacter) return standin::detail::kErrorInvalidName;
+    *l = Walk(*p);
+    if (l->error != 0 && l->error != ERROR_FILE_NOT_FOUND) return l->error;
+    if (l->isRoot || (l->node != nullptr && l->node->folder)) return ERROR_ACCESS_DENIED;
+    if (p->trailingSeparator) return standin::detail::kErrorInvalidName;
+    return 0;
+}
+
+// The file is held open by another program, or one of the stand-in's open handles to it and the
+// new one do not each share what the other asks for (bit 1 read, bit 2 write).
+DWORD SharingConflict(const std::shared_ptr<Node>& node, DWORD desiredAccess, DWORD shareMode) {
+    if (node->heldOpen) return ERROR_SHARING_VIOLATION;
+    for (const auto& [h, f] : Fs().files) {
+        if (f.node != node) continue;
+        bool theyAllowUs = ((desiredAccess & GENERIC_READ) == 0 || (f.shareMode & 1)) &&
+                           ((desiredAccess & GENERIC_WRITE) == 0 || (f.shareMode & 2));
+        bool weAllowThem = ((f.access & GENERIC_READ) == 0 || (shareMode & 1)) &&
+                           ((f.access & GENERIC_WRITE) == 0 || (shareMode & 2));
+        if (!theyAllowUs || !weAllowThem) return ERROR_SHARING_VIOLATION;
+    }
+    return 0;
+}
+
+// An existing file: CREATE_NEW fails, CREATE_ALWAYS and TRUNCATE_EXISTING empty it, and
+// `*lastError` is what a successful call leaves.
+DWORD OpenExisting(const std::shared_ptr<Node>& node, DWORD desiredAccess, DWORD shareMode,
+                   DWORD creationDisposition, DWORD* lastError) {
+    if (creationDisposition == CREATE_NEW) return kErrorFileExists;
+    if (DWORD conflict = SharingConflict(node, desiredAccess, shareMode)) return conflict;
+    if ((desiredAccess & GENERIC_WRITE) && (node->attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
+    if (creationDisposition == CREATE_ALWAYS || creationDisposition == kTruncateExisting) node->contents.clear();
+    if (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS) *lastError = standin::detail::kErrorAlreadyExists;
+    return 0;
+}
+
+// A missing file is made empty in its folder, unless the disposition wants it existing or the
+// folder takes no new files. It keeps the read-only, hidden and system attributes asked for.
+DWORD CreateMissing(const Lookup& l, const ParsedPath& p, DWORD creationDisposition, DWORD flagsAndAttributes,
+                    std::shared_ptr<Node>* made) {
+    if (creationDisposition == OPEN_EXISTING || creationDisposition == kTruncateExisting) return ERROR_FILE_NOT_FOUND;
+    if (l.parent == nullptr || l.parent->readOnlyFolder) return ERROR_ACCESS_DENIED;
+    auto node = std::make_shared<Node>();
+    node->name = p.components.back();
+    DWORD attributes = flagsAndAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    node->attributes = attributes | FILE_ATTRIBUTE_ARCHIVE;
+    l.parent->children.push_back(node);
+    *made = node;
+    return 0;
+}
+
+HANDLE NewFileHandle(const std::shared_ptr<Node>& node, DWORD desiredAccess, DWORD shareMode) {
+    HANDLE h = standin::detail::NewHandleValue();
+    OpenFile f;
+    f.node = node;
+    f.access = desiredAccess;
+    f.shareMode = shareMode;
+    Fs().files[h] = f;
+    return h;
+}
+
+HANDLE FailOpen(DWORD error) {
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
 
 // Dispositions CREATE_NEW, CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS and TRUNCATE_EXISTING (5).
 // Sharing is checked against the stand-in's own open handles (and SetFileHeldOpen, another
@@ -1012,84 +1121,19 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
                           DWORD flagsAndAttributes, HANDLE) {
-    enum : DWORD { kTruncateExisting = 5, kErrorFileExists = 80 };
     standin::ApplyDueRemovals();
-    if (fileName == nullptr || *fileName == '\0') {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    if (creationDisposition < CREATE_NEW || creationDisposition > kTruncateExisting) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
+    if (fileName == nullptr || *fileName == '\0') return FailOpen(ERROR_PATH_NOT_FOUND);
+    if (creationDisposition < CREATE_NEW || creationDisposition > kTruncateExisting) return FailOpen(ERROR_INVALID_PARAMETER);
     if (TooLong(fileName)) return INVALID_HANDLE_VALUE;
-    ParsedPath p = ParseAsSeen(fileName);
-    if (p.badCharacter) {
-        SetLastError(standin::detail::kErrorInvalidName);
-        return INVALID_HANDLE_VALUE;
-    }
-    Lookup l = Walk(p);
-    if (l.error != 0 && l.error != ERROR_FILE_NOT_FOUND) {
-        SetLastError(l.error);
-        return INVALID_HANDLE_VALUE;
-    }
-    if (l.isRoot || (l.node != nullptr && l.node->folder)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
-    if (p.trailingSeparator) {
-        SetLastError(standin::detail::kErrorInvalidName);
-        return INVALID_HANDLE_VALUE;
-    }
+    ParsedPath p;
+    Lookup l;
+    if (DWORD error = FindFileToOpen(fileName, &p, &l)) return FailOpen(error);
     DWORD lastError = 0;
     std::shared_ptr<Node> node = l.node;
-    if (node != nullptr) {
-        if (creationDisposition == CREATE_NEW) {
-            SetLastError(kErrorFileExists);
-            return INVALID_HANDLE_VALUE;
-        }
-        if (node->heldOpen) {
-            SetLastError(ERROR_SHARING_VIOLATION);
-            return INVALID_HANDLE_VALUE;
-        }
-        for (const auto& [h, f] : Fs().files) {
-            if (f.node != node) continue;
-            bool theyAllowUs = ((desiredAccess & GENERIC_READ) == 0 || (f.shareMode & 1)) &&
-                               ((desiredAccess & GENERIC_WRITE) == 0 || (f.shareMode & 2));
-            bool weAllowThem = ((f.access & GENERIC_READ) == 0 || (shareMode & 1)) &&
-                               ((f.access & GENERIC_WRITE) == 0 || (shareMode & 2));
-            if (!theyAllowUs || !weAllowThem) {
-                SetLastError(ERROR_SHARING_VIOLATION);
-                return INVALID_HANDLE_VALUE;
-            }
-        }
-        if ((desiredAccess & GENERIC_WRITE) && (node->attributes & FILE_ATTRIBUTE_READONLY)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return INVALID_HANDLE_VALUE;
-        }
-        if (creationDisposition == CREATE_ALWAYS || creationDisposition == kTruncateExisting) node->contents.clear();
-        if (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS) lastError = standin::detail::kErrorAlreadyExists;
-    } else {
-        if (creationDisposition == OPEN_EXISTING || creationDisposition == kTruncateExisting) {
-            SetLastError(ERROR_FILE_NOT_FOUND);
-            return INVALID_HANDLE_VALUE;
-        }
-        if (l.parent == nullptr || l.parent->readOnlyFolder) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return INVALID_HANDLE_VALUE;
-        }
-        node = std::make_shared<Node>();
-        node->name = p.components.back();
-        DWORD attributes = flagsAndAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-        node->attributes = attributes | FILE_ATTRIBUTE_ARCHIVE;
-        l.parent->children.push_back(node);
-    }
-    HANDLE h = standin::detail::NewHandleValue();
-    OpenFile f;
-    f.node = node;
-    f.access = desiredAccess;
-    f.shareMode = shareMode;
-    Fs().files[h] = f;
+    DWORD error = node != nullptr ? OpenExisting(node, desiredAccess, shareMode, creationDisposition, &lastError)
+                                  : CreateMissing(l, p, creationDisposition, flagsAndAttributes, &node);
+    if (error != 0) return FailOpen(error);
+    HANDLE h = NewFileHandle(node, desiredAccess, shareMode);
     SetLastError(lastError);
     return h;
 }

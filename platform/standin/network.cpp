@@ -111,6 +111,38 @@ std::vector<Entry> OfType(const std::vector<Entry>& entries, DWORD type) {
     return kept;
 }
 
+// The entries with a bit of `usage` (0: all of them).
+std::vector<Entry> OfUsage(const std::vector<Entry>& entries, DWORD usage) {
+    if (usage == 0) return entries;
+    std::vector<Entry> kept;
+    for (const Entry& x : entries)
+        if (x.usage & usage) kept.push_back(x);
+    return kept;
+}
+
+// What RESOURCE_GLOBALNET lists: without a record the root (the providers); with one the
+// container its remote name names. The error that fails the call, NO_ERROR when it lists.
+DWORD GlobalNetEntries(LPNETRESOURCEA netResource, std::vector<Entry>* entries) {
+    if (netResource == nullptr) {
+        *entries = {ContainerEntry(kProvider, kDisplayNetwork)};
+        return NO_ERROR;
+    }
+    const char* name = netResource->lpRemoteName;
+    if (name == nullptr) return kErrorNotContainer;
+    if (SameName(name, kProvider)) {
+        *entries = {ContainerEntry(kWorkgroup, kDisplayDomain)};
+    } else if (SameName(name, kWorkgroup)) {
+        *entries = Net().context;
+    } else if (std::vector<Entry>* c = Container(name)) {
+        *entries = *c;
+    } else if (IsLeaf(name)) {
+        return kErrorNotContainer;
+    } else {
+        return ERROR_BAD_NETPATH;
+    }
+    return NO_ERROR;
+}
+
 DWORD OpenEnumeration(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, Enumeration* e) {
     if (!Net().available) return ERROR_NO_NETWORK;
     // RESOURCETYPE_ANY, DISK, PRINT, or DISK and PRINT together; no other bit.
@@ -123,30 +155,8 @@ DWORD OpenEnumeration(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netRe
         break;
     case RESOURCE_GLOBALNET: {
         std::vector<Entry> entries;
-        if (netResource == nullptr) {
-            entries = {ContainerEntry(kProvider, kDisplayNetwork)};  // the root: the providers
-        } else {
-            const char* name = netResource->lpRemoteName;
-            if (name == nullptr) return kErrorNotContainer;
-            if (SameName(name, kProvider)) {
-                entries = {ContainerEntry(kWorkgroup, kDisplayDomain)};
-            } else if (SameName(name, kWorkgroup)) {
-                entries = Net().context;
-            } else if (std::vector<Entry>* c = Container(name)) {
-                entries = *c;
-            } else if (IsLeaf(name)) {
-                return kErrorNotContainer;
-            } else {
-                return ERROR_BAD_NETPATH;
-            }
-        }
-        if (usage != 0) {
-            std::vector<Entry> kept;
-            for (const Entry& x : entries)
-                if (x.usage & usage) kept.push_back(x);
-            entries = kept;
-        }
-        e->entries = entries;
+        if (DWORD error = GlobalNetEntries(netResource, &entries)) return error;
+        e->entries = OfUsage(entries, usage);
         break;
     }
     case RESOURCE_CONNECTED:
@@ -158,6 +168,45 @@ DWORD OpenEnumeration(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netRe
     }
     e->entries = OfType(e->entries, type);
     return NO_ERROR;
+}
+
+// The phases of WNetEnumResourceA.
+
+// How many of the entries from the next on (at most `wanted`) fit in `room` bytes, records and
+// strings together.
+size_t EntriesFitting(const Enumeration& e, size_t wanted, size_t room) {
+    size_t n = 0, bytes = 0;
+    while (n < wanted && e.next + n < e.entries.size()) {
+        size_t need = RecordBytes(e.entries[e.next + n]);
+        if (bytes + need > room) break;
+        bytes += need;
+        ++n;
+    }
+    return n;
+}
+
+// One entry's record at `record` (written with memcpy: no alignment needed), its remote name, empty
+// comment and provider at `strings`; returns where the next strings go.
+char* WriteRecord(const Entry& x, char* record, char* strings) {
+    NETRESOURCEA r;
+    std::memset(&r, 0, sizeof r);
+    r.dwScope = RESOURCE_GLOBALNET;
+    r.dwType = x.type;
+    r.dwDisplayType = x.displayType;
+    r.dwUsage = x.usage;
+    r.lpLocalName = nullptr;
+    if (x.remoteName) {
+        r.lpRemoteName = strings;
+        std::memcpy(strings, x.remoteName->c_str(), x.remoteName->size() + 1);
+        strings += x.remoteName->size() + 1;
+    }
+    r.lpComment = strings;
+    *strings++ = '\0';
+    r.lpProvider = strings;
+    std::memcpy(strings, kProvider, sizeof kProvider);
+    strings += sizeof kProvider;
+    std::memcpy(record, &r, sizeof r);
+    return strings;
 }
 
 }  // namespace
@@ -259,40 +308,14 @@ DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, 
     size_t wanted = *count;
     if (wanted == 0) return ERROR_INVALID_PARAMETER;
     // How many fit: records for all of them, strings for all of them.
-    size_t n = 0, bytes = 0;
-    while (n < wanted && e.next + n < e.entries.size()) {
-        size_t need = RecordBytes(e.entries[e.next + n]);
-        if (bytes + need > *bufferSize) break;
-        bytes += need;
-        ++n;
-    }
+    size_t n = EntriesFitting(e, wanted, *bufferSize);
     if (n == 0) {
         *bufferSize = static_cast<DWORD>(RecordBytes(e.entries[e.next]));
         return ERROR_MORE_DATA;
     }
     char* base = static_cast<char*>(buffer);
     char* strings = base + n * sizeof(NETRESOURCEA);
-    for (size_t i = 0; i < n; ++i) {
-        const Entry& x = e.entries[e.next + i];
-        NETRESOURCEA r;
-        std::memset(&r, 0, sizeof r);
-        r.dwScope = RESOURCE_GLOBALNET;
-        r.dwType = x.type;
-        r.dwDisplayType = x.displayType;
-        r.dwUsage = x.usage;
-        r.lpLocalName = nullptr;
-        if (x.remoteName) {
-            r.lpRemoteName = strings;
-            std::memcpy(strings, x.remoteName->c_str(), x.remoteName->size() + 1);
-            strings += x.remoteName->size() + 1;
-        }
-        r.lpComment = strings;
-        *strings++ = '\0';
-        r.lpProvider = strings;
-        std::memcpy(strings, kProvider, sizeof kProvider);
-        strings += sizeof kProvider;
-        std::memcpy(base + i * sizeof(NETRESOURCEA), &r, sizeof r);
-    }
+    for (size_t i = 0; i < n; ++i) strings = WriteRecord(e.entries[e.next + i], base + i * sizeof(NETRESOURCEA), strings);
     e.next += n;
     *count = static_cast<DWORD>(n);
     return NO_ERROR;

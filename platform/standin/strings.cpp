@@ -169,6 +169,123 @@ int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
     }
 }
 
+// The phases of wsprintfA: read one conversion's flags, width, precision and size, turn its
+// argument into a field, pad the field to its width.
+namespace {
+
+struct Conversion {
+    bool left = false;       // '-': pad on the right
+    bool zero = false;       // '0': pad a number with zeros after its sign
+    bool alternate = false;  // '#': "0x" or "0X" before a hexadecimal number
+    int width = 0;
+    int precision = -1;      // -1 when none was given
+    bool shortSize = false;  // 'h': the argument is 16 bits
+};
+
+int ReadDecimal(const char** f) {
+    int value = 0;
+    while (**f >= '0' && **f <= '9') value = value * 10 + (*(*f)++ - '0');
+    return value;
+}
+
+// Reads what stands between '%' and the conversion character from `f` on; returns where the
+// conversion character is (the NUL when the format ends first). 'l' is read and changes nothing.
+const char* ReadConversion(const char* f, Conversion* c) {
+    for (;; ++f) {
+        if (*f == '-') c->left = true;
+        else if (*f == '0') c->zero = true;
+        else if (*f == '#') c->alternate = true;
+        else break;
+    }
+    c->width = ReadDecimal(&f);
+    if (*f == '.') {
+        ++f;
+        c->precision = ReadDecimal(&f);
+    }
+    if (*f == 'h') { c->shortSize = true; ++f; }
+    else if (*f == 'l') { ++f; }
+    return f;
+}
+
+// A number's digits get leading zeros up to the precision.
+void ApplyPrecision(std::string* digits, const Conversion& c) {
+    if (c.precision >= 0 && int(digits->size()) < c.precision) digits->insert(0, c.precision - digits->size(), '0');
+}
+
+std::string FormatSigned(long long v, const Conversion& c) {
+    if (c.shortSize) v = static_cast<short>(v);
+    std::string digits = std::to_string(v < 0 ? -v : v);
+    ApplyPrecision(&digits, c);
+    return (v < 0 ? "-" : "") + digits;
+}
+
+// 'u' in decimal, 'x' and 'X' in hexadecimal with their case of letters.
+std::string FormatUnsigned(unsigned v, char conversion, const Conversion& c) {
+    if (c.shortSize) v &= 0xFFFF;
+    std::string digits;
+    unsigned base = conversion == 'u' ? 10 : 16;
+    const char* set = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    do {
+        digits.insert(digits.begin(), set[v % base]);
+        v /= base;
+    } while (v != 0);
+    ApplyPrecision(&digits, c);
+    if (c.alternate && base == 16) digits.insert(0, conversion == 'X' ? "0X" : "0x");
+    return digits;
+}
+
+// A null text prints "(null)"; the precision caps the bytes taken.
+std::string FormatText(const char* s, const Conversion& c) {
+    if (s == nullptr) s = "(null)";
+    size_t n = std::strlen(s);
+    if (c.precision >= 0 && size_t(c.precision) < n) n = c.precision;
+    return std::string(s, n);
+}
+
+// Spaces on the left (or on the right with '-'); zeros after the sign for a number with '0' and
+// no precision.
+void PadToWidth(std::string* field, const Conversion& c, bool numeric) {
+    if (int(field->size()) >= c.width) return;
+    size_t pad = c.width - field->size();
+    if (c.left) field->append(pad, ' ');
+    else if (c.zero && numeric && c.precision < 0) {
+        size_t at = (!field->empty() && (*field)[0] == '-') ? 1 : 0;
+        field->insert(at, pad, '0');
+    } else field->insert(0, pad, ' ');
+}
+
+// The field one conversion prints, taking its argument from `args`. "%%" and an unknown
+// conversion print their character, never padded.
+std::string FormatField(char conversion, const Conversion& c, va_list* args) {
+    std::string field;
+    bool numeric = false;
+    switch (conversion) {
+    case 'd':
+    case 'i':
+        field = FormatSigned(va_arg(*args, int), c);
+        numeric = true;
+        break;
+    case 'u':
+    case 'x':
+    case 'X':
+        field = FormatUnsigned(va_arg(*args, unsigned), conversion, c);
+        numeric = true;
+        break;
+    case 'c':
+        field = std::string(1, static_cast<char>(va_arg(*args, int)));
+        break;
+    case 's':
+        field = FormatText(va_arg(*args, const char*), c);
+        break;
+    default:
+        return std::string(1, conversion);
+    }
+    PadToWidth(&field, c, numeric);
+    return field;
+}
+
+}  // namespace
+
 // wsprintfA: the conversions d, i, u, x, X, c, s and %%, with the flags '-', '0' and '#', a width,
 // a precision, and the size prefixes 'h' and 'l' ('l' is 32 bits, as on Windows, although `long`
 // is 64 bits on this host). A null %s prints "(null)". Any other character after '%' is copied as
@@ -186,82 +303,10 @@ int wsprintfA(LPSTR output, LPCSTR format, ...) {
             out += *f;
             continue;
         }
-        ++f;
-        bool left = false, zero = false, alternate = false;
-        for (;; ++f) {
-            if (*f == '-') left = true;
-            else if (*f == '0') zero = true;
-            else if (*f == '#') alternate = true;
-            else break;
-        }
-        int width = 0;
-        while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
-        int precision = -1;
-        if (*f == '.') {
-            ++f;
-            precision = 0;
-            while (*f >= '0' && *f <= '9') precision = precision * 10 + (*f++ - '0');
-        }
-        bool shortSize = false;
-        if (*f == 'h') { shortSize = true; ++f; }
-        else if (*f == 'l') { ++f; }
+        Conversion conversion;
+        f = ReadConversion(f + 1, &conversion);
         if (*f == '\0') break;
-        std::string field;
-        bool numeric = false;
-        switch (*f) {
-        case 'd':
-        case 'i': {
-            long long v = va_arg(args, int);
-            if (shortSize) v = static_cast<short>(v);
-            numeric = true;
-            std::string digits = std::to_string(v < 0 ? -v : v);
-            if (precision >= 0 && int(digits.size()) < precision) digits.insert(0, precision - digits.size(), '0');
-            field = (v < 0 ? "-" : "") + digits;
-            break;
-        }
-        case 'u':
-        case 'x':
-        case 'X': {
-            unsigned v = va_arg(args, unsigned);
-            if (shortSize) v &= 0xFFFF;
-            numeric = true;
-            std::string digits;
-            unsigned base = *f == 'u' ? 10 : 16;
-            const char* set = *f == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-            do {
-                digits.insert(digits.begin(), set[v % base]);
-                v /= base;
-            } while (v != 0);
-            if (precision >= 0 && int(digits.size()) < precision) digits.insert(0, precision - digits.size(), '0');
-            if (alternate && base == 16) digits.insert(0, *f == 'X' ? "0X" : "0x");
-            field = digits;
-            break;
-        }
-        case 'c':
-            field = std::string(1, static_cast<char>(va_arg(args, int)));
-            break;
-        case 's': {
-            const char* s = va_arg(args, const char*);
-            if (s == nullptr) s = "(null)";
-            size_t n = std::strlen(s);
-            if (precision >= 0 && size_t(precision) < n) n = precision;
-            field.assign(s, n);
-            break;
-        }
-        default:
-            field = std::string(1, *f);  // "%%" and unknown conversions
-            width = 0;
-            break;
-        }
-        if (int(field.size()) < width) {
-            size_t pad = width - field.size();
-            if (left) field.append(pad, ' ');
-            else if (zero && numeric && precision < 0) {
-                size_t at = (!field.empty() && field[0] == '-') ? 1 : 0;
-                field.insert(at, pad, '0');
-            } else field.insert(0, pad, ' ');
-        }
-        out += field;
+        out += FormatField(*f, conversion, &args);
         if (out.size() >= kCap) break;
     }
     va_end(args);
