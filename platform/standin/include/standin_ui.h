@@ -47,7 +47,8 @@ void SetScreenSize(int width, int height);    // default 1024 x 768 (SM_CXSCREEN
 // A width and height of 0 are what systems without these metrics report.
 void SetVirtualScreen(int left, int top, int width, int height);
 void SetMenuCheckHeight(int pixels);          // SM_CYMENUCHECK, default 13
-void SetMenuItemHeight(int pixels);           // height GetMenuItemRect reports for an open menu, default 19
+void SetMenuItemHeight(int pixels);           // height GetMenuItemRect reports for an item of an open menu
+                                              // (not a separator), default 19
 POINT CursorPos();                            // set by SetCursorPos (and SetCursorPosition)
 void SetCursorPosition(int x, int y);         // default (0, 0)
 
@@ -139,10 +140,10 @@ size_t LongestMenuText();
 //
 // Menu windows. Each open menu has a window of class "#32768" (FindWindowA / FindWindowExA find
 // them front-most, that is deepest, first); a sub-menu's window appears once its WM_INITMENUPOPUP
-// has returned. GetMenuItemRect succeeds for the items of open menus only: every row is
-// SetMenuItemHeight high (separators too) and 160 pixels wide, MF_MENUBREAK / MF_MENUBARBREAK start a
-// new column, the root is placed at the point by the TPM_ alignment flags, a sub-menu beside its
-// parent item, all on the screen.
+// has returned. GetMenuItemRect succeeds for the items of open menus only: every item row is
+// SetMenuItemHeight high, a separator 9 pixels as under Wine 8 (traced), each 160 pixels wide,
+// MF_MENUBREAK / MF_MENUBARBREAK start a new column, the root is placed at the point by the TPM_
+// alignment flags, a sub-menu beside its parent item, all on the screen.
 //
 // Mouse. Hover moves the cursor onto the middle of the item. Hover on the item already highlighted
 // in its menu changes nothing (also when it is the owner of open sub-menus, or was highlighted with
