@@ -208,6 +208,41 @@ TEST_F(NetworkMenuTest, TheDeepestLevelListsNothing) {
     EXPECT_EQ(0, standin::OpenEnumerations());
 }
 
+// A name's '&'s are doubled in its item, so that it shows as it is and is no mnemonic; a name
+// whose doubled text would pass the bound of a menu text (259 bytes) is shown as it is.
+TEST_F(NetworkMenuTest, AmpersandsInNamesAreDoubled) {
+    // Short enough for the enumeration's record of 320 bytes.
+    const std::string fits = std::string(19, 'x') + std::string(120, '&');     // doubled: 259 bytes
+    const std::string tooLong = std::string(20, 'x') + std::string(120, '&');  // doubled: 260 bytes
+    struct Row {
+        const char* name;
+        std::string server;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"one", "R&D", "R&&D"},
+        {"two together", "A&&B", "A&&&&B"},
+        {"at both ends", "&x&", "&&x&&"},
+        {"a double-byte name", "\x83\x41&", "\x83\x41&&"},
+        {"doubled, just within the bound", fits, std::string(19, 'x') + std::string(240, '&')},
+        {"doubled, past the bound: as it is", tooLong, tooLong},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::AddServer(("\\\\" + row.server).c_str());
+        EXPECT_EQ(1, FillNetworkMenu(1));
+        EXPECT_EQ((std::vector<std::string>{row.shown}), Entries(1));
+    }
+    // Shares the same way, the server's name compared as it is.
+    SetUp();
+    standin::AddServer("\\\\R&D");
+    standin::AddShare("\\\\R&D", "\\\\R&D\\x&y");
+    SetPath("\\\\R&D");
+    EXPECT_EQ(1, FillNetworkMenu(2));
+    EXPECT_EQ((std::vector<std::string>{"x&&y"}), Entries(2));
+}
+
 TEST_F(NetworkMenuTest, EnumerationThatCannotBeOpened) {
     SetPath("\\\\NOWHERE");
     EXPECT_EQ(0, FillNetworkMenu(2));

@@ -522,6 +522,47 @@ TEST_F(GestureTest, NamesWithAmpersandsAreShownAndPickedAsTheyAre) {
     }
 }
 
+// Server and share names holding '&' are shown with it, as file names are, and the path of their
+// sub-menus and their picks name the real server and share: "A&B" and "R&D" show as "A&&B" and
+// "R&&D", "x&&y" as "x&&&&y".
+TEST_F(GestureTest, NetworkNamesWithAmpersandsAreShownAndPickedAsTheyAre) {
+    const std::string network = kNetworkItemText;
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"the server, by Alt", {HoverText(network.c_str()), HoverText("A&&B", 500), Key(VK_MENU, 500)},
+         {4, "\\\\A&B", 0x80, nullptr}},
+        {"a share, by a click",
+         {HoverText(network.c_str()), HoverText("A&&B", 500), HoverText("R&&D", 500), ButtonDown(VK_LBUTTON, 500),
+          ButtonUp(VK_LBUTTON)},
+         {4, "\\\\A&B\\R&D", 0, nullptr}},
+        {"a share with two together, by Alt",
+         {HoverText(network.c_str()), HoverText("A&&B", 500), HoverText("x&&&&y", 500), Key(VK_MENU, 500)},
+         {4, "\\\\A&B\\x&&y", 0x80, nullptr}},
+        {"a file in a share, by Enter",
+         {HoverText(network.c_str()), HoverText("A&&B", 500), HoverText("R&&D", 500), HoverText("n&&m.txt", 500),
+          Key(VK_RETURN)},
+         {4, "\\\\A&B\\R&D\\n&m.txt", 0, nullptr}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart(0);
+        standin::SetNetworkAvailable(true);
+        standin::AddServer("\\\\A&B");
+        standin::AddShare("\\\\A&B", "\\\\A&B\\R&D");
+        standin::AddShare("\\\\A&B", "\\\\A&B\\x&&y");
+        standin::AddFile("\\\\A&B\\R&D\\n&m.txt");
+        standin::AddFile("\\\\A&B\\x&&y\\z.txt");
+        SetPath("");  // the drive list, with the network item
+        standin::ScriptMenu(row.steps);
+        ExpectOutcome(RunMenuPass(), row.outcome);
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
+}
+
 // A press from before the menu showed (the click that started the program) is no pick.
 TEST_F(GestureTest, AClickBeforeTheMenuShowedIsNoPick) {
     standin::HoldKey(VK_LBUTTON, standin::Now() - 200, standin::Now() - 100);

@@ -137,45 +137,53 @@ bool InputPending() {
 }
 
 // ---- Geometry ----
-// Every row is SetMenuItemHeight pixels high (separators too) and every column kColumnWidth wide; an
-// item with MF_MENUBREAK or MF_MENUBARBREAK starts a new column. The root stands at the popup point
-// as TrackPopupMenu's alignment flags ask, a sub-menu to the right of its parent (to the left when
-// there is no room) with its top at the opening item; both are kept on the screen.
+// Every item row is SetMenuItemHeight pixels high, a separator's kSeparatorHeight, and every column
+// kColumnWidth wide; an item with MF_MENUBREAK or MF_MENUBARBREAK starts a new column. The root
+// stands at the popup point as TrackPopupMenu's alignment flags ask, a sub-menu to the right of its
+// parent (to the left when there is no room) with its top at the opening item; both are kept on the
+// screen.
+
+// Wine 8 draws a separator 9 pixels high, about half an item (the trace
+// "sub-menu-opens-left-at-the-screen-edge" in tests/traces/wine-menu-gestures-more.md: the point
+// at the middle of the vertically centred root lies on a.txt, not on Grayed); Windows documents
+// no height.
+constexpr int kSeparatorHeight = 9;
+
+int RowHeight(const ui::Item& item) { return (item.flags & MF_SEPARATOR) ? kSeparatorHeight : ui::MenuItemHeight(); }
 
 struct Frame {
-    int left, top, columns, rows;
+    int left, top, columns, height;
 };
 
-void ItemCell(const std::vector<ui::Item>& items, size_t position, int* column, int* row) {
-    int c = 0, r = 0;
-    for (size_t i = 0; i <= position && i < items.size(); ++i) {
-        if (i > 0 && (items[i].flags & (MF_MENUBREAK | MF_MENUBARBREAK))) {
+// The column of the item at `position` and the top of its row within the column, in pixels.
+void ItemCell(const std::vector<ui::Item>& items, size_t position, int* column, int* top) {
+    int c = 0, y = 0;
+    for (size_t i = 0; i < position && i < items.size(); ++i) {
+        y += RowHeight(items[i]);
+        if (items[i + 1].flags & (MF_MENUBREAK | MF_MENUBARBREAK)) {
             ++c;
-            r = 0;
-        } else if (i > 0) {
-            ++r;
+            y = 0;
         }
     }
     *column = c;
-    *row = r;
+    *top = y;
 }
 
 Frame FrameOf(size_t depth) {
     const std::vector<ui::Item>* items = ItemsAt(depth);
-    int columns = 1, rows = 0, r = 0;
+    int columns = 1, height = 0, y = 0;
     if (items != nullptr) {
         for (size_t i = 0; i < items->size(); ++i) {
             if (i > 0 && ((*items)[i].flags & (MF_MENUBREAK | MF_MENUBARBREAK))) {
                 ++columns;
-                r = 0;
+                y = 0;
             }
-            ++r;
-            rows = std::max(rows, r);
+            y += RowHeight((*items)[i]);
+            height = std::max(height, y);
         }
     }
-    int height = rows * ui::MenuItemHeight();
     int width = columns * kColumnWidth;
-    Frame frame{0, 0, columns, rows};
+    Frame frame{0, 0, columns, height};
     if (depth == 0) {
         frame.left = loop.x;
         if (loop.flags & kTpmCenterAlign) frame.left = loop.x - width / 2;
@@ -185,13 +193,13 @@ Frame FrameOf(size_t depth) {
         else if (loop.flags & TPM_BOTTOMALIGN) frame.top = loop.y - height;
     } else {
         Frame parent = FrameOf(depth - 1);
-        int column = 0, row = 0;
+        int column = 0, top = 0;
         const std::vector<ui::Item>* parentItems = ItemsAt(depth - 1);
         if (parentItems != nullptr && loop.chain[depth - 1].highlight >= 0)
-            ItemCell(*parentItems, static_cast<size_t>(loop.chain[depth - 1].highlight), &column, &row);
+            ItemCell(*parentItems, static_cast<size_t>(loop.chain[depth - 1].highlight), &column, &top);
         frame.left = parent.left + parent.columns * kColumnWidth;
         if (frame.left + width > ui::ScreenWidth()) frame.left = parent.left - width;
-        frame.top = parent.top + row * ui::MenuItemHeight();
+        frame.top = parent.top + top;
     }
     frame.left = std::max(0, std::min(frame.left, ui::ScreenWidth() - width));
     frame.top = std::max(0, std::min(frame.top, ui::ScreenHeight() - height));
@@ -202,12 +210,12 @@ bool ItemRect(size_t depth, size_t position, RECT* rect) {
     const std::vector<ui::Item>* items = ItemsAt(depth);
     if (items == nullptr || position >= items->size()) return false;
     Frame frame = FrameOf(depth);
-    int column = 0, row = 0;
-    ItemCell(*items, position, &column, &row);
+    int column = 0, top = 0;
+    ItemCell(*items, position, &column, &top);
     rect->left = frame.left + column * kColumnWidth;
-    rect->top = frame.top + row * ui::MenuItemHeight();
+    rect->top = frame.top + top;
     rect->right = rect->left + kColumnWidth;
-    rect->bottom = rect->top + ui::MenuItemHeight();
+    rect->bottom = rect->top + RowHeight((*items)[position]);
     return true;
 }
 
@@ -519,7 +527,7 @@ bool PointInAnyMenu(POINT point) {
     for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
         Frame frame = FrameOf(depth);
         int width = frame.columns * kColumnWidth;
-        int height = frame.rows * ui::MenuItemHeight();
+        int height = frame.height;
         // The border around the items counts as the menu's: one pixel on every side.
         if (point.x >= frame.left - 1 && point.x <= frame.left + width && point.y >= frame.top - 1 &&
             point.y <= frame.top + height)
@@ -551,7 +559,7 @@ void PointerOnBorder(size_t step, size_t depth) {
                               std::to_string(loop.chain.size()) + " open)");
     }
     Frame frame = FrameOf(depth);
-    int y = frame.top > 0 ? frame.top - 1 : frame.top + frame.rows * ui::MenuItemHeight();
+    int y = frame.top > 0 ? frame.top - 1 : frame.top + frame.height;
     SetCursorPosition(frame.left + kColumnWidth / 2, y);
     loop.mouseMenu = loop.chain[depth].menu;
     loop.mousePosition = -1;

@@ -50,10 +50,14 @@ int FindLevel(HMENU menu, int from) {
 }
 
 // Ends the menu by destroying its owner. Under Wine 8.0, destroying the owner window from inside
-// the menu loop does not end TrackPopupMenu: the loop keeps waiting for a message that never comes.
-// EndMenu before DestroyWindow, and a thread message posted after it, make it return with the
-// window gone; on Windows both are harmless. The direct call after tracking has no window and no
-// menu loop, so there is nothing to close then.
+// the menu loop does not end TrackPopupMenu: the loop keeps waiting for the next message, EndMenu
+// called before or not (conformance cases "DestroyWindow of the owner inside WM_ENTERIDLE, no
+// EndMenu: the loop waits for the next message" and "EndMenu, then DestroyWindow of the owner
+// inside WM_ENTERIDLE: the loop still waits for a message"). The thread message posted after it is
+// what makes it return with the window gone ("The launcher's close: EndMenu, DestroyWindow, a
+// thread message: the loop ends at once"). EndMenu stays: it is how Windows documents ending a
+// menu, and under Wine it does no harm. The direct call after tracking has no window and no menu
+// loop, so there is nothing to close then.
 void CloseMenu(HWND window) {
     if (!window) return;
     EndMenu();

@@ -39,11 +39,12 @@ bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
     return UseListedName(launcher.path, name, menu, kNameOfFolder) != 0;
 }
 
-// A server of the level-1 network menu: path becomes "\\" and its name.
+// A server of the level-1 network menu: path becomes "\\" and its name, read back from its item
+// as the name (the item doubles each '&').
 bool PointAtServer(HMENU menu, DWORD position) {
     launcher.path[0] = '\\';
     launcher.path[1] = '\\';
-    int nameLength = ReadMenuItemText(menu, position, launcher.path + 2, kServerTextRead);
+    int nameLength = ReadMenuItemName(menu, position, launcher.path + 2, kServerTextRead);
     if (nameLength > 0 && 2 + nameLength <= kPathTextMax) return true;
     launcher.path[1] = '\0';  // back to the network's top, "\"
     return false;

@@ -15,7 +15,7 @@ BYTE FoldAscii(BYTE b) { return b >= 'a' && b <= 'z' ? static_cast<BYTE>(b - 0x2
 // null when the remote name does not begin so or has nothing after it. Server and share names are
 // compared without regard to the case of ASCII letters; the trail byte of a double-byte character
 // must match exactly.
-char* ShownName(char* remote, const char* prefix) {
+char* EntryName(char* remote, const char* prefix) {
     char* p = remote;
     if (prefix != nullptr) {
         const char* q = prefix;
@@ -53,6 +53,18 @@ DWORD OpenEnumeration(int level, NETRESOURCEA* record, HANDLE* enumeration) {
     return WNetOpenEnumA(RESOURCE_GLOBALNET, RESOURCETYPE_DISK, 0, record, enumeration);
 }
 
+// The item of a server or share: its name with each '&' doubled (MenuTextOfName), so that the
+// item shows the name as it is, with no mnemonic, and reads back as the name (ReadMenuItemName).
+// A name whose doubled '&'s would not fit a menu text is shown as it is, as a folder without a
+// short name is.
+void AppendNetworkName(HMENU menu, UINT_PTR subMenu, char* name) {
+    char text[kMenuTextMax + 1];
+    if (MenuTextOfName(name, text, static_cast<int>(sizeof text)) >= 0)
+        AppendMenuA(menu, MF_POPUP, subMenu, text);
+    else
+        AppendMenuText(menu, MF_POPUP, subMenu, name);
+}
+
 }  // namespace
 
 int FillNetworkMenu(int level) {
@@ -78,9 +90,9 @@ int FillNetworkMenu(int level) {
         if (WNetEnumResourceA(enumeration, &count, &launcher.findData, &size) != NO_ERROR || count == 0) break;
         char* remote = record->lpRemoteName;
         if (remote == nullptr) continue;
-        char* shown = ShownName(remote, prefix);
-        if (shown == nullptr) continue;
-        if (++FillCounter() <= 0) AppendMenuText(target, MF_POPUP, next, shown);
+        char* name = EntryName(remote, prefix);
+        if (name == nullptr) continue;
+        if (++FillCounter() <= 0) AppendNetworkName(target, next, name);
         ++found;
     }
     WNetCloseEnum(enumeration);

@@ -47,7 +47,8 @@ void SetScreenSize(int width, int height);    // default 1024 x 768 (SM_CXSCREEN
 // A width and height of 0 are what systems without these metrics report.
 void SetVirtualScreen(int left, int top, int width, int height);
 void SetMenuCheckHeight(int pixels);          // SM_CYMENUCHECK, default 13
-void SetMenuItemHeight(int pixels);           // height GetMenuItemRect reports for an open menu, default 19
+void SetMenuItemHeight(int pixels);           // height GetMenuItemRect reports for an item of an open menu
+                                              // (not a separator), default 19
 POINT CursorPos();                            // set by SetCursorPos (and SetCursorPosition)
 void SetCursorPosition(int x, int y);         // default (0, 0)
 
@@ -139,10 +140,11 @@ size_t LongestMenuText();
 //
 // Menu windows. Each open menu has a window of class "#32768" (FindWindowA / FindWindowExA find
 // them front-most, that is deepest, first); a sub-menu's window appears once its WM_INITMENUPOPUP
-// has returned. GetMenuItemRect succeeds for the items of open menus only: every row is
-// SetMenuItemHeight high (separators too) and 160 pixels wide, MF_MENUBREAK / MF_MENUBARBREAK start a
-// new column, the root is placed at the point by the TPM_ alignment flags, a sub-menu beside its
-// parent item, all on the screen.
+// has returned. GetMenuItemRect succeeds for the items of open menus only: every item row is
+// SetMenuItemHeight high, a separator 9 pixels as under Wine 8 (the trace
+// sub-menu-opens-left-at-the-screen-edge in tests/traces/wine-menu-gestures-more.md), each 160
+// pixels wide; MF_MENUBREAK / MF_MENUBARBREAK start a new column, the root is placed at the point
+// by the TPM_ alignment flags, a sub-menu beside its parent item, all on the screen.
 //
 // Mouse. Hover moves the cursor onto the middle of the item. Hover on the item already highlighted
 // in its menu changes nothing (also when it is the owner of open sub-menus, or was highlighted with
@@ -224,8 +226,10 @@ MenuStep Char(char c, DWORD afterMs = 100);
 MenuStep ClickOutside(DWORD afterMs = 100);
 MenuStep Wait(DWORD ms);
 // The pointer leaves every menu window: only the idle notification, every highlight stays (traced
-// under Wine 8). The pointer moves onto the border of the open menu at `depth`, where no item is:
-// the loop deselects the highlighted item of the deepest open menu, as Wine 8 does (traced): when
+// under Wine 8: click-outside and pointer-off-the-menus-and-back in
+// tests/traces/wine-menu-gestures-more.md). The pointer moves onto the border of the open menu at
+// `depth`, where no item is: the loop deselects the highlighted item of the deepest open menu, as
+// Wine 8 does (the trace pointer-off-the-menus-then-a-border-then-enter): when
 // that menu is a sub-menu, WM_MENUSELECT then names the item that owns it, found by its sub-menu
 // handle, so the first item of the parent that opens it (position 0 when all folders share one
 // sub-menu), with MF_MOUSESELECT (and MF_HILITE when that item is the highlighted one); the
@@ -238,16 +242,17 @@ MenuStep PointerOnBorder(int depth, DWORD afterMs = 100);
 // (a script error when it would leave the item).
 MenuStep Nudge(int dx, int dy, DWORD afterMs = 100);
 // The mouse wheel turns by `notches`: Wine 8 sends one idle notification per notch and nothing
-// else, nothing scrolls (traced); Windows scrolls a menu that has scroll arrows, which the
-// stand-in's menus never have.
+// else, nothing scrolls (the traces the-wheel and tab-backspace-and-the-wheel); Windows scrolls a
+// menu that has scroll arrows, which the stand-in's menus never have.
 MenuStep Wheel(int notches, DWORD afterMs = 100);
 // How the loop treats Tab, Backspace and a letter that is the mnemonic of several items. Windows
 // (the default): Tab and Backspace send WM_MENUCHAR, as any character that matches no mnemonic;
 // a shared mnemonic moves the highlight to the next item that has it (WM_MENUCHAR's documentation
 // covers only characters that match no mnemonic; the cycling is how Win32 menus are known to take
-// a shared access key, not documented). Wine 8 (traced): Tab and
-// Backspace send nothing (the key is only seen held by GetAsyncKeyState); a shared mnemonic
-// highlights the first item that has it and ends the loop, choosing nothing.
+// a shared access key, not documented). Wine 8: Tab and Backspace send nothing, the key is only
+// seen held by GetAsyncKeyState (the traces tab-and-backspace and tab-backspace-and-the-wheel); a
+// shared mnemonic highlights the first item that has it and ends the loop, choosing nothing
+// (traced).
 void SetWineMenuKeys(bool wine);
 // The popup-menu windows the loops have shown since the reset, with the menu each showed (each
 // answers MN_GETHMENU with it while it is open), in the order they opened.
