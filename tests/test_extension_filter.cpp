@@ -79,7 +79,7 @@ TEST_F(ExtensionFilterTest, AHiddenNameIsNotCounted) {
     ASSERT_EQ(3u, items.size());
     EXPECT_EQ("sub", items[0].text);
     char count[64];
-    wsprintfA(count, kOverflowFormat + 5, 1);
+    wsprintfA(count, kCountFormat, 1);
     EXPECT_EQ(count, items[2].text) << "only b.txs";
     DestroyMenu(menu);
 }

@@ -133,7 +133,7 @@ RefResult RefFill(HMENU menu, UINT_PTR listMode) {
     bool fileEntries = listMode <= kListFilesPass;
     const char* filter = launcher.extensionFilter;
     bool countOnly = filter != nullptr && filter[0] == '.' && filter[1] == '*';
-    const char* countFormat = kOverflowFormat + 5;
+    const char* countFormat = kCountFormat;
     if (counter > 0) RefAppendNumber(menu, MF_DISABLED, kIdInformation, kOverflowFormat, static_cast<int>(counter));
     if (itemCount > 0 && !fileEntries) {
         AppendMenuA(menu, MF_SEPARATOR, kIdSeparator, nullptr);

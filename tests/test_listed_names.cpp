@@ -27,7 +27,7 @@ const char* const kNihonAnsi = "\x93\xFA\x96\x7B.txt";
 
 std::string FilesItemText(int count) {
     char text[64];
-    wsprintfA(text, kOverflowFormat + 5, count);
+    wsprintfA(text, kCountFormat, count);
     return text;
 }
 

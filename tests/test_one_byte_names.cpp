@@ -13,7 +13,7 @@ using standin::HoverText;
 
 std::string FilesItemText(int count) {
     char text[64];
-    wsprintfA(text, kOverflowFormat + 5, count);
+    wsprintfA(text, kCountFormat, count);
     return text;
 }
 

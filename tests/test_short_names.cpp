@@ -23,7 +23,7 @@ const char* const kHanguk = "\xED\x95\x9C\xEA\xB5\xAD.txt";  // 한국.txt: "??.
 
 std::string FilesItemText(int count) {
     char text[64];
-    wsprintfA(text, kOverflowFormat + 5, count);
+    wsprintfA(text, kCountFormat, count);
     return text;
 }
 

@@ -16,7 +16,7 @@ std::vector<std::string> Texts(HMENU menu) {
 
 std::string FilesItemText(int count) {
     char text[64];
-    wsprintfA(text, kOverflowFormat + 5, count);
+    wsprintfA(text, kCountFormat, count);
     return text;
 }
 

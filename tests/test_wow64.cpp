@@ -19,7 +19,7 @@ using standin::MenuStep;
 
 std::string FilesItemText(int count) {
     char text[64];
-    wsprintfA(text, kOverflowFormat + 5, count);
+    wsprintfA(text, kCountFormat, count);
     return text;
 }
 

@@ -229,7 +229,7 @@ bool DispatchSlot(SelectionSlot& slot, bool& launched) {
     if (!text || text[0] == '\0') return true;
     DWORD flags = slot.flags;
     WalkFlags() = flags;
-    if (flags >= kPickEndOfPass) return true;
+    if (IsEndOfPassRequest(flags)) return true;
 
     // A path gone since it was picked (a file deleted, a folder renamed while its menu was open) is
     // skipped, and not copied either: the pick beeped when it was refused. Its text is emptied, so
@@ -270,15 +270,19 @@ bool OpenClipboardSoon() {
     return true;
 }
 
+// Whether the write pass writes the slot's path: a copy pick (Shift) with a path, and none of the
+// flags from Open With up (Open With, help, an end-of-pass request).
+bool IsPathWrittenToClipboard(const SelectionSlot& slot) {
+    return slot.text && slot.text[0] != '\0' && slot.flags < kPickOpenWith && (slot.flags & kPickShift);
+}
+
 // The write pass: the text of every copy pick, at ClipboardCursor(). Only the slots from the oldest
 // down to `lowestSlot` were reached by the slot loop, so only they were counted. Returns false when
 // Shift (or a tree that grew since it was counted) stopped the writing.
 bool WriteCopiedPaths(int lowestSlot) {
     for (int k = kOldestSlot; k >= lowestSlot; --k) {
         SelectionSlot& slot = launcher.slots[k];
-        if (!slot.text || slot.text[0] == '\0' || slot.flags >= kPickOpenWith || !(slot.flags & kPickShift)) {
-            continue;
-        }
+        if (!IsPathWrittenToClipboard(slot)) continue;
         WalkFlags() = slot.flags | kCollectWritePass;
         if (OpenOrCollect(slot.text, slot.text) <= 0) return false;
     }

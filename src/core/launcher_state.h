@@ -211,10 +211,20 @@ inline HINSTANCE Instance() { return launcher.windowClass.hInstance; }
 // one, whose level less one it holds.
 inline bool SourceIsList() { return launcher.sourceKind > kSourceFolders; }
 
-// Item ids: a file item (file n of a folder menu), and a file or list item, the plain items that
-// name an entry of their own (up one level and the information items do not).
+// Item ids of plain items: a file item (file n of a folder menu, whose name is the item's text), a
+// list item (list item n, whose path is in listTable), and a file-system item, either of them: the
+// plain items that name an entry of their own (up one level and the information items do not).
 inline bool IsFileItem(DWORD id) { return id >= kIdFileBase; }
-inline bool IsFileOrListItem(DWORD id) { return id >= kIdListItemBase; }
+inline bool IsListItem(DWORD id) { return id >= kIdListItemBase && id <= kIdListItemLast; }
+inline bool IsFileSystemItem(DWORD id) { return id >= kIdListItemBase; }
+
+// The highlighted item opens a sub-menu; then hotItemId holds its position, not an id.
+inline bool HotItemHasSubmenu() { return (launcher.hotItemFlags & MF_POPUP) != 0; }
+// The highlighted item is a file or list item: a plain item naming an entry of its own.
+inline bool HotItemIsFileSystemItem() { return !HotItemHasSubmenu() && IsFileSystemItem(launcher.hotItemId); }
+
+// A flag word that asks for something at the end of the pass instead of an action on its slot.
+inline bool IsEndOfPassRequest(DWORD flags) { return flags >= kPickEndOfPass; }
 
 // idleState: the right button was down at the last poll, a press that has not ended.
 inline bool IsRightButtonPress() { return launcher.idleState == kIdleRightDown; }

@@ -64,7 +64,7 @@ int WaitForNewFrontWindow(HWND before) {
     for (DWORD waited = kFirstPauseMs;; waited += kFrontPollMs) {
         if (GetAsyncKeyState(VK_SHIFT) != 0) return 0;
         HWND front = GetForegroundWindow();
-        if (front != before && IsWindowVisible(front)) return 1;  // none in front is not visible
+        if (front != nullptr && front != before && IsWindowVisible(front)) return 1;
         if (waited >= kFrontWaitMs) return -1;
         Sleep(kFrontPollMs);
     }

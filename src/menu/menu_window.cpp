@@ -28,9 +28,6 @@ enum : DWORD {
     kPolledCtrl = 0x8,
 };
 enum : DWORD { kCtrlHeldMark = static_cast<DWORD>(-2) };
-static_assert(kPolledLeftButton == 3 - VK_LBUTTON && kPolledRightButton == 3 - VK_RBUTTON,
-              "a button's bit in the idle poll is 3 less its key code");
-static_assert(static_cast<int>(kPolledRightButton) == kIdleRightDown, "the right button's bit is its idle state");
 // WM_MENUCHAR's answer for Tab and Backspace: high word 4, which is none of the MNC_ actions, so
 // the menu neither closes nor beeps.
 enum : LRESULT { kMenuCharHandled = 0x40000 };
@@ -104,7 +101,7 @@ bool IsMenuCharToActOn(bool& acted) {
 // opens; a plain item becomes the item a pick would take. An item with a sub-menu that did not
 // open (yet) can be picked all the same: the pick names it itself.
 void CheckHighlightedItem() {
-    if (launcher.hotItemFlags & MF_POPUP) {
+    if (HotItemHasSubmenu()) {
         int opens = HotItemOpeningLevel();
         if (launcher.hotItemFlags & MF_GRAYED) {
             ExpandSubmenu(launcher.hotItemId, opens);
@@ -279,7 +276,7 @@ void HandleRelease(HWND window) {
 
     if (IsRightButtonPress()) {
         // A right-button press: a long one shows the newest queued file or list item selected.
-        if (longPress && IsFileOrListItem(launcher.hotItemId) && launcher.slots[1].text) {
+        if (longPress && HotItemIsFileSystemItem() && launcher.slots[1].text) {
             launcher.slots[1].flags = kPickCtrl;
         }
         launcher.idleState = kIdlePolling;
@@ -288,9 +285,8 @@ void HandleRelease(HWND window) {
 
     if (longPress) {
         if (launcher.expandedItemId == kIdUpOneLevel) launcher.baseLevel = 0;
-        // Decided by the item picked, a file or list item, and not by what opened last (an item
-        // with a sub-menu is reported by its position, far below these ids).
-        if (IsFileOrListItem(launcher.hotItemId)) {
+        // Decided by the item picked, a file or list item, and not by what opened last.
+        if (HotItemIsFileSystemItem()) {
             launcher.pickFlags = kPickCtrl;  // a file or list item: show it selected
         } else if ((launcher.pickFlags & (kPickFavourites | kPickShift)) == (kPickFavourites | kPickShift)) {
             launcher.pickFlags |= kPickAsk;  // the favourites item with Shift or the right button
@@ -312,10 +308,8 @@ void HandleRelease(HWND window) {
 // take it), and then the click is missed as it would be without this look.
 DWORD ButtonsPressedSinceLastLook() {
     DWORD pressed = 0;
-    for (int button = VK_LBUTTON; button <= VK_RBUTTON; ++button) {
-        // VK_LBUTTON 1 gives the left button's bit 2, VK_RBUTTON 2 the right button's bit 1.
-        if (GetAsyncKeyState(button) & 1) pressed |= 3 - button;
-    }
+    if (GetAsyncKeyState(VK_LBUTTON) & 1) pressed |= kPolledLeftButton;
+    if (GetAsyncKeyState(VK_RBUTTON) & 1) pressed |= kPolledRightButton;
     return pressed;
 }
 
@@ -383,7 +377,7 @@ void OnEnterIdle(HWND window) {
 
 int HotItemPosition(void) {
     // An item with a sub-menu is reported by its position (in the menu shown, so it is there).
-    if (launcher.hotItemFlags & MF_POPUP) return static_cast<int>(launcher.hotItemId);
+    if (HotItemHasSubmenu()) return static_cast<int>(launcher.hotItemId);
     // A plain item by its id, which is unique only within its own menu: a search by id would look
     // into the sub-menus first, whose items have ids of the same ranges. Of several information
     // items with the one id the first is taken: they all name the menu's folder.

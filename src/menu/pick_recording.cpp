@@ -129,7 +129,7 @@ bool NameOtherItem(int position, char** fileSeparator) {
     if (IsFileItem(launcher.hotItemId)) {
         *fileSeparator = AppendFileName(position);
         if (!*fileSeparator) return false;
-    } else if (IsFileOrListItem(launcher.hotItemId)) {
+    } else if (IsListItem(launcher.hotItemId)) {
         const char* listPath = ListItemPath();
         if (!listPath) return false;
         lstrcpyA(launcher.path, listPath);
@@ -208,7 +208,7 @@ bool TakePick(int beep) {
     if (position < 0) return false;
     TakePickFlags();
 
-    bool popup = (launcher.hotItemFlags & MF_POPUP) != 0;
+    bool popup = HotItemHasSubmenu();
     SavedPath saved;
     char* fileSeparator = nullptr;  // the "\" written in front of a file's name
     if (!NamePickedItem(position, popup, saved, &fileSeparator)) return false;

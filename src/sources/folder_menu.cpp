@@ -13,10 +13,6 @@ namespace {
 constexpr int kSortTextSize = MAX_PATH;
 static_assert(sizeof launcher.scratchText >= kSortTextSize, "scratchText is one sort buffer");
 
-// The files and count format is the tail of the overflow format; the empty-list text is not used
-// here, the none text is.
-const char* const kCountFormat = kOverflowFormat + 5;
-
 bool FilterCountsOnly(const char* filter) {
     return filter != nullptr && filter[0] == '.' && filter[1] == '*';
 }
@@ -454,10 +450,8 @@ int ListFolder(Fill* fill, int* itemCount) {
 }
 
 // The information items after a folder's entries: the overflow, then below the folder items the
-// files item (or the count or none text), below file entries their overflow or count. Kept out
-// of line: inlined into FillFolderMenu, it makes the program over a hundred bytes longer at -Os.
-__attribute__((noinline)) void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCount,
-                                                bool fileEntries) {
+// files item (or the count or none text), below file entries their overflow or count.
+void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCount, bool fileEntries) {
     bool countOnly = FilterCountsOnly(launcher.extensionFilter);
 
     if (FillCounter() > 0)

@@ -10,9 +10,6 @@ namespace {
 constexpr int kMaxListItems = static_cast<int>(kIdListItemLast - kIdListItemBase + 1);
 static_assert(kMaxListItems == 512, "list items stay below the file ids of folder menus");
 
-// The empty-list text is the tail of the none text, one byte in.
-const char* const kEmptyListText = kNoneText + 1;
-
 // Where the base name of the module file name starts: after the last separator (or drive colon);
 // a trail byte is never one.
 DWORD BaseNameStart(const char* name, DWORD length) {
