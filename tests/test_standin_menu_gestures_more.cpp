@@ -17,150 +17,15 @@
 #include <vector>
 
 #include "standin.h"
+#include "trace_replay.h"
 
 namespace {
 
 using namespace standin;
-
-struct Traces {
-    std::map<std::string, std::vector<std::string>> lines;
-    std::set<std::string> unanswered;  // the loop stopped answering: the tracer was ended
-};
-
-Traces ReadTraces() {
-    std::ifstream file(std::string(CASCATO_TESTS_DIR) + "/traces/wine-menu-gestures-more.md");
-    Traces traces;
-    std::string line, name;
-    bool inBlock = false;
-    while (std::getline(file, line)) {
-        if (line.rfind("## ", 0) == 0) {
-            name = line.substr(3);
-            continue;
-        }
-        if (line == "```") {
-            inBlock = !inBlock;
-            continue;
-        }
-        if (!inBlock || name.empty() || line.empty()) continue;
-        if (line.rfind("# no answer after this", 0) == 0) traces.unanswered.insert(name);
-        if (line[0] == '#') continue;
-        size_t text = line.find_first_not_of(" 0123456789");
-        if (text == std::string::npos || text == 0) continue;  // the tracer's own lines carry no time
-        std::string rest = line.substr(text);
-        if (rest.rfind("SPI_", 0) == 0 || rest == "TrackPopupMenu" || rest.rfind("after ", 0) == 0) continue;
-        traces.lines[name].push_back(rest);
-    }
-    return traces;
-}
+using namespace trace_replay;
 
 // The tracer's menus and window procedure (e2e/programs/menutrace.cpp), against the stand-in.
-class MoreGesturesTest : public ::testing::Test {
-protected:
-    static MoreGesturesTest* current;
-    HMENU root = nullptr, sub = nullptr, subsub = nullptr;
-    HWND owner = nullptr;
-    DWORD slowMs = 0;
-    std::vector<std::string> log;
-
-    void SetUp() override {
-        Reset();
-        SetMenuShowDelay(0);  // Wine opens a sub-menu at once
-        current = this;
-        subsub = CreatePopupMenu();
-        AppendMenuA(subsub, MF_DISABLED, 0x8600, "deep.txt");
-        sub = CreatePopupMenu();
-        AppendMenuA(sub, MF_POPUP, reinterpret_cast<UINT_PTR>(subsub), "Sub2");
-        AppendMenuA(sub, MF_DISABLED, 0x8600, "file1");
-        AppendMenuA(sub, MF_DISABLED, 0x8601, "file2");
-        root = CreatePopupMenu();
-        AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Folder");
-        AppendMenuA(root, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Other");
-        AppendMenuA(root, MF_DISABLED, 0x8601, "a.txt");
-        AppendMenuA(root, MF_GRAYED | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Grayed");
-        AppendMenuA(root, MF_SEPARATOR, 0x8301, nullptr);
-        AppendMenuA(root, MF_DISABLED, 0x8302, "Up Tab");
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &MoreGesturesTest::Procedure;
-        windowClass.lpszClassName = "MoreGesturesOwner";
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
-        owner = CreateWindowExA(WS_EX_TOOLWINDOW, "MoreGesturesOwner", nullptr, 0, 0, 0, 0, 0, nullptr, nullptr,
-                                nullptr, nullptr);
-        SetCursorPosition(600, 700);  // where the driver leaves the pointer before a gesture
-    }
-    void TearDown() override { current = nullptr; }
-
-    std::string Name(HMENU m) const {
-        if (m == root) return "root";
-        if (m == sub) return "sub";
-        if (m == subsub) return "subsub";
-        return m == nullptr ? "none" : "other";
-    }
-    static std::string Hex(unsigned value) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%#x", value);
-        return text;
-    }
-    static int Hilited(HMENU menu) {
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-            if (state != 0xFFFFFFFFu && (state & MF_HILITE)) return i;
-        }
-        return -1;
-    }
-    std::string State() const {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        char text[160];
-        std::snprintf(text, sizeof text, "L=%04x R=%04x hilite root=%d sub=%d subsub=%d under root=%d sub=%d subsub=%d",
-                      static_cast<unsigned>(GetAsyncKeyState(VK_LBUTTON) & 0xFFFF),
-                      static_cast<unsigned>(GetAsyncKeyState(VK_RBUTTON) & 0xFFFF), Hilited(root), Hilited(sub),
-                      Hilited(subsub), MenuItemFromPoint(nullptr, root, cursor),
-                      MenuItemFromPoint(nullptr, sub, cursor), MenuItemFromPoint(nullptr, subsub, cursor));
-        return text;
-    }
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-        switch (message) {
-        case WM_ENTERMENULOOP: log.push_back("WM_ENTERMENULOOP"); break;
-        case WM_EXITMENULOOP: log.push_back("WM_EXITMENULOOP"); break;
-        case WM_INITMENU: log.push_back("WM_INITMENU " + Name(reinterpret_cast<HMENU>(wParam))); break;
-        case WM_INITMENUPOPUP:
-            log.push_back("WM_INITMENUPOPUP " + Name(reinterpret_cast<HMENU>(wParam)) +
-                          " pos=" + std::to_string(LOWORD(lParam)));
-            if (reinterpret_cast<HMENU>(wParam) != root && slowMs) Sleep(slowMs);
-            break;
-        case WM_UNINITMENUPOPUP: log.push_back("WM_UNINITMENUPOPUP " + Name(reinterpret_cast<HMENU>(wParam))); break;
-        case WM_MENUSELECT:
-            log.push_back("WM_MENUSELECT item=" + Hex(LOWORD(wParam)) + " flags=" + Hex(HIWORD(wParam)) +
-                          " menu=" + Name(reinterpret_cast<HMENU>(lParam)));
-            break;
-        case WM_MENUCHAR: log.push_back("WM_MENUCHAR ch=" + Hex(LOWORD(wParam))); break;
-        case WM_HELP: log.push_back("WM_HELP"); return 0;
-        case WM_ENTERIDLE: log.push_back("WM_ENTERIDLE " + State()); return 0;
-        default: break;
-        }
-        return DefWindowProcA(owner, message, wParam, lParam);
-    }
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (current == nullptr || window != current->owner) return DefWindowProcA(window, message, wParam, lParam);
-        return current->Handle(message, wParam, lParam);
-    }
-    // The tracer's arguments: the point's x, and `more` disabled items after "Up Tab".
-    void Track(std::vector<MenuStep> script, int pointX = 100, int more = 0) {
-        for (int i = 0; i < more; ++i) {
-            char text[16];
-            std::snprintf(text, sizeof text, "more%02d", i);
-            AppendMenuA(root, MF_DISABLED, 0x8700 + i, text);
-        }
-        if (pointX != 100) SetCursorPosition(pointX, 300);  // the tracer's SetCursorPos, on the menu there
-        ScriptMenu(std::move(script));
-        SetForegroundWindow(owner);
-        BOOL result = TrackPopupMenu(root, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, pointX, 300, 0, owner, nullptr);
-        log.push_back("TrackPopupMenu returned " + std::to_string(result) + ", window alive=" +
-                      std::to_string(IsWindow(owner)));
-    }
-};
-
-MoreGesturesTest* MoreGesturesTest::current = nullptr;
+class MoreGesturesTest : public TracerFixture {};
 
 TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
     struct Row {
@@ -252,7 +117,7 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
         {"sub-menu-opens-left-at-the-screen-edge", 0, {Hover(0, 0), Hover(1, 1), Hover(0, 2), Key(VK_ESCAPE)},
          nullptr, 1000, 0},
     };
-    Traces traces = ReadTraces();
+    RecordedTraces traces = ReadRecordedTraces("wine-menu-gestures-more.md");
     ASSERT_EQ(traces.lines.size(), std::size(rows)) << "a trace without a replay, or a replay without a trace";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -13,35 +13,12 @@
 #include <vector>
 
 #include "standin.h"
+#include "trace_replay.h"
 
 namespace {
 
 using namespace standin;
-
-// The menus of the recorded traces.
-//   root:   "Folder" (popup -> sub), "a.txt" (disabled, 0x8601), "Grayed" (grayed popup -> sub),
-//           separator (0x8301), "Up Tab" (disabled, 0x8302)
-//   sub:    "Sub2" (popup -> subsub), "file1" (disabled, 0x8600), "file2" (disabled, 0x8601)
-//   subsub: "deep.txt" (disabled, 0x8600)
-// and, for the cases seen under Wine apart from the traces, "Empty" (popup -> an empty menu) at the
-// end of the root.
-// Builds the menus of the recorded traces (above); `second`, when given, is a second folder after
-// "Folder" that opens the same sub-menu.
-void BuildTraceMenus(HMENU* root, HMENU* sub, HMENU* subsub, const char* second) {
-    *subsub = CreatePopupMenu();
-    AppendMenuA(*subsub, MF_DISABLED, 0x8600, "deep.txt");
-    *sub = CreatePopupMenu();
-    AppendMenuA(*sub, MF_POPUP, reinterpret_cast<UINT_PTR>(*subsub), "Sub2");
-    AppendMenuA(*sub, MF_DISABLED, 0x8600, "file1");
-    AppendMenuA(*sub, MF_DISABLED, 0x8601, "file2");
-    *root = CreatePopupMenu();
-    AppendMenuA(*root, MF_POPUP, reinterpret_cast<UINT_PTR>(*sub), "Folder");
-    if (second) AppendMenuA(*root, MF_POPUP, reinterpret_cast<UINT_PTR>(*sub), second);
-    AppendMenuA(*root, MF_DISABLED, 0x8601, "a.txt");
-    AppendMenuA(*root, MF_GRAYED | MF_POPUP, reinterpret_cast<UINT_PTR>(*sub), "Grayed");
-    AppendMenuA(*root, MF_SEPARATOR, 0x8301, nullptr);
-    AppendMenuA(*root, MF_DISABLED, 0x8302, "Up Tab");
-}
+using namespace trace_replay;
 
 class MenuLoopTest : public ::testing::Test {
 protected:
@@ -746,120 +723,7 @@ TEST(StandinWindowTest, ExternalWindowsForegroundAndPosting) {
 // e2e/programs/menutrace.exe; each is replayed here with the menus and the output of the tracer and
 // compared line by line, without the times.
 
-std::map<std::string, std::vector<std::string>> ReadGestureTraces() {
-    std::ifstream file(std::string(CASCATO_TESTS_DIR) + "/traces/wine-menu-gestures.md");
-    std::map<std::string, std::vector<std::string>> traces;
-    std::string line, name;
-    bool inBlock = false;
-    while (std::getline(file, line)) {
-        if (line.rfind("## ", 0) == 0) {
-            name = line.substr(3);
-            continue;
-        }
-        if (line == "```") {
-            inBlock = !inBlock;
-            continue;
-        }
-        if (!inBlock || name.empty() || line.empty() || line[0] == '#') continue;
-        size_t text = line.find_first_not_of(" 0123456789");
-        if (text == std::string::npos || text == 0) continue;  // the tracer's own lines carry no time
-        std::string rest = line.substr(text);
-        if (rest.rfind("SPI_", 0) == 0 || rest == "TrackPopupMenu" || rest.rfind("after ", 0) == 0) continue;
-        traces[name].push_back(rest);
-    }
-    return traces;
-}
-
-class GestureTraceTest : public ::testing::Test {
-protected:
-    static GestureTraceTest* current;
-    HMENU root = nullptr, sub = nullptr, subsub = nullptr;
-    HWND owner = nullptr;
-    DWORD slowMs = 0;
-    std::vector<std::string> log;
-
-    void SetUp() override {
-        Reset();
-        SetMenuShowDelay(0);
-        current = this;
-        BuildTraceMenus(&root, &sub, &subsub, "Other");
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &GestureTraceTest::Procedure;
-        windowClass.lpszClassName = "GestureTraceOwner";
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
-        owner = CreateWindowExA(WS_EX_TOOLWINDOW, "GestureTraceOwner", nullptr, 0, 0, 0, 0, 0, nullptr, nullptr,
-                                nullptr, nullptr);
-        // The pointer rests away from the menu until a gesture moves it (the tracer's own
-        // SetCursorPos lands just left of Wine's menu, which the stand-in draws from that point on).
-        SetCursorPosition(600, 700);
-    }
-    void TearDown() override { current = nullptr; }
-
-    std::string Name(HMENU m) const {
-        if (m == root) return "root";
-        if (m == sub) return "sub";
-        if (m == subsub) return "subsub";
-        return m == nullptr ? "none" : "other";
-    }
-    static std::string Hex(unsigned value) {  // printf's %#x
-        char text[16];
-        std::snprintf(text, sizeof text, "%#x", value);
-        return text;
-    }
-    static int Hilited(HMENU menu) {
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-            if (state != 0xFFFFFFFFu && (state & MF_HILITE)) return i;
-        }
-        return -1;
-    }
-    std::string State() const {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        char text[160];
-        std::snprintf(text, sizeof text, "L=%04x R=%04x hilite root=%d sub=%d subsub=%d under root=%d sub=%d subsub=%d",
-                      static_cast<unsigned>(GetAsyncKeyState(VK_LBUTTON) & 0xFFFF),
-                      static_cast<unsigned>(GetAsyncKeyState(VK_RBUTTON) & 0xFFFF), Hilited(root), Hilited(sub),
-                      Hilited(subsub), MenuItemFromPoint(nullptr, root, cursor),
-                      MenuItemFromPoint(nullptr, sub, cursor), MenuItemFromPoint(nullptr, subsub, cursor));
-        return text;
-    }
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-        switch (message) {
-        case WM_ENTERMENULOOP: log.push_back("WM_ENTERMENULOOP"); break;
-        case WM_EXITMENULOOP: log.push_back("WM_EXITMENULOOP"); break;
-        case WM_INITMENU: log.push_back("WM_INITMENU " + Name(reinterpret_cast<HMENU>(wParam))); break;
-        case WM_INITMENUPOPUP:
-            log.push_back("WM_INITMENUPOPUP " + Name(reinterpret_cast<HMENU>(wParam)) +
-                          " pos=" + std::to_string(LOWORD(lParam)));
-            if (reinterpret_cast<HMENU>(wParam) != root && slowMs) Sleep(slowMs);
-            break;
-        case WM_UNINITMENUPOPUP: log.push_back("WM_UNINITMENUPOPUP " + Name(reinterpret_cast<HMENU>(wParam))); break;
-        case WM_MENUSELECT:
-            log.push_back("WM_MENUSELECT item=" + Hex(LOWORD(wParam)) + " flags=" + Hex(HIWORD(wParam)) +
-                          " menu=" + Name(reinterpret_cast<HMENU>(lParam)));
-            break;
-        case WM_MENUCHAR: log.push_back("WM_MENUCHAR ch=" + Hex(LOWORD(wParam))); break;
-        case WM_HELP: log.push_back("WM_HELP"); return 0;
-        case WM_ENTERIDLE: log.push_back("WM_ENTERIDLE " + State()); return 0;
-        default: break;
-        }
-        return DefWindowProcA(owner, message, wParam, lParam);
-    }
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (current == nullptr || window != current->owner) return DefWindowProcA(window, message, wParam, lParam);
-        return current->Handle(message, wParam, lParam);
-    }
-    void Track(std::vector<MenuStep> script) {
-        ScriptMenu(std::move(script));
-        SetForegroundWindow(owner);
-        BOOL result = TrackPopupMenu(root, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, 100, 300, 0, owner, nullptr);
-        log.push_back("TrackPopupMenu returned " + std::to_string(result) + ", window alive=" +
-                      std::to_string(IsWindow(owner)));
-    }
-};
-
-GestureTraceTest* GestureTraceTest::current = nullptr;
+class GestureTraceTest : public TracerFixture {};
 
 TEST_F(GestureTraceTest, FollowsTheRecordedGestureTraces) {
     // A key whose up came while its down was handled gives one idle notification (KeyDown, then
@@ -909,7 +773,7 @@ TEST_F(GestureTraceTest, FollowsTheRecordedGestureTraces) {
           Key(VK_ESCAPE), Key(VK_ESCAPE)},
          true},
     };
-    auto traces = ReadGestureTraces();
+    auto traces = ReadRecordedTraces("wine-menu-gestures.md").lines;
     ASSERT_EQ(traces.size(), std::size(rows)) << "a trace without a replay, or a replay without a trace";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
