@@ -16,9 +16,7 @@ class ClipboardPassTest : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        PlaceProgramOnDriveC();
         standin::SetNetworkAvailable(false);
         standin::AddFolder("C:\\T\\A\\A1");
         standin::AddFile("C:\\T\\A\\A1\\deep.txt");

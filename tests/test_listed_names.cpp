@@ -25,19 +25,11 @@ const char* const kCafe = "caf\xC3\xA9.txt";                        // café.txt
 const char* const kNihon = "\xE6\x97\xA5\xE6\x9C\xAC.txt";          // 日本.txt: spelled back
 const char* const kNihonAnsi = "\x93\xFA\x96\x7B.txt";
 
-std::string FilesItemText(int count) {
-    char text[64];
-    wsprintfA(text, kCountFormat, count);
-    return text;
-}
-
 class ListedNameTest : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        PlaceProgramOnDriveC();
         standin::AddFile("C:\\Tools\\CascaPG.TXT", "notepad\r\n");
         standin::SetNetworkAvailable(false);
         // C:\Docs: files only. "??.txt" (한국.txt, short name 8CFE~1.TXT) sorts first.

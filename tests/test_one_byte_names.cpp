@@ -11,19 +11,11 @@ using standin::ButtonDown;
 using standin::ButtonUp;
 using standin::HoverText;
 
-std::string FilesItemText(int count) {
-    char text[64];
-    wsprintfA(text, kCountFormat, count);
-    return text;
-}
-
 class OneByteNameTest : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        PlaceProgramOnDriveC();
         standin::SetNetworkAvailable(false);
     }
 };

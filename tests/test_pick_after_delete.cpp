@@ -19,9 +19,7 @@ class PickAfterDeleteTest : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        PlaceProgramOnDriveC();
         standin::SetNetworkAvailable(false);
         standin::SetMenuShowDelay(400);  // Windows' default: a sub-menu opens 400 ms after its highlight
         standin::AddFile("C:\\D\\A\\a.txt");

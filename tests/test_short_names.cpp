@@ -21,12 +21,6 @@ const char* const kHangul = "\xED\x95\x9C\xEA\xB8\x80";   // 한글 (a folder): 
 const char* const kSeoul = "\xEC\x84\x9C\xEC\x9A\xB8";    // 서울 (a file): "??" too
 const char* const kHanguk = "\xED\x95\x9C\xEA\xB5\xAD.txt";  // 한국.txt: "??.txt"
 
-std::string FilesItemText(int count) {
-    char text[64];
-    wsprintfA(text, kCountFormat, count);
-    return text;
-}
-
 std::vector<MenuStep> Click(std::vector<MenuStep> open, const std::string& text) {
     open.push_back(HoverText(text.c_str()));
     open.push_back(ButtonDown(VK_LBUTTON));
@@ -38,9 +32,7 @@ class ShortNameTest : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        PlaceProgramOnDriveC();
         standin::SetNetworkAvailable(false);
     }
 

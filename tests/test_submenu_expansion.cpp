@@ -14,12 +14,6 @@ std::vector<std::string> Texts(HMENU menu) {
     return texts;
 }
 
-std::string FilesItemText(int count) {
-    char text[64];
-    wsprintfA(text, kCountFormat, count);
-    return text;
-}
-
 // The menu of C:\Data (level 2), built by hand: Sub, Other, a separator and the files item.
 class ExpandTest : public MenuTest {
 protected:

@@ -16,9 +16,7 @@ class TreeOpeningWaitTest : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        PlaceProgramOnDriveC();
         standin::SetNetworkAvailable(false);
         // C:\T holds A (with A1) and a file; Ctrl and a click on A open A, then A\A1.
         standin::AddFolder("C:\\T\\A\\A1");

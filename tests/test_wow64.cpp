@@ -17,12 +17,6 @@ using standin::ButtonUp;
 using standin::HoverText;
 using standin::MenuStep;
 
-std::string FilesItemText(int count) {
-    char text[64];
-    wsprintfA(text, kCountFormat, count);
-    return text;
-}
-
 const char* const kSystem = "C:\\Windows\\System32";
 const char* const kAlias = "C:\\Windows\\Sysnative";
 
@@ -30,9 +24,7 @@ class Wow64Test : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        PlaceProgramOnDriveC();
         standin::AddFile("C:\\Tools\\CascaPG.TXT", "notepad\r\n");
         standin::SetNetworkAvailable(false);
         // The real system folder: three files and a folder holding a file and a folder.

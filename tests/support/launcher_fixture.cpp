@@ -1,6 +1,8 @@
 // Shared test fixtures live beside this file.
 #include "launcher_fixture.h"
 
+#include "texts.h"
+
 std::string Describe(const standin::Launch& launch) {
     std::string line = launch.function == "ShellExecuteExA" ? "ExA " : "A ";
     line += launch.file + " (" + launch.parameters + ")";
@@ -29,4 +31,10 @@ void RunProgramToItsEnd() {
         EXPECT_EQ(exit.code, 0u);
     }
     EXPECT_TRUE(exited) << "ProgramEntry returned";
+}
+
+std::string FilesItemText(int count) {
+    char text[64];
+    wsprintfA(text, kCountFormat, count);
+    return text;
 }

@@ -23,7 +23,17 @@ protected:
     // The stand-in frees what the program left behind (blocks, handles, menus), so one test's
     // leftovers never show up as another's leak.
     void TearDown() override { standin::Reset(); }
+    // A machine with one fixed drive C: labelled "System" and the program at C:\Tools\Cascato.exe,
+    // its clock past its first 100 seconds (so no tick count the program keeps is 0).
+    void PlaceProgramOnDriveC() {
+        standin::AdvanceClock(100000);
+        standin::AddDrive('C', DRIVE_FIXED, "System");
+        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+    }
 };
+
+// The text of a folder menu's files item for `count` files, as the program formats it.
+std::string FilesItemText(int count);
 
 // One launch in one line: "ExA file (parameters) in directory" for ShellExecuteExA, "A file
 // (parameters)" for ShellExecuteA.
