@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ python3 libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format clang-tidy clang-tools
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     wine wine32 wine64 xvfb xdotool xclip x11-utils imagemagick locales fonts-ipafont-gothic
 )

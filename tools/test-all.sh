@@ -12,6 +12,8 @@
 #     bench        the benchmarks' build (build/bench; run bench/... by hand)
 #     windows      the Windows build (tools/build-windows.sh: dist/, build/windows), its resource
 #                  check and the Wine smoke test
+#     style        the sources' layout and braces (tools/style.sh check); reads the compile
+#                  commands of the host, fuzz, bench and windows builds, so it runs after them
 #     conformance  the API conformance suite on the stand-in and on Wine, each as a 32-bit and as a
 #                  64-bit machine (conformance/run.sh)
 #     e2e          the end-to-end tests of Cascato.exe under Wine, in a 32-bit prefix and in a
@@ -25,7 +27,7 @@ source tools/common.sh
 jobs=${CASCATO_JOBS:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 sanitizers=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
-parts=(host fuzz bench windows conformance e2e)
+parts=(host fuzz bench windows style conformance e2e)
 
 part_host() {
     cascato_step "Host build (AddressSanitizer, UndefinedBehaviorSanitizer) and unit tests"
@@ -71,6 +73,11 @@ part_windows() {
     cascato_step "Windows build, its resource check and the Wine smoke test"
     tools/build-windows.sh
     ctest --test-dir "$CASCATO_WINDOWS_BUILD" --output-on-failure
+}
+
+part_style() {
+    cascato_step "The sources' layout (clang-format) and braces (clang-tidy)"
+    tools/style.sh check
 }
 
 part_conformance() {
