@@ -465,7 +465,6 @@ TEST_F(DispatchTest, ShiftTappedDuringTheCountingDropsThatPickFromTheText) {
 
 TEST_F(DispatchTest, CtrlOnAFolderOpensTheTree) {
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-    SetPreviousFrontWindow(nullptr);  // no earlier front window
     Pick("C:\\Data", kCtrl);
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data)", "A EXPLORER (C:\\Data\\Sub)"}));
@@ -477,7 +476,6 @@ TEST_F(DispatchTest, CtrlOnAFolderOpensTheTree) {
 
 TEST_F(DispatchTest, AFailedTreeOpeningStopsEverythingAndShowsTheErrorBox) {
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-    SetPreviousFrontWindow(nullptr);  // no earlier front window
     standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
     standin::SetClipboardText("before");
     Queue("C:\\Data\\a.txt", kShift);  // oldest: copied
@@ -513,8 +511,7 @@ TEST_F(DispatchTest, PicksNotReachedAfterAFailedTreeOpeningAreNotCopied) {
         SCOPED_TRACE(row.name);
         SetUp();  // a fresh machine for every row
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        SetPreviousFrontWindow(nullptr);  // no earlier front window
-        standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
+            standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
         standin::SetClipboardText("before");
         Queue("C:\\Data\\a.txt", kShift);        // oldest: copied
         Queue("C:\\Data", kCtrl);                  // fails at its second window
@@ -798,8 +795,7 @@ TEST_F(ExplorerFieldTest, APathWithACommaOrAnEqualsSignIsOneQuotedFieldInEveryFo
         standin::AddFile((row.folder + "\\cv.txt").c_str());
         standin::AddFile((row.folder + "\\cv.abc").c_str());
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        SetPreviousFrontWindow(nullptr);  // no earlier front window
-        if (queued) {
+            if (queued) {
             Queue(text, form.flags);
             Pick("", 0);
         } else {

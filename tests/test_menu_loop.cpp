@@ -364,7 +364,7 @@ protected:
             EXPECT_EQ(launcher.levelMenus[level], nullptr) << "level " << level;
         }
         EXPECT_FALSE(IsWindow(launcher.toolWindow));
-        EXPECT_EQ(ClipboardBytes(), 0u);
+        EXPECT_EQ(launcher.hotItemId, 0u);
     }
 };
 
@@ -534,8 +534,8 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
         SCOPED_TRACE(row.name);
         SetUp();
         SetPath(row.root);
-        // What the last dispatch may leave in the readiness cell: a window.
-        SetPreviousFrontWindow(reinterpret_cast<HWND>(0x7654321));
+        // What the last pass may leave: a menu ready for a pick.
+        launcher.menuReadiness = kPlainItemHot;
         const DWORD shiftUp = standin::Now() + 5000;
         if (row.shiftHeld) standin::HoldKey(VK_SHIFT, 0, shiftUp);
         standin::ScriptMenu(row.steps);

@@ -228,7 +228,7 @@ bool DispatchSlot(SelectionSlot& slot, bool& launched) {
     char* text = slot.text;
     if (!text || text[0] == '\0') return true;
     DWORD flags = slot.flags;
-    WalkFlags() = flags;
+    launcher.dispatch.walkFlags = flags;
     if (IsEndOfPassRequest(flags)) return true;
 
     // A path gone since it was picked (a file deleted, a folder renamed while its menu was open) is
@@ -276,14 +276,14 @@ bool IsPathWrittenToClipboard(const SelectionSlot& slot) {
     return slot.text && slot.text[0] != '\0' && slot.flags < kPickOpenWith && (slot.flags & kPickShift);
 }
 
-// The write pass: the text of every copy pick, at ClipboardCursor(). Only the slots from the oldest
+// The write pass: the text of every copy pick, at dispatch.clipboardCursor. Only the slots from the oldest
 // down to `lowestSlot` were reached by the slot loop, so only they were counted. Returns false when
 // Shift (or a tree that grew since it was counted) stopped the writing.
 bool WriteCopiedPaths(int lowestSlot) {
     for (int k = kOldestSlot; k >= lowestSlot; --k) {
         SelectionSlot& slot = launcher.slots[k];
         if (!IsPathWrittenToClipboard(slot)) continue;
-        WalkFlags() = slot.flags | kCollectWritePass;
+        launcher.dispatch.walkFlags = slot.flags | kCollectWritePass;
         if (OpenOrCollect(slot.text, slot.text) <= 0) return false;
     }
     return true;
@@ -307,9 +307,9 @@ void HandToClipboard(HGLOBAL block) {
 }
 
 // The clipboard text of every copy pick, in a block sized by the counting passes. While writing,
-// ClipboardBytes() holds the bytes left in the block: OpenOrCollect never writes beyond it.
+// dispatch.clipboardBytes holds the bytes left in the block: OpenOrCollect never writes beyond it.
 void PutPathsOnClipboard(int lowestSlot) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, ClipboardBytes());
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, launcher.dispatch.clipboardBytes);
     if (!block) return;
     char* start = static_cast<char*>(GlobalLock(block));
     if (!start) {
@@ -317,11 +317,11 @@ void PutPathsOnClipboard(int lowestSlot) {
         return;
     }
     start[0] = '\0';
-    SetClipboardCursor(start);
+    launcher.dispatch.clipboardCursor = start;
 
     bool written = WriteCopiedPaths(lowestSlot);
 
-    char* end = ClipboardCursor();
+    char* end = launcher.dispatch.clipboardCursor;
     if (end > start) end[-2] = '\0';  // the last line break goes; its CR becomes the terminator
     bool empty = start[0] == '\0';
     GlobalUnlock(block);
@@ -405,6 +405,9 @@ BOOL FinishPass() {
 }  // namespace
 
 BOOL DispatchPicks(int dispatchStart) {
+    // The clipboard text is counted from nothing, and no tree opening of this dispatch has
+    // launched yet: its first launch has no earlier front window to be judged by.
+    launcher.dispatch = DispatchState{};
     bool launched = false;
     if (dispatchStart > kOldestSlot) dispatchStart = kOldestSlot;
     int lowestSlot = 0;  // a failed tree opening leaves the slots below it unhandled
@@ -415,7 +418,7 @@ BOOL DispatchPicks(int dispatchStart) {
         }
     }
 
-    if (ClipboardBytes() != 0) PutPathsOnClipboard(lowestSlot);
+    if (launcher.dispatch.clipboardBytes != 0) PutPathsOnClipboard(lowestSlot);
     FreePassBlocks();
     if (launched) SettleAfterLaunch(kSettleAtEnd);
 

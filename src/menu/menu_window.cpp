@@ -112,7 +112,7 @@ void CheckHighlightedItem() {
         }
         return;
     }
-    launcher.openLevel = static_cast<int>(launcher.hotLevel);
+    launcher.openLevel = launcher.hotLevel;
     launcher.expandedItemId = launcher.hotItemId;
     launcher.menuReadiness = kPlainItemHot;
 }
@@ -252,9 +252,9 @@ void OnRefreshTimer(HWND window) {
         // Back to the folder of the highlighted item's sub-menu; in a list menu, to the list folder
         // opened last, whose level less one sourceKind holds. A list file named on the command line
         // (kSourceListFile) is never taken for a level.
-        INT_PTR level = launcher.hotLevel + 1;
+        int level = launcher.hotLevel + 1;
         if (launcher.hotLevel == 1 && SourceIsList()) level = launcher.sourceKind + 1;
-        if (level <= kDeepestLevel + 1) CutPathAtLevel(static_cast<int>(level));
+        if (level <= kDeepestLevel + 1) CutPathAtLevel(level);
         launcher.menuReadiness = kPathAgrees;
     }
     CheckHighlightedItem();
@@ -381,7 +381,7 @@ int HotItemPosition(void) {
     // A plain item by its id, which is unique only within its own menu: a search by id would look
     // into the sub-menus first, whose items have ids of the same ranges. Of several information
     // items with the one id the first is taken: they all name the menu's folder.
-    HMENU menu = LevelMenu(static_cast<int>(launcher.hotLevel));
+    HMENU menu = LevelMenu(launcher.hotLevel);
     DWORD id = launcher.hotItemId;
     for (int position = 0, count = GetMenuItemCount(menu); position < count; ++position) {
         if (GetMenuItemID(menu, position) == id) return position;
@@ -399,7 +399,7 @@ HWND WindowShowingMenu(HMENU menu) {
 }
 
 int HotItemOpeningLevel(void) {
-    int level = static_cast<int>(launcher.hotLevel);
+    int level = launcher.hotLevel;
     // A list folder opens the menu of its own folder's level, not the next one. A plain item, or
     // no menu, has no sub-menu: its own level.
     int opens = FindLevel(GetSubMenu(LevelMenu(level), static_cast<int>(launcher.hotItemId)), launcher.baseLevel + 1);

@@ -87,8 +87,6 @@ int PickablePosition(int beep) {
     // that item, whose path the pick makes itself (NamePickedItem).
     bool refreshDue = !beep && launcher.menuReadiness == kPathMayBeDeeper && launcher.hotLevel < launcher.openLevel;
     if (launcher.menuReadiness < kPathAgrees && !refreshDue) return -1;
-    // hotLevel names a menu only once something was highlighted in this pass (dispatch reuses it).
-    if (launcher.hotLevel < 0 || launcher.hotLevel > kDeepestLevel) return -1;
     // A pick after tracking from a menu that was never measured is a keyboard pick.
     if (launcher.idleState == kIdleUnmeasured) launcher.idleState = kIdlePolling;
     return HotItemPosition();
@@ -144,7 +142,7 @@ bool NameOtherItem(int position, char** fileSeparator) {
 // here; a plain item by the folder of its menu, and then by its own kind.
 bool NamePickedItem(int position, bool popup, SavedPath& saved, char** fileSeparator) {
     if (!popup) {
-        CutPathAtLevel(static_cast<int>(launcher.hotLevel));
+        CutPathAtLevel(launcher.hotLevel);
     } else if (!NameSubmenuItem(saved)) {
         return false;
     }
