@@ -195,18 +195,18 @@ bool LaunchWithShell(char* text, DWORD flags) {
 
 // Ctrl: a file is shown selected in its folder; a folder opens with every folder below it, unless
 // Shift made the pick a copy of that tree. Returns false when the tree opening failed.
-bool OpenWithCtrl(char* text, DWORD flags, PathKind kind, bool& launched) {
+bool OpenWithCtrl(char* text, DWORD flags, PathKind kind, bool* launched) {
     if (kind == PathKind::File) {
         ShowSelected(text);
-        launched = true;
+        *launched = true;
     } else if (!(flags & kPickShift)) {
         if (OpenOrCollect(text, text) < 0) {
             launcher.pickFlags = kPickFailedTree;
-            launched = true;
+            *launched = true;
             return false;
         }
         SettleAfterLaunch(kSettleAfterEach);
-        launched = true;
+        *launched = true;
     }
     return true;
 }
@@ -224,7 +224,7 @@ void OpenFolder(char* text, DWORD flags) {
 }
 
 // Step by step for one slot; returns false when the slot loop is to stop (a failed tree opening).
-bool DispatchSlot(SelectionSlot& slot, bool& launched) {
+bool DispatchSlot(const SelectionSlot& slot, bool* launched) {
     char* text = slot.text;
     if (!text || text[0] == '\0') return true;
     DWORD flags = slot.flags;
@@ -253,9 +253,9 @@ bool DispatchSlot(SelectionSlot& slot, bool& launched) {
 
     if (kind != PathKind::File && !(flags & (kPickAsk | kPickOpenWith))) {
         OpenFolder(text, flags);
-        launched = true;
+        *launched = true;
     } else if (LaunchWithShell(text, flags)) {
-        launched = true;
+        *launched = true;
     }
     return true;
 }
@@ -412,7 +412,7 @@ BOOL DispatchPicks(int dispatchStart) {
     if (dispatchStart > kOldestSlot) dispatchStart = kOldestSlot;
     int lowestSlot = 0;  // a failed tree opening leaves the slots below it unhandled
     for (int k = dispatchStart; k >= 0; --k) {
-        if (!DispatchSlot(launcher.slots[k], launched)) {
+        if (!DispatchSlot(launcher.slots[k], &launched)) {
             lowestSlot = k;
             break;
         }
