@@ -553,7 +553,8 @@ TEST_F(DispatchTest, EveryDispatchStartsItsTreeOpeningsAfresh) {
             Pick("C:\\Data\\Sub", kCtrl);
             EXPECT_FALSE(DispatchPicks(4));
         }
-        EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data\\Sub)", "A EXPLORER (C:\\Data\\Sub)"}));
+        const std::string launch = "A EXPLORER (C:\\Data\\Sub)";
+        EXPECT_EQ(LaunchLines(), (std::vector<std::string>{launch, launch}));
         EXPECT_TRUE(standin::MessageBoxes().empty());
     }
 }
@@ -572,7 +573,8 @@ TEST_F(DispatchTest, ATreeOpeningAfterTheDialogIsNotJudgedByAnEarlierTree) {
 
     EXPECT_FALSE(DispatchPicks(4));
     ASSERT_EQ(standin::Dialogs().size(), 1u);
-    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data\\Sub)", "A EXPLORER (C:\\Data\\Sub)"}));
+    const std::string launch = "A EXPLORER (C:\\Data\\Sub)";
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{launch, launch}));
     EXPECT_TRUE(standin::MessageBoxes().empty());
     EXPECT_EQ(launcher.pickFlags, kCtrl);
 }

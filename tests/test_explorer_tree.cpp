@@ -769,10 +769,10 @@ TEST_F(ExplorerTreeTest, TheTreeOpeningLeavesLinksAlone) {
     // A picked link is walked like its target; the links inside it are not.
     SetPath("C:\\Loop\\self");
     EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(launcher.dispatch.clipboardBytes, Lines({"C:\\Loop\\self", "C:\\Loop\\self\\x.txt", "C:\\Loop\\self\\self",
-                                       "C:\\Loop\\self\\again", "C:\\Loop\\self\\out", "C:\\Loop\\self\\Sub",
-                                       "C:\\Loop\\self\\Sub\\y.txt"})
-                                    .size());
+    const std::string copied = Lines({"C:\\Loop\\self", "C:\\Loop\\self\\x.txt", "C:\\Loop\\self\\self",
+                                      "C:\\Loop\\self\\again", "C:\\Loop\\self\\out", "C:\\Loop\\self\\Sub",
+                                      "C:\\Loop\\self\\Sub\\y.txt"});
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, copied.size());
 }
 
 // The walk spells each entry from its folder's one listing: a spelling that another entry shares
@@ -924,7 +924,8 @@ TEST_F(BufferBoundsTest, AWalkWithoutMemoryWritesAShortNameOnlyIntoItsRoom) {
         standin::FailGlobalAllocAfter(0);
         EXPECT_EQ(Count(launcher.path, kCountTree), 1);
         standin::FailGlobalAllocAfter(-1);
-        EXPECT_EQ(launcher.dispatch.clipboardBytes, fits ? Lines({top, top + "\\CAFE0001.TXT"}).size() : top.size() + 2);
+        const size_t copied = fits ? Lines({top, top + "\\CAFE0001.TXT"}).size() : top.size() + 2;
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, copied);
         EXPECT_EQ(std::string(launcher.path), top);
         const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
         for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;

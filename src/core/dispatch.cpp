@@ -276,9 +276,9 @@ bool IsPathWrittenToClipboard(const SelectionSlot& slot) {
     return slot.text && slot.text[0] != '\0' && slot.flags < kPickOpenWith && (slot.flags & kPickShift);
 }
 
-// The write pass: the text of every copy pick, at dispatch.clipboardCursor. Only the slots from the oldest
-// down to `lowestSlot` were reached by the slot loop, so only they were counted. Returns false when
-// Shift (or a tree that grew since it was counted) stopped the writing.
+// The write pass: the text of every copy pick, at dispatch.clipboardCursor. Only the slots from the
+// oldest down to `lowestSlot` were reached by the slot loop, so only they were counted. Returns
+// false when Shift (or a tree that grew since it was counted) stopped the writing.
 bool WriteCopiedPaths(int lowestSlot) {
     for (int k = kOldestSlot; k >= lowestSlot; --k) {
         SelectionSlot& slot = launcher.slots[k];

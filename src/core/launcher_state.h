@@ -34,8 +34,8 @@ enum : DWORD {
     kPickEndOfPass = 0x40,    // a flag word of this or more is a request, not an action
 };
 
-// In dispatch.walkFlags: set in the write pass of the clipboard collection (OpenOrCollect writes the
-// text it counted before). The pick-flag bits below it keep their meaning there: kPickShift
+// In dispatch.walkFlags: set in the write pass of the clipboard collection (OpenOrCollect writes
+// the text it counted before). The pick-flag bits below it keep their meaning there: kPickShift
 // collects paths instead of opening, kPickCtrl walks the whole tree.
 enum : DWORD { kCollectWritePass = 0x80000000 };
 
@@ -199,7 +199,7 @@ struct LauncherState {
     DWORD hotItemFlags;      // the MF_ flags of the highlighted item
     const char* extensionFilter;
     int baseLevel;
-    int menuReadiness;       // whether the highlighted item may be picked now (kPathAgrees and its kin)
+    int menuReadiness;       // whether the highlighted item may be picked now (kPathAgrees, ...)
     int sourceKind;
     int idleState;
     int maxItems;

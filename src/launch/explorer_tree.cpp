@@ -1,5 +1,5 @@
-// One pick on a path, in one of three modes chosen by the walk flags (dispatch.walkFlags): open it in
-// Explorer (with Ctrl, every folder below it too, each parent before its sub-folders), count the
+// One pick on a path, in one of three modes chosen by the walk flags (dispatch.walkFlags): open it
+// in Explorer (with Ctrl, every folder below it too, each parent before its sub-folders), count the
 // bytes of its clipboard text (kPickShift), or write that text at the clipboard cursor (kPickShift
 // with kCollectWritePass). The walk extends the caller's text in place and puts its terminator
 // back before it returns.
@@ -27,8 +27,8 @@ int NameLength(const char* name) {
 }
 
 // Write mode: the line `text` (length L), or `text` "\" `name`, then CR LF, at the clipboard
-// cursor. dispatch.clipboardBytes holds the bytes left in the clipboard block; a line that does not fit
-// is not written (the tree grew since it was counted) and the walk stops.
+// cursor. dispatch.clipboardBytes holds the bytes left in the clipboard block; a line that does not
+// fit is not written (the tree grew since it was counted) and the walk stops.
 bool WriteLine(const char* text, int length, const char* name, int nameLength) {
     DWORD size = static_cast<DWORD>(length + kLineBreakBytes + (name ? 1 + nameLength : 0));
     DispatchState& dispatch = launcher.dispatch;

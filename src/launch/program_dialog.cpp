@@ -48,7 +48,8 @@ void Ok(HWND dialog) {
         return;
     }
     launcher.parameterText[0] = '\0';
-    SendMessageA(launcher.dispatch.commandBox, WM_GETTEXT, kParameterTextSize, reinterpret_cast<LPARAM>(launcher.parameterText));
+    SendMessageA(launcher.dispatch.commandBox, WM_GETTEXT, kParameterTextSize,
+                 reinterpret_cast<LPARAM>(launcher.parameterText));
     launcher.parameterText[kParameterTextSize - 1] = '\0';
     EndDialog(dialog, reinterpret_cast<INT_PTR>(launcher.parameterText));
 }
