@@ -81,13 +81,13 @@ void BM_TreeCopy(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
         lstrcpyA(launcher.path, "C:\\Tree");
-        WalkFlags() = kPickShift | kPickCtrl;
-        ClipboardBytes() = 0;
+        launcher.dispatch.walkFlags = kPickShift | kPickCtrl;
+        launcher.dispatch.clipboardBytes = 0;
         OpenOrCollect(launcher.path, launcher.path);
-        counted = ClipboardBytes();
+        counted = launcher.dispatch.clipboardBytes;
         std::unique_ptr<char[]> block(new char[counted]);
-        WalkFlags() = kPickShift | kPickCtrl | kCollectWritePass;
-        SetClipboardCursor(block.get());
+        launcher.dispatch.walkFlags = kPickShift | kPickCtrl | kCollectWritePass;
+        launcher.dispatch.clipboardCursor = block.get();
         OpenOrCollect(launcher.path, launcher.path);
         auto t1 = std::chrono::steady_clock::now();
         std::string root = "C:\\Tree";

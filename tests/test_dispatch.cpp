@@ -465,7 +465,6 @@ TEST_F(DispatchTest, ShiftTappedDuringTheCountingDropsThatPickFromTheText) {
 
 TEST_F(DispatchTest, CtrlOnAFolderOpensTheTree) {
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-    SetPreviousFrontWindow(nullptr);  // no earlier front window
     Pick("C:\\Data", kCtrl);
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data)", "A EXPLORER (C:\\Data\\Sub)"}));
@@ -477,7 +476,6 @@ TEST_F(DispatchTest, CtrlOnAFolderOpensTheTree) {
 
 TEST_F(DispatchTest, AFailedTreeOpeningStopsEverythingAndShowsTheErrorBox) {
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-    SetPreviousFrontWindow(nullptr);  // no earlier front window
     standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
     standin::SetClipboardText("before");
     Queue("C:\\Data\\a.txt", kShift);  // oldest: copied
@@ -513,8 +511,7 @@ TEST_F(DispatchTest, PicksNotReachedAfterAFailedTreeOpeningAreNotCopied) {
         SCOPED_TRACE(row.name);
         SetUp();  // a fresh machine for every row
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        SetPreviousFrontWindow(nullptr);  // no earlier front window
-        standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
+            standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
         standin::SetClipboardText("before");
         Queue("C:\\Data\\a.txt", kShift);        // oldest: copied
         Queue("C:\\Data", kCtrl);                  // fails at its second window
@@ -527,6 +524,59 @@ TEST_F(DispatchTest, PicksNotReachedAfterAFailedTreeOpeningAreNotCopied) {
         EXPECT_EQ(standin::MessageBoxes().size(), 1u);
         EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
     }
+}
+
+// A tree opening judges each launch by the window that was in front at the launch before it. The
+// first launch of a dispatch has nothing to be judged by, whatever an earlier dispatch remembered
+// and whatever is in front now (also no window at all): the same window in front as at the last
+// dispatch's launch is no failure.
+TEST_F(DispatchTest, EveryDispatchStartsItsTreeOpeningsAfresh) {
+    struct Row {
+        const char* name;
+        bool desktop;  // else no window is in front
+    };
+    const Row rows[] = {{"the desktop in front both times", true}, {"no window in front both times", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        ComputeMenuMetrics(nullptr, nullptr);
+        PrepareLauncher(nullptr, "");
+        standin::AddDrive('C', DRIVE_FIXED, "System");
+        standin::SetNetworkAvailable(false);
+        const HWND front = row.desktop ? standin::StartExternalWindow("Desktop", true, 0) : nullptr;
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            // A pass of the menu between the dispatches, closed with Escape.
+            standin::ScriptMenu({standin::Key(VK_ESCAPE)});
+            EXPECT_EQ(RunMenuPass(), -1);
+            standin::SetForeground(front);
+            Pick("C:\\Data\\Sub", kCtrl);
+            EXPECT_FALSE(DispatchPicks(4));
+        }
+        const std::string launch = "A EXPLORER (C:\\Data\\Sub)";
+        EXPECT_EQ(LaunchLines(), (std::vector<std::string>{launch, launch}));
+        EXPECT_TRUE(standin::MessageBoxes().empty());
+    }
+}
+
+// The program dialog takes the foreground: a tree opening after it is not judged by the window in
+// front before an earlier tree's launch, even when that window is in front again.
+TEST_F(DispatchTest, ATreeOpeningAfterTheDialogIsNotJudgedByAnEarlierTree) {
+    const HWND desktop = standin::StartExternalWindow("Desktop", true, 0);
+    Queue("C:\\Data\\Sub", kCtrl);       // oldest: a tree, launched with the desktop in front
+    Queue("C:\\Tools\\tool.EXE", kAsk);  // the dialog, cancelled
+    Pick("C:\\Data\\Sub", kCtrl);        // a tree again, with the desktop in front again
+    std::vector<standin::DialogStep> slowCancel(20, Type("x"));
+    slowCancel.push_back(PressEscape());
+    standin::ScriptDialog(slowCancel);
+    standin::SetForegroundLater(desktop, 1000);  // while the dialog is up
+
+    EXPECT_FALSE(DispatchPicks(4));
+    ASSERT_EQ(standin::Dialogs().size(), 1u);
+    const std::string launch = "A EXPLORER (C:\\Data\\Sub)";
+    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{launch, launch}));
+    EXPECT_TRUE(standin::MessageBoxes().empty());
+    EXPECT_EQ(launcher.pickFlags, kCtrl);
 }
 
 TEST_F(DispatchTest, TheEndOfThePass) {
@@ -798,8 +848,7 @@ TEST_F(ExplorerFieldTest, APathWithACommaOrAnEqualsSignIsOneQuotedFieldInEveryFo
         standin::AddFile((row.folder + "\\cv.txt").c_str());
         standin::AddFile((row.folder + "\\cv.abc").c_str());
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        SetPreviousFrontWindow(nullptr);  // no earlier front window
-        if (queued) {
+            if (queued) {
             Queue(text, form.flags);
             Pick("", 0);
         } else {

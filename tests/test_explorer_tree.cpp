@@ -19,7 +19,6 @@ enum : DWORD {
     kWrite = kCollectWritePass,
 };
 // No window: what the remembered front window holds before the first launch of a test.
-const HWND kNoFrontWindow = reinterpret_cast<HWND>(-1);
 
 class ExplorerTreeTest : public LauncherTest {
 protected:
@@ -48,10 +47,10 @@ protected:
         return text;
     }
 
-    // Counts `text` with `flags`; returns the result, the count in ClipboardBytes().
+    // Counts `text` with `flags`; returns the result, the count in launcher.dispatch.clipboardBytes.
     static int Count(char* text, DWORD flags) {
-        WalkFlags() = flags;
-        ClipboardBytes() = 0;
+        launcher.dispatch.walkFlags = flags;
+        launcher.dispatch.clipboardBytes = 0;
         return OpenOrCollect(text, text);
     }
 
@@ -61,11 +60,11 @@ protected:
     static int Write(char* text, DWORD flags, DWORD room, std::string& written) {
         std::unique_ptr<char[]> block(new char[room == 0 ? 1 : room]);
         std::memset(block.get(), '#', room);
-        WalkFlags() = flags | kWrite;
-        ClipboardBytes() = room;
-        SetClipboardCursor(block.get());
+        launcher.dispatch.walkFlags = flags | kWrite;
+        launcher.dispatch.clipboardBytes = room;
+        launcher.dispatch.clipboardCursor = block.get();
         int result = OpenOrCollect(text, text);
-        char* end = ClipboardCursor();
+        char* end = launcher.dispatch.clipboardCursor;
         EXPECT_GE(end, block.get());
         EXPECT_LE(end, block.get() + room);
         written.assign(block.get(), end - block.get());
@@ -92,13 +91,13 @@ TEST_F(ExplorerTreeTest, CountsAndWritesTheWholeTreeAlike) {
     ASSERT_EQ(expected.size(), 71u);
 
     EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(ClipboardBytes(), 71u);
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, 71u);
     EXPECT_STREQ(launcher.path, "C:\\Data");
 
     std::string written;
     EXPECT_EQ(Write(launcher.path, kCountTree, 71, written), 1);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(ClipboardBytes(), 0u) << "no byte of the block is left over";
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, 0u) << "no byte of the block is left over";
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
     EXPECT_TRUE(standin::Launches().empty());
@@ -107,10 +106,10 @@ TEST_F(ExplorerTreeTest, CountsAndWritesTheWholeTreeAlike) {
 TEST_F(ExplorerTreeTest, CountingAddsToWhatIsCountedAlready) {
     AddDataTree();
     SetPath("C:\\Data");
-    WalkFlags() = kCountTree;
-    ClipboardBytes() = 100;
+    launcher.dispatch.walkFlags = kCountTree;
+    launcher.dispatch.clipboardBytes = 100;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
-    EXPECT_EQ(ClipboardBytes(), 171u);
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, 171u);
 }
 
 TEST_F(ExplorerTreeTest, WithoutCtrlOnlyThePathItselfAndNoSearch) {
@@ -120,7 +119,7 @@ TEST_F(ExplorerTreeTest, WithoutCtrlOnlyThePathItselfAndNoSearch) {
     standin::OnFindFirstFile([&](const char*) { ++searches; });
 
     EXPECT_EQ(Count(launcher.path, kCount), 1);
-    EXPECT_EQ(ClipboardBytes(), 9u);
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, 9u);
     std::string written;
     EXPECT_EQ(Write(launcher.path, kCount, 9, written), 1);
     EXPECT_EQ(written, "C:\\Data\r\n");
@@ -138,7 +137,7 @@ TEST_F(ExplorerTreeTest, ADriveIsSearchedWithItsRootPattern) {
 
     std::string written;
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(Write(launcher.path, kCountTree, ClipboardBytes(), written), 1);
+    EXPECT_EQ(Write(launcher.path, kCountTree, launcher.dispatch.clipboardBytes, written), 1);
     EXPECT_EQ(written, Lines({"C:", "C:\\boot.ini", "C:\\Tools", "C:\\Tools\\x.exe"}));
     ASSERT_FALSE(patterns.empty());
     EXPECT_EQ(patterns.front(), "C:\\*");
@@ -156,7 +155,7 @@ TEST_F(ExplorerTreeTest, NamesBeginningWithADotAreWalkedLikeAnyOther) {
 
     std::string written;
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(Write(launcher.path, kCountTree, ClipboardBytes(), written), 1);
+    EXPECT_EQ(Write(launcher.path, kCountTree, launcher.dispatch.clipboardBytes, written), 1);
     EXPECT_EQ(written, Lines({"C:\\Home", "C:\\Home\\.profile", "C:\\Home\\.config", "C:\\Home\\.config\\..rc",
                               "C:\\Home\\..x", "C:\\Home\\.x"}));
 }
@@ -179,7 +178,7 @@ TEST_F(ExplorerTreeTest, APathThatCannotBeSearchedGivesOnlyItsOwnLine) {
         SCOPED_TRACE(row.name);
         SetPath(row.path);
         EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-        EXPECT_EQ(ClipboardBytes(), std::strlen(row.path) + 2);
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, std::strlen(row.path) + 2);
         EXPECT_STREQ(launcher.path, row.path);
         EXPECT_EQ(standin::OpenFindHandles(), 0);
     }
@@ -193,12 +192,12 @@ TEST_F(ExplorerTreeTest, ShiftStopsTheWalkAndEveryLevelRestoresTheText) {
     standin::OnFindFirstFile([](const char* pattern) {
         if (std::string(pattern) == "C:\\Data\\Sub\\*") standin::PressKey(VK_SHIFT, standin::Now());
     });
-    WalkFlags() = kCountTree;
+    launcher.dispatch.walkFlags = kCountTree;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0) << "Deeper is entered with Shift down";
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
     // What was counted before the stop stays counted: C:\Data, a.txt, Sub, b.txt.
-    EXPECT_EQ(ClipboardBytes(), 9u + 15u + 13u + 19u);
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, 9u + 15u + 13u + 19u);
 }
 
 // Shift pressed and released between two folders of the walk, while no one looked: the key is up
@@ -213,7 +212,7 @@ TEST_F(ExplorerTreeTest, ShiftPressedAndReleasedBetweenTwoFoldersStopsTheWalk) {
         standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
         standin::AdvanceClock(2);
     });
-    WalkFlags() = kCountTree;
+    launcher.dispatch.walkFlags = kCountTree;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0) << "Deeper is entered after the tap";
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
@@ -224,10 +223,10 @@ TEST_F(ExplorerTreeTest, ShiftAlreadyDownDoesNothing) {
     SetPath("C:\\Data");
     standin::PressKey(VK_SHIFT, 0);
     for (DWORD flags : {DWORD{kCountTree}, DWORD{kOpenTree}}) {
-        WalkFlags() = flags;
-        ClipboardBytes() = 0;
+        launcher.dispatch.walkFlags = flags;
+        launcher.dispatch.clipboardBytes = 0;
         EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0);
-        EXPECT_EQ(ClipboardBytes(), 0u);
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, 0u);
     }
     EXPECT_TRUE(standin::Launches().empty());
     EXPECT_STREQ(launcher.path, "C:\\Data");
@@ -250,10 +249,9 @@ protected:
         standin::AddFile("C:\\T\\f2.txt");
         standin::AddFolder("C:\\T\\B");
         SetPath("C:\\T");
-        // Something in front before the first launch, not the remembered front window.
+        // Something in front before the first launch, and no front window remembered.
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        SetPreviousFrontWindow(kNoFrontWindow);
-        WalkFlags() = kOpenTree;
+        launcher.dispatch.walkFlags = kOpenTree;
     }
 };
 
@@ -282,7 +280,8 @@ TEST_F(TreeOpeningTest, OpensEveryFolderDepthFirstEachParentFirst) {
         if (i > 0) EXPECT_GT(told[i], launches[i - 1].at);
     }
     // The remembered window is the one in front before the last launch.
-    EXPECT_NE(PreviousFrontWindow(), kNoFrontWindow);
+    EXPECT_TRUE(launcher.dispatch.frontWindowKnown);
+    EXPECT_EQ(launcher.dispatch.frontWindow, launches[launches.size() - 2].window);
 }
 
 TEST_F(TreeOpeningTest, WithoutCompanionNothingIsPosted) {
@@ -334,11 +333,12 @@ TEST_F(TreeOpeningTest, WindowsThatComeToTheFrontLateAreWaitedFor) {
 }
 
 TEST_F(TreeOpeningTest, TheWindowInFrontAlreadyRememberedLaunchesNothing) {
-    SetPreviousFrontWindow(GetForegroundWindow());
-    const HWND remembered = PreviousFrontWindow();
+    launcher.dispatch.frontWindow = GetForegroundWindow();
+    launcher.dispatch.frontWindowKnown = true;
+    const HWND remembered = launcher.dispatch.frontWindow;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
     EXPECT_TRUE(standin::Launches().empty());
-    EXPECT_EQ(PreviousFrontWindow(), remembered);
+    EXPECT_EQ(launcher.dispatch.frontWindow, remembered);
 }
 
 TEST_F(TreeOpeningTest, ExplorerThatDoesNotStartFails) {
@@ -469,9 +469,9 @@ TEST_F(BufferBoundsTest, ASubFolderWithoutRoomIsListedButNotWalked) {
         ASSERT_EQ(Count(text, kCountTree), 1);
         const std::string expected =
             Lines({top, top + "\\" + fits, top + "\\" + tooLong, top + "\\file.txt"});
-        EXPECT_EQ(ClipboardBytes(), expected.size());
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
         std::string written;
-        EXPECT_EQ(Write(text, kCountTree, ClipboardBytes(), written), 1);
+        EXPECT_EQ(Write(text, kCountTree, launcher.dispatch.clipboardBytes, written), 1);
         EXPECT_EQ(written, expected);
         EXPECT_EQ(std::string(text), top);
         for (const auto& pattern : patterns) EXPECT_EQ(pattern, top + "\\*");
@@ -486,7 +486,7 @@ TEST_F(BufferBoundsTest, AFolderWithoutRoomForItsPatternIsNotSearched) {
     int searches = 0;
     standin::OnFindFirstFile([&](const char*) { ++searches; });
     EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(ClipboardBytes(), top.size() + 2);
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, top.size() + 2);
     EXPECT_EQ(searches, 0);
 }
 
@@ -518,7 +518,7 @@ TEST_F(BufferBoundsTest, AFolderThatLeavesExactlyFourBytesIsSearched) {
         standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
         EXPECT_EQ(Count(text, kCountTree), 1);
         EXPECT_EQ(patterns, row.searched ? std::vector<std::string>{top + "\\*"} : std::vector<std::string>{});
-        EXPECT_EQ(ClipboardBytes(), row.searched ? Lines({top, top + "\\x"}).size() : top.size() + 2);
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, row.searched ? Lines({top, top + "\\x"}).size() : top.size() + 2);
         EXPECT_EQ(std::string(text), top);
     }
 }
@@ -548,8 +548,8 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
         char* text = PlaceText(row.queued, top, block);
         std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        SetPreviousFrontWindow(kNoFrontWindow);
-        WalkFlags() = kOpenTree;
+        launcher.dispatch.frontWindowKnown = false;
+        launcher.dispatch.walkFlags = kOpenTree;
         EXPECT_EQ(OpenOrCollect(text, text), 1);
         // In path the long spellings make paths of 263 and 264 bytes, which no search takes: the
         // short names are what lead to the folders there, and both fit.
@@ -571,8 +571,8 @@ TEST_F(BufferBoundsTest, OpeningSkipsASubFolderThatCannotBeNamed) {
     standin::AddFolder((top + "\\ok").c_str());
     std::memcpy(launcher.path, top.c_str(), top.size() + 1);
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-    SetPreviousFrontWindow(kNoFrontWindow);
-    WalkFlags() = kOpenTree;
+    launcher.dispatch.frontWindowKnown = false;
+    launcher.dispatch.walkFlags = kOpenTree;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\ok"}));
 }
@@ -581,7 +581,7 @@ TEST_F(ExplorerTreeTest, ATreeThatGrewSinceCountingIsNotWrittenBeyondTheBlock) {
     AddDataTree();
     SetPath("C:\\Data");
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
-    const DWORD counted = ClipboardBytes();
+    const DWORD counted = launcher.dispatch.clipboardBytes;
     standin::AddFile("C:\\Data\\Sub\\new.txt");
 
     std::string written;
@@ -610,7 +610,7 @@ TEST_F(ExplorerTreeTest, ATreeThatShrankLeavesSpareBytes) {
     AddDataTree();
     SetPath("C:\\Data");
     ASSERT_EQ(Count(launcher.path, kCountTree), 1);
-    const DWORD counted = ClipboardBytes();
+    const DWORD counted = launcher.dispatch.clipboardBytes;
     standin::RemovePath("C:\\Data\\c.txt");
 
     std::string written;
@@ -623,10 +623,10 @@ TEST_F(ExplorerTreeTest, TheWalkStartsFromTheGivenPositionAndRestoresItsEnd) {
     // Bytes after the terminator are scratch; the text ends where it ended.
     std::memset(launcher.path, 'Z', sizeof launcher.path);
     SetPath("C:\\Data");
-    WalkFlags() = kCountTree;
-    ClipboardBytes() = 0;
+    launcher.dispatch.walkFlags = kCountTree;
+    launcher.dispatch.clipboardBytes = 0;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path + 4), 1);
-    EXPECT_EQ(ClipboardBytes(), 71u);
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, 71u);
     EXPECT_STREQ(launcher.path, "C:\\Data");
 }
 
@@ -661,8 +661,8 @@ TEST_F(BufferBoundsTest, ASubFolderWithACommaEndingExactlyAtTheRoomIsOpenedWhole
         char* text = PlaceText(row.queued, top, block);
         std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        SetPreviousFrontWindow(kNoFrontWindow);
-        WalkFlags() = kOpenTree;
+        launcher.dispatch.frontWindowKnown = false;
+        launcher.dispatch.walkFlags = kOpenTree;
         EXPECT_EQ(OpenOrCollect(text, text), 1);
         EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, "\"" + top + "\\" + exact + "\""}));
         EXPECT_EQ(std::string(text), top);
@@ -749,7 +749,7 @@ TEST_F(ExplorerTreeTest, ALinkIsCopiedAsALineAndNeverWalked) {
     const std::string expected = Lines({"C:\\Loop", "C:\\Loop\\x.txt", "C:\\Loop\\self", "C:\\Loop\\again",
                                         "C:\\Loop\\out", "C:\\Loop\\Sub", "C:\\Loop\\Sub\\y.txt"});
     EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(ClipboardBytes(), expected.size());
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
     std::string written;
     EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
     EXPECT_EQ(written, expected);
@@ -762,17 +762,17 @@ TEST_F(ExplorerTreeTest, TheTreeOpeningLeavesLinksAlone) {
     AddLoopTree();
     SetPath("C:\\Loop");
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-    SetPreviousFrontWindow(kNoFrontWindow);
-    WalkFlags() = kOpenTree;
+    launcher.dispatch.frontWindowKnown = false;
+    launcher.dispatch.walkFlags = kOpenTree;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\Loop", "C:\\Loop\\Sub"}));
     // A picked link is walked like its target; the links inside it are not.
     SetPath("C:\\Loop\\self");
     EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(ClipboardBytes(), Lines({"C:\\Loop\\self", "C:\\Loop\\self\\x.txt", "C:\\Loop\\self\\self",
-                                       "C:\\Loop\\self\\again", "C:\\Loop\\self\\out", "C:\\Loop\\self\\Sub",
-                                       "C:\\Loop\\self\\Sub\\y.txt"})
-                                    .size());
+    const std::string copied = Lines({"C:\\Loop\\self", "C:\\Loop\\self\\x.txt", "C:\\Loop\\self\\self",
+                                      "C:\\Loop\\self\\again", "C:\\Loop\\self\\out", "C:\\Loop\\self\\Sub",
+                                      "C:\\Loop\\self\\Sub\\y.txt"});
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, copied.size());
 }
 
 // The walk spells each entry from its folder's one listing: a spelling that another entry shares
@@ -856,7 +856,7 @@ TEST_F(ExplorerTreeTest, ASpellingSharedWithANeighbourIsNotUsedByTheWalk) {
         standin::OnFindFirstFile([&patterns](const char* pattern) { patterns.push_back(pattern); });
         SetPath("C:\\Look");
         EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-        EXPECT_EQ(ClipboardBytes(), expected.size());
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
         std::string written;
         EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
         EXPECT_EQ(written, expected);
@@ -884,7 +884,7 @@ TEST_F(ExplorerTreeTest, TheListingGrowsAndAWalkWithoutMemoryStillCopiesEveryEnt
         }
         SetPath("C:\\Grow");
         EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-        EXPECT_EQ(ClipboardBytes(), Lines(lines).size());
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, Lines(lines).size());
         EXPECT_EQ(0, standin::LiveGlobalBlocks());
     }
 
@@ -899,7 +899,7 @@ TEST_F(ExplorerTreeTest, TheListingGrowsAndAWalkWithoutMemoryStillCopiesEveryEnt
                                         "C:\\Data\\c.txt", "C:\\Data\\CAFE~1.TXT"});
     standin::FailGlobalAllocAfter(0);
     EXPECT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(ClipboardBytes(), expected.size());
+    EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
     std::string written;
     EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
     standin::FailGlobalAllocAfter(-1);
@@ -924,7 +924,8 @@ TEST_F(BufferBoundsTest, AWalkWithoutMemoryWritesAShortNameOnlyIntoItsRoom) {
         standin::FailGlobalAllocAfter(0);
         EXPECT_EQ(Count(launcher.path, kCountTree), 1);
         standin::FailGlobalAllocAfter(-1);
-        EXPECT_EQ(ClipboardBytes(), fits ? Lines({top, top + "\\CAFE0001.TXT"}).size() : top.size() + 2);
+        const size_t copied = fits ? Lines({top, top + "\\CAFE0001.TXT"}).size() : top.size() + 2;
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, copied);
         EXPECT_EQ(std::string(launcher.path), top);
         const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
         for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;

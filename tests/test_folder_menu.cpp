@@ -203,7 +203,7 @@ TEST_F(FolderMenuTest, FolderOverflowKeepsTheFirstInSearchOrder) {
     expected.push_back(Sep());
     expected.push_back(FilesItem(3));
     EXPECT_EQ(expected, Items());
-    EXPECT_EQ(8, FillCounter());
+    EXPECT_EQ(8, launcher.fill.overflowCounter);
 }
 
 // Folders fill at most entryLimit - 2 rows: exactly that many leave the overflow counter at 0 and
@@ -234,7 +234,7 @@ TEST_F(FolderMenuTest, FolderLimitAtItsBoundary) {
         ASSERT_EQ(static_cast<size_t>(row.listed) + tail.size(), items.size());
         EXPECT_EQ(tail, std::vector<std::string>(items.begin() + row.listed, items.end()));
         EXPECT_EQ(Dir(Names("d", row.folders)[row.listed - 1]), items[row.listed - 1].substr(0, 8));
-        EXPECT_EQ(row.overflow, FillCounter());
+        EXPECT_EQ(row.overflow, launcher.fill.overflowCounter);
     }
 }
 
@@ -249,7 +249,7 @@ TEST_F(FolderMenuTest, NetworkLimitAtItsBoundary) {
         ASSERT_EQ(servers == 39 ? 39u : 40u, items.size());
         EXPECT_EQ(Dir("S038") + " |", items[38]);
         if (servers == 40) EXPECT_EQ(Overflow(1), items[39]);
-        EXPECT_EQ(servers - 39, FillCounter());
+        EXPECT_EQ(servers - 39, launcher.fill.overflowCounter);
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(FolderMenuTest, FileLimitAndTheCountOrOverflowItem) {
         bool root;
         int listed;
         std::string last;
-        INT_PTR counter;  // the overflow counter left behind: 2 - entryLimit
+        int counter;  // the overflow counter left behind: 2 - entryLimit
     };
     const std::vector<Row> rows = {
         {"39 files", 39, false, 39, Count(39), -37},
@@ -283,7 +283,7 @@ TEST_F(FolderMenuTest, FileLimitAndTheCountOrOverflowItem) {
             EXPECT_EQ(expected, items[i]);
         }
         EXPECT_EQ(row.last, items.back());
-        EXPECT_EQ(row.counter, FillCounter());
+        EXPECT_EQ(row.counter, launcher.fill.overflowCounter);
     }
 }
 
@@ -594,19 +594,19 @@ TEST_F(FolderMenuTest, NetworkOverflowIsCountedAndSorted) {
     EXPECT_EQ(Dir("S026") + " |", items[20]);
     EXPECT_EQ(Dir("S044") + " |", items[38]);  // two rows left in its column
     EXPECT_EQ(Overflow(6), items[39]);
-    EXPECT_EQ(6, FillCounter());
+    EXPECT_EQ(6, launcher.fill.overflowCounter);
 }
 
 TEST_F(FolderMenuTest, ListSourceIsHandedOverWhole) {
     launcher.sourceKind = kSourceFavourites;
     launcher.hotLevel = 0;
-    FillCounter() = 77;
+    launcher.fill.overflowCounter = 77;
     standin::AddFile("C:\\Tools\\CascaVF.TXT", "C:\\Data\r\n");
     EXPECT_NE(0, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(next)));
     auto items = standin::MenuItems(menu);
     ASSERT_EQ(1u, items.size());
     EXPECT_EQ("C:\\Data", items[0].text);
-    EXPECT_EQ(77, FillCounter());
+    EXPECT_EQ(77, launcher.fill.overflowCounter);
     ASSERT_NE(nullptr, launcher.listTable);
     GlobalFree(launcher.listTable[0]);
     GlobalFree(launcher.listTable);

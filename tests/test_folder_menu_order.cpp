@@ -287,9 +287,9 @@ protected:
             SCOPED_TRACE(memory ? "with the names' block" : "without memory for it");
             standin::FailGlobalAllocAfter(memory ? -1 : 0);
             HMENU menu = CreatePopupMenu();
-            FillCounter() = 0;
+            launcher.fill.overflowCounter = 0;
             EXPECT_EQ(expected.result, FillFolderMenu(menu, listMode));
-            EXPECT_EQ(expected.counter, FillCounter());
+            EXPECT_EQ(expected.counter, launcher.fill.overflowCounter);
             std::vector<std::string> items;
             for (const auto& item : standin::MenuItems(menu)) items.push_back(Line(item, next));
             ASSERT_EQ(expectedItems.size(), items.size());
@@ -374,14 +374,14 @@ TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
                 int buildBias = root ? -1 : 0;
                 int entryLimit = launcher.maxItems + buildBias - 1;
                 HMENU reference = launcher.levelMenus[1] = CreatePopupMenu();
-                FillCounter() = -entryLimit;
+                launcher.fill.overflowCounter = -entryLimit;
                 int found = FillNetworkMenu(1);
                 ASSERT_EQ(servers, found);
-                if (FillCounter() > 0)
+                if (launcher.fill.overflowCounter > 0)
                     RefAppendNumber(reference, MF_DISABLED, kIdInformation, kOverflowFormat,
-                                    static_cast<int>(FillCounter()));
+                                    launcher.fill.overflowCounter);
                 RefSort(reference, found < entryLimit ? found : entryLimit, kIdSortedEntryBase, 0, 2 - buildBias);
-                INT_PTR expectedCounter = FillCounter();
+                int expectedCounter = launcher.fill.overflowCounter;
                 std::vector<std::string> expected;
                 for (const auto& item : standin::MenuItems(reference)) expected.push_back(Line(item, next));
 
@@ -391,7 +391,7 @@ TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
                     launcher.sourceKind = kSourceFolders;
                     HMENU menu = launcher.levelMenus[1] = CreatePopupMenu();
                     EXPECT_EQ(1, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(next)));
-                    EXPECT_EQ(expectedCounter, FillCounter());
+                    EXPECT_EQ(expectedCounter, launcher.fill.overflowCounter);
                     std::vector<std::string> items;
                     for (const auto& item : standin::MenuItems(menu)) items.push_back(Line(item, next));
                     EXPECT_EQ(expected, items);

@@ -325,10 +325,15 @@ TEST_F(MenuLoopTest, AListRootShownAgainIsAListAgain) {
     standin::AddFile("C:\\Lists\\tools.txt", "*Win\r\nC:\\Windows\r\n");
     for (const char* path : {"-VF", "C:\\Lists\\tools.txt"}) {
         SCOPED_TRACE(path);
+        // A later pass: an item of the last pass was highlighted at level 3, and the pass's pick
+        // was copied to the clipboard.
+        launcher.hotLevel = 3;
+        SetPath("C:\\Windows");
+        launcher.pickFlags = kPickShift;
+        EXPECT_FALSE(DispatchPicks(kOldestSlot));
+        EXPECT_EQ(standin::ClipboardText(), "C:\\Windows");
         SetPath(path);
         launcher.sourceKind = kSourceFolders;
-        // A later pass: an item of the last pass was highlighted at level 3.
-        launcher.hotLevel = 3;
         StartPass();
 
         BuildRootMenu();
@@ -364,7 +369,7 @@ protected:
             EXPECT_EQ(launcher.levelMenus[level], nullptr) << "level " << level;
         }
         EXPECT_FALSE(IsWindow(launcher.toolWindow));
-        EXPECT_EQ(ClipboardBytes(), 0u);
+        EXPECT_EQ(launcher.hotItemId, 0u);
     }
 };
 
@@ -534,8 +539,11 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
         SCOPED_TRACE(row.name);
         SetUp();
         SetPath(row.root);
-        // What the last dispatch may leave in the readiness cell: a window.
-        SetPreviousFrontWindow(reinterpret_cast<HWND>(0x7654321));
+        // What the last pass may leave: a menu ready for a pick of the first item with a sub-menu
+        // of the root level.
+        launcher.menuReadiness = kPlainItemHot;
+        launcher.hotItemFlags = MF_POPUP | MF_HILITE;
+        launcher.hotLevel = 0;
         const DWORD shiftUp = standin::Now() + 5000;
         if (row.shiftHeld) standin::HoldKey(VK_SHIFT, 0, shiftUp);
         standin::ScriptMenu(row.steps);

@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         LauncherTest::SetUp();
         for (int level = 1; level <= 3; ++level) launcher.levelMenus[level] = CreatePopupMenu();
-        FillCounter() = -39;  // as the folder builder sets it for entryLimit 39
+        launcher.fill.overflowCounter = -39;  // as the folder builder sets it for entryLimit 39
     }
 
     static void SetPath(const char* text) { lstrcpyA(launcher.path, text); }
@@ -34,7 +34,7 @@ TEST_F(NetworkMenuTest, ProbeAddsNothingAndClosesTheEnumeration) {
     standin::AddServer("\\\\SRV");
     EXPECT_EQ(1, FillNetworkMenu(0));
     EXPECT_EQ(0, standin::OpenEnumerations());
-    EXPECT_EQ(-39, FillCounter());
+    EXPECT_EQ(-39, launcher.fill.overflowCounter);
     for (int level = 0; level < kLevelCount; ++level)
         if (launcher.levelMenus[level]) EXPECT_EQ(0, GetMenuItemCount(launcher.levelMenus[level])) << level;
 
@@ -47,7 +47,7 @@ TEST_F(NetworkMenuTest, ServersOfTheContextInEnumerationOrder) {
     for (const char* s : {"\\\\BETA", "\\\\ALPHA", "\\\\GAMMA"}) standin::AddServer(s);
     EXPECT_EQ(3, FillNetworkMenu(1));
     EXPECT_EQ((std::vector<std::string>{"BETA", "ALPHA", "GAMMA"}), Entries(1));
-    EXPECT_EQ(-36, FillCounter());
+    EXPECT_EQ(-36, launcher.fill.overflowCounter);
     EXPECT_EQ(0, standin::OpenEnumerations());
 }
 
@@ -136,7 +136,7 @@ TEST_F(NetworkMenuTest, EntriesBeyondTheLimitAreOnlyCounted) {
     ASSERT_EQ(39u, entries.size());
     EXPECT_EQ("S100", entries.front());
     EXPECT_EQ("S138", entries.back());
-    EXPECT_EQ(6, FillCounter());
+    EXPECT_EQ(6, launcher.fill.overflowCounter);
 }
 
 TEST_F(NetworkMenuTest, ListingEndsAndWhatIsCounted) {
@@ -180,7 +180,7 @@ TEST_F(NetworkMenuTest, ListingEndsAndWhatIsCounted) {
         SetPath(row.server);
         EXPECT_EQ(row.result, FillNetworkMenu(2));
         EXPECT_EQ(row.expected, Entries(2));
-        EXPECT_EQ(-39 + row.result, FillCounter());
+        EXPECT_EQ(-39 + row.result, launcher.fill.overflowCounter);
         EXPECT_EQ(0, standin::OpenEnumerations());
     }
 }
@@ -204,7 +204,7 @@ TEST_F(NetworkMenuTest, TheDeepestLevelListsNothing) {
     SetPath("\\\\SRV");
     EXPECT_EQ(0, FillNetworkMenu(kDeepestLevel));
     EXPECT_EQ(0, GetMenuItemCount(launcher.levelMenus[kDeepestLevel]));
-    EXPECT_EQ(-39, FillCounter());
+    EXPECT_EQ(-39, launcher.fill.overflowCounter);
     EXPECT_EQ(0, standin::OpenEnumerations());
 }
 
@@ -247,7 +247,7 @@ TEST_F(NetworkMenuTest, EnumerationThatCannotBeOpened) {
     SetPath("\\\\NOWHERE");
     EXPECT_EQ(0, FillNetworkMenu(2));
     EXPECT_EQ(0, GetMenuItemCount(launcher.levelMenus[2]));
-    EXPECT_EQ(-39, FillCounter());
+    EXPECT_EQ(-39, launcher.fill.overflowCounter);
     standin::SetNetworkAvailable(false);
     EXPECT_EQ(0, FillNetworkMenu(1));
     EXPECT_EQ(0, GetMenuItemCount(launcher.levelMenus[1]));

@@ -137,7 +137,6 @@ TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
         int idleAfter;      // closing marked or not
         const char* path;   // path afterwards
         bool beeped;
-        INT_PTR hotLevel = 2;
         bool pressTimed = false;  // pressTick := now: a left release must not count as a long press
     };
     const Row rows[] = {
@@ -145,16 +144,13 @@ TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
         {"picked already", -1, kB, 1, 1, 1, "C:\\Data", true},
         {"not ready, no beep asked for", 0, kB, 0, 0, 0, "C:\\Data", false},
         // A missing file still marks a left pick as closing; dispatch skips the missing path.
-        {"missing file, left button", 3, kGone, 0, 1, 2, "C:\\Data\\gone.txt", true, 2, true},
-        {"missing file, right button", 3, kGone, 1, 1, 1, "C:\\Data\\gone.txt", true, 2, true},
-        // Dispatch leaves its clipboard write position in hotLevel; it names no menu.
-        {"nothing highlighted yet in a later pass", 2, kB, 0, 0, 0, "C:\\Data", false, 57},
+        {"missing file, left button", 3, kGone, 0, 1, 2, "C:\\Data\\gone.txt", true, true},
+        {"missing file, right button", 3, kGone, 1, 1, 1, "C:\\Data\\gone.txt", true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Restart();
         HighlightFile(row.id);
-        launcher.hotLevel = row.hotLevel;
         launcher.menuReadiness = row.readiness;
         launcher.idleState = row.idleState;
         launcher.pressTick = 1234;

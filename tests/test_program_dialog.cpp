@@ -80,7 +80,7 @@ TEST_F(ProgramDialogTest, OpensWithTheTitleThePathAndTheFirstText) {
         // OK without typing returns the first text, also an empty one.
         EXPECT_EQ(std::string(launcher.parameterText), row.boxText);
         // The command box is remembered where the tree opening looks for its window later.
-        EXPECT_NE(ProgramCommandBox(), nullptr);
+        EXPECT_NE(launcher.dispatch.commandBox, nullptr);
     }
 }
 

@@ -195,18 +195,18 @@ bool LaunchWithShell(char* text, DWORD flags) {
 
 // Ctrl: a file is shown selected in its folder; a folder opens with every folder below it, unless
 // Shift made the pick a copy of that tree. Returns false when the tree opening failed.
-bool OpenWithCtrl(char* text, DWORD flags, PathKind kind, bool& launched) {
+bool OpenWithCtrl(char* text, DWORD flags, PathKind kind, bool* launched) {
     if (kind == PathKind::File) {
         ShowSelected(text);
-        launched = true;
+        *launched = true;
     } else if (!(flags & kPickShift)) {
         if (OpenOrCollect(text, text) < 0) {
             launcher.pickFlags = kPickFailedTree;
-            launched = true;
+            *launched = true;
             return false;
         }
         SettleAfterLaunch(kSettleAfterEach);
-        launched = true;
+        *launched = true;
     }
     return true;
 }
@@ -224,11 +224,11 @@ void OpenFolder(char* text, DWORD flags) {
 }
 
 // Step by step for one slot; returns false when the slot loop is to stop (a failed tree opening).
-bool DispatchSlot(SelectionSlot& slot, bool& launched) {
+bool DispatchSlot(const SelectionSlot& slot, bool* launched) {
     char* text = slot.text;
     if (!text || text[0] == '\0') return true;
     DWORD flags = slot.flags;
-    WalkFlags() = flags;
+    launcher.dispatch.walkFlags = flags;
     if (IsEndOfPassRequest(flags)) return true;
 
     // A path gone since it was picked (a file deleted, a folder renamed while its menu was open) is
@@ -253,9 +253,9 @@ bool DispatchSlot(SelectionSlot& slot, bool& launched) {
 
     if (kind != PathKind::File && !(flags & (kPickAsk | kPickOpenWith))) {
         OpenFolder(text, flags);
-        launched = true;
+        *launched = true;
     } else if (LaunchWithShell(text, flags)) {
-        launched = true;
+        *launched = true;
     }
     return true;
 }
@@ -276,14 +276,14 @@ bool IsPathWrittenToClipboard(const SelectionSlot& slot) {
     return slot.text && slot.text[0] != '\0' && slot.flags < kPickOpenWith && (slot.flags & kPickShift);
 }
 
-// The write pass: the text of every copy pick, at ClipboardCursor(). Only the slots from the oldest
-// down to `lowestSlot` were reached by the slot loop, so only they were counted. Returns false when
-// Shift (or a tree that grew since it was counted) stopped the writing.
+// The write pass: the text of every copy pick, at dispatch.clipboardCursor. Only the slots from the
+// oldest down to `lowestSlot` were reached by the slot loop, so only they were counted. Returns
+// false when Shift (or a tree that grew since it was counted) stopped the writing.
 bool WriteCopiedPaths(int lowestSlot) {
     for (int k = kOldestSlot; k >= lowestSlot; --k) {
         SelectionSlot& slot = launcher.slots[k];
         if (!IsPathWrittenToClipboard(slot)) continue;
-        WalkFlags() = slot.flags | kCollectWritePass;
+        launcher.dispatch.walkFlags = slot.flags | kCollectWritePass;
         if (OpenOrCollect(slot.text, slot.text) <= 0) return false;
     }
     return true;
@@ -307,9 +307,9 @@ void HandToClipboard(HGLOBAL block) {
 }
 
 // The clipboard text of every copy pick, in a block sized by the counting passes. While writing,
-// ClipboardBytes() holds the bytes left in the block: OpenOrCollect never writes beyond it.
+// dispatch.clipboardBytes holds the bytes left in the block: OpenOrCollect never writes beyond it.
 void PutPathsOnClipboard(int lowestSlot) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, ClipboardBytes());
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, launcher.dispatch.clipboardBytes);
     if (!block) return;
     char* start = static_cast<char*>(GlobalLock(block));
     if (!start) {
@@ -317,11 +317,11 @@ void PutPathsOnClipboard(int lowestSlot) {
         return;
     }
     start[0] = '\0';
-    SetClipboardCursor(start);
+    launcher.dispatch.clipboardCursor = start;
 
     bool written = WriteCopiedPaths(lowestSlot);
 
-    char* end = ClipboardCursor();
+    char* end = launcher.dispatch.clipboardCursor;
     if (end > start) end[-2] = '\0';  // the last line break goes; its CR becomes the terminator
     bool empty = start[0] == '\0';
     GlobalUnlock(block);
@@ -405,17 +405,20 @@ BOOL FinishPass() {
 }  // namespace
 
 BOOL DispatchPicks(int dispatchStart) {
+    // The clipboard text is counted from nothing, and no tree opening of this dispatch has
+    // launched yet: its first launch has no earlier front window to be judged by.
+    launcher.dispatch = DispatchState{};
     bool launched = false;
     if (dispatchStart > kOldestSlot) dispatchStart = kOldestSlot;
     int lowestSlot = 0;  // a failed tree opening leaves the slots below it unhandled
     for (int k = dispatchStart; k >= 0; --k) {
-        if (!DispatchSlot(launcher.slots[k], launched)) {
+        if (!DispatchSlot(launcher.slots[k], &launched)) {
             lowestSlot = k;
             break;
         }
     }
 
-    if (ClipboardBytes() != 0) PutPathsOnClipboard(lowestSlot);
+    if (launcher.dispatch.clipboardBytes != 0) PutPathsOnClipboard(lowestSlot);
     FreePassBlocks();
     if (launched) SettleAfterLaunch(kSettleAtEnd);
 

@@ -34,9 +34,9 @@ enum : DWORD {
     kPickEndOfPass = 0x40,    // a flag word of this or more is a request, not an action
 };
 
-// In hotItemFlags during dispatch: set in the write pass of the clipboard collection (OpenOrCollect
-// writes the text it counted before). The pick-flag bits below it keep their meaning there:
-// kPickShift collects paths instead of opening, kPickCtrl walks the whole tree.
+// In dispatch.walkFlags: set in the write pass of the clipboard collection (OpenOrCollect writes
+// the text it counted before). The pick-flag bits below it keep their meaning there: kPickShift
+// collects paths instead of opening, kPickCtrl walks the whole tree.
 enum : DWORD { kCollectWritePass = 0x80000000 };
 
 // Key chords for PollKeyChord: up to four virtual keys, the first in the lowest byte; key i owns
@@ -72,9 +72,9 @@ enum : int {
     kIdleClosing = 2,      // a pick that closes the menu: + 0 for the left button, + 1 for the right
 };
 
-// menuReadiness while the menu is up. Right after a press it holds RecordPick's result
-// (kPickRecorded or kPickRefused), so that one highlight is picked only once.
-enum : INT_PTR {
+// menuReadiness: how far the highlighted item may be picked. Right after a press it holds
+// RecordPick's result (kPickRecorded or kPickRefused), so that one highlight is picked only once.
+enum : int {
     kPathMayBeDeeper = 0,  // after a highlight in a shallower menu, until the delayed refresh
     kNothingHighlighted = 1,  // no open menu shows a highlight (the menu just shown, the pointer off it)
     kPathAgrees = 2,       // the highlighted item's menu and path agree: a pick may be taken
@@ -136,6 +136,30 @@ struct SelectionSlot {
 // slots[0] is the current pick; the queued picks follow, the oldest in kOldestSlot.
 enum : int { kSlotCount = 5, kOldestSlot = kSlotCount - 1 };
 
+// The folder or network fill of a menu (folder_menu.cpp, network_menu.cpp).
+struct FillState {
+    // Counts up from minus the fill's entry limit, one for each folder or network entry found: the
+    // entry is listed while it is 0 or below; above 0 it is the number of entries left out. Its end
+    // value stays until the next fill.
+    int overflowCounter;
+};
+
+// The dispatch of a pass's picks (dispatch.cpp, explorer_tree.cpp, program_dialog.cpp).
+struct DispatchState {
+    // The flag word of the pick the tree walk (OpenOrCollect) works for, with kCollectWritePass in
+    // the clipboard's write pass.
+    DWORD walkFlags;
+    // The bytes of the clipboard text the counting passes counted; in the write pass the bytes
+    // left in the block.
+    DWORD clipboardBytes;
+    char* clipboardCursor;  // the write pass: where the clipboard text is written next
+    // The window that was in front just before the last Explorer launch of a tree opening, when
+    // frontWindowKnown; a launch that finds it in front again brought no new window up.
+    HWND frontWindow;
+    bool frontWindowKnown;
+    HWND commandBox;  // the command box of the program dialog, while the dialog is up
+};
+
 struct LauncherState {
     // Scratch text; during dispatch it holds launchInfo, the record of a launch.
     union {
@@ -172,16 +196,16 @@ struct LauncherState {
     // spelling (or could not tell), so that a pick there judges its item's text against the
     // folder's listing; clear, the text is used as a path with no listing of its own.
     DWORD sharedSpellingLevels;
-    DWORD hotItemFlags;
+    DWORD hotItemFlags;      // the MF_ flags of the highlighted item
     const char* extensionFilter;
     int baseLevel;
-    INT_PTR menuReadiness;   // a level of readiness, a fill counter, or a window during dispatch
+    int menuReadiness;       // whether the highlighted item may be picked now (kPathAgrees, ...)
     int sourceKind;
     int idleState;
     int maxItems;
     int rowsPerColumn;
-    DWORD hotItemId;
-    INT_PTR hotLevel;        // a level while the menu is up, the clipboard write position later
+    DWORD hotItemId;         // the highlighted item's id (its position for one with a sub-menu)
+    int hotLevel;            // the level of the menu holding the highlighted item (0 before any)
     MenuLook look;           // what the open menus showed at the last look (menu_window.cpp)
     DWORD expandedItemId;
     int openLevel;
@@ -189,6 +213,8 @@ struct LauncherState {
     HWND toolWindow;
     POINT popupPoint;        // where every pass shows its menu
     FileRedirection redirection;
+    FillState fill;
+    DispatchState dispatch;
     // Last, and never cleared while a query's thread runs: a query that answers after the drive
     // list was shown, even after the pass that asked it has ended, writes only here.
     DriveQuery driveQueries[kDriveQueryCount];
@@ -234,20 +260,3 @@ inline void MakeClosingPick() { launcher.idleState += kIdleClosing; }
 // When the menu closes after a pick, only the button stays: kIdlePolling for the left one (or the
 // keyboard), kIdleRightDown for the right one.
 inline void KeepClosingButton() { launcher.idleState %= kIdleClosing; }
-
-// The cells with one meaning a phase. menuReadiness: while a folder or network menu is filled, the
-// overflow counter of that fill (it counts up from minus the entry limit); during dispatch the
-// combo box of the program dialog, and the front window remembered by the tree opening.
-inline INT_PTR& FillCounter() { return launcher.menuReadiness; }
-inline HWND ProgramCommandBox() { return reinterpret_cast<HWND>(launcher.menuReadiness); }
-inline void SetProgramCommandBox(HWND box) { launcher.menuReadiness = reinterpret_cast<INT_PTR>(box); }
-inline HWND PreviousFrontWindow() { return reinterpret_cast<HWND>(launcher.menuReadiness); }
-inline void SetPreviousFrontWindow(HWND front) { launcher.menuReadiness = reinterpret_cast<INT_PTR>(front); }
-// hotLevel and hotItemId during dispatch: where the clipboard text is written next, and the bytes
-// the count pass counted (the bytes left to write in the write pass).
-inline char* ClipboardCursor() { return reinterpret_cast<char*>(launcher.hotLevel); }
-inline void SetClipboardCursor(char* at) { launcher.hotLevel = reinterpret_cast<INT_PTR>(at); }
-inline DWORD& ClipboardBytes() { return launcher.hotItemId; }
-// hotItemFlags during dispatch: the flag word of the pick the tree walk (OpenOrCollect) works for,
-// with kCollectWritePass in the clipboard's write pass.
-inline DWORD& WalkFlags() { return launcher.hotItemFlags; }

@@ -71,8 +71,8 @@ void ChooseRoot() {
         launcher.sourceKind = kSourceFolders;
     }
 
-    // A list root is built as a list only while no item has been highlighted yet (hotLevel 0);
-    // hotLevel survives from an earlier pass, so a list shown again shows the list once more.
+    // A list root is built as a list only while nothing is highlighted (hotLevel 0); hotLevel still
+    // names the last pass's highlight, so a list shown again shows the list once more.
     if (SourceIsList()) launcher.hotLevel = 0;
 }
 
@@ -173,9 +173,8 @@ namespace {
 
 void ShowRoot() {
     launcher.expandedItemId = kNothingExpanded;
-    // Nothing is highlighted yet, so nothing can be picked: the cell may still hold the fill counter
-    // of the root or a window of the last dispatch, which a pick taken after tracking would read as
-    // a ready menu.
+    // Nothing is highlighted yet, so nothing can be picked: what the last pass left here would let
+    // a pick taken after tracking read the menu as ready.
     launcher.menuReadiness = kNothingHighlighted;
     launcher.look = MenuLook{{-1, -1}, {-1, -1}, false, false, false};
     SetCursorPos(launcher.popupPoint.x, launcher.popupPoint.y);
@@ -266,7 +265,7 @@ int RunMenuPass(void) {
     int dispatchStart = FinishTracking();
 
     DestroyLevelMenus();
-    ClipboardBytes() = 0;  // the dispatch counts the clipboard text from here
+    launcher.hotItemId = 0;  // the menus are gone: nothing is highlighted
     PollKeyChord(kChordModifiersUp);
     return dispatchStart;
 }

@@ -1,5 +1,5 @@
-// One pick on a path, in one of three modes chosen by the walk flags (WalkFlags): open it in
-// Explorer (with Ctrl, every folder below it too, each parent before its sub-folders), count the
+// One pick on a path, in one of three modes chosen by the walk flags (dispatch.walkFlags): open it
+// in Explorer (with Ctrl, every folder below it too, each parent before its sub-folders), count the
 // bytes of its clipboard text (kPickShift), or write that text at the clipboard cursor (kPickShift
 // with kCollectWritePass). The walk extends the caller's text in place and puts its terminator
 // back before it returns.
@@ -27,12 +27,13 @@ int NameLength(const char* name) {
 }
 
 // Write mode: the line `text` (length L), or `text` "\" `name`, then CR LF, at the clipboard
-// cursor. ClipboardBytes() holds the bytes left in the clipboard block; a line that does not fit
-// is not written (the tree grew since it was counted) and the walk stops.
+// cursor. dispatch.clipboardBytes holds the bytes left in the clipboard block; a line that does not
+// fit is not written (the tree grew since it was counted) and the walk stops.
 bool WriteLine(const char* text, int length, const char* name, int nameLength) {
     DWORD size = static_cast<DWORD>(length + kLineBreakBytes + (name ? 1 + nameLength : 0));
-    if (size > ClipboardBytes()) return false;
-    char* out = ClipboardCursor();
+    DispatchState& dispatch = launcher.dispatch;
+    if (size > dispatch.clipboardBytes) return false;
+    char* out = dispatch.clipboardCursor;
     for (int i = 0; i < length; ++i) *out++ = text[i];
     if (name) {
         *out++ = '\\';
@@ -40,18 +41,18 @@ bool WriteLine(const char* text, int length, const char* name, int nameLength) {
     }
     *out++ = '\r';
     *out++ = '\n';
-    SetClipboardCursor(out);
-    ClipboardBytes() -= size;
+    dispatch.clipboardCursor = out;
+    dispatch.clipboardBytes -= size;
     return true;
 }
 
 // The line of one entry that is not walked (a file, or a folder whose path does not fit the
 // buffer): counted or written; nothing in opening mode.
 bool CollectEntry(const char* text, int length, const char* name, int nameLength) {
-    DWORD flags = WalkFlags();
+    DWORD flags = launcher.dispatch.walkFlags;
     if (!(flags & kPickShift)) return true;
     if (!(flags & kCollectWritePass)) {
-        ClipboardBytes() += static_cast<DWORD>(length + nameLength + 1 + kLineBreakBytes);
+        launcher.dispatch.clipboardBytes += static_cast<DWORD>(length + nameLength + 1 + kLineBreakBytes);
         return true;
     }
     return WriteLine(text, length, name, nameLength);
@@ -74,9 +75,11 @@ int WaitForNewFrontWindow(HWND before) {
 // at the previous launch (which then brought no new window up), when Explorer did not start, or
 // when no new window comes to the front within the bound; 0 when Shift stops the wait.
 int OpenInExplorer(const char* text) {
+    DispatchState& dispatch = launcher.dispatch;
     HWND front = GetForegroundWindow();
-    if (front == PreviousFrontWindow()) return -1;
-    SetPreviousFrontWindow(front);
+    if (dispatch.frontWindowKnown && front == dispatch.frontWindow) return -1;
+    dispatch.frontWindow = front;
+    dispatch.frontWindowKnown = true;
     TellCompanion();
     HINSTANCE started = StartExplorer(nullptr, text, SW_SHOWNOACTIVATE);
     if (reinterpret_cast<INT_PTR>(started) <= 32) return -1;
@@ -88,7 +91,7 @@ int OpenInExplorer(const char* text) {
 int TakeFolderLine(char* text, int length, DWORD flags) {
     if (!(flags & kPickShift)) return OpenInExplorer(text);
     if (!(flags & kCollectWritePass)) {
-        ClipboardBytes() += static_cast<DWORD>(length + kLineBreakBytes);
+        launcher.dispatch.clipboardBytes += static_cast<DWORD>(length + kLineBreakBytes);
         return 1;
     }
     return WriteLine(text, length, nullptr, 0) ? 1 : 0;
@@ -215,7 +218,7 @@ int OpenOrCollect(char* text, char* from) {
     char* end = from;
     while (*end != '\0') ++end;
     int length = static_cast<int>(end - text);
-    DWORD flags = WalkFlags();
+    DWORD flags = launcher.dispatch.walkFlags;
 
     int taken = TakeFolderLine(text, length, flags);
     if (taken <= 0) return taken;

@@ -14,7 +14,10 @@ enum : DWORD { kOkShift = 1, kOkCtrl = 2 };  // the chord's first and second key
 enum : int { kParameterTextSize = sizeof launcher.parameterText };
 
 void InitDialog(HWND dialog, HWND commandBox, const DialogRequest* request) {
-    SetProgramCommandBox(commandBox);
+    launcher.dispatch.commandBox = commandBox;
+    // The dialog takes the foreground: the window in front before it tells nothing about whether
+    // the next Explorer launch of a tree opening brings a window up.
+    launcher.dispatch.frontWindowKnown = false;
     LoadListFile(kListProgramList, commandBox);
 
     // The titles lie one after the other; the offset chooses one. Any other offset asks for a program.
@@ -34,7 +37,7 @@ void Ok(HWND dialog) {
     DWORD keys = PollKeyChord(kChordShiftCtrl);
     if (keys & kOkShift) {
         // Pasted after this procedure returns; the dialog stays open.
-        PostMessageA(ProgramCommandBox(), WM_PASTE, 0, 0);
+        PostMessageA(launcher.dispatch.commandBox, WM_PASTE, 0, 0);
         return;
     }
     if (keys & kOkCtrl) {
@@ -45,7 +48,8 @@ void Ok(HWND dialog) {
         return;
     }
     launcher.parameterText[0] = '\0';
-    SendMessageA(ProgramCommandBox(), WM_GETTEXT, kParameterTextSize, reinterpret_cast<LPARAM>(launcher.parameterText));
+    SendMessageA(launcher.dispatch.commandBox, WM_GETTEXT, kParameterTextSize,
+                 reinterpret_cast<LPARAM>(launcher.parameterText));
     launcher.parameterText[kParameterTextSize - 1] = '\0';
     EndDialog(dialog, reinterpret_cast<INT_PTR>(launcher.parameterText));
 }

@@ -79,20 +79,20 @@ void GoUpOneLevelByKey(HWND window) {
 // Tab and Backspace come either way: Windows sends WM_MENUCHAR for them (they match no
 // mnemonic), Wine sends nothing, and the idle poll sees the key held, or pressed since the last
 // look (the low bit, which is Wine's only trace of a press and release handled back to back).
-// Each press acts once, by the way it comes first: `acted` holds while the key stays down.
-bool IsKeyPressToActOn(BYTE key, bool& acted) {
+// Each press acts once, by the way it comes first: *acted holds while the key stays down.
+bool IsKeyPressToActOn(BYTE key, bool* acted) {
     short state = GetAsyncKeyState(key);
     bool down = (state & 0x8000) != 0;
     bool pressedSinceLastLook = (state & 1) != 0;
-    bool act = !acted && (down || pressedSinceLastLook);
-    acted = down;
+    bool act = !*acted && (down || pressedSinceLastLook);
+    *acted = down;
     return act;
 }
 
 // The press that WM_MENUCHAR reports: it acts unless the idle poll acted on it already.
-bool IsMenuCharToActOn(bool& acted) {
-    bool act = !acted;
-    acted = true;
+bool IsMenuCharToActOn(bool* acted) {
+    bool act = !*acted;
+    *acted = true;
     return act;
 }
 
@@ -112,7 +112,7 @@ void CheckHighlightedItem() {
         }
         return;
     }
-    launcher.openLevel = static_cast<int>(launcher.hotLevel);
+    launcher.openLevel = launcher.hotLevel;
     launcher.expandedItemId = launcher.hotItemId;
     launcher.menuReadiness = kPlainItemHot;
 }
@@ -252,9 +252,9 @@ void OnRefreshTimer(HWND window) {
         // Back to the folder of the highlighted item's sub-menu; in a list menu, to the list folder
         // opened last, whose level less one sourceKind holds. A list file named on the command line
         // (kSourceListFile) is never taken for a level.
-        INT_PTR level = launcher.hotLevel + 1;
+        int level = launcher.hotLevel + 1;
         if (launcher.hotLevel == 1 && SourceIsList()) level = launcher.sourceKind + 1;
-        if (level <= kDeepestLevel + 1) CutPathAtLevel(static_cast<int>(level));
+        if (level <= kDeepestLevel + 1) CutPathAtLevel(level);
         launcher.menuReadiness = kPathAgrees;
     }
     CheckHighlightedItem();
@@ -332,11 +332,11 @@ bool PollIdle(HWND window) {
         launcher.menuReadiness = RecordPick(1);
         return over;
     }
-    if (IsKeyPressToActOn(VK_TAB, launcher.look.tabActed)) {
+    if (IsKeyPressToActOn(VK_TAB, &launcher.look.tabActed)) {
         GoUpOneLevelByKey(window);
         return false;
     }
-    if (IsKeyPressToActOn(VK_BACK, launcher.look.backspaceActed)) CloseInnermostSubmenu(window);
+    if (IsKeyPressToActOn(VK_BACK, &launcher.look.backspaceActed)) CloseInnermostSubmenu(window);
     if (keys & kPolledHome) {
         // Back to the drive list: up one level from a base level of 0 empties path.
         launcher.baseLevel = 0;
@@ -361,8 +361,8 @@ void OnEnterIdle(HWND window) {
         // before the menu showed (the click that started the program) is no pick.
         ButtonsPressedSinceLastLook();
         // Nor is a Tab or Backspace press from before (one still held acts no more either).
-        IsKeyPressToActOn(VK_TAB, launcher.look.tabActed);
-        IsKeyPressToActOn(VK_BACK, launcher.look.backspaceActed);
+        IsKeyPressToActOn(VK_TAB, &launcher.look.tabActed);
+        IsKeyPressToActOn(VK_BACK, &launcher.look.backspaceActed);
         launcher.idleState = ComputeMenuMetrics(window, LevelMenu(launcher.openLevel));
         launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
         return;
@@ -381,7 +381,7 @@ int HotItemPosition(void) {
     // A plain item by its id, which is unique only within its own menu: a search by id would look
     // into the sub-menus first, whose items have ids of the same ranges. Of several information
     // items with the one id the first is taken: they all name the menu's folder.
-    HMENU menu = LevelMenu(static_cast<int>(launcher.hotLevel));
+    HMENU menu = LevelMenu(launcher.hotLevel);
     DWORD id = launcher.hotItemId;
     for (int position = 0, count = GetMenuItemCount(menu); position < count; ++position) {
         if (GetMenuItemID(menu, position) == id) return position;
@@ -399,7 +399,7 @@ HWND WindowShowingMenu(HMENU menu) {
 }
 
 int HotItemOpeningLevel(void) {
-    int level = static_cast<int>(launcher.hotLevel);
+    int level = launcher.hotLevel;
     // A list folder opens the menu of its own folder's level, not the next one. A plain item, or
     // no menu, has no sub-menu: its own level.
     int opens = FindLevel(GetSubMenu(LevelMenu(level), static_cast<int>(launcher.hotItemId)), launcher.baseLevel + 1);
@@ -423,11 +423,11 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_MENUCHAR:
         if (LOWORD(wParam) == VK_TAB) {
-            if (IsMenuCharToActOn(launcher.look.tabActed)) GoUpOneLevelByKey(window);
+            if (IsMenuCharToActOn(&launcher.look.tabActed)) GoUpOneLevelByKey(window);
             return kMenuCharHandled;
         }
         if (LOWORD(wParam) == VK_BACK) {
-            if (IsMenuCharToActOn(launcher.look.backspaceActed)) CloseInnermostSubmenu(window);
+            if (IsMenuCharToActOn(&launcher.look.backspaceActed)) CloseInnermostSubmenu(window);
             return kMenuCharHandled;
         }
         return DefWindowProcA(window, message, wParam, lParam);

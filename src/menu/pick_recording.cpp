@@ -87,8 +87,6 @@ int PickablePosition(int beep) {
     // that item, whose path the pick makes itself (NamePickedItem).
     bool refreshDue = !beep && launcher.menuReadiness == kPathMayBeDeeper && launcher.hotLevel < launcher.openLevel;
     if (launcher.menuReadiness < kPathAgrees && !refreshDue) return -1;
-    // hotLevel names a menu only once something was highlighted in this pass (dispatch reuses it).
-    if (launcher.hotLevel < 0 || launcher.hotLevel > kDeepestLevel) return -1;
     // A pick after tracking from a menu that was never measured is a keyboard pick.
     if (launcher.idleState == kIdleUnmeasured) launcher.idleState = kIdlePolling;
     return HotItemPosition();
@@ -101,15 +99,15 @@ void TakePickFlags() {
 
 // The path of an item with a sub-menu: what its expansion built, or made to name it here. False
 // when it cannot be named; path and sourceKind are given back then.
-bool NameSubmenuItem(SavedPath& saved) {
+bool NameSubmenuItem(SavedPath* saved) {
     if (PathNamesHotItem()) return true;
-    saved.saved = true;
-    saved.sourceKind = launcher.sourceKind;
-    lstrcpyA(saved.text, launcher.path);
+    saved->saved = true;
+    saved->sourceKind = launcher.sourceKind;
+    lstrcpyA(saved->text, launcher.path);
     UINT_PTR listMode = kListFoldersAsItems;  // what a fill would list: the pick fills nothing
     HMENU itemMenu = nullptr;
     if (PointPathAtItem(launcher.hotItemId, HotItemOpeningLevel(), &listMode, &itemMenu)) return true;
-    RestorePath(saved);
+    RestorePath(*saved);
     return false;
 }
 
@@ -142,14 +140,14 @@ bool NameOtherItem(int position, char** fileSeparator) {
 
 // The path: an item with a sub-menu is named by what its expansion built, or is made to name it
 // here; a plain item by the folder of its menu, and then by its own kind.
-bool NamePickedItem(int position, bool popup, SavedPath& saved, char** fileSeparator) {
+bool NamePickedItem(int position, bool popup, SavedPath* saved, char** fileSeparator) {
     if (!popup) {
-        CutPathAtLevel(static_cast<int>(launcher.hotLevel));
+        CutPathAtLevel(launcher.hotLevel);
     } else if (!NameSubmenuItem(saved)) {
         return false;
     }
     if (IsFavouritesItem()) {
-        TakeFavouritesItem(saved);
+        TakeFavouritesItem(*saved);
         return true;
     }
     return NameOtherItem(position, fileSeparator);
@@ -211,7 +209,7 @@ bool TakePick(int beep) {
     bool popup = HotItemHasSubmenu();
     SavedPath saved;
     char* fileSeparator = nullptr;  // the "\" written in front of a file's name
-    if (!NamePickedItem(position, popup, saved, &fileSeparator)) return false;
+    if (!NamePickedItem(position, popup, &saved, &fileSeparator)) return false;
 
     // A path that is gone is refused, but what was set above stays: a left pick still closes the
     // menu, and dispatch skips the missing path. The press is timed from now all the same: a short

@@ -176,7 +176,7 @@ int StartFolderSearch(HANDLE* search) {
 // A folder listed when the folder items open `fill.listMode`: an item of its own, as far as the
 // fill counter allows. `folders` counts the folder items listed.
 void TakeFolderItem(const Fill& fill, const char* name, int* folders) {
-    if (++FillCounter() > 0) return;
+    if (++launcher.fill.overflowCounter > 0) return;
     NameBlock* names = fill.names;
     if (names == nullptr) {
         AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
@@ -417,12 +417,12 @@ void SortMenuEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int
 }
 
 int FillFromNetwork(const Fill& fill, int level, int buildBias) {
-    FillCounter() = -fill.entryLimit;
+    launcher.fill.overflowCounter = -fill.entryLimit;
     int found = FillNetworkMenu(level);
     if (found <= 0) return 0;
     if (buildBias == -1) launcher.sourceKind = kSourceNetwork;
-    if (FillCounter() > 0)
-        AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kOverflowFormat, static_cast<int>(FillCounter()));
+    if (launcher.fill.overflowCounter > 0)
+        AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kOverflowFormat, launcher.fill.overflowCounter);
     int itemCount = found < fill.entryLimit ? found : fill.entryLimit;
     if (itemCount > 0) SortMenuEntries(fill.menu, itemCount, kIdSortedEntryBase, 0, 2 - buildBias);
     return 1;
@@ -454,8 +454,8 @@ int ListFolder(Fill* fill, int* itemCount) {
 void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCount, bool fileEntries) {
     bool countOnly = FilterCountsOnly(launcher.extensionFilter);
 
-    if (FillCounter() > 0)
-        AppendCountItem(menu, MF_DISABLED, kIdInformation, kOverflowFormat, static_cast<int>(FillCounter()));
+    if (launcher.fill.overflowCounter > 0)
+        AppendCountItem(menu, MF_DISABLED, kIdInformation, kOverflowFormat, launcher.fill.overflowCounter);
     if (itemCount > 0 && !fileEntries) {
         AppendMenuA(menu, MF_SEPARATOR, kIdSeparator, nullptr);
         if (fileCount == 0)
@@ -510,7 +510,7 @@ int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
     int buildBias = launcher.idleState == kIdleUnmeasured ? -1 : 0;
     Fill fill = {menu, listMode, launcher.maxItems + buildBias - 1, nullptr, nullptr};
     // Folder items leave two rows for the separator and the files item below them.
-    FillCounter() = 2 - fill.entryLimit;
+    launcher.fill.overflowCounter = 2 - fill.entryLimit;
 
     int level = launcher.openLevel + 1 + buildBias;
     DWORD levelBit = level >= 0 && level < kLevelCount ? 1u << level : 0;

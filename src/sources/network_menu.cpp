@@ -92,7 +92,7 @@ int FillNetworkMenu(int level) {
         if (remote == nullptr) continue;
         char* name = EntryName(remote, prefix);
         if (name == nullptr) continue;
-        if (++FillCounter() <= 0) AppendNetworkName(target, next, name);
+        if (++launcher.fill.overflowCounter <= 0) AppendNetworkName(target, next, name);
         ++found;
     }
     WNetCloseEnum(enumeration);
