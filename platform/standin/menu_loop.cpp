@@ -794,8 +794,8 @@ void StartLoop(UINT flags, int x, int y, HWND window) {
     BuildEvents();
 }
 
-// The root's notifications, then its window and the first idle notification; an owner that
-// destroys the menu inside them ends the loop before anything shows.
+// The root's notifications, then its window and the first idle notification. An owner that ends
+// the loop or destroys the menu inside them ends it before anything shows.
 void OpenRoot(HMENU menu) {
     if (Send(WM_ENTERMENULOOP, TRUE, 0) && Send(WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0) &&
         Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 0)) && ui::MenuItemsOf(menu)) {
@@ -837,7 +837,8 @@ void TakeEvent(const Event& event) {
 }
 
 // One turn of the loop: a posted message, else whichever comes first of an owner's timer, the
-// sub-menu waiting for the show delay and the next scripted event. False when nothing is left.
+// sub-menu waiting for the show delay and the next scripted event. False when the script has run
+// out.
 bool TakeNext(HWND window) {
     ui::QueuedMessage message;
     if (ui::TakeThreadMessage(&message)) {
@@ -911,65 +912,52 @@ MenuStep StepOf(Kind kind, DWORD afterMs) {
     return step;
 }
 
-MenuStep KeyStep(Kind kind, int vk, DWORD afterMs) {
+// A step of `kind` whose one argument is `field`.
+template <class T>
+MenuStep StepWith(Kind kind, T MenuStep::*field, T value, DWORD afterMs) {
     MenuStep step = StepOf(kind, afterMs);
-    step.vk = vk;
+    step.*field = std::move(value);
     return step;
 }
 }  // namespace
 
 MenuStep Hover(int depth, int position, DWORD afterMs) {
-    MenuStep step = StepOf(Kind::Hover, afterMs);
-    step.depth = depth;
+    MenuStep step = StepWith(Kind::Hover, &MenuStep::depth, depth, afterMs);
     step.position = position;
     return step;
 }
 
 MenuStep HoverText(const char* text, DWORD afterMs) {
-    MenuStep step = StepOf(Kind::HoverText, afterMs);
-    step.text = text != nullptr ? text : "";
-    return step;
+    return StepWith(Kind::HoverText, &MenuStep::text, std::string(text != nullptr ? text : ""), afterMs);
 }
 
-MenuStep ButtonDown(int vk, DWORD afterMs) { return KeyStep(Kind::ButtonDown, vk, afterMs); }
-MenuStep ButtonUp(int vk, DWORD afterMs) { return KeyStep(Kind::ButtonUp, vk, afterMs); }
-MenuStep KeyDown(int vk, DWORD afterMs) { return KeyStep(Kind::KeyDown, vk, afterMs); }
-MenuStep KeyUp(int vk, DWORD afterMs) { return KeyStep(Kind::KeyUp, vk, afterMs); }
+MenuStep ButtonDown(int vk, DWORD afterMs) { return StepWith(Kind::ButtonDown, &MenuStep::vk, vk, afterMs); }
+MenuStep ButtonUp(int vk, DWORD afterMs) { return StepWith(Kind::ButtonUp, &MenuStep::vk, vk, afterMs); }
+MenuStep KeyDown(int vk, DWORD afterMs) { return StepWith(Kind::KeyDown, &MenuStep::vk, vk, afterMs); }
+MenuStep KeyUp(int vk, DWORD afterMs) { return StepWith(Kind::KeyUp, &MenuStep::vk, vk, afterMs); }
 
 MenuStep Key(int vk, DWORD afterMs) {
-    MenuStep step = KeyStep(Kind::Key, vk, afterMs);
+    MenuStep step = StepWith(Kind::Key, &MenuStep::vk, vk, afterMs);
     step.holdMs = kKeyHoldMs;
     return step;
 }
 
-MenuStep Char(char c, DWORD afterMs) {
-    MenuStep step = StepOf(Kind::Char, afterMs);
-    step.ch = c;
-    return step;
-}
-
+MenuStep Char(char c, DWORD afterMs) { return StepWith(Kind::Char, &MenuStep::ch, c, afterMs); }
 MenuStep ClickOutside(DWORD afterMs) { return StepOf(Kind::ClickOutside, afterMs); }
 MenuStep PointerOff(DWORD afterMs) { return StepOf(Kind::PointerOff, afterMs); }
 MenuStep Wait(DWORD ms) { return StepOf(Kind::Wait, ms); }
 
 MenuStep PointerOnBorder(int depth, DWORD afterMs) {
-    MenuStep step = StepOf(Kind::PointerOnBorder, afterMs);
-    step.depth = depth;
-    return step;
+    return StepWith(Kind::PointerOnBorder, &MenuStep::depth, depth, afterMs);
 }
 
 MenuStep Nudge(int dx, int dy, DWORD afterMs) {
-    MenuStep step = StepOf(Kind::Nudge, afterMs);
-    step.dx = dx;
+    MenuStep step = StepWith(Kind::Nudge, &MenuStep::dx, dx, afterMs);
     step.dy = dy;
     return step;
 }
 
-MenuStep Wheel(int notches, DWORD afterMs) {
-    MenuStep step = StepOf(Kind::Wheel, afterMs);
-    step.notches = notches;
-    return step;
-}
+MenuStep Wheel(int notches, DWORD afterMs) { return StepWith(Kind::Wheel, &MenuStep::notches, notches, afterMs); }
 
 void SetWineMenuKeys(bool wine) { wineMenuKeys = wine; }
 
