@@ -1,12 +1,8 @@
 // TrackPopupMenu's modal menu loop, driven by a script of user steps against the virtual clock, and
 // the geometry of the open menus (GetMenuItemRect).
 //
-// The loop talks to the owner window as the system's does: WM_ENTERMENULOOP, WM_INITMENU and
-// WM_INITMENUPOPUP for the root; WM_MENUSELECT for each highlight; WM_INITMENUPOPUP before a sub-menu
-// opens and WM_UNINITMENUPOPUP after it closed; WM_ENTERIDLE after every input message it handled;
-// WM_TIMER for the owner's timers; WM_MENUCHAR, WM_HELP; and at the end WM_UNINITMENUPOPUP for
-// every menu still open (innermost first), WM_MENUSELECT with flags 0xFFFF and no menu, and
-// WM_EXITMENULOOP.
+// What the loop sends to the owner and when, and what each step does, is described once, in
+// standin_ui.h; where Windows and Wine differ, the routine here that models it says which it follows.
 #include <algorithm>
 #include <cctype>
 #include <deque>
