@@ -47,15 +47,6 @@ protected:
         standin::AddFile("C:\\Data\\x.txt");
     }
 
-    // A left or right click on the item with this text in the open chain (after `open`), with the
-    // keys `held` down from before the press until after the release.
-    static std::vector<MenuStep> Click(std::vector<MenuStep> open, const char* text, int button = VK_LBUTTON) {
-        open.push_back(HoverText(text));
-        open.push_back(ButtonDown(button));
-        open.push_back(ButtonUp(button));
-        return open;
-    }
-
     static void HoldDuringPick(const std::vector<int>& keys) {
         for (int vk : keys) standin::HoldKey(vk, standin::Now(), standin::Now() + 2000);
     }

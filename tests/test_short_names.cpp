@@ -21,13 +21,6 @@ const char* const kHangul = "\xED\x95\x9C\xEA\xB8\x80";   // 한글 (a folder): 
 const char* const kSeoul = "\xEC\x84\x9C\xEC\x9A\xB8";    // 서울 (a file): "??" too
 const char* const kHanguk = "\xED\x95\x9C\xEA\xB5\xAD.txt";  // 한국.txt: "??.txt"
 
-std::vector<MenuStep> Click(std::vector<MenuStep> open, const std::string& text) {
-    open.push_back(HoverText(text.c_str()));
-    open.push_back(ButtonDown(VK_LBUTTON));
-    open.push_back(ButtonUp(VK_LBUTTON));
-    return open;
-}
-
 class ShortNameTest : public LauncherTest {
 protected:
     void SetUp() override {

@@ -3,6 +3,7 @@
 // and of the menu, window, clock and key functions that the loop builds on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -379,6 +380,7 @@ TEST_F(MenuLoopTest, ChoosingACommandItem) {
         {"a mnemonic of a disabled item ends the loop", {Char('d')}, TPM_RIGHTBUTTON, TRUE, 0},
         {"a mnemonic of a popup item opens it", {Char('s'), Key(VK_ESCAPE), Key(VK_ESCAPE)}, TPM_RIGHTBUTTON, TRUE, 0},
         {"returned", {Char('r')}, TPM_RIGHTBUTTON | TPM_RETURNCMD, 0x1234, 0},
+        {"nothing chosen, nothing returned", {Char('d')}, TPM_RIGHTBUTTON | TPM_RETURNCMD, 0, 0},
         {"left button release", {Hover(0, 6), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, TPM_RIGHTBUTTON, TRUE,
          0x1234},
         {"right button release", {Hover(0, 7), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)}, TPM_RIGHTBUTTON, TRUE,
@@ -404,7 +406,8 @@ TEST_F(MenuLoopTest, ChoosingACommandItem) {
         } else {
             ASSERT_EQ(commands.size(), 1u);
             EXPECT_EQ(commands[0].window, owner);
-            EXPECT_EQ(LOWORD(commands[0].wParam), row.command);
+            EXPECT_EQ(commands[0].wParam, MAKEWPARAM(row.command, 0));  // from a menu, not an accelerator
+            EXPECT_EQ(commands[0].lParam, 0);
         }
         AdvanceClock(1000);
     }
@@ -479,6 +482,57 @@ TEST_F(MenuLoopTest, TimersAndSleepingHandlers) {
     EXPECT_EQ(TimerElapse(owner, 1), 0x7FFFFFFEu);
 }
 
+// A timer and a scripted input due at the same moment: the input comes first; a timer due a
+// millisecond earlier comes before it.
+TEST_F(MenuLoopTest, ATimerDueWithAnInputComesAfterIt) {
+    const struct {
+        UINT elapse;
+        bool timerFirst;
+    } rows[] = {{99, true}, {100, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.elapse);
+        SetUp();
+        hook = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
+            if (message == WM_INITMENU) SetTimer(owner, 1, row.elapse, nullptr);
+            if (message == WM_TIMER) KillTimer(owner, 1);
+            return false;
+        };
+        ScriptMenu({Hover(0, 1, 100), Key(VK_ESCAPE), Key(VK_ESCAPE)});
+        Track();
+        auto timer = std::find(log.begin(), log.end(), "WM_TIMER 1");
+        auto hover = std::find_if(log.begin(), log.end(),
+                                  [](const std::string& line) { return line.rfind("WM_MENUSELECT", 0) == 0; });
+        ASSERT_NE(timer, log.end());
+        ASSERT_NE(hover, log.end());
+        EXPECT_EQ(timer < hover, row.timerFirst);
+    }
+}
+
+// The owner ends the loop inside one of the root's opening notifications: nothing more is sent to
+// open it, no menu window shows, and only the closing notifications follow.
+TEST_F(MenuLoopTest, EndMenuWhileTheRootOpens) {
+    const struct {
+        UINT message;
+        const char* sentBefore;
+    } rows[] = {
+        {WM_ENTERMENULOOP, "WM_ENTERMENULOOP popup=1\n"},
+        {WM_INITMENU, "WM_ENTERMENULOOP popup=1\nWM_INITMENU root\n"},
+        {WM_INITMENUPOPUP, "WM_ENTERMENULOOP popup=1\nWM_INITMENU root\nWM_INITMENUPOPUP root pos=0 sys=0\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sentBefore);
+        SetUp();
+        hook = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
+            if (message == row.message) EndMenu();
+            return false;
+        };
+        ScriptMenu({Hover(0, 1), Key(VK_ESCAPE)});
+        Track();
+        EXPECT_EQ(Log(), std::string(row.sentBefore) + kEnd);
+        EXPECT_TRUE(MenuWindowsShown().empty());
+    }
+}
+
 // The menu windows: one per open menu, front-most (deepest) first; a sub-menu's window appears only
 // once its WM_INITMENUPOPUP has returned. GetMenuItemRect answers for open menus only.
 TEST_F(MenuLoopTest, MenuWindowsAndItemRectangles) {
@@ -507,6 +561,8 @@ TEST_F(MenuLoopTest, MenuWindowsAndItemRectangles) {
     };
     ScriptMenu({Hover(0, 0), Hover(1, 0), Key(VK_ESCAPE), Key(VK_ESCAPE), Key(VK_ESCAPE)});
     Track();
+    // The root's first item was highlighted to the end; after the loop no item is.
+    EXPECT_EQ(GetMenuState(root, 0, MF_BYPOSITION) & MF_HILITE, 0u);
     const std::vector<std::string> expected = {
         "init root windows=0 measurable=0", "idle windows=1 height=23",
         "init sub windows=1 measurable=0",  "idle windows=2 height=23",
@@ -808,6 +864,14 @@ TEST_F(GestureTraceTest, WindowsShowDelay) {
                                                           ButtonUp(VK_LBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
          {"WM_INITMENUPOPUP sub pos=1"}, {100 + 100}},
         {"a key before the delay keeps it shut", {Hover(0, 1), Key(VK_DOWN, 100), Wait(600), Key(VK_ESCAPE)}, {}, {}},
+        {"a key that moves nothing keeps it shut too", {Hover(0, 1), Key('A', 100), Wait(600), Key(VK_ESCAPE)}, {},
+         {}},
+        {"Ctrl pressed before the delay leaves it to open",
+         {Hover(0, 1), KeyDown(VK_CONTROL, 100), Wait(600), KeyUp(VK_CONTROL), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         {"WM_INITMENUPOPUP sub pos=1"}, {100 + 400}},
+        {"Shift pressed before the delay leaves it to open",
+         {Hover(0, 1), KeyDown(VK_SHIFT, 100), Wait(600), KeyUp(VK_SHIFT), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         {"WM_INITMENUPOPUP sub pos=1"}, {100 + 400}},
         {"Right opens it at once", {Hover(0, 1), Key(VK_RIGHT, 100), Key(VK_ESCAPE), Key(VK_ESCAPE)},
          {"WM_INITMENUPOPUP sub pos=1"}, {100 + 100}},
     };

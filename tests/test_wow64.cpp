@@ -39,13 +39,6 @@ protected:
         standin::AddFile("C:\\Windows\\SysWOW64\\Copy\\copy.txt");
         standin::FailLaunchesOf(".abc");
     }
-
-    static std::vector<MenuStep> Click(std::vector<MenuStep> open, const char* text, int button = VK_LBUTTON) {
-        open.push_back(HoverText(text));
-        open.push_back(ButtonDown(button));
-        open.push_back(ButtonUp(button));
-        return open;
-    }
 };
 
 // Every kind of pick in the system folder, on a 64-bit machine and on a 32-bit one.

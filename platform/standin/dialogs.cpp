@@ -28,6 +28,12 @@ using standin::detail::Misuse;
 
 namespace {
 
+// The errors this family alone reports, which the program never names.
+enum : DWORD {
+    kErrorControlIdNotFound = 1421,      // ERROR_CONTROL_ID_NOT_FOUND
+    kErrorResourceNameNotFound = 1814,   // ERROR_RESOURCE_NAME_NOT_FOUND
+};
+
 enum : UINT {
     kWmSetFont = 0x0030,
     kScClose = 0xF060,
@@ -532,7 +538,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
     }
     const StandinResourceDialog* resource = State().failCreation ? nullptr : FindTemplate(templateName);
     if (resource == nullptr) {
-        SetLastError(standin::detail::kErrorResourceNameNotFound);
+        SetLastError(kErrorResourceNameNotFound);
         return -1;
     }
     standin::DialogTemplate dialogTemplate;
@@ -578,7 +584,7 @@ HWND WINAPI GetDlgItem(HWND dialog, int idDlgItem) {
     }
     for (const auto& c : d->controls)
         if (c->id == idDlgItem) return c->window;
-    SetLastError(standin::detail::kErrorControlIdNotFound);
+    SetLastError(kErrorControlIdNotFound);
     return nullptr;
 }
 

@@ -138,6 +138,15 @@ std::shared_ptr<Node> Through(const std::shared_ptr<Node>& node) {
     return node;
 }
 
+// The errors this family alone reports, which the program never names.
+enum : DWORD {
+    kErrorBadLength = 24,             // ERROR_BAD_LENGTH
+    kErrorFileExists = 80,            // ERROR_FILE_EXISTS
+    kErrorInvalidName = 123,          // ERROR_INVALID_NAME
+    kErrorAlreadyExists = 183,        // ERROR_ALREADY_EXISTS
+    kErrorFilenameExcedRange = 206,   // ERROR_FILENAME_EXCED_RANGE
+};
+
 // ---- Paths ---------------------------------------------------------------------------------------
 
 bool IsSeparator(unsigned char c) { return c == '\\' || c == '/'; }
@@ -504,7 +513,7 @@ WIN32_FIND_DATAA EntryRecord(const std::string& name, const Node& node) {
 // The ANSI functions take paths of fewer than MAX_PATH bytes, unless long paths are allowed.
 bool TooLong(LPCSTR path) {
     if (!Fs().longPaths && std::strlen(path) >= MAX_PATH) {
-        SetLastError(standin::detail::kErrorFilenameExcedRange);
+        SetLastError(kErrorFilenameExcedRange);
         return true;
     }
     return false;
@@ -763,7 +772,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
     if (TooLong(fileName)) return INVALID_FILE_ATTRIBUTES;
     ParsedPath p = ParseAsSeen(fileName);
     if (p.badCharacter) {
-        SetLastError(standin::detail::kErrorInvalidName);
+        SetLastError(kErrorInvalidName);
         return INVALID_FILE_ATTRIBUTES;
     }
     Lookup l = Walk(p);
@@ -776,7 +785,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
         return FILE_ATTRIBUTE_DIRECTORY | (fixed ? FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM : 0);
     }
     if (p.trailingSeparator && !l.node->folder) {
-        SetLastError(standin::detail::kErrorInvalidName);
+        SetLastError(kErrorInvalidName);
         return INVALID_FILE_ATTRIBUTES;
     }
     return l.node->attributes;
@@ -801,7 +810,7 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
     if (TooLong(longPath)) return 0;
     ParsedPath p = ParseAsSeen(longPath);
     if (p.badCharacter) {
-        SetLastError(standin::detail::kErrorInvalidName);
+        SetLastError(kErrorInvalidName);
         return 0;
     }
     Lookup l = Walk(p);
@@ -852,7 +861,7 @@ void SplitPattern(const std::string& text, std::string* folderText, std::string*
 // The folder to list; the error that fails the search, 0 when it can be listed.
 DWORD FindFolderToList(const std::string& folderText, ParsedPath* folderPath, Lookup* l) {
     *folderPath = ParseAsSeen(folderText);
-    if (folderPath->badCharacter) return standin::detail::kErrorInvalidName;
+    if (folderPath->badCharacter) return kErrorInvalidName;
     *l = Walk(*folderPath);
     if (l->error != 0 || !l->node->folder) return l->error == 0 || l->error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : l->error;
     if (Through(l->node)->accessDenied) return ERROR_ACCESS_DENIED;  // a link lists its target
@@ -918,18 +927,14 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
 
 // Checked by the conformance cases "FindNextFileA ..." (family "files").
 BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData) {
-    auto it = Fs().searches.find(find);
-    if (it == Fs().searches.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    Search* s = standin::detail::OpenEntry(Fs().searches, find);
+    if (s == nullptr) return FALSE;
     if (findData == nullptr) standin::detail::Misuse("FindNextFileA without a record");
-    Search& s = it->second;
-    if (s.next >= s.entries.size()) {
+    if (s->next >= s->entries.size()) {
         SetLastError(ERROR_NO_MORE_FILES);
         return FALSE;
     }
-    *findData = s.entries[s.next++];
+    *findData = s->entries[s->next++];
     return TRUE;
 }
 
@@ -1009,7 +1014,7 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
     std::string root = rootPathName ? rootPathName : "\\";
     ParsedPath p = Parse(root);
     if (root.empty() || !IsSeparator(root.back()) || !p.components.empty()) {
-        SetLastError(standin::detail::kErrorInvalidName);
+        SetLastError(kErrorInvalidName);
         return FALSE;
     }
     // A drive made slow answers only after its delay (platform/standin/threads.cpp); what it answers is
@@ -1024,7 +1029,7 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
         return FALSE;
     }
     if (!VolumeTextsFit(v, volumeName, volumeNameSize, fileSystemName, fileSystemNameSize)) {
-        SetLastError(standin::detail::kErrorBadLength);
+        SetLastError(kErrorBadLength);
         return FALSE;
     }
     if (volumeName != nullptr) std::memcpy(volumeName, v.label.c_str(), v.label.size() + 1);
@@ -1038,17 +1043,17 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
 // The phases of CreateFileA. Each returns the error that fails the call, 0 when it goes on.
 namespace {
 
-enum : DWORD { kTruncateExisting = 5, kErrorFileExists = 80 };
+enum : DWORD { kTruncateExisting = 5 };  // TRUNCATE_EXISTING
 
 // The entry the path names, or the folder where a new file would go; a folder, a root and a path
 // with a trailing separator cannot be opened.
 DWORD FindFileToOpen(LPCSTR fileName, ParsedPath* p, Lookup* l) {
     *p = ParseAsSeen(fileName);
-    if (p->badCharacter) return standin::detail::kErrorInvalidName;
+    if (p->badCharacter) return kErrorInvalidName;
     *l = Walk(*p);
     if (l->error != 0 && l->error != ERROR_FILE_NOT_FOUND) return l->error;
     if (l->isRoot || (l->node != nullptr && l->node->folder)) return ERROR_ACCESS_DENIED;
-    if (p->trailingSeparator) return standin::detail::kErrorInvalidName;
+    if (p->trailingSeparator) return kErrorInvalidName;
     return 0;
 }
 
@@ -1075,7 +1080,7 @@ DWORD OpenExisting(const std::shared_ptr<Node>& node, DWORD desiredAccess, DWORD
     if (DWORD conflict = SharingConflict(node, desiredAccess, shareMode)) return conflict;
     if ((desiredAccess & GENERIC_WRITE) && (node->attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
     if (creationDisposition == CREATE_ALWAYS || creationDisposition == kTruncateExisting) node->contents.clear();
-    if (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS) *lastError = standin::detail::kErrorAlreadyExists;
+    if (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS) *lastError = kErrorAlreadyExists;
     return 0;
 }
 
@@ -1140,14 +1145,11 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 
 // Checked through the conformance family "files", whose cases call it.
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
-    auto it = Fs().files.find(file);
-    if (it == Fs().files.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return INVALID_FILE_SIZE;
-    }
+    OpenFile* f = standin::detail::OpenEntry(Fs().files, file);
+    if (f == nullptr) return INVALID_FILE_SIZE;
     if (fileSizeHigh != nullptr) *fileSizeHigh = 0;
     SetLastError(NO_ERROR);
-    return static_cast<DWORD>(it->second.node->contents.size());
+    return static_cast<DWORD>(f->node->contents.size());
 }
 
 // A file set up with SetShortRead delivers at most that many bytes in all, whatever its size.
@@ -1156,12 +1158,9 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
     if (bytesRead == nullptr && overlapped == nullptr) standin::detail::Misuse("ReadFile without bytesRead");
     if (overlapped != nullptr) standin::detail::Misuse("ReadFile with OVERLAPPED is not supported");
     *bytesRead = 0;
-    auto it = Fs().files.find(file);
-    if (it == Fs().files.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    OpenFile& f = it->second;
+    OpenFile* open = standin::detail::OpenEntry(Fs().files, file);
+    if (open == nullptr) return FALSE;
+    OpenFile& f = *open;
     if ((f.access & GENERIC_READ) == 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;

@@ -17,6 +17,11 @@ using standin::detail::Misuse;
 
 namespace {
 
+// The errors this family alone reports, which the program never names.
+enum : DWORD {
+    kErrorClipboardNotOpen = 1418,   // ERROR_CLIPBOARD_NOT_OPEN
+};
+
 struct Block {
     void* memory = nullptr;
     size_t size = 0;
@@ -166,13 +171,10 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes) {
 
 // Checked through the conformance family "memory", whose cases call it.
 LPVOID WINAPI GlobalLock(HGLOBAL memory) {
-    auto it = Memory().blocks.find(memory);
-    if (it == Memory().blocks.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (it->second.moveable) ++it->second.locks;
-    return it->second.memory;
+    Block* b = standin::detail::OpenEntry(Memory().blocks, memory);
+    if (b == nullptr) return nullptr;
+    if (b->moveable) ++b->locks;
+    return b->memory;
 }
 
 // Nonzero while the block stays locked; 0 with NO_ERROR when the last lock is gone, 0 with
@@ -180,12 +182,9 @@ LPVOID WINAPI GlobalLock(HGLOBAL memory) {
 // Checked by the conformance cases "GlobalUnlock ..." (family "memory").
 BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
     enum : DWORD { kErrorNotLocked = 158 };
-    auto it = Memory().blocks.find(memory);
-    if (it == Memory().blocks.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    Block& b = it->second;
+    Block* found = standin::detail::OpenEntry(Memory().blocks, memory);
+    if (found == nullptr) return FALSE;
+    Block& b = *found;
     if (!b.moveable) return TRUE;  // a fixed block is never locked: Windows returns nonzero too
     if (b.locks == 0) {
         SetLastError(kErrorNotLocked);
@@ -231,7 +230,7 @@ BOOL WINAPI OpenClipboard(HWND) {
 // Checked through the conformance family "memory", whose cases call it.
 BOOL WINAPI EmptyClipboard(void) {
     if (!Memory().open) {
-        SetLastError(standin::detail::kErrorClipboardNotOpen);
+        SetLastError(kErrorClipboardNotOpen);
         return FALSE;
     }
     ReleaseClipboardText();
@@ -244,7 +243,7 @@ BOOL WINAPI EmptyClipboard(void) {
 // Checked through the conformance family "memory", whose cases call it.
 HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory) {
     if (!Memory().open) {
-        SetLastError(standin::detail::kErrorClipboardNotOpen);
+        SetLastError(kErrorClipboardNotOpen);
         return nullptr;
     }
     if (format != CF_TEXT || memory == nullptr) {
@@ -271,7 +270,7 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory) {
 // Checked through the conformance family "memory", whose cases call it.
 HANDLE WINAPI GetClipboardData(UINT format) {
     if (!Memory().open) {
-        SetLastError(standin::detail::kErrorClipboardNotOpen);
+        SetLastError(kErrorClipboardNotOpen);
         return nullptr;
     }
     if (format != CF_TEXT || Memory().text == nullptr) return nullptr;
@@ -281,7 +280,7 @@ HANDLE WINAPI GetClipboardData(UINT format) {
 // Checked through the conformance family "memory", whose cases call it.
 BOOL WINAPI CloseClipboard(void) {
     if (!Memory().open) {
-        SetLastError(standin::detail::kErrorClipboardNotOpen);
+        SetLastError(kErrorClipboardNotOpen);
         return FALSE;
     }
     Memory().open = false;

@@ -1,12 +1,8 @@
 // TrackPopupMenu's modal menu loop, driven by a script of user steps against the virtual clock, and
 // the geometry of the open menus (GetMenuItemRect).
 //
-// The loop talks to the owner window as the system's does: WM_ENTERMENULOOP, WM_INITMENU and
-// WM_INITMENUPOPUP for the root; WM_MENUSELECT for each highlight; WM_INITMENUPOPUP before a sub-menu
-// opens and WM_UNINITMENUPOPUP after it closed; WM_ENTERIDLE after every input message it handled;
-// WM_TIMER for the owner's timers; WM_MENUCHAR, WM_HELP; and at the end WM_UNINITMENUPOPUP for
-// every menu still open (innermost first), WM_MENUSELECT with flags 0xFFFF and no menu, and
-// WM_EXITMENULOOP.
+// What the loop sends to the owner and when, and what each step does, is described once, in
+// standin_ui.h; where Windows and Wine differ, the routine here that models it says which it follows.
 #include <algorithm>
 #include <cctype>
 #include <deque>
@@ -406,9 +402,37 @@ void TypeChar(unsigned char c) {
     Select(depth, next);
 }
 
+// Up and Down move the highlight of the menu at `depth` to the next item that is no separator,
+// wrapping around (Up from no highlight goes to the last item); Home and End to the first and last.
+void MoveHighlight(size_t depth, int vk) {
+    int highlight = loop.chain[depth].highlight;
+    int target = -1;
+    if (vk == VK_HOME) {
+        target = FirstSelectable(depth);
+    } else if (vk == VK_END) {
+        target = LastSelectable(depth);
+    } else {
+        int start = highlight;
+        if (start < 0) start = vk == VK_DOWN ? -1 : static_cast<int>(ItemsAt(depth) ? ItemsAt(depth)->size() : 0);
+        target = NextSelectable(depth, start, vk == VK_DOWN ? 1 : -1);
+    }
+    if (target >= 0 && target != highlight) Select(depth, target);
+}
+
+// F1: WM_HELP with the highlighted item of the menu at `depth`, once, as Windows sends it (Wine
+// sends it twice).
+void SendHelp(size_t depth) {
+    const ui::Item* item = ItemAt(depth, loop.chain[depth].highlight);
+    HelpRecord help{sizeof(HelpRecord), kHelpInfoMenuItem, item != nullptr ? static_cast<int>(item->id) : 0,
+                    reinterpret_cast<HANDLE>(loop.chain[depth].menu), 0, CursorPos()};
+    Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+}
+
+bool IsShiftOrCtrl(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL; }
+
 void KeyPress(int vk) {
     // A key takes the menu from the pointer: a sub-menu waiting for the show delay stays shut.
-    if (vk != VK_SHIFT && vk != VK_CONTROL) loop.openPending = false;
+    if (!IsShiftOrCtrl(vk)) loop.openPending = false;
     size_t depth = loop.chain.size() - 1;
     int highlight = loop.chain[depth].highlight;
     switch (vk) {
@@ -430,33 +454,14 @@ void KeyPress(int vk) {
         else loop.ending = true;
         break;
     case VK_UP:
-    case VK_DOWN: {
-        int start = highlight;
-        if (start < 0) start = vk == VK_DOWN ? -1 : static_cast<int>(ItemsAt(depth) ? ItemsAt(depth)->size() : 0);
-        int next = NextSelectable(depth, start, vk == VK_DOWN ? 1 : -1);
-        if (next >= 0 && next != highlight) Select(depth, next);
-        break;
-    }
+    case VK_DOWN:
     case VK_HOME:
-    case VK_END: {
-        int target = vk == VK_HOME ? FirstSelectable(depth) : LastSelectable(depth);
-        if (target >= 0 && target != highlight) Select(depth, target);
-        break;
-    }
-    case VK_F1: {
-        // Once, as Windows sends it (Wine sends it twice).
-        const ui::Item* item = ItemAt(depth, highlight);
-        HelpRecord help{sizeof(HelpRecord), kHelpInfoMenuItem, item != nullptr ? static_cast<int>(item->id) : 0,
-                        reinterpret_cast<HANDLE>(loop.chain[depth].menu), 0, CursorPos()};
-        Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
-        break;
-    }
+    case VK_END: MoveHighlight(depth, vk); break;
+    case VK_F1: SendHelp(depth); break;
     // Windows sends WM_MENUCHAR for Tab and Backspace, which match no item; Wine sends nothing.
     case VK_TAB:
-        if (!wineMenuKeys) MenuChar(9);
-        break;
     case VK_BACK:
-        if (!wineMenuKeys) MenuChar(8);
+        if (!wineMenuKeys) MenuChar(vk == VK_TAB ? '\t' : '\b');
         break;
     default: break;  // any other key only changes the async key state
     }
@@ -762,6 +767,95 @@ struct LoopGuard {
     }
 };
 
+// Why TrackPopupMenu cannot start a loop, as the error it reports; 0 when it can.
+DWORD TrackRefusal(HMENU menu, HWND window) {
+    if (loop.running) return ui::kErrorPopupAlreadyActive;
+    if (!ui::IsLiveWindow(window, ui::WindowKind::Program)) return ui::kErrorInvalidWindowHandle;
+    if (ui::MenuItemsOf(menu) == nullptr) return ui::kErrorInvalidMenuHandle;
+    return 0;
+}
+
+// Takes the call's arguments and the next script, and lays the script out on the timeline.
+void StartLoop(UINT flags, int x, int y, HWND window) {
+    loop.running = true;
+    loop.owner = window;
+    loop.flags = flags;
+    loop.x = x;
+    loop.y = y;
+    if (!scripts.empty()) {
+        loop.script = std::move(scripts.front());
+        scripts.pop_front();
+    }
+    ranOutOfScript = false;
+    BuildEvents();
+}
+
+// The root's notifications, then its window and the first idle notification. An owner that ends
+// the loop or destroys the menu inside them ends it before anything shows.
+void OpenRoot(HMENU menu) {
+    if (Send(WM_ENTERMENULOOP, TRUE, 0) && Send(WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0) &&
+        Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 0)) && ui::MenuItemsOf(menu)) {
+        PushOpen(menu);
+        Idle();
+    } else if (!Stopped()) {
+        loop.ending = true;
+    }
+}
+
+// After a message the loop handled: WM_ENTERIDLE, unless more input is waiting already.
+void IdleUnlessInputWaits() {
+    if (!InputPending()) Idle();
+}
+
+// Fires the owner's first timer due before `next` (the time of the next input or delayed sub-menu),
+// with the clock moved on to it; false when none is due by then.
+bool FireTimerBefore(HWND window, uint64_t next) {
+    UINT_PTR timerId = 0;
+    uint64_t due = 0;
+    if (next == 0 || !ui::NextDueTimer(window, next - 1, &timerId, &due)) return false;
+    ui::AdvanceTo(due);
+    notifications.push_back(Notification{WM_TIMER, timerId, 0, static_cast<DWORD>(ui::Now64()), true});
+    ui::FireTimer(window, timerId);
+    IdleUnlessInputWaits();
+    return true;
+}
+
+// Applies the next scripted event at its time.
+void TakeEvent(const Event& event) {
+    ui::AdvanceTo(event.at);
+    ++loop.nextEvent;
+    if (IsMove(event.kind) && InputPending() && IsMove(loop.events[loop.nextEvent].kind)) {
+        // Pointer moves that waited together come as one, to the last position (WM_MOUSEMOVE
+        // is not queued move by move; traced under Wine 8 with a slow owner).
+        return;
+    }
+    if (Apply(event)) IdleUnlessInputWaits();
+}
+
+// One turn of the loop: a posted message, else whichever comes first of an owner's timer, the
+// sub-menu waiting for the show delay and the next scripted event. False when the script has run
+// out.
+bool TakeNext(HWND window) {
+    ui::QueuedMessage message;
+    if (ui::TakeThreadMessage(&message)) {
+        if (HandleQueued(message)) IdleUnlessInputWaits();
+        return true;
+    }
+    if (loop.nextEvent >= loop.events.size()) return false;
+    const Event event = loop.events[loop.nextEvent];
+    // Input comes before a timer or a delayed sub-menu that falls due at the same time.
+    bool openFirst = loop.openPending && loop.pendingAt < event.at;
+    if (FireTimerBefore(window, openFirst ? loop.pendingAt : event.at)) return true;
+    if (openFirst) {
+        ui::AdvanceTo(loop.pendingAt);
+        OpenPending();
+        IdleUnlessInputWaits();
+        return true;
+    }
+    TakeEvent(event);
+    return true;
+}
+
 }  // namespace
 
 namespace ui {
@@ -805,101 +899,65 @@ void WindowDestroyed(HWND window) {
 
 }  // namespace ui
 
-MenuStep Hover(int depth, int position, DWORD afterMs) {
-    MenuStep step;
-    step.kind = Kind::Hover;
-    step.depth = depth;
-    step.position = position;
-    step.afterMs = afterMs;
-    return step;
-}
-
-MenuStep HoverText(const char* text, DWORD afterMs) {
-    MenuStep step;
-    step.kind = Kind::HoverText;
-    step.text = text != nullptr ? text : "";
-    step.afterMs = afterMs;
-    return step;
-}
-
 namespace {
-MenuStep KeyStep(Kind kind, int vk, DWORD afterMs) {
+// A step of `kind` at `afterMs` after the one before it; the builders below fill in its arguments.
+MenuStep StepOf(Kind kind, DWORD afterMs) {
     MenuStep step;
     step.kind = kind;
-    step.vk = vk;
     step.afterMs = afterMs;
+    return step;
+}
+
+// A step of `kind` whose one argument is `field`.
+template <class T>
+MenuStep StepWith(Kind kind, T MenuStep::*field, T value, DWORD afterMs) {
+    MenuStep step = StepOf(kind, afterMs);
+    step.*field = std::move(value);
     return step;
 }
 }  // namespace
 
-MenuStep ButtonDown(int vk, DWORD afterMs) { return KeyStep(Kind::ButtonDown, vk, afterMs); }
-MenuStep ButtonUp(int vk, DWORD afterMs) { return KeyStep(Kind::ButtonUp, vk, afterMs); }
-MenuStep KeyDown(int vk, DWORD afterMs) { return KeyStep(Kind::KeyDown, vk, afterMs); }
-MenuStep KeyUp(int vk, DWORD afterMs) { return KeyStep(Kind::KeyUp, vk, afterMs); }
+MenuStep Hover(int depth, int position, DWORD afterMs) {
+    MenuStep step = StepWith(Kind::Hover, &MenuStep::depth, depth, afterMs);
+    step.position = position;
+    return step;
+}
+
+MenuStep HoverText(const char* text, DWORD afterMs) {
+    return StepWith(Kind::HoverText, &MenuStep::text, std::string(text != nullptr ? text : ""), afterMs);
+}
+
+MenuStep ButtonDown(int vk, DWORD afterMs) { return StepWith(Kind::ButtonDown, &MenuStep::vk, vk, afterMs); }
+MenuStep ButtonUp(int vk, DWORD afterMs) { return StepWith(Kind::ButtonUp, &MenuStep::vk, vk, afterMs); }
+MenuStep KeyDown(int vk, DWORD afterMs) { return StepWith(Kind::KeyDown, &MenuStep::vk, vk, afterMs); }
+MenuStep KeyUp(int vk, DWORD afterMs) { return StepWith(Kind::KeyUp, &MenuStep::vk, vk, afterMs); }
 
 MenuStep Key(int vk, DWORD afterMs) {
-    MenuStep step = KeyStep(Kind::Key, vk, afterMs);
+    MenuStep step = StepWith(Kind::Key, &MenuStep::vk, vk, afterMs);
     step.holdMs = kKeyHoldMs;
     return step;
 }
 
-MenuStep Char(char c, DWORD afterMs) {
-    MenuStep step;
-    step.kind = Kind::Char;
-    step.ch = c;
-    step.afterMs = afterMs;
-    return step;
-}
-
-MenuStep ClickOutside(DWORD afterMs) {
-    MenuStep step;
-    step.kind = Kind::ClickOutside;
-    step.afterMs = afterMs;
-    return step;
-}
-
-MenuStep PointerOff(DWORD afterMs) {
-    MenuStep step;
-    step.kind = Kind::PointerOff;
-    step.afterMs = afterMs;
-    return step;
-}
+MenuStep Char(char c, DWORD afterMs) { return StepWith(Kind::Char, &MenuStep::ch, c, afterMs); }
+MenuStep ClickOutside(DWORD afterMs) { return StepOf(Kind::ClickOutside, afterMs); }
+MenuStep PointerOff(DWORD afterMs) { return StepOf(Kind::PointerOff, afterMs); }
+MenuStep Wait(DWORD ms) { return StepOf(Kind::Wait, ms); }
 
 MenuStep PointerOnBorder(int depth, DWORD afterMs) {
-    MenuStep step;
-    step.kind = Kind::PointerOnBorder;
-    step.depth = depth;
-    step.afterMs = afterMs;
-    return step;
+    return StepWith(Kind::PointerOnBorder, &MenuStep::depth, depth, afterMs);
 }
 
 MenuStep Nudge(int dx, int dy, DWORD afterMs) {
-    MenuStep step;
-    step.kind = Kind::Nudge;
-    step.dx = dx;
+    MenuStep step = StepWith(Kind::Nudge, &MenuStep::dx, dx, afterMs);
     step.dy = dy;
-    step.afterMs = afterMs;
     return step;
 }
 
-MenuStep Wheel(int notches, DWORD afterMs) {
-    MenuStep step;
-    step.kind = Kind::Wheel;
-    step.notches = notches;
-    step.afterMs = afterMs;
-    return step;
-}
+MenuStep Wheel(int notches, DWORD afterMs) { return StepWith(Kind::Wheel, &MenuStep::notches, notches, afterMs); }
 
 void SetWineMenuKeys(bool wine) { wineMenuKeys = wine; }
 
 const std::vector<ShownMenuWindow>& MenuWindowsShown() { return shownWindows; }
-
-MenuStep Wait(DWORD ms) {
-    MenuStep step;
-    step.kind = Kind::Wait;
-    step.afterMs = ms;
-    return step;
-}
 
 void ScriptMenu(std::vector<MenuStep> steps) { scripts.push_back(std::move(steps)); }
 
@@ -927,77 +985,19 @@ using namespace standin;
 // menu that is gone: ...", "EndMenu inside WM_ENTERIDLE: the loop's notifications in order, ...").
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, LPCRECT rect) {
     trackCalls.push_back(TrackCall{menu, flags, x, y, reserved, window, rect != nullptr, GetForegroundWindow()});
-    if (loop.running) {
-        SetLastError(ui::kErrorPopupAlreadyActive);
-        return FALSE;
-    }
-    if (!ui::IsLiveWindow(window, ui::WindowKind::Program)) {
-        SetLastError(ui::kErrorInvalidWindowHandle);
-        return FALSE;
-    }
-    if (ui::MenuItemsOf(menu) == nullptr) {
-        SetLastError(ui::kErrorInvalidMenuHandle);
+    if (DWORD error = TrackRefusal(menu, window)) {
+        SetLastError(error);
         return FALSE;
     }
     LoopGuard guard;
-    loop.running = true;
-    loop.owner = window;
-    loop.flags = flags;
-    loop.x = x;
-    loop.y = y;
-    if (!scripts.empty()) {
-        loop.script = std::move(scripts.front());
-        scripts.pop_front();
-    }
-    ranOutOfScript = false;
-    BuildEvents();
-
-    if (Send(WM_ENTERMENULOOP, TRUE, 0) && Send(WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0) &&
-        Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 0)) && ui::MenuItemsOf(menu)) {
-        PushOpen(menu);
-        Idle();
-    } else if (!Stopped()) {
-        loop.ending = true;  // the owner destroyed the menu before it could show
-    }
+    StartLoop(flags, x, y, window);
+    OpenRoot(menu);
     while (!Stopped()) {
-        ui::QueuedMessage message;
-        if (ui::TakeThreadMessage(&message)) {
-            if (HandleQueued(message) && !InputPending()) Idle();
-            continue;
-        }
-        if (loop.nextEvent >= loop.events.size()) {
+        if (!TakeNext(window)) {
             // Out of script: the user is taken to press Escape in the root.
             ranOutOfScript = true;
             loop.ending = true;
-            break;
         }
-        const Event event = loop.events[loop.nextEvent];
-        // Input comes before a timer or a delayed sub-menu that falls due at the same time.
-        bool openFirst = loop.openPending && loop.pendingAt < event.at;
-        uint64_t next = openFirst ? loop.pendingAt : event.at;
-        UINT_PTR timerId = 0;
-        uint64_t due = 0;
-        if (next > 0 && ui::NextDueTimer(window, next - 1, &timerId, &due)) {
-            ui::AdvanceTo(due);
-            notifications.push_back(Notification{WM_TIMER, timerId, 0, static_cast<DWORD>(ui::Now64()), true});
-            ui::FireTimer(window, timerId);
-            if (!Stopped() && !InputPending()) Idle();
-            continue;
-        }
-        if (openFirst) {
-            ui::AdvanceTo(loop.pendingAt);
-            OpenPending();
-            if (!Stopped() && !InputPending()) Idle();
-            continue;
-        }
-        ui::AdvanceTo(event.at);
-        ++loop.nextEvent;
-        if (IsMove(event.kind) && InputPending() && IsMove(loop.events[loop.nextEvent].kind)) {
-            // Pointer moves that waited together come as one, to the last position (WM_MOUSEMOVE
-            // is not queued move by move; traced under Wine 8 with a slow owner).
-            continue;
-        }
-        if (Apply(event) && !InputPending()) Idle();
     }
     Finish();
     if (loop.chosen && !(flags & TPM_RETURNCMD) && ui::IsLiveWindow(window, ui::WindowKind::Program))

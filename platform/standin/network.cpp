@@ -17,14 +17,21 @@ const char kProvider[] = "Microsoft Windows Network";
 // The containers above the servers when the whole network is enumerated: the provider, then its
 // one workgroup.
 const char kWorkgroup[] = "WORKGROUP";
+// What an entry is, as NETRESOURCEA's dwDisplayType names it.
 enum : DWORD {
     kDisplayDomain = 1,       // RESOURCEDISPLAYTYPE_DOMAIN
     kDisplayServer = 2,       // RESOURCEDISPLAYTYPE_SERVER
     kDisplayShare = 3,        // RESOURCEDISPLAYTYPE_SHARE
     kDisplayNetwork = 6,      // RESOURCEDISPLAYTYPE_NETWORK
+};
+// The usage, type and scope values the program never names.
+enum : DWORD {
     kUsageConnectable = 1,    // RESOURCEUSAGE_CONNECTABLE
     kResourceTypePrint = 2,   // RESOURCETYPE_PRINT
     kResourceRecent = 4,      // RESOURCE_RECENT: accepted, lists nothing
+};
+// The errors of this family alone.
+enum : DWORD {
     kErrorInvalidAddress = 487,  // ERROR_INVALID_ADDRESS (WN_BAD_POINTER)
     kErrorNotContainer = 1207,   // ERROR_NOT_CONTAINER
 };

@@ -7,6 +7,11 @@
 
 namespace {
 
+// The errors this family alone reports, which the program never names.
+enum : DWORD {
+    kErrorInsufficientBuffer = 122,   // ERROR_INSUFFICIENT_BUFFER
+};
+
 const char kDefaultModuleFileName[] = "C:\\Tools\\Cascato.exe";
 // The image base of a 32-bit executable; any non-null value would do.
 const HMODULE kModuleHandle = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x00400000));
@@ -94,14 +99,14 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     }
     if (fileName == nullptr) standin::detail::Misuse("GetModuleFileNameA without a buffer");
     if (size == 0) {
-        SetLastError(standin::detail::kErrorInsufficientBuffer);
+        SetLastError(kErrorInsufficientBuffer);
         return 0;
     }
     const std::string& name = Process().moduleFileName;
     if (name.size() + 1 > size) {
         name.copy(fileName, size - 1);
         fileName[size - 1] = '\0';
-        SetLastError(standin::detail::kErrorInsufficientBuffer);
+        SetLastError(kErrorInsufficientBuffer);
         return size;
     }
     name.copy(fileName, name.size());

@@ -10,6 +10,11 @@
 
 namespace {
 
+// The errors this family alone reports, which the program never names.
+enum : DWORD {
+    kErrorNoAssociation = 1155,   // ERROR_NO_ASSOCIATION
+};
+
 enum : int { kSeErrFileNotFound = 2, kSeErrNoAssoc = 31, kStarted = 42 };
 
 struct ShellState {
@@ -90,7 +95,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR param
     standin::Launch record{"ShellExecuteA", Text(operation), Text(file), Text(parameters), Text(directory), showCmd, 0, 0, false, nullptr};
     int outcome = Start(record);
     if (outcome != 0) {
-        SetLastError(outcome == kSeErrNoAssoc ? DWORD(standin::detail::kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
+        SetLastError(outcome == kSeErrNoAssoc ? DWORD(kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
         return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(outcome));
     }
     return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(Shell().started));
@@ -115,7 +120,7 @@ BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
     info->hProcess = nullptr;
     if (outcome != 0) {
         info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(outcome));
-        SetLastError(outcome == kSeErrNoAssoc ? DWORD(standin::detail::kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
+        SetLastError(outcome == kSeErrNoAssoc ? DWORD(kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
         if ((info->fMask & SEE_MASK_FLAG_NO_UI) == 0)
             Shell().boxes.push_back({record.file, "Shell", MB_ICONHAND});
         return FALSE;

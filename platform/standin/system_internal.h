@@ -9,21 +9,11 @@
 namespace standin {
 namespace detail {
 
-// Error codes the system families report that the program itself never names.
+// Error codes that several system families report and the program itself never names (a family
+// that alone reports one names it in its own file).
 enum : DWORD {
-    kErrorInvalidName = 123,            // ERROR_INVALID_NAME
-    kErrorInsufficientBuffer = 122,     // ERROR_INSUFFICIENT_BUFFER
     kErrorModNotFound = 126,            // ERROR_MOD_NOT_FOUND
-    kErrorProcNotFound = 127,           // ERROR_PROC_NOT_FOUND
-    kErrorInvalidFunction = 1,          // ERROR_INVALID_FUNCTION
-    kErrorAlreadyExists = 183,          // ERROR_ALREADY_EXISTS
-    kErrorFilenameExcedRange = 206,     // ERROR_FILENAME_EXCED_RANGE
-    kErrorNoAssociation = 1155,         // ERROR_NO_ASSOCIATION
     kErrorInvalidWindowHandle = 1400,   // ERROR_INVALID_WINDOW_HANDLE
-    kErrorClipboardNotOpen = 1418,      // ERROR_CLIPBOARD_NOT_OPEN
-    kErrorControlIdNotFound = 1421,     // ERROR_CONTROL_ID_NOT_FOUND
-    kErrorResourceNameNotFound = 1814,  // ERROR_RESOURCE_NAME_NOT_FOUND
-    kErrorBadLength = 24,               // ERROR_BAD_LENGTH
 };
 
 // A use of the API that would crash or corrupt memory on Windows (a double free, a null out
@@ -68,6 +58,17 @@ bool ReadClipboardForPaste(std::string* text);
 void EnsureShareFolder(const std::string& remoteName);
 // Handle values for every family's kernel objects: distinct, never null or INVALID_HANDLE_VALUE.
 HANDLE NewHandleValue();
+// What a family's table of open handles holds for `handle`; null, with ERROR_INVALID_HANDLE as the
+// last error, when the handle is not open in it.
+template <class Table>
+typename Table::mapped_type* OpenEntry(Table& table, typename Table::key_type handle) {
+    auto it = table.find(handle);
+    if (it == table.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return &it->second;
+}
 // Process handles handed out by ShellExecuteExA; CloseHandle closes them.
 HANDLE OpenProcessHandle();
 // The folder of the module file ("C:\\Tools" for the default), the base of relative names.

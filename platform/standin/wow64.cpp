@@ -18,6 +18,12 @@
 
 namespace {
 
+// The errors this family alone reports, which the program never names.
+enum : DWORD {
+    kErrorInvalidFunction = 1,   // ERROR_INVALID_FUNCTION
+    kErrorProcNotFound = 127,    // ERROR_PROC_NOT_FOUND
+};
+
 struct Wow64State {
     bool wow64 = false;
     bool functionsMissing = false;
@@ -51,7 +57,7 @@ BOOL WINAPI StandinIsWow64Process(HANDLE process, BOOL* wow64) {
 BOOL WINAPI StandinDisableRedirection(PVOID* previous) {
     if (previous == nullptr) standin::detail::Misuse("Wow64DisableWow64FsRedirection without a place for the old value");
     if (!State().wow64) {
-        SetLastError(standin::detail::kErrorInvalidFunction);
+        SetLastError(kErrorInvalidFunction);
         return FALSE;
     }
     *previous = redirectionOff ? kWasOff : nullptr;
@@ -62,7 +68,7 @@ BOOL WINAPI StandinDisableRedirection(PVOID* previous) {
 
 BOOL WINAPI StandinRevertRedirection(PVOID previous) {
     if (!State().wow64) {
-        SetLastError(standin::detail::kErrorInvalidFunction);
+        SetLastError(kErrorInvalidFunction);
         return FALSE;
     }
     redirectionOff = previous == kWasOff;
@@ -116,7 +122,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
         if (wanted == "Wow64DisableWow64FsRedirection") return AsProcedure(StandinDisableRedirection);
         if (wanted == "Wow64RevertWow64FsRedirection") return AsProcedure(StandinRevertRedirection);
     }
-    SetLastError(standin::detail::kErrorProcNotFound);
+    SetLastError(kErrorProcNotFound);
     return nullptr;
 }
 

@@ -16,6 +16,13 @@ std::vector<std::string> LaunchLines() {
     return lines;
 }
 
+std::vector<standin::MenuStep> Click(std::vector<standin::MenuStep> open, const std::string& text, int button) {
+    open.push_back(standin::HoverText(text.c_str()));
+    open.push_back(standin::ButtonDown(button));
+    open.push_back(standin::ButtonUp(button));
+    return open;
+}
+
 std::string Str(unsigned id) {
     char text[128] = {};
     LoadStringA(nullptr, id, text, sizeof text);

@@ -32,6 +32,10 @@ protected:
     }
 };
 
+// The steps `open`, then a click with `button` on the item with this text in the open menus.
+std::vector<standin::MenuStep> Click(std::vector<standin::MenuStep> open, const std::string& text,
+                                     int button = VK_LBUTTON);
+
 // The text of a folder menu's files item for `count` files, as the program formats it.
 std::string FilesItemText(int count);
 
