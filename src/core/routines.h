@@ -203,6 +203,10 @@ enum : UINT { kCompanionMessage = 0x8500, kCompanionWParam = 3 };
 // stands. ShellExecuteA's result; null, with nothing started, for a text that does not end within
 // its slot's buffer.
 HINSTANCE StartExplorer(const char* prefix, const char* text, int show);
+// Whether ShellExecuteA started something: its result is then above 32, a number up to 32 is the
+// error it met.
+enum : INT_PTR { kShellErrorLast = 32 };
+inline bool ShellStarted(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result) > kShellErrorLast; }
 
 // src/launch/program_dialog.cpp
 INT_PTR CALLBACK ProgramDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
