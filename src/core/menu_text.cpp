@@ -16,8 +16,9 @@ static_assert(sizeof launcher.findData.cFileName - 1 == kMenuTextMax,
 
 int MenuTextLength(const char* text) {
     int length = 0;
-    for (int step = CharBytes(text); step > 0; step = CharBytes(text + length)) {
-        if (length + step > kMenuTextMax) break;  // the character would cross the bound
+    while (length < kMenuTextMax) {
+        int step = CharBytes(text + length);
+        if (step == 0 || length + step > kMenuTextMax) break;  // the end, or a character across the bound
         length += step;
     }
     return length;

@@ -169,7 +169,7 @@ BOOL IsFloppyDrive(char letter, UINT type);
 // returns the tick count until which the drive list waits for their answers.
 DWORD AskDrives(BOOL withNetwork);
 // The answer of the drive's query by `deadline`: kAnswerLate, or kAnswerReadable with its label in
-// `label` (60 bytes), or kAnswerUnreadable.
+// `label` (kLabelSize bytes), or kAnswerUnreadable.
 int TakeVolumeLabel(char letter, DWORD deadline, char* label);
 // The network probe's answer by `deadline`: TRUE when the network can be enumerated.
 BOOL TakeNetworkProbe(DWORD deadline);

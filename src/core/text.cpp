@@ -4,7 +4,9 @@
 int CopyText(char* to, int room, const char* from) {
     if (room < 1) return 0;
     int length = 0;
-    for (;;) {
+    // A character is looked at only where it starts within the first room - 1 bytes, so no byte
+    // past from[room - 1] is read.
+    while (length < room - 1) {
         int step = CharBytes(from + length);
         if (step == 0 || length + step > room - 1) break;
         for (int i = 0; i < step; ++i) to[length + i] = from[length + i];

@@ -32,8 +32,9 @@ inline int BoundedLength(const char* text, int most) {
 // Copies `from` into `to`, which has `room` bytes, always terminated (for `room` of 1 or more).
 // A text that does not fit is cut on a character boundary, never between the two bytes of a
 // double-byte character, to the longest beginning that leaves room for the terminator. Returns
-// the length copied; 0, with nothing written, when there is no room at all. `to` is `from`, or
-// the two do not overlap (so for CopyWholeText).
+// the length copied; 0, with nothing written, when there is no room at all. Neither this nor
+// CopyWholeText reads more than `room` bytes of `from`, so a source with no terminator among them
+// is cut (refused) within its buffer. `to` is `from`, or the two do not overlap.
 int CopyText(char* to, int room, const char* from);
 
 // Copies `from` whole into `to` (`room` bytes, terminator included), or nothing at all: for a
