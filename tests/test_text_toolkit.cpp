@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kKanji = "\x95\x5C";  // 表: its trail byte is 0x5C, a "\"
+const std::string kKanji = "\x95\x5C";      // 表: its trail byte is 0x5C, a "\"
 const std::string kKatakanaA = "\x83\x41";  // ア: its trail byte is 'A'
 
 std::string Ascii(size_t n) { return std::string(n, 'a'); }
@@ -167,10 +167,10 @@ TEST(TextToolkitTest, FoldAsciiCapitalisesAsciiLettersOnly) {
     const struct {
         char in, out;
     } rows[] = {
-        {'a', 'A'}, {'z', 'Z'}, {'m', 'M'}, {'A', 'A'}, {'Z', 'Z'},
-        {'`', '`'}, {'{', '{'}, {'@', '@'}, {'[', '['},   // the neighbours of both ranges
-        {'\0', '\0'}, {' ', ' '}, {'5', '5'},
-        {'\xE1', '\xE1'}, {'\x81', '\x81'}, {'\xC1', '\xC1'},  // high bytes, never letters
+        {'a', 'A'},   {'z', 'Z'}, {'m', 'M'}, {'A', 'A'},       {'Z', 'Z'},       {'`', '`'},       {'{', '{'},
+        {'@', '@'},   {'[', '['},  // the neighbours of both ranges
+        {'\0', '\0'}, {' ', ' '}, {'5', '5'}, {'\xE1', '\xE1'}, {'\x81', '\x81'}, {'\xC1', '\xC1'},  // high bytes,
+                                                                                                     // never letters
     };
     for (const auto& row : rows) EXPECT_EQ(row.out, FoldAscii(row.in)) << static_cast<int>(row.in);
 }

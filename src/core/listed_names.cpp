@@ -168,7 +168,8 @@ DWORD SpellingKey(const char* name) {
     DWORD key = 2166136261u;
     for (const char* at = name; *at != '\0'; at = NextChar(at)) {
         if (CharBytes(at) == 2) {
-            unsigned pair = FoldPair((static_cast<unsigned>(static_cast<BYTE>(at[0])) << 8) | static_cast<BYTE>(at[1]));
+            unsigned lead = static_cast<BYTE>(at[0]), trail = static_cast<BYTE>(at[1]);
+            unsigned pair = FoldPair((lead << 8) | trail);
             key = (key ^ (pair >> 8)) * 16777619u;
             key = (key ^ (pair & 0xFFu)) * 16777619u;
         } else {
