@@ -17,8 +17,7 @@ int CopyText(char* to, int room, const char* from) {
 }
 
 int CopyWholeText(char* to, int room, const char* from) {
-    if (room < 1) return -1;
-    int length = BoundedLength(from, room);
+    int length = BoundedLength(from, room);  // 0 for no room at all, which holds no text either
     if (length > room - 1) return -1;
     for (int i = 0; i < length; ++i) to[i] = from[i];
     to[length] = '\0';
