@@ -4,7 +4,9 @@
 // favourites list file, the help file, showing the menu again).
 #include "system_api.h"
 
+#include "core/handles.h"
 #include "core/routines.h"
+#include "core/text.h"
 #include "texts.h"
 
 namespace {
@@ -22,7 +24,6 @@ enum : int {
     kShellFolderTextSize = 64,
     kMessageTextSize = 127,
     kHelpFormatSize = 256,  // the box for a help file that does not open: its format
-    kShellErrorLast = 32,   // ShellExecuteA returns a value above this when it started something
 };
 
 const char kSelectPrefix[] = "/SELECT,";
@@ -47,13 +48,8 @@ char* WritePrefix(char* text, const char* prefix, int length) {
 
 // A program is asked for its parameters, a document for the program to open it with.
 bool IsProgram(const char* text) {
-    int length = lstrlenA(text);
-    if (length < 4 || text[length - 4] != '.') return false;
-    char a = static_cast<char>(text[length - 3] & ~0x20);
-    char b = static_cast<char>(text[length - 2] & ~0x20);
-    char c = static_cast<char>(text[length - 1] & ~0x20);
-    return (a == 'E' && b == 'X' && c == 'E') || (a == 'L' && b == 'N' && c == 'K') ||
-           (a == 'P' && b == 'I' && c == 'F') || (a == 'C' && b == 'O' && c == 'M');
+    return EndsWithNoCase(text, ".EXE") || EndsWithNoCase(text, ".LNK") || EndsWithNoCase(text, ".PIF") ||
+           EndsWithNoCase(text, ".COM");
 }
 
 // Explorer on the slot text `text`, after `prefix` (or none); the text reaches it as one field.
@@ -72,9 +68,7 @@ void ShowSelected(char* text) {
 // copy, since a path never ends in one.
 void SetWorkingFolder(const char* text) {
     char* folder = launcher.scratchText;
-    int i = 0;
-    for (; i < MAX_PATH - 1 && text[i] != '\0'; ++i) folder[i] = text[i];
-    folder[i] = '\0';
+    CopyText(folder, sizeof launcher.scratchText, text);
     CutToFolder(folder);
 }
 
@@ -103,9 +97,7 @@ const char* ApplyCommandGrammar(char* text, const char** program) {
 
     if (tail) {
         int length = lstrlenA(text);
-        int tailLength = lstrlenA(tail);
-        if (length + tailLength + 1 > SlotTextRoom(text)) return nullptr;
-        for (int i = 0; i <= tailLength; ++i) text[length + i] = tail[i];
+        if (CopyWholeText(text + length, SlotTextRoom(text) - length, tail) < 0) return nullptr;
     }
 
     int middleLength = lstrlenA(middle);
@@ -291,31 +283,29 @@ bool WriteCopiedPaths(int lowestSlot) {
 
 // Gives the written block to the clipboard, which owns it from then on; the block is freed when
 // the clipboard does not take it.
-void HandToClipboard(HGLOBAL block) {
+void HandToClipboard(HGLOBAL written) {
+    BlockGuard block(written);
     if (!OpenClipboardSoon()) {
         // The clipboard keeps its old text; the person hears that the copy did not happen.
-        GlobalFree(block);
         MessageBeep(MB_ICONEXCLAMATION);
         return;
     }
     EmptyClipboard();
-    if (!SetClipboardData(CF_TEXT, block)) {
-        GlobalFree(block);
+    if (SetClipboardData(CF_TEXT, block.block)) {
+        block.release();  // the clipboard owns the block
+    } else {
         MessageBeep(MB_ICONEXCLAMATION);
     }
-    CloseClipboard();  // the clipboard owns the block
+    CloseClipboard();
 }
 
 // The clipboard text of every copy pick, in a block sized by the counting passes. While writing,
 // dispatch.clipboardBytes holds the bytes left in the block: OpenOrCollect never writes beyond it.
 void PutPathsOnClipboard(int lowestSlot) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, launcher.dispatch.clipboardBytes);
-    if (!block) return;
-    char* start = static_cast<char*>(GlobalLock(block));
-    if (!start) {
-        GlobalFree(block);
-        return;
-    }
+    BlockGuard block(GlobalAlloc(GMEM_MOVEABLE, launcher.dispatch.clipboardBytes));
+    if (!block.block) return;
+    char* start = static_cast<char*>(GlobalLock(block.block));
+    if (!start) return;
     start[0] = '\0';
     launcher.dispatch.clipboardCursor = start;
 
@@ -324,13 +314,10 @@ void PutPathsOnClipboard(int lowestSlot) {
     char* end = launcher.dispatch.clipboardCursor;
     if (end > start) end[-2] = '\0';  // the last line break goes; its CR becomes the terminator
     bool empty = start[0] == '\0';
-    GlobalUnlock(block);
+    GlobalUnlock(block.block);
 
-    if (!written || empty) {
-        GlobalFree(block);
-        return;
-    }
-    HandToClipboard(block);
+    if (!written || empty) return;
+    HandToClipboard(block.release());
 }
 
 void FreePassBlocks() {
@@ -357,8 +344,7 @@ void OpenHelpFile() {
     LoadListFile(kListHelpFileName, nullptr);
     const char* file = launcher.scratchText;
     if (GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES) {
-        HINSTANCE result = ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL);
-        if (reinterpret_cast<INT_PTR>(result) > kShellErrorLast) return;
+        if (ShellStarted(ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL))) return;
     }
     // The format holds one %s; the text holds the format and the name, whatever their lengths.
     char format[kHelpFormatSize];

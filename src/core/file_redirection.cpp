@@ -56,11 +56,7 @@ int SystemFolderHeadLength(const char* text) {
     int n = r.systemFolderLength;
     if (n == 0) return 0;
     char head[MAX_PATH];
-    for (int i = 0; i < n; ++i) {
-        if (text[i] == '\0') return 0;
-        head[i] = text[i];
-    }
-    head[n] = '\0';
+    if (CopyText(head, n + 1, text) != n) return 0;
     if (text[n] != '\\' && text[n] != '\0') return 0;
     return lstrcmpiA(head, r.systemFolder) == 0 ? n : 0;
 }
@@ -98,13 +94,10 @@ void PrepareFileRedirection(void) {
     // long for a path, or one without a folder before its last component, gets no alias.
     UINT length = GetSystemDirectoryA(r.systemFolder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
+    r.systemFolder[length] = '\0';
     int nameAt = 0;
-    for (UINT i = 0; i < length; ++i) {
-        if (IsLeadByte(static_cast<BYTE>(r.systemFolder[i])) && i + 1 < length) {
-            ++i;
-        } else if (r.systemFolder[i] == '\\') {
-            nameAt = static_cast<int>(i) + 1;
-        }
+    for (const char* at = r.systemFolder; *at != '\0'; at = NextChar(at)) {
+        if (*at == '\\') nameAt = static_cast<int>(at - r.systemFolder) + 1;
     }
     if (nameAt == 0 || nameAt == static_cast<int>(length)) return;
     r.systemNameAt = nameAt;

@@ -87,6 +87,10 @@ enum : int { kPrefixRoom = 24, kPathSize = 264, kPathTextMax = 260 };
 // A queued pick's block: 24 bytes of room, then 248 bytes for the text.
 enum : int { kQueuedBlockSize = 272, kQueuedTextSize = kQueuedBlockSize - kPrefixRoom };
 
+// The bytes of a drive item's label (its volume label or its type's name) and of the text of the
+// root's last item, terminator included.
+enum : int { kLabelSize = 60 };
+
 // One volume query of the drive list, or the network probe, answered on a thread of its own
 // (src/sources/drive_query.cpp). While `thread` runs, the thread alone writes `readable` and
 // `label`; the record is never cleared or reused before the thread has ended.
@@ -94,7 +98,7 @@ struct DriveQuery {
     HANDLE thread;   // the thread of the last query; none when its answer was taken or none was made
     BOOL readable;   // the answer: the volume could be read (the network can be enumerated)
     char root[4];    // "X:\"; empty for the network probe
-    char label[60];  // the volume label the query read
+    char label[kLabelSize];  // the volume label the query read
 };
 enum : int { kDriveQueryCount = 27, kNetworkProbe = 26 };  // A: to Z:, then the network probe
 

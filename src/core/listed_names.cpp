@@ -24,6 +24,7 @@
 //     otherwise refused.
 #include "system_api.h"
 
+#include "core/handles.h"
 #include "core/routines.h"
 #include "core/text.h"
 
@@ -40,29 +41,12 @@ bool SameBytes(const char* a, const char* b) {
     return *a == *b;
 }
 
-int CopyText(char* to, const char* from) {
-    int length = 0;
-    while ((to[length] = from[length]) != '\0') ++length;
-    return length;
-}
-
-int BoundedLength(const char* text, int most) {
-    int length = 0;
-    while (length < most && text[length] != '\0') ++length;
-    return length;
-}
-
 // A spelling that no name can hold: '?' (what stands for a character the code page lacks) or
 // another character a name may not contain, '\' included, which the look-alike of the yen sign
-// brings in. Trail bytes of double-byte characters are stepped over.
+// brings in. Trail bytes of double-byte characters are stepped over; a lead byte is none of these.
 bool HoldsForbiddenCharacter(const char* name) {
-    for (const char* at = name; *at != '\0'; ++at) {
+    for (const char* at = name; *at != '\0'; at = NextChar(at)) {
         unsigned char c = static_cast<unsigned char>(*at);
-        if (IsLeadByte(c)) {
-            if (at[1] == '\0') return false;
-            ++at;
-            continue;
-        }
         if (c < 0x20 || c == '?' || c == '*' || c == '\\' || c == '/' || c == ':' || c == '"' || c == '<' ||
             c == '>' || c == '|') {
             return true;
@@ -107,12 +91,8 @@ bool FoundKindFits(const WIN32_FIND_DATAA& found, DWORD kind) {
 bool IsNetworkName(const char* text, const char* name) {
     if (text[0] != '\\' || text[1] != '\\') return false;
     int separators = 0;
-    for (const char* at = text + 2; at < name; ++at) {
-        if (IsLeadByte(static_cast<unsigned char>(*at)) && at + 1 < name) {
-            ++at;
-        } else if (*at == '\\') {
-            ++separators;
-        }
+    for (const char* at = text + 2; at < name; at = NextChar(at)) {
+        if (*at == '\\') ++separators;
     }
     return separators <= 1;
 }
@@ -157,8 +137,8 @@ bool CountSpelling(char* text, char* name, const char* spelling, DWORD kind, Spe
     name[0] = '*';
     name[1] = '\0';
     WIN32_FIND_DATAA& data = launcher.findData;
-    HANDLE search = FindFirstNativeFile(text, &data);
-    if (search == INVALID_HANDLE_VALUE) return false;
+    SearchGuard search(FindFirstNativeFile(text, &data));
+    if (!search.Started()) return false;
     do {
         data.cFileName[MAX_PATH - 1] = '\0';
         data.cAlternateFileName[kShortNameSize - 1] = '\0';
@@ -168,9 +148,8 @@ bool CountSpelling(char* text, char* name, const char* spelling, DWORD kind, Spe
         if (data.cAlternateFileName[0] == '\0') ++count->groupWithoutShort;
         if (!FoundKindFits(data, kind) || !SameBytes(data.cFileName, spelling)) continue;
         ++count->found;
-        CopyText(count->shortName, data.cAlternateFileName);
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
+        CopyText(count->shortName, kShortNameSize, data.cAlternateFileName);
+    } while (FindNextFileA(search.search, &data));
     return true;
 }
 
@@ -187,17 +166,15 @@ bool MenuListsPlainSpellings(HMENU menu) {
 
 DWORD SpellingKey(const char* name) {
     DWORD key = 2166136261u;
-    for (const unsigned char* at = reinterpret_cast<const unsigned char*>(name); *at != '\0'; ++at) {
-        unsigned c = *at;
-        if (IsLeadByte(static_cast<BYTE>(c)) && at[1] != '\0') {
-            unsigned pair = FoldPair((c << 8) | at[1]);
-            ++at;
+    for (const char* at = name; *at != '\0'; at = NextChar(at)) {
+        if (CharBytes(at) == 2) {
+            unsigned lead = static_cast<BYTE>(at[0]), trail = static_cast<BYTE>(at[1]);
+            unsigned pair = FoldPair((lead << 8) | trail);
             key = (key ^ (pair >> 8)) * 16777619u;
             key = (key ^ (pair & 0xFFu)) * 16777619u;
-            continue;
+        } else {
+            key = (key ^ static_cast<BYTE>(FoldAscii(*at))) * 16777619u;
         }
-        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-        key = (key ^ c) * 16777619u;
     }
     return key;
 }
@@ -214,15 +191,17 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
         if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND) return 1;
     }
 
+    // The name's room in the buffer, which its spelling always fits when put back; a short name
+    // must leave the path within kPathTextMax bytes.
+    int nameRoom = kPathSize - static_cast<int>(name - text);
+    int shortNameRoom = kPathTextMax - static_cast<int>(name - text) + 1;
     // Judge the spelling from the folder's listing, where every entry that shares it is seen,
     // shown in the menu or left out by its entry limit.
     char spelling[MAX_PATH];
-    int length = BoundedLength(name, MAX_PATH - 1);
-    for (int i = 0; i < length; ++i) spelling[i] = name[i];
-    spelling[length] = '\0';
+    CopyText(spelling, sizeof spelling, name);
     SpellingCount count;
     bool listed = CountSpelling(text, name, spelling, kind, &count);
-    CopyText(name, spelling);
+    CopyText(name, nameRoom, spelling);
     // No entry is listed so (it is gone, or the folder cannot be searched): the path is missing as
     // it is, and the caller treats it as it treats every missing path.
     if (!listed || count.found == 0) return 1;
@@ -237,11 +216,9 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
         // The spelling reaches nothing (a look-alike alone): only the short name can name it.
         if (!hasShort) return count.group <= 1 ? 1 : 0;
     }
-    int room = kPathTextMax - static_cast<int>(name - text);
-    if (lstrlenA(count.shortName) > room) return 0;
-    CopyText(name, count.shortName);
+    if (CopyWholeText(name, shortNameRoom, count.shortName) < 0) return 0;
     if (KindFits(GetNativeFileAttributes(text), kind)) return 1;
-    CopyText(name, spelling);
+    CopyText(name, nameRoom, spelling);
     return 0;
 }
 
@@ -304,11 +281,9 @@ bool KeepListedEntry(FolderListing* listing, const WIN32_FIND_DATAA& found) {
     entry.attributes = found.dwFileAttributes;
     entry.nameAt = listing->textUsed;
     char* to = listing->texts + listing->textUsed;
-    for (int i = 0; i < nameLength; ++i) to[i] = found.cFileName[i];
-    to[nameLength] = '\0';
+    CopyText(to, nameLength + 1, found.cFileName);
     entry.shortAt = entry.nameAt + static_cast<DWORD>(nameLength) + 1;
-    for (int i = 0; i < shortLength; ++i) to[nameLength + 1 + i] = found.cAlternateFileName[i];
-    to[nameLength + 1 + shortLength] = '\0';
+    CopyText(to + nameLength + 1, shortLength + 1, found.cAlternateFileName);
     listing->textUsed += need;
     entry.key = SpellingKey(to);
     entry.nextSameKey = -1;
@@ -356,21 +331,14 @@ const char* SpellListedEntry(const FolderListing& listing, int index, char* at, 
     case kUseShortName:
         break;
     }
-    int length = lstrlenA(shortName);
-    if (length + 1 > room) return nullptr;
-    CopyText(at, shortName);
-    return at;
+    return CopyWholeText(at, room, shortName) >= 0 ? at : nullptr;
 }
 
 const char* SpellUnjudgedEntry(const char* name, const char* shortName, char* at, int room) {
     // Any sibling could share the spelling: the short name, which always leads back, where there
     // is one; else the spelling, unless it cannot be a name.
     if (shortName[0] == '\0') return HoldsForbiddenCharacter(name) ? nullptr : name;
-    int length = BoundedLength(shortName, kShortNameSize - 1);
-    if (length + 1 > room) return nullptr;
-    for (int i = 0; i < length; ++i) at[i] = shortName[i];
-    at[length] = '\0';
-    return at;
+    return CopyWholeText(at, room, shortName) >= 0 ? at : nullptr;
 }
 
 // ---- The spelling keys of a folder menu's fill ---------------------------------------------------

@@ -5,6 +5,7 @@
 #include "system_api.h"
 
 #include "core/routines.h"
+#include "core/text.h"
 #include "texts.h"
 
 namespace {
@@ -15,21 +16,13 @@ constexpr DWORD kChordModifiersUp = KeyChord(kChordWaited, VK_MENU, VK_CONTROL, 
 enum : DWORD { kCloseAlt = 1, kCloseSpace = 2, kCloseEnter = 4, kCloseShift = 8 };
 enum : int {
     kDeepestRoot = kDeepestLevel - 1,  // a root needs its own level and the one below it
-    kMenuTextSize = 60,
     kDriveLabelOffset = 4,             // "(X) " then the label
 };
+static_assert(kDriveLabelOffset + kLabelSize <= sizeof launcher.itemText, "a drive item's text fits itemText");
 enum : UINT { kTrackFlags = TPM_RIGHTBUTTON | TPM_VCENTERALIGN };
 
 bool IsFavouritesKeyword(const char* text) {
     return text[0] == '-' && text[1] == 'V' && text[2] == 'F' && text[3] == '\0';
-}
-
-// The last four bytes are '.' and "TXT" in any case; a text of fewer than four bytes never is.
-bool EndsWithTxt(const char* text) {
-    int length = lstrlenA(text);
-    if (length < 4) return false;
-    const char* tail = text + length - 4;
-    return tail[0] == '.' && (tail[1] | 0x20) == 't' && (tail[2] | 0x20) == 'x' && (tail[3] | 0x20) == 't';
 }
 
 // The first four bytes of path are exactly `keyword` (path's buffer always has them).
@@ -50,7 +43,7 @@ void ChooseRoot() {
     } else {
         DWORD attributes = GetNativeFileAttributes(path);
         if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            if (EndsWithTxt(path)) {
+            if (EndsWithNoCase(path, ".TXT")) {
                 launcher.sourceKind = kSourceListFile;
                 launcher.openLevel = 1;
             } else {
@@ -92,7 +85,7 @@ UINT LabelDrive(char letter, UINT type, DWORD deadline) {
     }
     // The type names have the drive types as their ids; other types get no name.
     if (label[0] == '\0' && labelId <= kStringRamDiskLabel) {
-        LoadStringA(Instance(), labelId, label, kMenuTextSize);
+        LoadStringA(Instance(), labelId, label, kLabelSize);
     }
     return flags;
 }
@@ -165,7 +158,7 @@ void BuildRootMenu(void) {
         AppendMenuA(root, MF_SEPARATOR, kIdSeparator, nullptr);
     }
     UINT lastText = launcher.baseLevel == 0 ? kStringFavouritesItem : kStringUpOneLevel;
-    LoadStringA(Instance(), lastText, launcher.itemText, kMenuTextSize);
+    LoadStringA(Instance(), lastText, launcher.itemText, kLabelSize);
     AppendMenuA(root, lastFlags, lastId, launcher.itemText);
 }
 

@@ -16,13 +16,10 @@ static_assert(sizeof launcher.findData.cFileName - 1 == kMenuTextMax,
 
 int MenuTextLength(const char* text) {
     int length = 0;
-    while (length < kMenuTextMax && text[length] != '\0') {
-        if (IsLeadByte(static_cast<BYTE>(text[length])) && text[length + 1] != '\0') {
-            if (length + 2 > kMenuTextMax) break;  // the character would cross the bound
-            length += 2;
-        } else {
-            ++length;
-        }
+    while (length < kMenuTextMax) {
+        int step = CharBytes(text + length);
+        if (step == 0 || length + step > kMenuTextMax) break;  // the end, or a character across the bound
+        length += step;
     }
     return length;
 }

@@ -13,18 +13,15 @@ UINT_PTR PathLevels(UINT_PTR selector) {
 
     // The first byte is never a separator nor a lead byte: a leading "\" is not counted.
     if (text[0] != '\0') {
-        for (char* position = text + 1; *position != '\0'; ++position) {
-            BYTE b = static_cast<BYTE>(*position);
-            if (b == '\\') {
+        // A lead byte takes its trail byte with it; the terminator is never stepped over.
+        for (char* position = text + 1; *position != '\0'; position = NextChar(position)) {
+            if (*position == '\\') {
                 ++count;
                 if (selector <= kPathLevelMax && count >= selector) {
                     *position = '\0';
                     return reinterpret_cast<UINT_PTR>(position);
                 }
                 lastSeparator = position;
-            } else if (IsLeadByte(b)) {
-                ++position;  // its trail byte
-                if (*position == '\0') break;  // never step over the terminator
             }
         }
     }

@@ -169,7 +169,7 @@ BOOL IsFloppyDrive(char letter, UINT type);
 // returns the tick count until which the drive list waits for their answers.
 DWORD AskDrives(BOOL withNetwork);
 // The answer of the drive's query by `deadline`: kAnswerLate, or kAnswerReadable with its label in
-// `label` (60 bytes), or kAnswerUnreadable.
+// `label` (kLabelSize bytes), or kAnswerUnreadable.
 int TakeVolumeLabel(char letter, DWORD deadline, char* label);
 // The network probe's answer by `deadline`: TRUE when the network can be enumerated.
 BOOL TakeNetworkProbe(DWORD deadline);
@@ -203,6 +203,10 @@ enum : UINT { kCompanionMessage = 0x8500, kCompanionWParam = 3 };
 // stands. ShellExecuteA's result; null, with nothing started, for a text that does not end within
 // its slot's buffer.
 HINSTANCE StartExplorer(const char* prefix, const char* text, int show);
+// Whether ShellExecuteA started something: its result is then above 32, a number up to 32 is the
+// error it met.
+enum : INT_PTR { kShellErrorLast = 32 };
+inline bool ShellStarted(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result) > kShellErrorLast; }
 
 // src/launch/program_dialog.cpp
 INT_PTR CALLBACK ProgramDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,6 +6,7 @@
 #include "system_api.h"
 
 #include "core/routines.h"
+#include "core/text.h"
 #include "texts.h"
 
 namespace {
@@ -25,11 +26,9 @@ bool EndsAnExplorerField(char c) { return c == ',' || c == '='; }
 
 HINSTANCE StartExplorer(const char* prefix, const char* text, int show) {
     char parameters[kParametersSize];
-    int at = 0;
-    for (; prefix && prefix[at] != '\0'; ++at) {
-        if (at == kPrefixRoom) return nullptr;
-        parameters[at] = prefix[at];
-    }
+    // A prefix is at most the kPrefixRoom bytes kept in front of a slot text.
+    int at = prefix ? CopyWholeText(parameters, kPrefixRoom + 1, prefix) : 0;
+    if (at < 0) return nullptr;
 
     // The text ends within its slot's buffer; one that does not is refused, never cut.
     int room = SlotTextRoom(text);
@@ -41,7 +40,7 @@ HINSTANCE StartExplorer(const char* prefix, const char* text, int show) {
     }
 
     if (quoted) parameters[at++] = '"';
-    for (int i = 0; i < length; ++i) parameters[at++] = text[i];
+    at += CopyText(parameters + at, length + 1, text);
     if (quoted) parameters[at++] = '"';
     parameters[at] = '\0';
     return ShellExecuteA(nullptr, nullptr, kExplorerProgram, parameters, nullptr, show);

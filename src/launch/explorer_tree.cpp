@@ -5,6 +5,7 @@
 // back before it returns.
 #include "system_api.h"
 
+#include "core/handles.h"
 #include "core/routines.h"
 #include "core/text.h"
 #include "texts.h"
@@ -20,11 +21,8 @@ enum : int { kSearchBytes = 4, kLineBreakBytes = 2 };
 // Every window has at least the settle wait's first pause to come up before the next is started.
 enum : DWORD { kFrontWaitMs = 5000, kFrontPollMs = 48, kFirstPauseMs = 96 };
 
-int NameLength(const char* name) {
-    int length = 0;
-    while (length < MAX_PATH - 1 && name[length] != '\0') ++length;
-    return length;
-}
+// The length of an entry's name, which a search record holds in MAX_PATH bytes.
+int NameLength(const char* name) { return BoundedLength(name, MAX_PATH - 1); }
 
 // Write mode: the line `text` (length L), or `text` "\" `name`, then CR LF, at the clipboard
 // cursor. dispatch.clipboardBytes holds the bytes left in the clipboard block; a line that does not
@@ -82,7 +80,7 @@ int OpenInExplorer(const char* text) {
     dispatch.frontWindowKnown = true;
     TellCompanion();
     HINSTANCE started = StartExplorer(nullptr, text, SW_SHOWNOACTIVATE);
-    if (reinterpret_cast<INT_PTR>(started) <= 32) return -1;
+    if (!ShellStarted(started)) return -1;
     return WaitForNewFrontWindow(front);
 }
 
@@ -110,8 +108,7 @@ int TakeEntry(char* text, char* end, int length, int room, const char* name, DWO
     bool walked = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
     if (walked && length + 1 + nameLength + 1 <= room) {
         // The same buffer names the sub-folder for the next level (the caller ends it again).
-        for (int i = 0; i < nameLength && name != at; ++i) at[i] = name[i];
-        at[nameLength] = '\0';
+        nameLength = CopyText(at, nameLength + 1, name);
         *end = '\\';
         return OpenOrCollect(text, at + nameLength);
     }
@@ -133,8 +130,8 @@ HANDLE StartSearch(char* text, char* end) {
 // Without memory for the listing: each entry is taken as the search finds it, judged without its
 // siblings (its short name where it has one).
 int WalkUnlisted(char* text, char* end, int length, int room) {
-    HANDLE search = StartSearch(text, end);
-    if (search == INVALID_HANDLE_VALUE) return 1;
+    SearchGuard search(StartSearch(text, end));
+    if (!search.Started()) return 1;
     WIN32_FIND_DATAA& found = launcher.findData;
     int result = 1;
     do {
@@ -144,17 +141,10 @@ int WalkUnlisted(char* text, char* end, int length, int room) {
         char* at = end + 1;
         const char* name = SpellUnjudgedEntry(found.cFileName, found.cAlternateFileName, at, room - (length + 1));
         // The walk below overwrites the search record: the name is moved out of it first.
-        if (name == found.cFileName) {
-            int nameLength = NameLength(name);
-            if (length + 1 + nameLength + 1 <= room) {
-                for (int i = 0; i <= nameLength; ++i) at[i] = name[i];
-                name = at;
-            }
-        }
+        if (name == found.cFileName && CopyWholeText(at, room - (length + 1), name) >= 0) name = at;
         result = TakeEntry(text, end, length, room, name, found.dwFileAttributes);
         *end = '\0';
-    } while (result > 0 && FindNextFileA(search, &found));
-    FindClose(search);
+    } while (result > 0 && FindNextFileA(search.search, &found));
     return result;
 }
 
@@ -167,8 +157,8 @@ int WalkEntries(char* text, char* end, int length) {
     // is treated like one that cannot be searched.
     int room = SlotTextRoom(text);
     if (length + kSearchBytes > room) return 1;
-    HANDLE search = StartSearch(text, end);
-    if (search == INVALID_HANDLE_VALUE) return 1;
+    SearchGuard search(StartSearch(text, end));
+    if (!search.Started()) return 1;
     FolderListing listing;
     OpenFolderListing(&listing);
     WIN32_FIND_DATAA& found = launcher.findData;
@@ -177,8 +167,9 @@ int WalkEntries(char* text, char* end, int length) {
         found.cFileName[MAX_PATH - 1] = '\0';
         found.cAlternateFileName[13] = '\0';
         if (!IsDotOrDotDot(found.cFileName)) kept = KeepListedEntry(&listing, found);
-    } while (kept && FindNextFileA(search, &found));
-    FindClose(search);
+    } while (kept && FindNextFileA(search.search, &found));
+    // The listing is in memory: the search ends before the walk goes deeper.
+    search.Close();
     if (!kept) {
         CloseFolderListing(&listing);
         return WalkUnlisted(text, end, length, room);

@@ -17,13 +17,13 @@
 // hung drive holds one thread however often it is asked. A query still running when the program
 // ends writes, when it answers at last, into its record and nowhere else.
 #include "core/routines.h"
+#include "core/text.h"
 
 namespace {
 
 // A person takes a menu that appears within about a quarter of a second as immediate; a drive
 // that answers later than that is not worth holding the whole list for.
 enum : DWORD { kAnswerBoundMs = 250 };
-enum : UINT { kVolumeLabelSize = sizeof launcher.driveQueries[0].label };
 
 DriveQuery& Query(int index) { return launcher.driveQueries[index]; }
 
@@ -34,8 +34,8 @@ DWORD WINAPI AnswerQuery(LPVOID parameter) {
     if (query->root[0] == '\0') {
         query->readable = FillNetworkMenu(0) != 0;
     } else {
-        query->readable = GetVolumeInformationA(query->root, query->label, kVolumeLabelSize, nullptr, nullptr,
-                                                nullptr, nullptr, 0);
+        query->readable = GetVolumeInformationA(query->root, query->label, kLabelSize, nullptr, nullptr, nullptr,
+                                                nullptr, 0);
     }
     return 0;
 }
@@ -75,7 +75,7 @@ void Ask(int index) {
 // Waits for the answer of record `index` until the tick count `deadline`. Returns kAnswerLate
 // when the query is still running then (its thread goes on, and its record stays its own);
 // otherwise takes the answer: kAnswerReadable or kAnswerUnreadable, with the label in `label`
-// (kVolumeLabelSize bytes) when it is not null.
+// (kLabelSize bytes) when it is not null.
 int Take(int index, DWORD deadline, char* label) {
     DriveQuery& query = Query(index);
     if (query.thread) {
@@ -90,8 +90,8 @@ int Take(int index, DWORD deadline, char* label) {
     // never reads as answered with an earlier pass's label.
     query.readable = FALSE;
     // The thread has ended: the record is the program's again. A label always ends within it.
-    query.label[kVolumeLabelSize - 1] = '\0';
-    if (label) lstrcpyA(label, query.label);
+    query.label[kLabelSize - 1] = '\0';
+    if (label) CopyText(label, kLabelSize, query.label);
     return kAnswerReadable;
 }
 

@@ -2,6 +2,7 @@
 // network, or a list file), sorted by name and broken into columns, and adds the trailing
 // information items. The order is the one a selection exchange of the menu's items leaves (equal
 // names included); it is worked out in memory, and inside the menu only when no memory can be had.
+#include "core/handles.h"
 #include "core/routines.h"
 #include "core/text.h"
 #include "texts.h"
@@ -23,12 +24,11 @@ DWORD ReadGroup(const char* text, bool* ended) {
     DWORD value = 0;
     *ended = false;
     for (int i = 0; i < 4; ++i) {
-        BYTE b = static_cast<BYTE>(text[i]);
-        if (b == 0) {
+        if (text[i] == '\0') {
             *ended = true;
             break;
         }
-        value |= static_cast<DWORD>(b) << (8 * i);
+        value |= static_cast<DWORD>(static_cast<BYTE>(text[i])) << (8 * i);
     }
     return value;
 }
@@ -90,6 +90,7 @@ struct NameBlock {
 constexpr int kMostKeptNames = 1 << 20;
 constexpr int kDone = 0x7FFFFFFF;
 
+// Takes the block for `capacity` names; false without one. The caller frees names->base.
 bool OpenNameBlock(NameBlock* names, int capacity) {
     names->base = nullptr;
     names->count = 0;
@@ -116,23 +117,12 @@ bool OpenNameBlock(NameBlock* names, int capacity) {
     return true;
 }
 
-void CloseNameBlock(NameBlock* names) {
-    if (names->base != nullptr) GlobalFree(names->base);
-    names->base = nullptr;
-}
-
 const char* NameOf(const NameBlock& names, int index) { return names.texts + names.nameAt[index]; }
 
 // Keeps one name (at most MAX_PATH - 1 bytes, as the search record holds it).
 void KeepName(NameBlock* names, const char* name) {
     if (names->count >= names->capacity) return;
-    char* to = names->texts + names->textUsed;
-    int length = 0;
-    while (length < MAX_PATH - 1 && name[length] != 0) {
-        to[length] = name[length];
-        ++length;
-    }
-    to[length] = 0;
+    int length = CopyText(names->texts + names->textUsed, MAX_PATH, name);
     names->nameAt[names->count++] = names->textUsed;
     names->textUsed += static_cast<DWORD>(length) + 1;
 }
@@ -157,15 +147,14 @@ void AppendCountItem(HMENU menu, UINT flags, UINT_PTR id, const char* format, in
 int StartFolderSearch(HANDLE* search) {
     // The pattern is the path followed by "\*"; the four bytes it borrows after the text are put
     // back as soon as the search has started.
-    int length = 0;
-    while (length < kPathSize && launcher.path[length] != 0) ++length;
+    int length = BoundedLength(launcher.path, kPathSize);
     if (length > kPathTextMax) return -1;
     char* tail = launcher.path + length;
     char saved[4] = {tail[0], tail[1], tail[2], tail[3]};
     tail[0] = '\\';
     tail[1] = '*';
-    tail[2] = 0;
-    tail[3] = 0;
+    tail[2] = '\0';
+    tail[3] = '\0';
     *search = FindFirstNativeFile(launcher.path, &launcher.findData);
     DWORD error = *search == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     for (int i = 0; i < 4; ++i) tail[i] = saved[i];
@@ -222,9 +211,10 @@ const char* ShownName(const char* name, char* shown) {
 // number of folder entries listed.
 int ListFolderPass(const Fill& fill, int* folders) {
     *folders = 0;
-    HANDLE search;
-    int started = StartFolderSearch(&search);
+    HANDLE handle;
+    int started = StartFolderSearch(&handle);
     if (started <= 0) return started;
+    SearchGuard search(handle);
 
     const char* filter = launcher.extensionFilter;
     bool countOnly = FilterCountsOnly(filter);
@@ -233,7 +223,7 @@ int ListFolderPass(const Fill& fill, int* folders) {
     int files = 0;
     fill.keys->count = 0;  // a second pass notes the same entries again
     do {
-        name[MAX_PATH - 1] = 0;  // a name is never read past its member
+        name[MAX_PATH - 1] = '\0';  // a name is never read past its member
         if (IsDotOrDotDot(name)) continue;
         // Every entry, of either kind and past the entry limit too: any of them could share the
         // spelling of an item shown.
@@ -251,8 +241,7 @@ int ListFolderPass(const Fill& fill, int* folders) {
         if (FilterHides(filter, name)) continue;
         if (files < fill.entryLimit) TakeFileItem(fill, ShownName(name, shown), files, *folders);
         ++files;
-    } while (FindNextFileA(search, &launcher.findData));
-    FindClose(search);
+    } while (FindNextFileA(search.search, &launcher.findData));
     return files;
 }
 
@@ -400,6 +389,7 @@ void SortMenuEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int
         SortEntries(menu, itemCount, idBase, stateFlag, tailRows);
         return;
     }
+    BlockGuard nameBlock(names.base);
     for (int p = 0; p < itemCount; ++p) {
         char* text = names.texts + static_cast<DWORD>(p) * MAX_PATH;
         ReadMenuItemText(menu, p, text, kSortTextSize);
@@ -413,7 +403,6 @@ void SortMenuEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int
         if (names.spare[p] != 0 || brk != 0)
             ModifyMenuA(menu, p, MF_BYPOSITION | stateFlag | brk, idBase + p, NameOf(names, names.at[p]));
     }
-    CloseNameBlock(&names);
 }
 
 int FillFromNetwork(const Fill& fill, int level, int buildBias) {
@@ -480,18 +469,13 @@ void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCoun
 int FillFromFolder(Fill fill, int buildBias) {
     NameBlock names;
     fill.names = OpenNameBlock(&names, fill.entryLimit) ? &names : nullptr;
+    BlockGuard nameBlock(names.base);  // null without a block
     int itemCount = 0;
     int fileCount = ListFolder(&fill, &itemCount);
-    if (fileCount < 0) {
-        CloseNameBlock(&names);
-        return 0;
-    }
+    if (fileCount < 0) return 0;
     bool fileEntries = fill.listMode <= kListFilesPass;
     int tailRows = fileEntries ? 1 - buildBias : 2 - buildBias;
-    if (fill.names != nullptr) {
-        if (itemCount > 0) AddKeptEntries(fill, fileEntries, tailRows);
-        CloseNameBlock(&names);
-    }
+    if (fill.names != nullptr && itemCount > 0) AddKeptEntries(fill, fileEntries, tailRows);
     AppendFolderTail(fill.menu, fill.listMode, itemCount, fileCount, fileEntries);
     if (itemCount > 0 && fill.names == nullptr)
         SortEntries(fill.menu, itemCount, fileEntries ? kIdFileBase : kIdSortedEntryBase,

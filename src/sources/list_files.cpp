@@ -1,5 +1,6 @@
 // The list files beside the executable: their names (favourites list, program list, help file),
 // the favourites list built into a menu, and the program list into the dialog's command box.
+#include "core/handles.h"
 #include "core/routines.h"
 #include "core/text.h"
 #include "texts.h"
@@ -12,15 +13,10 @@ static_assert(kMaxListItems == 512, "list items stay below the file ids of folde
 
 // Where the base name of the module file name starts: after the last separator (or drive colon);
 // a trail byte is never one.
-DWORD BaseNameStart(const char* name, DWORD length) {
+DWORD BaseNameStart(const char* name) {
     DWORD base = 0;
-    for (DWORD i = 0; i < length; ++i) {
-        BYTE b = static_cast<BYTE>(name[i]);
-        if (b == '\\' || b == ':') {
-            base = i + 1;
-        } else if (IsLeadByte(b) && i + 1 < length) {
-            ++i;
-        }
+    for (const char* at = name; *at != '\0'; at = NextChar(at)) {
+        if (*at == '\\' || *at == ':') base = static_cast<DWORD>(at - name) + 1;
     }
     return base;
 }
@@ -32,17 +28,18 @@ char* FormName(bool helpFile, bool programList) {
     char* name = launcher.scratchText;
     DWORD length = GetModuleFileNameA(nullptr, name, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) {
-        name[0] = 0;
+        name[0] = '\0';
         return name;
     }
-    DWORD base = BaseNameStart(name, length);
+    name[length] = '\0';
+    DWORD base = BaseNameStart(name);
     // The stem ends at the dot of a three-byte extension; without one the whole base is the stem
     // and the extension is added.
     DWORD stemEnd = length >= 4 && length - 4 >= base && name[length - 4] == '.' ? length - 4 : length;
     const char* extension = helpFile ? ".HLP" : ".TXT";
     if (helpFile) {
         if (stemEnd + 4 >= MAX_PATH) {
-            name[0] = 0;
+            name[0] = '\0';
             return name;
         }
         lstrcpyA(name + stemEnd, extension);
@@ -52,7 +49,7 @@ char* FormName(bool helpFile, bool programList) {
     // and the two letters follow it, so the file always lies beside the executable.
     DWORD markAt = stemEnd - base >= 2 ? stemEnd - 2 : stemEnd;
     if (markAt + 6 >= MAX_PATH) {
-        name[0] = 0;
+        name[0] = '\0';
         return name;
     }
     name[markAt] = programList ? 'P' : 'V';
@@ -76,7 +73,7 @@ char* ReadListFile(HANDLE file, DWORD* bytesRead) {
         if (block != nullptr) {
             DWORD got = 0;
             if (!ReadFile(file, block, size, &got, nullptr) || got > size) got = 0;
-            for (int i = 0; i < 4; ++i) block[got + i] = 0;
+            for (int i = 0; i < 4; ++i) block[got + i] = '\0';
             *bytesRead = got;
         }
     }
@@ -98,12 +95,12 @@ char* ReadListFile(HANDLE file, DWORD* bytesRead) {
 // unconvertible line of one byte or more takes one.
 constexpr char kUnconvertibleLine = '\xFF';  // code page 932 output never holds 0xFF
 
-bool IsUnconvertibleLine(const char* line) { return line[0] == kUnconvertibleLine && line[1] == 0; }
+bool IsUnconvertibleLine(const char* line) { return line[0] == kUnconvertibleLine && line[1] == '\0'; }
 
 // Where the text that the readers see ends: at a NUL that begins a line.
 DWORD TextEnd(const char* text, DWORD start, DWORD length) {
     for (DWORD i = start; i < length; ++i) {
-        if (text[i] == 0 && (i == start || text[i - 1] == '\n' || text[i - 1] == 0)) return i;
+        if (text[i] == '\0' && (i == start || text[i - 1] == '\n' || text[i - 1] == '\0')) return i;
     }
     return length;
 }
@@ -162,12 +159,12 @@ DWORD ConvertLines(const char* block, DWORD start, DWORD end, WCHAR* wide, char*
     DWORD out = 0;
     while (in < end && out < size) {
         DWORD lineEnd = in;
-        while (lineEnd < end && block[lineEnd] != '\n' && block[lineEnd] != 0) ++lineEnd;
+        while (lineEnd < end && block[lineEnd] != '\n' && block[lineEnd] != '\0') ++lineEnd;
         int bytes = ConvertLine(block + in, lineEnd - in, wide, text + out, size - out);
         if (bytes < 0) {
             // A failed conversion may have written part of the line, never more bytes than the
             // line has: the marker replaces them all.
-            for (DWORD i = out; i < size && i - out < lineEnd - in; ++i) text[i] = 0;
+            for (DWORD i = out; i < size && i - out < lineEnd - in; ++i) text[i] = '\0';
             text[out] = kUnconvertibleLine;
             bytes = 1;
         }
@@ -175,7 +172,7 @@ DWORD ConvertLines(const char* block, DWORD start, DWORD end, WCHAR* wide, char*
         if (lineEnd < end && out < size) text[out++] = block[lineEnd];  // the LF or NUL
         in = lineEnd + 1;
     }
-    for (DWORD i = out; i < size + 4; ++i) text[i] = 0;
+    for (DWORD i = out; i < size + 4; ++i) text[i] = '\0';
     return out;
 }
 
@@ -201,18 +198,17 @@ char* ConvertUtf8List(char* block, DWORD* length, bool* converted) {
     }
     DWORD size = end - start;
     WCHAR* wide = static_cast<WCHAR*>(GlobalAlloc(GMEM_FIXED, sizeof(WCHAR) * (size > 0 ? size : 1)));
+    BlockGuard wideBlock(wide);  // freed on every way out
     if (wide == nullptr) {
-        block[0] = 0;
+        block[0] = '\0';
         return block;
     }
     char* text = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size + 4));
     if (text == nullptr) {
-        GlobalFree(wide);
-        block[0] = 0;
+        block[0] = '\0';
         return block;
     }
     DWORD out = ConvertLines(block, start, end, wide, text, size);
-    GlobalFree(wide);
     GlobalFree(block);
     *length = out;
     *converted = true;
@@ -221,9 +217,9 @@ char* ConvertUtf8List(char* block, DWORD* length, bool* converted) {
 
 // Lines that do not begin with "*": a bound for the number of list items.
 int CountItemLines(const char* text, DWORD length) {
-    int count = text[0] != 0 && text[0] != '*' ? 1 : 0;
+    int count = text[0] != '\0' && text[0] != '*' ? 1 : 0;
     for (DWORD i = 0; i < length; ++i) {
-        if ((text[i] == '\n' || text[i] == 0) && text[i + 1] != 0 && text[i + 1] != '*') ++count;
+        if ((text[i] == '\n' || text[i] == '\0') && text[i + 1] != '\0' && text[i + 1] != '*') ++count;
     }
     return count;
 }
@@ -233,12 +229,12 @@ int CountItemLines(const char* text, DWORD length) {
 // included.
 char* CutLine(char* line, int* rawLength) {
     char* end = line;
-    while (*end != 0 && *end != '\n') ++end;
+    while (*end != '\0' && *end != '\n') ++end;
     *rawLength = static_cast<int>(end - line);
     if (end > line && end[-1] == '\r')
-        end[-1] = 0;
+        end[-1] = '\0';
     else
-        *end = 0;
+        *end = '\0';
     return end + 1;
 }
 
@@ -254,7 +250,7 @@ int FolderLevel(char* line) {
     int separators = CutToFolder(line);
     if (separators == 0) return 1;
     char* cut = line + lstrlenA(line);
-    if (cut[1] == 0) return separators;
+    if (cut[1] == '\0') return separators;
     *cut = '\\';
     return separators + 1;
 }
@@ -275,7 +271,7 @@ LineKind ClassifyLine(char* line, int rawLength, bool converted, int* level) {
     if (line[0] == '*') return kLineCaption;
     if (!IsPathLine(line, rawLength)) return kLineText;
     // The drive letter in upper case; any other first byte (a blank, "\\") stays as it is.
-    if (line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - ('a' - 'A'));
+    line[0] = FoldAscii(line[0]);
     BYTE first = static_cast<BYTE>(line[0]);
     bool folder;
     if (first >= 'C' && first <= 'Z') {
@@ -321,7 +317,7 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text, bool conv
     LastItem last = {0, 0, nullptr};
     int n = 0;
     char* line = text;
-    while (*line != 0 && n < capacity) {
+    while (*line != '\0' && n < capacity) {
         int rawLength;
         char* next = CutLine(line, &rawLength);
         int level = 0;
@@ -354,7 +350,7 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text, bool conv
 // The program list into the dialog's command box, a line an entry; the block is freed.
 void FillCommandBox(HWND comboBox, char* block, bool converted) {
     char* line = block;
-    while (*line != 0) {
+    while (*line != '\0') {
         int rawLength;
         char* next = CutLine(line, &rawLength);
         if (!(converted && IsUnconvertibleLine(line)))

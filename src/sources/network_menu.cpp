@@ -9,26 +9,19 @@ namespace {
 constexpr DWORD kRecordSize = sizeof launcher.findData;  // 320 bytes: one record and its strings
 static_assert(sizeof(NETRESOURCEA) <= kRecordSize, "the network record lies in findData");
 
-BYTE FoldAscii(BYTE b) { return b >= 'a' && b <= 'z' ? static_cast<BYTE>(b - 0x20) : b; }
-
 // The part of `remote` after `prefix` and one separator (or after "\\" when prefix is null), or
 // null when the remote name does not begin so or has nothing after it. Server and share names are
-// compared without regard to the case of ASCII letters; the trail byte of a double-byte character
-// must match exactly.
+// compared without regard to the case of ASCII letters; a double-byte character must match
+// exactly, and a prefix ending in a lead byte never matches (the "\" after it would be its trail
+// byte in the remote name).
 char* EntryName(char* remote, const char* prefix) {
     char* p = remote;
     if (prefix != nullptr) {
-        const char* q = prefix;
-        while (*q != 0) {
-            BYTE a = static_cast<BYTE>(*p), b = static_cast<BYTE>(*q);
-            if (FoldAscii(a) != FoldAscii(b)) return nullptr;
-            ++p;
-            ++q;
-            if (IsLeadByte(b)) {
-                if (*q == 0 || *p != *q) return nullptr;
-                ++p;
-                ++q;
-            }
+        for (const char* q = prefix; *q != '\0';) {
+            int bytes = MatchCharNoCase(p, q);
+            if (bytes == 0) return nullptr;
+            p += bytes;
+            q += bytes;
         }
         if (*p != '\\') return nullptr;
         ++p;
@@ -36,7 +29,7 @@ char* EntryName(char* remote, const char* prefix) {
         if (p[0] != '\\' || p[1] != '\\') return nullptr;
         p += 2;
     }
-    return *p != 0 ? p : nullptr;
+    return *p != '\0' ? p : nullptr;
 }
 
 // Opens the enumeration of a level: the user's network context at level 1 and for the probe
