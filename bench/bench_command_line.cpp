@@ -27,13 +27,25 @@ LONG ReadCoordinate(const char* text) {
 
 void ReadArgumentText(const char* text) {
     for (; *text != '\0'; ++text) {
-        if (*text != '/' || text[1] == '.') continue;
+        if (*text != '/' || text[1] == '.') {
+            continue;
+        }
         const char* option = text + 1;
-        if (*option == '\0') continue;
-        if (*option != '*') launcher.popupPoint.x = ReadCoordinate(option);
-        while (*option != '\0' && *option != '*') ++option;
-        if (*option == '\0' || *++option == '\0') continue;
-        if (*option != '*') launcher.popupPoint.y = ReadCoordinate(option);
+        if (*option == '\0') {
+            continue;
+        }
+        if (*option != '*') {
+            launcher.popupPoint.x = ReadCoordinate(option);
+        }
+        while (*option != '\0' && *option != '*') {
+            ++option;
+        }
+        if (*option == '\0' || *++option == '\0') {
+            continue;
+        }
+        if (*option != '*') {
+            launcher.popupPoint.y = ReadCoordinate(option);
+        }
     }
 }
 
@@ -41,18 +53,24 @@ void ReadArgumentText(const char* text) {
 
 std::string Line(int kind) {
     switch (kind) {
-    case 0: return std::string(32766, '/');
+    case 0:
+        return std::string(32766, '/');
     case 1: {
         std::string line;
-        while (line.size() + 2 <= 32766) line += "/*";
+        while (line.size() + 2 <= 32766) {
+            line += "/*";
+        }
         return line;
     }
     case 2: {
         std::string line;
-        while (line.size() + 3 <= 32766) line += "/1 ";
+        while (line.size() + 3 <= 32766) {
+            line += "/1 ";
+        }
         return line;
     }
-    default: return "C:\\Data /100*200 /.txt";
+    default:
+        return "C:\\Data /100*200 /.txt";
     }
 }
 
@@ -60,24 +78,21 @@ void BM_Parse(benchmark::State& state) {
     const std::string line = Line(static_cast<int>(state.range(0)));
     const bool old = state.range(1) != 0;
     for (auto _ : state) {
-        if (old)
+        if (old) {
             earlier::ReadArgumentText(line.c_str());
-        else
+        } else {
             ReadArgumentText(line.c_str());
+        }
         benchmark::DoNotOptimize(launcher.popupPoint);
     }
     state.counters["bytes"] = static_cast<double>(line.size());
-    state.counters["ns_per_byte"] =
-        benchmark::Counter(static_cast<double>(line.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+    state.counters["ns_per_byte"] = benchmark::Counter(
+        static_cast<double>(line.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
 // line: 0 all '/', 1 "/*" repeated, 2 "/1 " repeated, 3 a short line; earlier: 1 the replaced parse
-BENCHMARK(BM_Parse)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
-    ->ArgNames({"line", "earlier"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Parse)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->ArgNames({"line", "earlier"})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

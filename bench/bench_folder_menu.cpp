@@ -39,10 +39,11 @@ void MakeFolder(const char* folder, int entries, bool folders) {
     for (int i = 0; i < entries; ++i) {
         // Search order differs from name order, so the sort has work to do.
         std::snprintf(name, sizeof name, "%s\\%c%07d.dat", folder, 'a' + (i * 7) % 26, (i * 7919) % 1000003);
-        if (folders)
+        if (folders) {
             standin::AddFolder(name);
-        else
+        } else {
             standin::AddFile(name);
+        }
     }
 }
 
@@ -61,7 +62,9 @@ void PrepareState(int screenHeight, const char* folder) {
 int FillOnce() {
     HMENU menu = launcher.levelMenus[3];
     int result = FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(launcher.levelMenus[4]));
-    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) RemoveMenu(menu, i, MF_BYPOSITION);
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        RemoveMenu(menu, i, MF_BYPOSITION);
+    }
     return result;
 }
 
@@ -69,10 +72,13 @@ int SearchPass(const char* folder) {
     WIN32_FIND_DATAA data;
     std::string pattern = std::string(folder) + "\\*";
     HANDLE search = FindFirstFileA(pattern.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return 0;
+    if (search == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
     int found = 0;
-    do ++found;
-    while (FindNextFileA(search, &data));
+    do {
+        ++found;
+    } while (FindNextFileA(search, &data));
     FindClose(search);
     return found;
 }
@@ -124,13 +130,19 @@ void BM_FillSubMenu(benchmark::State& state) {
     MakeFolder(big, entries, folders);
     // Folders are listed up to entryLimit - 2, files up to entryLimit.
     MakeFolder(small, folders ? entryLimit - 2 : entryLimit, folders);
-    if (folders) standin::AddFile("C:\\Bench\\AtLimit\\one.file");
-    if (folders) standin::AddFile("C:\\Bench\\Big\\one.file");
+    if (folders) {
+        standin::AddFile("C:\\Bench\\AtLimit\\one.file");
+    }
+    if (folders) {
+        standin::AddFile("C:\\Bench\\Big\\one.file");
+    }
     PrepareState(screenHeight, big);
 
     int searches = 0;
     standin::OnFindFirstFile([&](const char*) { ++searches; });
-    for (auto _ : state) benchmark::DoNotOptimize(FillOnce());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FillOnce());
+    }
     int passes = searches / static_cast<int>(state.iterations());
     standin::OnFindFirstFile({});
 
@@ -155,14 +167,18 @@ void BM_SearchPass(benchmark::State& state) {
     bool folders = state.range(1) != 0;
     standin::Reset();
     MakeFolder("C:\\Bench\\Big", entries, folders);
-    for (auto _ : state) benchmark::DoNotOptimize(SearchPass("C:\\Bench\\Big"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SearchPass("C:\\Bench\\Big"));
+    }
     state.SetItemsProcessed(state.iterations() * entries);
     standin::Reset();
 }
 
 void FillArguments(benchmark::internal::Benchmark* b) {
     for (int height : {768, 2160}) {
-        for (int files : {1000, 10000, 100000}) b->Args({files, height, 0});
+        for (int files : {1000, 10000, 100000}) {
+            b->Args({files, height, 0});
+        }
         b->Args({10000, height, 1});
     }
 }

@@ -20,7 +20,8 @@ enum Form { kCodePage932, kUtf8Marked, kUtf8 };
 
 std::string MakeList(int items, Form form) {
     // データ (data) and 共有 (share): in code page 932 and in UTF-8.
-    const char* caption = form == kCodePage932 ? "*\x83\x66\x81\x5B\x83\x5E " : "*\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF ";
+    const char* caption = form == kCodePage932 ? "*\x83\x66\x81\x5B\x83\x5E "
+                                               : "*\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF ";
     const char* share = form == kCodePage932 ? "\\\x8B\xA4\x97\x4C" : "\\\xE5\x85\xB1\xE6\x9C\x89";
     std::string text = form == kUtf8Marked ? "\xEF\xBB\xBF" : "";
     for (int i = 0; i < items; ++i) {
@@ -43,7 +44,9 @@ void BuildList(benchmark::State& state) {
     HMENU menu = launcher.levelMenus[1] = CreatePopupMenu();
     for (auto _ : state) {
         benchmark::DoNotOptimize(LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
-        for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) RemoveMenu(menu, i, MF_BYPOSITION);
+        for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+            RemoveMenu(menu, i, MF_BYPOSITION);
+        }
     }
     GlobalFree(launcher.listTable[0]);
     GlobalFree(launcher.listTable);

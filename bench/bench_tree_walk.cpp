@@ -49,14 +49,19 @@ DWORD BareWalk(std::string& folder) {
     DWORD bytes = static_cast<DWORD>(folder.size() + 2);
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return bytes;
+    if (search == INVALID_HANDLE_VALUE) {
+        return bytes;
+    }
     std::vector<std::string> subFolders;
     do {
-        if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, "..")) continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, "..")) {
+            continue;
+        }
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             subFolders.push_back(data.cFileName);
-        else
+        } else {
             bytes += static_cast<DWORD>(folder.size() + 1 + std::strlen(data.cFileName) + 2);
+        }
     } while (FindNextFileA(search, &data));
     FindClose(search);
     for (const auto& name : subFolders) {

@@ -21,7 +21,9 @@ typedef std::basic_string<WCHAR> Wide;
 
 Wide Units(std::initializer_list<unsigned> units) {
     Wide w;
-    for (unsigned u : units) w.push_back(static_cast<WCHAR>(u));
+    for (unsigned u : units) {
+        w.push_back(static_cast<WCHAR>(u));
+    }
     return w;
 }
 
@@ -73,7 +75,10 @@ void ToWide() {
         {"932 lead byte at the end is refused", 932, strict, "a\x81", 0, ERROR_NO_UNICODE_TRANSLATION, Wide()},
         {"UTF-8 two, three and four bytes", CP_UTF8, strict, "\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80", 4, kUnset,
          Units({0xE9, 0x3042, 0xD83D, 0xDE00})},
-        {"UTF-8 byte-order mark is a character", CP_UTF8, strict, "\xEF\xBB\xBF" "a", 2, kUnset, Units({0xFEFF, 'a'})},
+        {"UTF-8 byte-order mark is a character", CP_UTF8, strict,
+         "\xEF\xBB\xBF"
+         "a",
+         2, kUnset, Units({0xFEFF, 'a'})},
         {"UTF-8 largest code point", CP_UTF8, strict, "\xF4\x8F\xBF\xBF", 2, kUnset, Units({0xDBFF, 0xDFFF})},
         {"UTF-8 last before the surrogates", CP_UTF8, strict, "\xED\x9F\xBF", 1, kUnset, Units({0xD7FF})},
         {"UTF-8 lone continuation byte", CP_UTF8, 0, "\x80", 1, kUnset, Units({0xFFFD})},
@@ -91,15 +96,17 @@ void ToWide() {
          Wide()},
         {"UTF-8 five-byte form", CP_UTF8, 0, "\xF8\x88\x80\x80\x80", 5, kUnset,
          Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD})},
-        {"UTF-8 code-page-932 kanji are refused", CP_UTF8, strict, "\x95\x5C\x8E\xA6", 0,
-         ERROR_NO_UNICODE_TRANSLATION, Wide()},
+        {"UTF-8 code-page-932 kanji are refused", CP_UTF8, strict, "\x95\x5C\x8E\xA6", 0, ERROR_NO_UNICODE_TRANSLATION,
+         Wide()},
         {"UTF-8 with MB_PRECOMPOSED", CP_UTF8, MB_PRECOMPOSED, "a", 0, ERROR_INVALID_FLAGS, Wide(), kWineUtf8Flags},
         {"932 with an unknown flag", 932, 0x10, "a", 0, ERROR_INVALID_FLAGS, Wide()},
         {"an uninstalled code page", 12345, 0, "a", 0, ERROR_INVALID_PARAMETER, Wide()},
     };
     for (const Row& row : rows) {
         Case c(kFamily, std::string("MultiByteToWideChar ") + row.name);
-        if (row.wineDiffers) c.KnownDifference(Side::Wine, row.wineDiffers);
+        if (row.wineDiffers) {
+            c.KnownDifference(Side::Wine, row.wineDiffers);
+        }
         WCHAR out[16] = {};
         SetLastError(kUnset);
         int got = MultiByteToWideChar(row.codePage, row.flags, row.bytes.data(), static_cast<int>(row.bytes.size()),
@@ -108,7 +115,9 @@ void ToWide() {
         CONF_CHECK_INT(GetLastError(), row.error);
         if (got > 0) {
             Wide units(out, static_cast<size_t>(got));
-            if (units != row.units) Fail("units " + HexUnits(units) + ", expected " + HexUnits(row.units), __FILE__, __LINE__);
+            if (units != row.units) {
+                Fail("units " + HexUnits(units) + ", expected " + HexUnits(row.units), __FILE__, __LINE__);
+            }
         }
     }
 }
@@ -133,7 +142,8 @@ void ToMultiByte() {
     const char* kWineErrFlag932 =
         "Wine accepts WC_ERR_INVALID_CHARS with code page 932; Windows documents it for UTF-8 and 54936 only";
     const Row rows[] = {
-        {"932 kana and kanji", 932, exact, Units({0x3042, 0x8868}), nullptr, true, 4, kUnset, "\x82\xA0\x95\x5C", FALSE},
+        {"932 kana and kanji", 932, exact, Units({0x3042, 0x8868}), nullptr, true, 4, kUnset, "\x82\xA0\x95\x5C",
+         FALSE},
         {"CP_ACP is 932", CP_ACP, exact, Units({0x3042}), nullptr, true, 2, kUnset, "\x82\xA0", FALSE},
         {"932 half-width katakana", 932, exact, Units({0xFF71}), nullptr, true, 1, kUnset, "\xB1", FALSE},
         {"932 best fit of e acute", 932, 0, Units({0xE9}), nullptr, true, 1, kUnset, "e", FALSE},
@@ -163,14 +173,16 @@ void ToMultiByte() {
         {"UTF-8 lone surrogate", CP_UTF8, 0, Units({0xD800}), nullptr, false, 3, kUnset, "\xEF\xBF\xBD", FALSE},
         {"UTF-8 lone surrogate is refused", CP_UTF8, WC_ERR_INVALID_CHARS, Units({0xD800}), nullptr, false, 0,
          ERROR_NO_UNICODE_TRANSLATION, "", FALSE},
-        {"UTF-8 with lpUsedDefaultChar", CP_UTF8, 0, Units({'a'}), nullptr, true, 0, ERROR_INVALID_PARAMETER, "",
-         FALSE, kWineUsedDefault},
+        {"UTF-8 with lpUsedDefaultChar", CP_UTF8, 0, Units({'a'}), nullptr, true, 0, ERROR_INVALID_PARAMETER, "", FALSE,
+         kWineUsedDefault},
         {"UTF-8 with WC_NO_BEST_FIT_CHARS", CP_UTF8, exact, Units({'a'}), nullptr, false, 0, ERROR_INVALID_FLAGS, "",
          FALSE, kWineUtf8Flags},
     };
     for (const Row& row : rows) {
         Case c(kFamily, std::string("WideCharToMultiByte ") + row.name);
-        if (row.wineDiffers) c.KnownDifference(Side::Wine, row.wineDiffers);
+        if (row.wineDiffers) {
+            c.KnownDifference(Side::Wine, row.wineDiffers);
+        }
         char out[16] = {};
         BOOL used = 7;
         SetLastError(kUnset);
@@ -180,7 +192,9 @@ void ToMultiByte() {
         CONF_CHECK_INT(GetLastError(), row.error);
         if (got > 0) {
             CONF_CHECK_BYTES(std::string(out, static_cast<size_t>(got)), row.bytes);
-            if (row.askUsed) CONF_CHECK_INT(used, row.used);
+            if (row.askUsed) {
+                CONF_CHECK_INT(used, row.used);
+            }
         }
     }
 }
@@ -196,8 +210,8 @@ void Lengths() {
     {
         Case c(kFamily, "MultiByteToWideChar size query");
         SetLastError(kUnset);
-        CONF_CHECK_INT(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xE3\x81\x82\xF0\x9F\x98\x80", 7, nullptr, 0),
-                       3);
+        CONF_CHECK_INT(
+            MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xE3\x81\x82\xF0\x9F\x98\x80", 7, nullptr, 0), 3);
         CONF_CHECK_INT(GetLastError(), kUnset);
     }
     {
@@ -286,23 +300,29 @@ void WholeTable() {
         auto compare = [&](const char* bytes, int length, char16_t want) {
             WCHAR out[4] = {};
             int got = MultiByteToWideChar(932, 0, bytes, length, out, 4);
-            if (got == 1 && static_cast<char16_t>(out[0]) == want) return;
+            if (got == 1 && static_cast<char16_t>(out[0]) == want) {
+                return;
+            }
             if (++differences <= 8) {
                 char text[64];
-                std::snprintf(text, sizeof text, " %s%s%02X%02X:%d/%04X/%04X",
-                              first.empty() ? "" : ",", "", static_cast<unsigned char>(bytes[0]),
+                std::snprintf(text, sizeof text, " %s%s%02X%02X:%d/%04X/%04X", first.empty() ? "" : ",", "",
+                              static_cast<unsigned char>(bytes[0]),
                               length > 1 ? static_cast<unsigned char>(bytes[1]) : 0, got, static_cast<unsigned>(out[0]),
                               static_cast<unsigned>(want));
                 first += text;
             }
         };
         for (int b = 0; b < 256; ++b) {
-            if (kCp932SingleBytes[b] == kCp932None) continue;
+            if (kCp932SingleBytes[b] == kCp932None) {
+                continue;
+            }
             char bytes[1] = {static_cast<char>(b)};
             compare(bytes, 1, kCp932SingleBytes[b]);
         }
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (lead >= 0xA0 && lead < 0xE0) continue;
+            if (lead >= 0xA0 && lead < 0xE0) {
+                continue;
+            }
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
                 char16_t want = kCp932DoubleBytes[Cp932LeadIndex(static_cast<unsigned char>(lead)) * kCp932TrailCount +
                                                   (trail - 0x40)];
@@ -310,8 +330,9 @@ void WholeTable() {
                 compare(bytes, 2, want == kCp932None ? 0x30FB : want);
             }
         }
-        if (differences > 0)
+        if (differences > 0) {
             Fail(std::to_string(differences) + " codes differ (code:result/got/table):" + first, __FILE__, __LINE__);
+        }
     }
     {
         Case c(kFamily, "UTF-16 to 932, every character with a code of its own");
@@ -319,15 +340,19 @@ void WholeTable() {
         std::string first;
         for (int i = 0; i < kCp932CodeCount; ++i) {
             const Cp932Code& code = kCp932Codes[i];
-            if (code.bestFit) continue;
+            if (code.bestFit) {
+                continue;
+            }
             WCHAR unit = static_cast<WCHAR>(code.unicode);
             char out[4] = {};
             BOOL used = 7;
             int got = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &unit, 1, out, 4, nullptr, &used);
-            unsigned value = got == 1 ? static_cast<unsigned char>(out[0])
+            unsigned value = got == 1   ? static_cast<unsigned char>(out[0])
                              : got == 2 ? (static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1])
                                         : 0xFFFFFFFF;
-            if (value == code.code && used == FALSE) continue;
+            if (value == code.code && used == FALSE) {
+                continue;
+            }
             if (++differences <= 8) {
                 char text[48];
                 std::snprintf(text, sizeof text, " U+%04X:%X/%X", static_cast<unsigned>(code.unicode), value,
@@ -335,8 +360,9 @@ void WholeTable() {
                 first += text;
             }
         }
-        if (differences > 0)
+        if (differences > 0) {
             Fail(std::to_string(differences) + " characters differ (char:got/table):" + first, __FILE__, __LINE__);
+        }
     }
     {
         // The characters without a code of their own: with WC_NO_BEST_FIT_CHARS every one is the
@@ -346,50 +372,67 @@ void WholeTable() {
         std::string first;
         int next = 0;
         for (unsigned u = 1; u < 0x10000; ++u) {
-            while (next < kCp932CodeCount && kCp932Codes[next].unicode < u) ++next;
-            if (next < kCp932CodeCount && kCp932Codes[next].unicode == u && !kCp932Codes[next].bestFit) continue;
+            while (next < kCp932CodeCount && kCp932Codes[next].unicode < u) {
+                ++next;
+            }
+            if (next < kCp932CodeCount && kCp932Codes[next].unicode == u && !kCp932Codes[next].bestFit) {
+                continue;
+            }
             WCHAR unit = static_cast<WCHAR>(u);
             char out[4] = {};
             BOOL used = 7;
             int got = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &unit, 1, out, 4, nullptr, &used);
-            if (got == 1 && out[0] == '?' && used == TRUE) continue;
+            if (got == 1 && out[0] == '?' && used == TRUE) {
+                continue;
+            }
             if (++differences <= 8) {
                 char text[40];
                 std::snprintf(text, sizeof text, " U+%04X:%d/%02X", u, got, static_cast<unsigned char>(out[0]));
                 first += text;
             }
         }
-        if (differences > 0)
+        if (differences > 0) {
             Fail(std::to_string(differences) + " characters not refused (char:length/first byte):" + first, __FILE__,
                  __LINE__);
+        }
     }
     {
         Case c(kFamily, "UTF-16 to 932, best fit");
-        c.KnownDifference(Side::Wine, "the stand-in's best fit knows only letters with marks; the system's table has more");
+        c.KnownDifference(Side::Wine,
+                          "the stand-in's best fit knows only letters with marks; the system's table has more");
         int differences = 0;
         std::string first;
         int next = 0;
         for (unsigned u = 0x80; u < 0x10000; ++u) {
-            if (u >= 0xD800 && u <= 0xDFFF) continue;
-            while (next < kCp932CodeCount && kCp932Codes[next].unicode < u) ++next;
+            if (u >= 0xD800 && u <= 0xDFFF) {
+                continue;
+            }
+            while (next < kCp932CodeCount && kCp932Codes[next].unicode < u) {
+                ++next;
+            }
             bool listed = next < kCp932CodeCount && kCp932Codes[next].unicode == u;
-            if (listed && !kCp932Codes[next].bestFit) continue;
+            if (listed && !kCp932Codes[next].bestFit) {
+                continue;
+            }
             unsigned want = listed ? kCp932Codes[next].code : '?';
             WCHAR unit = static_cast<WCHAR>(u);
             char out[4] = {};
             int got = WideCharToMultiByte(932, 0, &unit, 1, out, 4, nullptr, nullptr);
-            unsigned value = got == 1 ? static_cast<unsigned char>(out[0])
+            unsigned value = got == 1   ? static_cast<unsigned char>(out[0])
                              : got == 2 ? (static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1])
                                         : 0xFFFFFFFF;
-            if (value == want) continue;
+            if (value == want) {
+                continue;
+            }
             if (++differences <= 12) {
                 char text[40];
                 std::snprintf(text, sizeof text, " U+%04X:%X/%X", u, value, want);
                 first += text;
             }
         }
-        if (differences > 0)
+        if (differences > 0) {
             Fail(std::to_string(differences) + " characters differ (char:got/table):" + first, __FILE__, __LINE__);
+        }
     }
 }
 

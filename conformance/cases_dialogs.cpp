@@ -135,7 +135,8 @@ void ProgramDialog() {
         CONF_CHECK(seen.dialogInFront);
     }
     {
-        Case c(kFamily, "A message posted to a program window while the dialog is up reaches it inside the dialog's loop");
+        Case c(kFamily,
+               "A message posted to a program window while the dialog is up reaches it inside the dialog's loop");
         CONF_CHECK(seen.probeInside);
     }
     {
@@ -165,7 +166,8 @@ void BadDialogArguments() {
         CONF_CHECK_INT(GetLastError(), kErrorResourceNameNotFound);
     }
     {
-        Case c(kFamily, "DialogBoxParamA with an owner that is gone: fails with ERROR_INVALID_WINDOW_HANDLE, no dialog");
+        Case c(kFamily,
+               "DialogBoxParamA with an owner that is gone: fails with ERROR_INVALID_WINDOW_HANDLE, no dialog");
         HWND gone = CreateRecorder();
         DestroyWindow(gone);
         seen = Seen{};
@@ -184,7 +186,9 @@ bool boxInFront = false;
 
 void CALLBACK PressBoxOk(HWND, UINT, UINT_PTR id, DWORD) {
     HWND box = FindWindowA("#32770", "Cascato");
-    if (box == nullptr) return;  // not up yet: the next tick
+    if (box == nullptr) {
+        return;  // not up yet: the next tick
+    }
     KillTimer(nullptr, id);
     boxSeen = true;
     boxInFront = GetForegroundWindow() == box;

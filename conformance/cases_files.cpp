@@ -20,8 +20,11 @@ constexpr DWORD kFileShareRead = 0x00000001;
 constexpr DWORD kErrorAlreadyExists = 183;
 
 const char* FixtureContents(const char* path) {
-    for (const FixtureEntry& e : kFixtureEntries)
-        if (std::strcmp(e.path, path) == 0) return e.contents;
+    for (const FixtureEntry& e : kFixtureEntries) {
+        if (std::strcmp(e.path, path) == 0) {
+            return e.contents;
+        }
+    }
     return nullptr;
 }
 
@@ -61,7 +64,9 @@ void Attributes() {
         SetLastError(0x5E5E);
         DWORD attributes = GetFileAttributesA(row.path);
         CONF_CHECK_INT(attributes & kKindMask, row.kind);
-        if (attributes == INVALID_FILE_ATTRIBUTES) CONF_CHECK_INT(GetLastError(), row.error);
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            CONF_CHECK_INT(GetLastError(), row.error);
+        }
     }
     {
         Case c(kFamily, "GetFileAttributesA a file with a trailing separator");
@@ -71,8 +76,8 @@ void Attributes() {
 
 // One search to its end: the names found with their folder bit, or the error that ended it early.
 struct Listing {
-    DWORD firstError = 0;   // GetLastError when FindFirstFileA failed
-    DWORD endError = 0;     // GetLastError after the last FindNextFileA
+    DWORD firstError = 0;  // GetLastError when FindFirstFileA failed
+    DWORD endError = 0;    // GetLastError after the last FindNextFileA
     int duplicates = 0;
     std::map<std::string, bool> folders;  // name -> FILE_ATTRIBUTE_DIRECTORY
     std::map<std::string, DWORD> sizes;
@@ -90,7 +95,9 @@ Listing List(const char* pattern) {
     for (int guard = 0; guard < 1000; ++guard) {
         data.cFileName[MAX_PATH - 1] = 0;
         std::string name = data.cFileName;
-        if (out.folders.count(name)) ++out.duplicates;
+        if (out.folders.count(name)) {
+            ++out.duplicates;
+        }
         out.folders[name] = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         out.sizes[name] = data.nFileSizeLow;
         std::memset(&data, 0x5A, sizeof data);
@@ -105,7 +112,9 @@ Listing List(const char* pattern) {
 
 std::string Names(const Listing& listing) {
     std::string names;
-    for (const auto& [name, folder] : listing.folders) names += Printable(name) + (folder ? "/ " : " ");
+    for (const auto& [name, folder] : listing.folders) {
+        names += Printable(name) + (folder ? "/ " : " ");
+    }
     return names;
 }
 
@@ -191,13 +200,18 @@ std::vector<Found> FoundIn(const char* folder) {
     WIN32_FIND_DATAA data;
     std::memset(&data, 0x5A, sizeof data);
     HANDLE search = FindFirstFileA(pattern.c_str(), &data);
-    if (!CONF_CHECK(search != INVALID_HANDLE_VALUE)) return found;
+    if (!CONF_CHECK(search != INVALID_HANDLE_VALUE)) {
+        return found;
+    }
     for (int guard = 0; guard < 1000; ++guard) {
         data.cFileName[MAX_PATH - 1] = 0;
         data.cAlternateFileName[13] = 0;
-        found.push_back({data.cFileName, data.cAlternateFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        found.push_back(
+            {data.cFileName, data.cAlternateFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
         std::memset(&data, 0x5A, sizeof data);
-        if (!FindNextFileA(search, &data)) break;
+        if (!FindNextFileA(search, &data)) {
+            break;
+        }
     }
     CONF_CHECK(FindClose(search) != FALSE);
     return found;
@@ -207,10 +221,14 @@ std::vector<Found> FoundIn(const char* folder) {
 std::string ReadWhole(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, kFileShareRead, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<cannot open>";
+    if (file == INVALID_HANDLE_VALUE) {
+        return "<cannot open>";
+    }
     char buffer[128];
     DWORD got = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+        got = 0;
+    }
     CloseHandle(file);
     return std::string(buffer, got);
 }
@@ -224,16 +242,22 @@ void UnspellableNames() {
     for (const WideEntry& row : kWideEntries) {
         // One case per spelling: every entry of the fixture spelled so, and where its short name leads.
         if (&row != std::find_if(std::begin(kWideEntries), std::end(kWideEntries),
-                                 [&](const WideEntry& e) { return std::strcmp(e.ansi, row.ansi) == 0; }))
+                                 [&](const WideEntry& e) { return std::strcmp(e.ansi, row.ansi) == 0; })) {
             continue;
+        }
         Case c(kFamily, std::string("FindFirstFileA a name code page 932 cannot spell: ") + Printable(row.ansi));
         std::string wantContents, gotContents;
         int want = 0, got = 0;
-        for (const WideEntry& other : kWideEntries)
-            if (std::strcmp(other.ansi, row.ansi) == 0) ++want;
+        for (const WideEntry& other : kWideEntries) {
+            if (std::strcmp(other.ansi, row.ansi) == 0) {
+                ++want;
+            }
+        }
         std::vector<std::string> contents;
         for (const Found& f : found) {
-            if (f.name != row.ansi) continue;
+            if (f.name != row.ansi) {
+                continue;
+            }
             ++got;
             CONF_CHECK_INT(f.folder, row.contents == nullptr);
             CONF_CHECK(!f.alternate.empty() && f.alternate.size() <= 12);
@@ -246,34 +270,52 @@ void UnspellableNames() {
         CONF_CHECK_INT(got, want);
         // The short names lead to the entries themselves, each to its own (in any order).
         std::sort(contents.begin(), contents.end());
-        for (const std::string& text : contents) gotContents += text + "|";
+        for (const std::string& text : contents) {
+            gotContents += text + "|";
+        }
         std::vector<std::string> wanted;
-        for (const WideEntry& other : kWideEntries)
-            if (std::strcmp(other.ansi, row.ansi) == 0) wanted.push_back(other.contents ? other.contents : "<folder>");
+        for (const WideEntry& other : kWideEntries) {
+            if (std::strcmp(other.ansi, row.ansi) == 0) {
+                wanted.push_back(other.contents ? other.contents : "<folder>");
+            }
+        }
         std::sort(wanted.begin(), wanted.end());
-        for (const std::string& text : wanted) wantContents += text + "|";
+        for (const std::string& text : wanted) {
+            wantContents += text + "|";
+        }
         CONF_CHECK_BYTES(gotContents, wantContents);
     }
     {
         Case c(kFamily, "FindFirstFileA short names are distinct");
         std::vector<std::string> alternates;
-        for (const Found& f : found)
-            if (!f.alternate.empty()) alternates.push_back(f.alternate);
+        for (const Found& f : found) {
+            if (!f.alternate.empty()) {
+                alternates.push_back(f.alternate);
+            }
+        }
         std::sort(alternates.begin(), alternates.end());
         CONF_CHECK(std::adjacent_find(alternates.begin(), alternates.end()) == alternates.end());
     }
     {
         Case c(kFamily, "FindFirstFileA an 8.3 name has no short name of its own");
         std::vector<Found> top = FoundIn("Q:\\conf");
-        for (const Found& f : top)
-            if (f.name == "alpha.txt" || f.name == "Sub" || f.name == "Created" || f.name == "Wide")
-                if (!CONF_CHECK_BYTES(f.alternate, "")) break;
+        for (const Found& f : top) {
+            if (f.name == "alpha.txt" || f.name == "Sub" || f.name == "Created" || f.name == "Wide") {
+                if (!CONF_CHECK_BYTES(f.alternate, "")) {
+                    break;
+                }
+            }
+        }
     }
     // GetShortPathNameA: the short form of a path that the ANSI spelling can name.
     std::string nihonShort, folderShort;
     for (const Found& f : found) {
-        if (f.name == "\x93\xFA\x96\x7B.txt") nihonShort = f.alternate;
-        if (f.name == "??" && f.folder) folderShort = f.alternate;
+        if (f.name == "\x93\xFA\x96\x7B.txt") {
+            nihonShort = f.alternate;
+        }
+        if (f.name == "??" && f.folder) {
+            folderShort = f.alternate;
+        }
     }
     struct ShortRow {
         const char* name;
@@ -322,7 +364,7 @@ void OpenAlways() {
     struct Row {
         const char* name;
         const char* path;
-        DWORD error;           // GetLastError after CreateFileA
+        DWORD error;  // GetLastError after CreateFileA
         bool opens;
         const char* contents;  // what one read of the whole size gives
     };
@@ -341,7 +383,9 @@ void OpenAlways() {
         HANDLE file = CreateFileA(row.path, GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         CONF_CHECK_INT(GetLastError(), row.error);
         CONF_CHECK_INT(file != INVALID_HANDLE_VALUE, row.opens);
-        if (file == INVALID_HANDLE_VALUE) continue;
+        if (file == INVALID_HANDLE_VALUE) {
+            continue;
+        }
         DWORD high = 0x5E5E;
         DWORD size = GetFileSize(file, &high);
         std::string want = row.contents;
@@ -359,8 +403,8 @@ void OpenAlways() {
         CONF_CHECK(ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE);
         CONF_CHECK_INT(got, 0);
         // No sharing: nobody else may open it meanwhile.
-        HANDLE other = CreateFileA(row.path, GENERIC_READ, kFileShareRead, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr);
+        HANDLE other = CreateFileA(row.path, GENERIC_READ, kFileShareRead, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         CONF_CHECK(other == INVALID_HANDLE_VALUE);
         if (other == INVALID_HANDLE_VALUE) {
             CONF_CHECK_INT(GetLastError(), ERROR_SHARING_VIOLATION);

@@ -24,7 +24,8 @@ void PressEndedBeforeTheCall() {
 
 void PressStillHeld() {
     {
-        Case c(kFamily, "GetAsyncKeyState while a key is held: down and pressed since, then down only; 0 once up and seen");
+        Case c(kFamily,
+               "GetAsyncKeyState while a key is held: down and pressed since, then down only; 0 once up and seen");
         KeyBits(VK_F2);
         HoldKeyDown(VK_F2);
         CONF_CHECK_INT(KeyBits(VK_F2), kDown | kPressedSince);

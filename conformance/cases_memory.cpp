@@ -27,15 +27,21 @@ void Blocks() {
     for (const Row& row : rows) {
         Case c(kFamily, std::string("GlobalAlloc, GlobalLock, GlobalUnlock, GlobalFree ") + row.name);
         HGLOBAL block = GlobalAlloc(row.flags, row.size);
-        if (!CONF_CHECK(block != nullptr)) continue;
+        if (!CONF_CHECK(block != nullptr)) {
+            continue;
+        }
         char* bytes = static_cast<char*>(GlobalLock(block));
-        if (!CONF_CHECK(bytes != nullptr)) continue;
+        if (!CONF_CHECK(bytes != nullptr)) {
+            continue;
+        }
         bool moveable = (row.flags & GMEM_MOVEABLE) != 0;
         // A fixed block's handle is its address; a movable block's handle is not.
         CONF_CHECK_INT(bytes == static_cast<char*>(block), !moveable);
         if (row.zeroed) {
             size_t zeros = 0;
-            while (zeros < row.size && bytes[zeros] == 0) ++zeros;
+            while (zeros < row.size && bytes[zeros] == 0) {
+                ++zeros;
+            }
             CONF_CHECK_INT(zeros, row.size);
         }
         std::memset(bytes, 'S', row.size);
@@ -87,7 +93,9 @@ void ClipboardRoundTrip() {
         Case c(kFamily, std::string("clipboard CF_TEXT round trip of ") + row.name);
         size_t size = std::strlen(row.text) + 1;
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-        if (!CONF_CHECK(block != nullptr)) continue;
+        if (!CONF_CHECK(block != nullptr)) {
+            continue;
+        }
         char* bytes = static_cast<char*>(GlobalLock(block));
         std::memcpy(bytes, row.text, size);
         GlobalUnlock(block);
@@ -99,9 +107,13 @@ void ClipboardRoundTrip() {
         HANDLE set = SetClipboardData(CF_TEXT, block);
         CONF_CHECK(set == block);
         CONF_CHECK(CloseClipboard() != FALSE);
-        if (set == nullptr) GlobalFree(block);  // the clipboard owns it only when it took it
+        if (set == nullptr) {
+            GlobalFree(block);  // the clipboard owns it only when it took it
+        }
 
-        if (!CONF_CHECK(OpenClipboard(nullptr) != FALSE)) continue;
+        if (!CONF_CHECK(OpenClipboard(nullptr) != FALSE)) {
+            continue;
+        }
         HANDLE data = GetClipboardData(CF_TEXT);
         if (CONF_CHECK(data != nullptr)) {
             const char* read = static_cast<const char*>(GlobalLock(data));

@@ -76,13 +76,19 @@ bool ActInside(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
         rectWithOwner = GetMenuItemRect(window, trackedMenu, 0, &ownerRelative);
         ownerRelativeLeft = ownerRelative.left;
         switch (inside) {
-        case Inside::EndMenu: EndMenu(); break;
-        case Inside::PostProbe: PostMessageA(window, kProbe, 0, 0); break;
+        case Inside::EndMenu:
+            EndMenu();
+            break;
+        case Inside::PostProbe:
+            PostMessageA(window, kProbe, 0, 0);
+            break;
         case Inside::TimerAfterProbe:
             SetTimer(window, 1, 50, nullptr);
             PostMessageA(window, kProbe, 0, 0);
             break;
-        case Inside::DestroyOnly: DestroyWindow(window); break;
+        case Inside::DestroyOnly:
+            DestroyWindow(window);
+            break;
         case Inside::EndMenuThenDestroy:
             EndMenu();
             DestroyWindow(window);
@@ -96,9 +102,13 @@ bool ActInside(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
         return false;
     }
     if (message == kProbe) {
-        if (inside == Inside::PostProbe) EndMenu();
+        if (inside == Inside::PostProbe) {
+            EndMenu();
+        }
         // Slower than the timer, several periods over: it falls due once for all of them.
-        if (inside == Inside::TimerAfterProbe) Sleep(300);
+        if (inside == Inside::TimerAfterProbe) {
+            Sleep(300);
+        }
         return true;
     }
     if (message == WM_TIMER && inside == Inside::TimerAfterProbe) {
@@ -153,8 +163,12 @@ std::vector<UINT> LoopMessages() {
         bool loopMessage = r.message == WM_ENTERMENULOOP || r.message == WM_INITMENU || r.message == WM_INITMENUPOPUP ||
                            r.message == WM_ENTERIDLE || r.message == WM_UNINITMENUPOPUP || r.message == WM_MENUSELECT ||
                            r.message == WM_EXITMENULOOP;
-        if (!loopMessage) continue;
-        if (r.message == WM_ENTERIDLE && !out.empty() && out.back() == WM_ENTERIDLE) continue;
+        if (!loopMessage) {
+            continue;
+        }
+        if (r.message == WM_ENTERIDLE && !out.empty() && out.back() == WM_ENTERIDLE) {
+            continue;
+        }
         out.push_back(r.message);
     }
     return out;
@@ -163,16 +177,33 @@ std::vector<UINT> LoopMessages() {
 std::string Names(const std::vector<UINT>& messages) {
     std::string out;
     for (UINT m : messages) {
-        if (!out.empty()) out += " ";
+        if (!out.empty()) {
+            out += " ";
+        }
         switch (m) {
-        case WM_ENTERMENULOOP: out += "ENTERMENULOOP"; break;
-        case WM_INITMENU: out += "INITMENU"; break;
-        case WM_INITMENUPOPUP: out += "INITMENUPOPUP"; break;
-        case WM_ENTERIDLE: out += "ENTERIDLE"; break;
-        case WM_UNINITMENUPOPUP: out += "UNINITMENUPOPUP"; break;
-        case WM_MENUSELECT: out += "MENUSELECT"; break;
-        case WM_EXITMENULOOP: out += "EXITMENULOOP"; break;
-        default: out += Hex(m);
+        case WM_ENTERMENULOOP:
+            out += "ENTERMENULOOP";
+            break;
+        case WM_INITMENU:
+            out += "INITMENU";
+            break;
+        case WM_INITMENUPOPUP:
+            out += "INITMENUPOPUP";
+            break;
+        case WM_ENTERIDLE:
+            out += "ENTERIDLE";
+            break;
+        case WM_UNINITMENUPOPUP:
+            out += "UNINITMENUPOPUP";
+            break;
+        case WM_MENUSELECT:
+            out += "MENUSELECT";
+            break;
+        case WM_EXITMENULOOP:
+            out += "EXITMENULOOP";
+            break;
+        default:
+            out += Hex(m);
         }
     }
     return out;
@@ -207,7 +238,8 @@ void BadArguments() {
     }
     {
         Case c(kFamily, "GetMenuItemRect outside a menu loop: FALSE");
-        c.KnownDifference(Side::Wine, "Wine 8 answers for a menu that is not shown, with the item's place in a menu at 0, 0");
+        c.KnownDifference(Side::Wine,
+                          "Wine 8 answers for a menu that is not shown, with the item's place in a menu at 0, 0");
         HWND owner = CreateRecorder();
         HMENU menu = TwoItemMenu();
         RECT rect = {};
@@ -227,7 +259,9 @@ void EndedByEndMenu() {
         CONF_CHECK(!netPosted);
         // The closing WM_MENUSELECT names no item and no menu.
         for (const Received& r : ReceivedMessages()) {
-            if (r.message != WM_MENUSELECT) continue;
+            if (r.message != WM_MENUSELECT) {
+                continue;
+            }
             CONF_CHECK_INT(HIWORD(r.wParam), 0xFFFF);
             CONF_CHECK_INT(r.lParam, 0);
         }
@@ -292,7 +326,8 @@ void PostedAndTimers() {
 
 void OwnerDestroyed() {
     {
-        Case c(kFamily, "DestroyWindow of the owner inside WM_ENTERIDLE, no EndMenu: the loop waits for the next message");
+        Case c(kFamily,
+               "DestroyWindow of the owner inside WM_ENTERIDLE, no EndMenu: the loop waits for the next message");
         Tracked t = Track(Inside::DestroyOnly);
         CONF_CHECK_INT(IsWindow(t.owner), FALSE);
         // The net's thread message ends it; its EndMenu is not needed.
@@ -300,7 +335,8 @@ void OwnerDestroyed() {
         CONF_CHECK(!netEnded);
     }
     {
-        Case c(kFamily, "EndMenu, then DestroyWindow of the owner inside WM_ENTERIDLE: the loop still waits for a message");
+        Case c(kFamily,
+               "EndMenu, then DestroyWindow of the owner inside WM_ENTERIDLE: the loop still waits for a message");
         Tracked t = Track(Inside::EndMenuThenDestroy);
         CONF_CHECK_INT(IsWindow(t.owner), FALSE);
         CONF_CHECK(netPosted);

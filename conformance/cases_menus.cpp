@@ -17,7 +17,9 @@ constexpr UINT kNoItem = 0xFFFFFFFFu;  // GetMenuState and CheckMenuItem for an 
 // the sub-menu's items) tells which sub-menu an item opens.
 HMENU SubMenuWith(int items) {
     HMENU menu = CreatePopupMenu();
-    for (int i = 0; i < items; ++i) AppendMenuA(menu, MF_STRING, 0x7000 + i, "sub item");
+    for (int i = 0; i < items; ++i) {
+        AppendMenuA(menu, MF_STRING, 0x7000 + i, "sub item");
+    }
     return menu;
 }
 
@@ -25,8 +27,12 @@ std::string MenuText(HMENU menu, UINT item, UINT flags) {
     char text[300];
     std::memset(text, '~', sizeof text);
     int n = GetMenuStringA(menu, item, text, sizeof text, flags);
-    if (n < 0 || n >= static_cast<int>(sizeof text)) return "<bad length>";
-    if (text[n] != '\0') return "<no terminator at the returned length>";
+    if (n < 0 || n >= static_cast<int>(sizeof text)) {
+        return "<bad length>";
+    }
+    if (text[n] != '\0') {
+        return "<no terminator at the returned length>";
+    }
     return std::string(text, n);
 }
 
@@ -39,7 +45,7 @@ void AppendFlags() {
         UINT flags;
         int subItems;  // > 0: MF_POPUP with a sub-menu of that many items
         const char* text;
-        UINT state;     // GetMenuState by position
+        UINT state;  // GetMenuState by position
         const char* readBack;
     };
     const Row rows[] = {
@@ -49,10 +55,13 @@ void AppendFlags() {
         // A separator reads back disabled and grayed as well.
         {"MF_SEPARATOR without text", MF_SEPARATOR, 0, nullptr, MF_SEPARATOR | MF_DISABLED | MF_GRAYED, ""},
         {"MF_MENUBARBREAK", MF_MENUBARBREAK, 0, "Column", MF_MENUBARBREAK, "Column"},
-        {"MF_DISABLED | MF_MENUBARBREAK", MF_DISABLED | MF_MENUBARBREAK, 0, "Both", MF_DISABLED | MF_MENUBARBREAK, "Both"},
+        {"MF_DISABLED | MF_MENUBARBREAK", MF_DISABLED | MF_MENUBARBREAK, 0, "Both", MF_DISABLED | MF_MENUBARBREAK,
+         "Both"},
         {"MF_POPUP (folder items)", MF_POPUP, 3, "Folder", (3 << 8) | MF_POPUP, "Folder"},
-        {"MF_POPUP | MF_GRAYED (unreadable drive)", MF_POPUP | MF_GRAYED, 2, "(X) drive", (2 << 8) | MF_POPUP | MF_GRAYED, "(X) drive"},
-        {"MF_POPUP | MF_MENUBARBREAK", MF_POPUP | MF_MENUBARBREAK, 1, "Last", (1 << 8) | MF_POPUP | MF_MENUBARBREAK, "Last"},
+        {"MF_POPUP | MF_GRAYED (unreadable drive)", MF_POPUP | MF_GRAYED, 2, "(X) drive",
+         (2 << 8) | MF_POPUP | MF_GRAYED, "(X) drive"},
+        {"MF_POPUP | MF_MENUBARBREAK", MF_POPUP | MF_MENUBARBREAK, 1, "Last", (1 << 8) | MF_POPUP | MF_MENUBARBREAK,
+         "Last"},
     };
     for (const Row& row : rows) {
         Case c(kFamily, std::string("AppendMenuA ") + row.name);
@@ -63,7 +72,9 @@ void AppendFlags() {
         CONF_CHECK_INT(GetMenuItemCount(menu), 1);
         CONF_CHECK_INT(State(menu, 0), row.state);
         CONF_CHECK_BYTES(MenuText(menu, 0, MF_BYPOSITION), row.readBack);
-        if (sub) CONF_CHECK_INT(GetMenuItemCount(sub), row.subItems);
+        if (sub) {
+            CONF_CHECK_INT(GetMenuItemCount(sub), row.subItems);
+        }
         CONF_CHECK(DestroyMenu(menu) != FALSE);
     }
 }
@@ -95,10 +106,13 @@ void ModifyByPosition() {
         UINT state;        // GetMenuState afterwards
     };
     const Row rows[] = {
-        {"command item: text, id and state", false, MF_DISABLED | MF_MENUBARBREAK, false, MF_DISABLED | MF_MENUBARBREAK},
+        {"command item: text, id and state", false, MF_DISABLED | MF_MENUBARBREAK, false,
+         MF_DISABLED | MF_MENUBARBREAK},
         {"command item: break taken away", false, MF_DISABLED, false, MF_DISABLED},
-        {"popup item without MF_POPUP keeps its sub-menu", true, MF_MENUBARBREAK, false, (2 << 8) | MF_POPUP | MF_MENUBARBREAK},
-        {"popup item with MF_POPUP and its own sub-menu", true, MF_POPUP | MF_MENUBARBREAK, true, (2 << 8) | MF_POPUP | MF_MENUBARBREAK},
+        {"popup item without MF_POPUP keeps its sub-menu", true, MF_MENUBARBREAK, false,
+         (2 << 8) | MF_POPUP | MF_MENUBARBREAK},
+        {"popup item with MF_POPUP and its own sub-menu", true, MF_POPUP | MF_MENUBARBREAK, true,
+         (2 << 8) | MF_POPUP | MF_MENUBARBREAK},
     };
     for (const Row& row : rows) {
         Case c(kFamily, std::string("ModifyMenuA ") + row.name);
@@ -130,8 +144,9 @@ void ModifyByPosition() {
 // The id ModifyMenuA gives an item that keeps its sub-menu.
 void ModifyPopupId() {
     Case c(kFamily, "ModifyMenuA id of a popup item modified without MF_POPUP");
-    c.KnownDifference(Side::Standin, "the stand-in finds an item that opens a sub-menu by position only, Wine by the id "
-                                     "ModifyMenuA gave it too; the launcher looks such items up by position only");
+    c.KnownDifference(Side::Standin,
+                      "the stand-in finds an item that opens a sub-menu by position only, Wine by the id "
+                      "ModifyMenuA gave it too; the launcher looks such items up by position only");
     HMENU menu = CreatePopupMenu();
     HMENU sub = SubMenuWith(1);
     AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "old text");
@@ -195,7 +210,9 @@ void RemoveKeepsSubMenu() {
     CONF_CHECK_INT(GetMenuItemCount(menu), 2);
     CONF_CHECK_BYTES(MenuText(menu, 1, MF_BYPOSITION), "File");
     // From the last position down to 0, as the launcher empties a menu.
-    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) CONF_CHECK(RemoveMenu(menu, i, MF_BYPOSITION) != FALSE);
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        CONF_CHECK(RemoveMenu(menu, i, MF_BYPOSITION) != FALSE);
+    }
     CONF_CHECK_INT(GetMenuItemCount(menu), 0);
     CONF_CHECK_INT(GetMenuItemCount(sub), 1);
     CONF_CHECK(AppendMenuA(sub, MF_STRING, 0x7100, "still usable") != FALSE);
@@ -208,9 +225,9 @@ void RemoveKeepsSubMenu() {
 
 // GetMenuStringA's result and what it leaves in the buffer, for sizes around the text's length.
 void MenuStrings() {
-    const char* kAscii = "Sentinel";                    // 8 bytes
-    const char* kKana = "\x82\xA0\x82\xA2\x82\xA4";      // "あいう": 6 bytes, 3 characters
-    const char* kTrail = "\x95\x5C\x8E\xA6";             // "表示": a trail byte 0x5C
+    const char* kAscii = "Sentinel";                 // 8 bytes
+    const char* kKana = "\x82\xA0\x82\xA2\x82\xA4";  // "あいう": 6 bytes, 3 characters
+    const char* kTrail = "\x95\x5C\x8E\xA6";         // "表示": a trail byte 0x5C
     struct Row {
         const char* name;
         const char* text;
@@ -230,7 +247,8 @@ void MenuStrings() {
         {"null buffer gives the length", kAscii, 0, MF_BYPOSITION, 0, true, 8, nullptr},
         {"by command", kAscii, 0x8600, MF_BYCOMMAND, 64, false, 8, "Sentinel"},
         {"double-byte text whole", kKana, 0, MF_BYPOSITION, 7, false, 6, kKana},
-        {"double-byte text cut after a whole character", kKana, 0, MF_BYPOSITION, 5, false, 4, "\x82\xA0\x82\xA2", true},
+        {"double-byte text cut after a whole character", kKana, 0, MF_BYPOSITION, 5, false, 4, "\x82\xA0\x82\xA2",
+         true},
         {"double-byte text cut inside a character drops it", kKana, 0, MF_BYPOSITION, 4, false, 2, "\x82\xA0", true},
         {"trail byte 0x5C kept", kTrail, 0, MF_BYPOSITION, 64, false, 4, kTrail},
         {"position past the end", kAscii, 1, MF_BYPOSITION, 64, false, 0, nullptr},
@@ -238,17 +256,21 @@ void MenuStrings() {
     };
     for (const Row& row : rows) {
         Case c(kFamily, std::string("GetMenuStringA ") + row.name);
-        if (row.cut)
-            c.KnownDifference(Side::Wine, "Wine 8 fills all maxCount bytes with the whole characters that fit, adds no "
-                                          "terminator and returns maxCount - 1 (Windows documents the terminator); a "
-                                          "caller that may cut a text must terminate it itself");
+        if (row.cut) {
+            c.KnownDifference(Side::Wine,
+                              "Wine 8 fills all maxCount bytes with the whole characters that fit, adds no "
+                              "terminator and returns maxCount - 1 (Windows documents the terminator); a "
+                              "caller that may cut a text must terminate it itself");
+        }
         HMENU menu = CreatePopupMenu();
         AppendMenuA(menu, MF_DISABLED, 0x8600, row.text);
         char buffer[80];
         std::memset(buffer, '~', sizeof buffer);
         int result = GetMenuStringA(menu, row.item, row.nullBuffer ? nullptr : buffer, row.maxCount, row.flags);
         CONF_CHECK_INT(result, row.result);
-        if (row.buffer != nullptr) CONF_CHECK_BYTES(std::string(buffer, strnlen(buffer, sizeof buffer)), row.buffer);
+        if (row.buffer != nullptr) {
+            CONF_CHECK_BYTES(std::string(buffer, strnlen(buffer, sizeof buffer)), row.buffer);
+        }
         // Nothing is written past the terminator's place.
         size_t end = row.maxCount > 0 && !row.nullBuffer ? static_cast<size_t>(row.maxCount) : 0;
         CONF_CHECK_BYTES(std::string(buffer + end, 8), "~~~~~~~~");
@@ -276,11 +298,14 @@ void CheckMarks() {
         UINT state;
     };
     const Row rows[] = {
-        {"check a command item by command", MF_STRING, false, 0x8600, MF_BYCOMMAND | MF_CHECKED, MF_UNCHECKED, MF_CHECKED},
+        {"check a command item by command", MF_STRING, false, 0x8600, MF_BYCOMMAND | MF_CHECKED, MF_UNCHECKED,
+         MF_CHECKED},
         {"check a checked item again", MF_STRING, true, 0x8600, MF_BYCOMMAND | MF_CHECKED, MF_CHECKED, MF_CHECKED},
         {"uncheck a checked item", MF_STRING, true, 0x8600, MF_BYCOMMAND | MF_UNCHECKED, MF_CHECKED, 0},
-        {"check a disabled file item", MF_DISABLED, false, 0x8600, MF_BYCOMMAND | MF_CHECKED, MF_UNCHECKED, MF_DISABLED | MF_CHECKED},
-        {"check a popup item by position", MF_POPUP, false, 0, MF_BYPOSITION | MF_CHECKED, MF_UNCHECKED, (1 << 8) | MF_POPUP | MF_CHECKED},
+        {"check a disabled file item", MF_DISABLED, false, 0x8600, MF_BYCOMMAND | MF_CHECKED, MF_UNCHECKED,
+         MF_DISABLED | MF_CHECKED},
+        {"check a popup item by position", MF_POPUP, false, 0, MF_BYPOSITION | MF_CHECKED, MF_UNCHECKED,
+         (1 << 8) | MF_POPUP | MF_CHECKED},
         {"check a missing command", MF_STRING, false, 0x8700, MF_BYCOMMAND | MF_CHECKED, kNoItem, 0},
         {"check a missing position", MF_STRING, false, 5, MF_BYPOSITION | MF_CHECKED, kNoItem, 0},
     };
@@ -289,7 +314,9 @@ void CheckMarks() {
         HMENU menu = CreatePopupMenu();
         UINT_PTR id = (row.appendFlags & MF_POPUP) ? reinterpret_cast<UINT_PTR>(SubMenuWith(1)) : 0x8600;
         AppendMenuA(menu, row.appendFlags, id, "Item");
-        if (row.checkFirst) CheckMenuItem(menu, 0, MF_BYPOSITION | MF_CHECKED);
+        if (row.checkFirst) {
+            CheckMenuItem(menu, 0, MF_BYPOSITION | MF_CHECKED);
+        }
         CONF_CHECK_INT(CheckMenuItem(menu, row.item, row.how), row.result);
         CONF_CHECK_INT(State(menu, 0), row.state);
         DestroyMenu(menu);
@@ -306,8 +333,10 @@ void EnabledState() {
         UINT state;
     };
     const Row rows[] = {
-        {"gray an enabled popup item by position", MF_POPUP, 0, MF_BYPOSITION | MF_GRAYED, MF_ENABLED, (1 << 8) | MF_POPUP | MF_GRAYED},
-        {"enable a grayed popup item by position", MF_POPUP | MF_GRAYED, 0, MF_BYPOSITION | MF_ENABLED, MF_GRAYED, (1 << 8) | MF_POPUP},
+        {"gray an enabled popup item by position", MF_POPUP, 0, MF_BYPOSITION | MF_GRAYED, MF_ENABLED,
+         (1 << 8) | MF_POPUP | MF_GRAYED},
+        {"enable a grayed popup item by position", MF_POPUP | MF_GRAYED, 0, MF_BYPOSITION | MF_ENABLED, MF_GRAYED,
+         (1 << 8) | MF_POPUP},
         {"gray a grayed item", MF_GRAYED, 0, MF_BYPOSITION | MF_GRAYED, MF_GRAYED, MF_GRAYED},
         {"gray a disabled item", MF_DISABLED, 0x8600, MF_BYCOMMAND | MF_GRAYED, MF_DISABLED, MF_GRAYED},
         {"enable a disabled item", MF_DISABLED, 0x8600, MF_BYCOMMAND | MF_ENABLED, MF_DISABLED, 0},
@@ -354,13 +383,19 @@ void Destroy() {
     {
         Case c(kFamily, "DestroyMenu deepest first, then the parents");
         HMENU levels[3];
-        for (HMENU& level : levels) level = CreatePopupMenu();
+        for (HMENU& level : levels) {
+            level = CreatePopupMenu();
+        }
         for (int i = 0; i < 2; ++i) {
             AppendMenuA(levels[i], MF_POPUP, reinterpret_cast<UINT_PTR>(levels[i + 1]), "one");
             AppendMenuA(levels[i], MF_POPUP, reinterpret_cast<UINT_PTR>(levels[i + 1]), "two");
         }
-        for (int i = 2; i >= 0; --i) CONF_CHECK(DestroyMenu(levels[i]) != FALSE);
-        for (HMENU level : levels) CONF_CHECK_INT(GetMenuItemCount(level), -1);
+        for (int i = 2; i >= 0; --i) {
+            CONF_CHECK(DestroyMenu(levels[i]) != FALSE);
+        }
+        for (HMENU level : levels) {
+            CONF_CHECK_INT(GetMenuItemCount(level), -1);
+        }
     }
     {
         Case c(kFamily, "DestroyMenu of a destroyed menu fails");

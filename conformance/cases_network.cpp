@@ -16,7 +16,7 @@ namespace conformance {
 namespace {
 
 constexpr const char* kFamily = "network";
-constexpr DWORD kTypePrint = 2;           // RESOURCETYPE_PRINT
+constexpr DWORD kTypePrint = 2;              // RESOURCETYPE_PRINT
 constexpr DWORD kErrorInvalidAddress = 487;  // ERROR_INVALID_ADDRESS (WN_BAD_POINTER)
 constexpr const char* kNoProvider =
     "Wine 8 has no network provider: WNetOpenEnumA fails with ERROR_NO_NETWORK whatever its arguments";
@@ -29,12 +29,16 @@ std::vector<std::string> Listed(DWORD scope, DWORD type, const char* container) 
     record.lpRemoteName = const_cast<char*>(container);
     HANDLE h = reinterpret_cast<HANDLE>(0x1234);
     DWORD r = WNetOpenEnumA(scope, type, 0, container ? &record : nullptr, &h);
-    if (r != NO_ERROR) return {"error " + std::to_string(r)};
+    if (r != NO_ERROR) {
+        return {"error " + std::to_string(r)};
+    }
     std::vector<std::string> names;
     alignas(8) char buffer[320];
     for (int guard = 0; guard < 100; ++guard) {
         DWORD count = 1, size = sizeof buffer;
-        if (WNetEnumResourceA(h, &count, buffer, &size) != NO_ERROR || count == 0) break;
+        if (WNetEnumResourceA(h, &count, buffer, &size) != NO_ERROR || count == 0) {
+            break;
+        }
         NETRESOURCEA got;
         std::memcpy(&got, buffer, sizeof got);
         names.push_back(got.lpRemoteName ? got.lpRemoteName : "(none)");
@@ -45,7 +49,9 @@ std::vector<std::string> Listed(DWORD scope, DWORD type, const char* container) 
 
 std::string Joined(const std::vector<std::string>& names) {
     std::string text;
-    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
     return text;
 }
 

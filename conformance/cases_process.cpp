@@ -14,7 +14,9 @@ namespace {
 constexpr const char* kFamily = "process";
 
 bool EndsWithExe(const char* text, size_t length) {
-    if (length < 4) return false;
+    if (length < 4) {
+        return false;
+    }
     const char* tail = text + length - 4;
     return lstrcmpiA(tail, ".exe") == 0;
 }
@@ -22,7 +24,9 @@ bool EndsWithExe(const char* text, size_t length) {
 void CommandLine() {
     Case c(kFamily, "GetCommandLineA: the program's name comes first");
     const char* line = GetCommandLineA();
-    if (!CONF_CHECK(line != nullptr)) return;
+    if (!CONF_CHECK(line != nullptr)) {
+        return;
+    }
     CONF_CHECK(std::strlen(line) > 0);
 }
 
@@ -39,9 +43,12 @@ void ModuleFileName() {
     {
         // The launcher reads the name into a MAX_PATH buffer and builds the list files' names
         // from it; a name that does not fit comes back cut, with a terminator.
-        Case c(kFamily, "GetModuleFileNameA into a buffer too small: the size returned, cut and terminated, ERROR_INSUFFICIENT_BUFFER");
-        c.KnownDifference(Side::Wine, "Wine 8 fills all nSize bytes and writes no terminator, as Windows XP did; later "
-                                      "Windows cuts the name to nSize - 1 bytes and terminates it");
+        Case c(kFamily,
+               "GetModuleFileNameA into a buffer too small: the size returned, cut and terminated, "
+               "ERROR_INSUFFICIENT_BUFFER");
+        c.KnownDifference(Side::Wine,
+                          "Wine 8 fills all nSize bytes and writes no terminator, as Windows XP did; later "
+                          "Windows cuts the name to nSize - 1 bytes and terminates it");
         char full[MAX_PATH];
         DWORD length = GetModuleFileNameA(nullptr, full, sizeof full);
         char small[8];

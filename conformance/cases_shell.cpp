@@ -11,7 +11,8 @@ namespace conformance {
 namespace {
 
 constexpr const char* kFamily = "shell";
-constexpr DWORD kLauncherMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_DOENVSUBST | SEE_MASK_FLAG_NO_UI;
+constexpr DWORD kLauncherMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_DOENVSUBST |
+                                SEE_MASK_FLAG_NO_UI;
 constexpr intptr_t kSeErrFileNotFound = 2;
 constexpr intptr_t kSeErrNoAssociation = 31;
 constexpr DWORD kErrorNoAssociation = 1155;
@@ -47,7 +48,9 @@ Outcome Launch(const char* file, const char* parameters) {
 
 // A process the shell started is ended at once: the suite leaves nothing running.
 void EndStarted(HANDLE process) {
-    if (process == nullptr || process == kUntouched) return;
+    if (process == nullptr || process == kUntouched) {
+        return;
+    }
     TerminateProcess(process, 0);
     CloseHandle(process);
 }
@@ -68,7 +71,9 @@ void Failures() {
     const char* kWineNoAssociation = "Wine 8 sets ERROR_BAD_EXE_FORMAT (193) for a document without a program";
     for (const Row& row : rows) {
         Case c(kFamily, std::string("ShellExecuteExA, ") + row.name + ", no process");
-        if (row.error == kErrorNoAssociation) c.KnownDifference(Side::Wine, kWineNoAssociation);
+        if (row.error == kErrorNoAssociation) {
+            c.KnownDifference(Side::Wine, kWineNoAssociation);
+        }
         Outcome out = Launch(row.file, nullptr);
         CONF_CHECK_INT(out.ok, FALSE);
         CONF_CHECK_INT(out.error, row.error);
@@ -78,7 +83,9 @@ void Failures() {
     }
     for (const Row& row : rows) {
         Case c(kFamily, std::string("ShellExecuteA, ") + row.name);
-        if (row.error == kErrorNoAssociation) c.KnownDifference(Side::Wine, kWineNoAssociation);
+        if (row.error == kErrorNoAssociation) {
+            c.KnownDifference(Side::Wine, kWineNoAssociation);
+        }
         SetLastError(0);
         HINSTANCE result = ShellExecuteA(nullptr, nullptr, row.file, nullptr, nullptr, SW_HIDE);
         CONF_CHECK_INT(reinterpret_cast<intptr_t>(result), row.instApp);

@@ -6,7 +6,7 @@
 #include "check.h"
 #include "conformance_texts.h"  // the suite's own string ids
 #include "system_api.h"
-#include "texts.h"              // the launcher's count formats
+#include "texts.h"  // the launcher's count formats
 
 namespace conformance {
 namespace {
@@ -18,17 +18,20 @@ int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 // The order the sorting of a folder's entries relies on. Every row is checked both ways round.
 void CompareNoCase() {
     // Where the stand-in's fixed ordering parts from the locale's weights (see lstrcmpiA there).
-    const char* kKanaKinds = "the stand-in orders double-byte characters by their codes, Windows by the locale's "
-                             "weights, which put each katakana with its hiragana";
-    const char* kHalfWidth = "the stand-in puts the single bytes 0x80-0xFF by code among the double-byte "
-                             "characters, Windows sorts half-width katakana with the full-width kana";
-    const char* kFullWidth = "the stand-in sorts full-width letters after every ASCII character, Windows with "
-                             "the ASCII letters";
+    const char* kKanaKinds =
+        "the stand-in orders double-byte characters by their codes, Windows by the locale's "
+        "weights, which put each katakana with its hiragana";
+    const char* kHalfWidth =
+        "the stand-in puts the single bytes 0x80-0xFF by code among the double-byte "
+        "characters, Windows sorts half-width katakana with the full-width kana";
+    const char* kFullWidth =
+        "the stand-in sorts full-width letters after every ASCII character, Windows with "
+        "the ASCII letters";
     struct Row {
         const char* name;
         const char* a;
         const char* b;
-        int sign;                  // of lstrcmpiA(a, b)
+        int sign;  // of lstrcmpiA(a, b)
         const char* standinDiffers = nullptr;
     };
     const Row rows[] = {
@@ -61,7 +64,9 @@ void CompareNoCase() {
     };
     for (const Row& row : rows) {
         Case c(kFamily, std::string("lstrcmpiA ") + row.name);
-        if (row.standinDiffers) c.KnownDifference(Side::Standin, row.standinDiffers);
+        if (row.standinDiffers) {
+            c.KnownDifference(Side::Standin, row.standinDiffers);
+        }
         CONF_CHECK_INT(Sign(lstrcmpiA(row.a, row.b)), row.sign);
         CONF_CHECK_INT(Sign(lstrcmpiA(row.b, row.a)), -row.sign);
     }
@@ -156,7 +161,9 @@ void LoadStrings() {
         std::memset(out, '~', sizeof out);
         int n = LoadStringA(GetModuleHandleA(nullptr), row.id, out, row.bufferMax);
         CONF_CHECK_INT(n, row.result);
-        if (row.text != nullptr) CONF_CHECK_BYTES(std::string(out, strnlen(out, sizeof out)), row.text);
+        if (row.text != nullptr) {
+            CONF_CHECK_BYTES(std::string(out, strnlen(out, sizeof out)), row.text);
+        }
         CONF_CHECK_BYTES(std::string(out + row.bufferMax, 4), "~~~~");
     }
 }

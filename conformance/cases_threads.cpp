@@ -22,8 +22,8 @@ struct Query {
 DWORD WINAPI AskVolume(LPVOID parameter) {
     Query* query = static_cast<Query*>(parameter);
     SetLastError(0);
-    query->readable = GetVolumeInformationA(query->root, query->label, sizeof query->label, nullptr, nullptr,
-                                            nullptr, nullptr, 0);
+    query->readable = GetVolumeInformationA(query->root, query->label, sizeof query->label, nullptr, nullptr, nullptr,
+                                            nullptr, 0);
     query->error = GetLastError();
     return 0;
 }
@@ -32,7 +32,9 @@ void AThreadThatEnds() {
     Case c(kFamily, "CreateThread, WaitForSingleObject, CloseHandle: a volume query that ends");
     Query query = {kLabelledDriveRoot, {}, FALSE, 0};
     HANDLE thread = CreateThread(nullptr, 0, AskVolume, &query, 0, nullptr);
-    if (!CONF_CHECK(thread != nullptr)) return;
+    if (!CONF_CHECK(thread != nullptr)) {
+        return;
+    }
     CONF_CHECK_INT(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
     CONF_CHECK(query.readable != FALSE);
     CONF_CHECK_BYTES(query.label, kLabelledDriveLabel);
@@ -46,7 +48,9 @@ void OwnLastError() {
     Query query = {kMissingDriveRoot, {}, TRUE, 0};
     SetLastError(0x5E5E);
     HANDLE thread = CreateThread(nullptr, 0, AskVolume, &query, 0, nullptr);
-    if (!CONF_CHECK(thread != nullptr)) return;
+    if (!CONF_CHECK(thread != nullptr)) {
+        return;
+    }
     CONF_CHECK_INT(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
     CONF_CHECK_INT(GetLastError(), 0x5E5E);
     CONF_CHECK(query.readable == FALSE);

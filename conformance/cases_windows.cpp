@@ -42,7 +42,9 @@ void Creation() {
         Case c(kFamily, "CreateWindowExA: the tool window gets WM_NCCREATE, then WM_CREATE, and is hidden");
         ReceivedMessages().clear();
         HWND window = CreateRecorder();
-        if (!CONF_CHECK(window != nullptr)) return;
+        if (!CONF_CHECK(window != nullptr)) {
+            return;
+        }
         int ncCreate = FirstReceived(kWmNcCreate);
         int create = FirstReceived(WM_CREATE);
         CONF_CHECK(ncCreate >= 0);
@@ -54,7 +56,9 @@ void Creation() {
     {
         Case c(kFamily, "CreateWindowExA: WS_VISIBLE makes the window visible");
         HWND window = CreateRecorder(kWsVisible);
-        if (!CONF_CHECK(window != nullptr)) return;
+        if (!CONF_CHECK(window != nullptr)) {
+            return;
+        }
         CONF_CHECK(IsWindowVisible(window) != FALSE);
         DestroyWindow(window);
     }
@@ -73,7 +77,9 @@ void Destruction() {
     Case c(kFamily, "DestroyWindow: WM_DESTROY then WM_NCDESTROY; afterwards the handle names nothing");
     c.KnownDifference(Side::Wine, "Wine 8 fails DestroyWindow of a handle that names nothing with ERROR_ACCESS_DENIED");
     HWND window = CreateRecorder();
-    if (!CONF_CHECK(window != nullptr)) return;
+    if (!CONF_CHECK(window != nullptr)) {
+        return;
+    }
     ReceivedMessages().clear();
     CONF_CHECK(DestroyWindow(window) != FALSE);
     int destroy = FirstReceived(WM_DESTROY);
@@ -87,7 +93,9 @@ void Destruction() {
 }
 
 bool AnswerProbe(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (message != kProbe) return false;
+    if (message != kProbe) {
+        return false;
+    }
     *result = static_cast<LRESULT>(wParam + lParam);
     return true;
 }
@@ -137,7 +145,9 @@ void Messages() {
 void Lookup() {
     Case c(kFamily, "FindWindowA, FindWindowExA: by class name, without case; a window that is gone is not found");
     HWND window = CreateRecorder();
-    if (!CONF_CHECK(window != nullptr)) return;
+    if (!CONF_CHECK(window != nullptr)) {
+        return;
+    }
     CONF_CHECK(FindWindowA(kRecorderClass, nullptr) == window);
     CONF_CHECK(FindWindowA("CASCATOCONFRECORDER", nullptr) == window);
     CONF_CHECK(FindWindowExA(nullptr, nullptr, kRecorderClass, nullptr) == window);

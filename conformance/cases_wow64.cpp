@@ -23,7 +23,9 @@ typedef BOOL(WINAPI* TurnBackFunction)(PVOID);
 template <typename Function>
 Function LookUp(const char* name) {
     HMODULE kernel = GetModuleHandleA("KERNEL32");
-    if (kernel == nullptr) return nullptr;
+    if (kernel == nullptr) {
+        return nullptr;
+    }
     return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(GetProcAddress(kernel, name)));
 }
 
@@ -33,7 +35,9 @@ std::string In(const char* folder, const char* name) { return std::string(folder
 std::string Kind(const std::string& path) {
     SetLastError(0x5E5E);
     DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return "missing " + std::to_string(GetLastError());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return "missing " + std::to_string(GetLastError());
+    }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? "folder" : "file";
 }
 
@@ -41,7 +45,9 @@ std::string Kind(const std::string& path) {
 std::string Listed(const char* folder) {
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA(In(folder, "cascato-*").c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return "none " + std::to_string(GetLastError());
+    if (search == INVALID_HANDLE_VALUE) {
+        return "none " + std::to_string(GetLastError());
+    }
     std::string names;
     do {
         names += std::string(data.cFileName) + " ";
@@ -54,7 +60,9 @@ std::string Listed(const char* folder) {
 // names sort in that order; both Wine and the stand-in list this folder so).
 std::string NativeNames() {
     std::string names;
-    for (const char* name : kNativeFileNames) names += std::string(name) + " ";
+    for (const char* name : kNativeFileNames) {
+        names += std::string(name) + " ";
+    }
     return names;
 }
 
@@ -64,7 +72,9 @@ void Functions() {
     CONF_CHECK(LookUp<TurnOffFunction>("Wow64DisableWow64FsRedirection") != nullptr);
     CONF_CHECK(LookUp<TurnBackFunction>("Wow64RevertWow64FsRedirection") != nullptr);
     CONF_CHECK(LookUp<TurnOffFunction>("Wow64NoSuchFunction") == nullptr);
-    if (!CONF_CHECK(isWow64 != nullptr)) return;
+    if (!CONF_CHECK(isWow64 != nullptr)) {
+        return;
+    }
     BOOL wow64 = 2;
     CONF_CHECK(isWow64(GetCurrentProcess(), &wow64) != FALSE);
     CONF_CHECK_INT(wow64, ExpectWow64() ? TRUE : FALSE);
@@ -95,7 +105,9 @@ void TurnedOff() {
     Case c(kFamily, "the redirector off: the system folder is itself; turned back, redirected again");
     TurnOffFunction turnOff = LookUp<TurnOffFunction>("Wow64DisableWow64FsRedirection");
     TurnBackFunction turnBack = LookUp<TurnBackFunction>("Wow64RevertWow64FsRedirection");
-    if (!CONF_CHECK(turnOff != nullptr && turnBack != nullptr)) return;
+    if (!CONF_CHECK(turnOff != nullptr && turnBack != nullptr)) {
+        return;
+    }
     PVOID previous = nullptr;
     SetLastError(0x5E5E);
     BOOL off = turnOff(&previous);
@@ -106,7 +118,9 @@ void TurnedOff() {
         CONF_CHECK_BYTES(Kind(In(kSystemFolder, kNativeFileNames[0])), "file");
         return;
     }
-    if (!CONF_CHECK(off != FALSE)) return;
+    if (!CONF_CHECK(off != FALSE)) {
+        return;
+    }
     std::string native = Kind(In(kSystemFolder, kNativeFileNames[0]));
     std::string wow64File = Kind(In(kSystemFolder, kWow64FileName));
     std::string listed = Listed(kSystemFolder);
@@ -119,22 +133,30 @@ void TurnedOff() {
     // The alias is the redirector's, yet with it off it still leads to the system folder (Wine;
     // Windows documents nothing of it, and the launcher never uses the alias with it off).
     CONF_CHECK_BYTES(alias, "file");
-    CONF_CHECK_BYTES(wow64Folder, "file"); // SysWOW64 by its own name is always itself
+    CONF_CHECK_BYTES(wow64Folder, "file");  // SysWOW64 by its own name is always itself
     CONF_CHECK_BYTES(Kind(In(kSystemFolder, kNativeFileNames[0])), "missing 2");
 }
 
 void SearchGoesOn() {
     Case c(kFamily, "a search begun with the redirector off goes on in the real folder after it is back on");
-    if (!ExpectWow64()) return;  // nothing to turn off
+    if (!ExpectWow64()) {
+        return;  // nothing to turn off
+    }
     TurnOffFunction turnOff = LookUp<TurnOffFunction>("Wow64DisableWow64FsRedirection");
     TurnBackFunction turnBack = LookUp<TurnBackFunction>("Wow64RevertWow64FsRedirection");
-    if (!CONF_CHECK(turnOff != nullptr && turnBack != nullptr)) return;
+    if (!CONF_CHECK(turnOff != nullptr && turnBack != nullptr)) {
+        return;
+    }
     PVOID previous = nullptr;
-    if (!CONF_CHECK(turnOff(&previous) != FALSE)) return;
+    if (!CONF_CHECK(turnOff(&previous) != FALSE)) {
+        return;
+    }
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA(In(kSystemFolder, "cascato-*").c_str(), &data);
     CONF_CHECK(turnBack(previous) != FALSE);
-    if (!CONF_CHECK(search != INVALID_HANDLE_VALUE)) return;
+    if (!CONF_CHECK(search != INVALID_HANDLE_VALUE)) {
+        return;
+    }
     std::string names;
     do {
         names += std::string(data.cFileName) + " ";
@@ -154,18 +176,26 @@ DWORD WINAPI LookFromThread(LPVOID parameter) {
 
 void PerThread() {
     Case c(kFamily, "the redirector is the thread's own: another thread still sees SysWOW64");
-    if (!ExpectWow64()) return;
+    if (!ExpectWow64()) {
+        return;
+    }
     TurnOffFunction turnOff = LookUp<TurnOffFunction>("Wow64DisableWow64FsRedirection");
     TurnBackFunction turnBack = LookUp<TurnBackFunction>("Wow64RevertWow64FsRedirection");
-    if (!CONF_CHECK(turnOff != nullptr && turnBack != nullptr)) return;
+    if (!CONF_CHECK(turnOff != nullptr && turnBack != nullptr)) {
+        return;
+    }
     PVOID previous = nullptr;
-    if (!CONF_CHECK(turnOff(&previous) != FALSE)) return;
+    if (!CONF_CHECK(turnOff(&previous) != FALSE)) {
+        return;
+    }
     ThreadLook look;
     HANDLE thread = CreateThread(nullptr, 0, LookFromThread, &look, 0, nullptr);
     bool ended = thread != nullptr && WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
     std::string here = Kind(In(kSystemFolder, kWow64FileName));
     CONF_CHECK(turnBack(previous) != FALSE);
-    if (thread != nullptr) CloseHandle(thread);
+    if (thread != nullptr) {
+        CloseHandle(thread);
+    }
     CONF_CHECK(ended);
     CONF_CHECK_BYTES(look.kind, "file");
     CONF_CHECK_BYTES(here, "missing 2");

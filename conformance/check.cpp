@@ -25,9 +25,12 @@ void SetSide(Side s) { side = s; }
 
 const char* SideName(Side s) {
     switch (s) {
-    case Side::Standin: return "stand-in";
-    case Side::Wine: return "wine";
-    case Side::Windows: return "windows";
+    case Side::Standin:
+        return "stand-in";
+    case Side::Wine:
+        return "wine";
+    case Side::Windows:
+        return "windows";
     }
     return "?";
 }
@@ -54,12 +57,12 @@ std::string Hex(unsigned long value) {
     return text;
 }
 
-Case::Case(const char* familyLabel, std::string name) : family_(familyLabel), name_(std::move(name)) {
-    current = this;
-}
+Case::Case(const char* familyLabel, std::string name) : family_(familyLabel), name_(std::move(name)) { current = this; }
 
 void Case::KnownDifference(Side s, const char* reason) {
-    if (s == side) knownReason_ = reason;
+    if (s == side) {
+        knownReason_ = reason;
+    }
 }
 
 Case::~Case() {
@@ -71,8 +74,8 @@ Case::~Case() {
                         firstFailure_.c_str());
         } else {
             ++family.failed;
-            std::printf("  FAIL   %s / %s: recorded as a known difference (%s), but it no longer differs\n",
-                        family_, name_.c_str(), knownReason_);
+            std::printf("  FAIL   %s / %s: recorded as a known difference (%s), but it no longer differs\n", family_,
+                        name_.c_str(), knownReason_);
         }
         return;
     }
@@ -85,8 +88,11 @@ Case::~Case() {
 
 void Fail(const std::string& what, const char* file, int line) {
     const char* base = file;
-    for (const char* p = file; *p; ++p)
-        if (*p == '/' || *p == '\\') base = p + 1;
+    for (const char* p = file; *p; ++p) {
+        if (*p == '/' || *p == '\\') {
+            base = p + 1;
+        }
+    }
     char where[160];
     std::snprintf(where, sizeof where, " (%s:%d)", base, line);
     if (current == nullptr) {
@@ -94,19 +100,26 @@ void Fail(const std::string& what, const char* file, int line) {
         std::printf("  FAIL   %s: %s%s\n", familyName ? familyName : "?", what.c_str(), where);
         return;
     }
-    if (current->failures_++ == 0) current->firstFailure_ = what;
+    if (current->failures_++ == 0) {
+        current->firstFailure_ = what;
+    }
     // A known difference prints once, when the case ends; a real failure prints every check.
-    if (current->knownReason_ == nullptr)
+    if (current->knownReason_ == nullptr) {
         std::printf("  FAIL   %s / %s: %s%s\n", current->family_, current->name_.c_str(), what.c_str(), where);
+    }
 }
 
 bool CheckTrue(bool ok, const char* expression, const char* file, int line) {
-    if (!ok) Fail(std::string(expression) + " does not hold", file, line);
+    if (!ok) {
+        Fail(std::string(expression) + " does not hold", file, line);
+    }
     return ok;
 }
 
 bool CheckInt(long long got, long long want, const char* expression, const char* file, int line) {
-    if (got == want) return true;
+    if (got == want) {
+        return true;
+    }
     char text[96];
     std::snprintf(text, sizeof text, " is %lld (0x%llX), expected %lld (0x%llX)", got,
                   static_cast<unsigned long long>(got), want, static_cast<unsigned long long>(want));
@@ -115,7 +128,9 @@ bool CheckInt(long long got, long long want, const char* expression, const char*
 }
 
 bool CheckBytes(const std::string& got, const std::string& want, const char* expression, const char* file, int line) {
-    if (got == want) return true;
+    if (got == want) {
+        return true;
+    }
     Fail(std::string(expression) + " is " + Printable(got) + ", expected " + Printable(want), file, line);
     return false;
 }
@@ -132,9 +147,10 @@ void BeginFamily(const char* name) {
 }
 
 void EndFamily() {
-    std::printf("%s %s: %d passed, %d failed", SideName(side), familyName, family.passed + family.known,
-                family.failed);
-    if (family.known > 0) std::printf(" (%d of the passed are known differences)", family.known);
+    std::printf("%s %s: %d passed, %d failed", SideName(side), familyName, family.passed + family.known, family.failed);
+    if (family.known > 0) {
+        std::printf(" (%d of the passed are known differences)", family.known);
+    }
     std::printf("\n");
     total.passed += family.passed + family.known;
     total.failed += family.failed;

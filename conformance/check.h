@@ -18,7 +18,7 @@ void SetSide(Side side);
 // (every check held), failed, or known (it differs on a side where a difference is recorded).
 // A case marked known that no longer differs fails, so that the record stays true.
 class Case {
-public:
+   public:
     Case(const char* family, std::string name);
     ~Case();
     Case(const Case&) = delete;
@@ -26,7 +26,7 @@ public:
     // The case is expected to differ on `side`, for `reason` (printed with every run).
     void KnownDifference(Side side, const char* reason);
 
-private:
+   private:
     friend void Fail(const std::string&, const char*, int);
     const char* family_;
     std::string name_;

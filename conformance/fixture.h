@@ -62,10 +62,10 @@ constexpr FixtureEntry kFixtureEntries[] = {
 // makes a folder. `ansi` is the spelling the ANSI functions give (cp932 bytes).
 constexpr const char* kWideFolder = "Q:\\conf\\Wide";
 struct WideEntry {
-    const char* name;      // UTF-8
-    const char* ansi;      // what FindFirstFileA gives in cFileName
-    const char* contents;  // null: a folder
-    const char* shortName; // the stand-in's short name (Wine makes its own)
+    const char* name;       // UTF-8
+    const char* ansi;       // what FindFirstFileA gives in cFileName
+    const char* contents;   // null: a folder
+    const char* shortName;  // the stand-in's short name (Wine makes its own)
 };
 constexpr WideEntry kWideEntries[] = {
     // e with an acute accent: the best-fit letter e, no '?'.
@@ -77,7 +77,9 @@ constexpr WideEntry kWideEntries[] = {
     // Kanji that code page 932 has: the name leads back.
     {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "\x93\xFA\x96\x7B.txt", "sentinel nihon", "5CA8~1.TXT"},
     // The yen sign, whose best-fit letter in code page 932 is the byte of the backslash.
-    {"a\xC2\xA5" "b.txt", "a\\b.txt", "sentinel yen", "AB~1.TXT"},
+    {"a\xC2\xA5"
+     "b.txt",
+     "a\\b.txt", "sentinel yen", "AB~1.TXT"},
     // A Hangul folder holding a file.
     {"\xED\x95\x9C\xEA\xB8\x80", "??", nullptr, "D55C~1"},
 };

@@ -67,9 +67,12 @@ int main(int argc, char** argv) {
         // No program is registered for the fixture's document type.
         standin::FailLaunchesOf(".zzq");
         standin::SetWow64(wow64);
-        for (const char* name : kNativeFileNames)
+        for (const char* name : kNativeFileNames) {
             standin::AddFile((std::string(kSystemFolder) + "\\" + name).c_str(), kSystemFileContents);
-        if (wow64) standin::AddFile((std::string(kWow64Folder) + "\\" + kWow64FileName).c_str(), kSystemFileContents);
+        }
+        if (wow64) {
+            standin::AddFile((std::string(kWow64Folder) + "\\" + kWow64FileName).c_str(), kSystemFileContents);
+        }
         standin::AddServer(kNetworkServer);
         standin::AddShare(kNetworkServer, kNetworkDiskShare);
         standin::AddShare(kNetworkServer, kNetworkPrinterShare, 2);  // RESOURCETYPE_PRINT

@@ -10,14 +10,18 @@ bool registered = false;
 LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     received.push_back(Received{window, message, wParam, lParam});
     LRESULT result = 0;
-    if (hook != nullptr && hook(window, message, wParam, lParam, &result)) return result;
+    if (hook != nullptr && hook(window, message, wParam, lParam, &result)) {
+        return result;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
 }  // namespace
 
 bool RegisterRecorderClass() {
-    if (registered) return true;
+    if (registered) {
+        return true;
+    }
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = RecorderProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -27,7 +31,9 @@ bool RegisterRecorderClass() {
 }
 
 HWND CreateRecorder(DWORD style) {
-    if (!RegisterRecorderClass()) return nullptr;
+    if (!RegisterRecorderClass()) {
+        return nullptr;
+    }
     return CreateWindowExA(WS_EX_TOOLWINDOW, kRecorderClass, nullptr, style, 0, 0, 0, 0, nullptr, nullptr,
                            GetModuleHandleA(nullptr), nullptr);
 }
@@ -37,14 +43,20 @@ void SetMessageHook(MessageHook h) { hook = h; }
 
 int CountReceived(UINT message) {
     int n = 0;
-    for (const Received& r : received)
-        if (r.message == message) ++n;
+    for (const Received& r : received) {
+        if (r.message == message) {
+            ++n;
+        }
+    }
     return n;
 }
 
 int FirstReceived(UINT message) {
-    for (size_t i = 0; i < received.size(); ++i)
-        if (received[i].message == message) return static_cast<int>(i);
+    for (size_t i = 0; i < received.size(); ++i) {
+        if (received[i].message == message) {
+            return static_cast<int>(i);
+        }
+    }
     return -1;
 }
 

@@ -21,18 +21,26 @@ namespace {
 constexpr char kRoomSentinel = 0x5A;
 
 void Require(bool condition) {
-    if (!condition) __builtin_trap();
+    if (!condition) {
+        __builtin_trap();
+    }
 }
 
 void CheckPath(const char* text, size_t size) {
     const char* path = launcher.path;
     size_t length = strnlen(path, kPathSize);
     Require(length <= kPathTextMax);
-    for (char c : launcher.pathPrefixRoom) Require(c == kRoomSentinel);
-    if (length == 0) return;
+    for (char c : launcher.pathPrefixRoom) {
+        Require(c == kRoomSentinel);
+    }
+    if (length == 0) {
+        return;
+    }
 
     const char* part = text;
-    if (*part == '"') ++part;
+    if (*part == '"') {
+        ++part;
+    }
     const char* slash = static_cast<const char*>(std::memchr(part, '/', size - (part - text)));
     size_t partLength = slash ? static_cast<size_t>(slash - part) : std::strlen(part);
     Require(length <= partLength);

@@ -33,7 +33,9 @@ const char kFavourites[] = "D:\\Tools\\LaunchVF.TXT";
 const char kProgramList[] = "D:\\Tools\\LaunchPG.TXT";
 
 void Require(bool condition) {
-    if (!condition) __builtin_trap();
+    if (!condition) {
+        __builtin_trap();
+    }
 }
 
 // The lines of the file as a reader that knows nothing of the program sees them: each runs to the
@@ -51,9 +53,13 @@ std::vector<Line> LinesOf(const std::string& contents) {
     size_t i = 0;
     while (at(i) != '\0') {
         size_t end = i;
-        while (at(end) != '\0' && at(end) != '\n') ++end;
+        while (at(end) != '\0' && at(end) != '\n') {
+            ++end;
+        }
         Line line{i, contents.substr(i, end - i), end - i};
-        if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+        if (!line.text.empty() && line.text.back() == '\r') {
+            line.text.pop_back();
+        }
         lines.push_back(line);
         i = end + 1;
     }
@@ -64,8 +70,8 @@ char ByteOf(const std::string& text, size_t k) { return k < text.size() ? text[k
 
 bool IsPathLine(const Line& line) {
     const std::string& t = line.text;
-    return line.rawLength > 4 && ((ByteOf(t, 0) == '\\' && ByteOf(t, 1) == '\\') ||
-                                  (ByteOf(t, 1) == ':' && ByteOf(t, 2) == '\\'));
+    return line.rawLength > 4 &&
+           ((ByteOf(t, 0) == '\\' && ByteOf(t, 1) == '\\') || (ByteOf(t, 1) == ':' && ByteOf(t, 2) == '\\'));
 }
 
 // Whether the last byte is a separator as the path walker counts them: from the second byte on,
@@ -84,8 +90,11 @@ bool EndsInSeparator(const std::string& text) {
 }
 
 int LevelOf(HMENU menu) {
-    for (int level = 0; level < kLevelCount; ++level)
-        if (launcher.levelMenus[level] == menu) return level;
+    for (int level = 0; level < kLevelCount; ++level) {
+        if (launcher.levelMenus[level] == menu) {
+            return level;
+        }
+    }
     return -1;
 }
 
@@ -95,18 +104,24 @@ bool HasMark(const std::string& contents) { return contents.compare(0, 3, "\xEF\
 // no character.
 bool IsCodePage932(const char* text) {
     size_t length = std::strlen(text);
-    return length == 0 || MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0) > 0;
+    return length == 0 ||
+           MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0) > 0;
 }
 
 // Whether the text the readers see (up to a NUL that begins a line) could be taken for UTF-8 and
 // converted: valid UTF-8 with a byte above 0x7F. A text that is not is always read as it is.
 bool MayBeUtf8(const std::string& contents) {
     size_t end = 0;
-    while (end < contents.size() && !(contents[end] == '\0' && (end == 0 || contents[end - 1] == '\n' || contents[end - 1] == '\0')))
+    while (end < contents.size() &&
+           !(contents[end] == '\0' && (end == 0 || contents[end - 1] == '\n' || contents[end - 1] == '\0'))) {
         ++end;
+    }
     bool high = false;
-    for (size_t i = 0; i < end; ++i) high = high || static_cast<unsigned char>(contents[i]) > 0x7F;
-    return high && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, contents.data(), static_cast<int>(end), nullptr, 0) > 0;
+    for (size_t i = 0; i < end; ++i) {
+        high = high || static_cast<unsigned char>(contents[i]) > 0x7F;
+    }
+    return high &&
+           MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, contents.data(), static_cast<int>(end), nullptr, 0) > 0;
 }
 
 // A text as a menu shows it: at most 259 bytes, never half a double-byte character.
@@ -115,7 +130,9 @@ std::string MenuText(const std::string& text) {
     while (length < text.size()) {
         unsigned char b = static_cast<unsigned char>(text[length]);
         size_t step = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && length + 1 < text.size() ? 2 : 1;
-        if (length + step > 259) break;
+        if (length + step > 259) {
+            break;
+        }
         length += step;
     }
     return text.substr(0, length);
@@ -136,9 +153,13 @@ void CheckList(HMENU menu, const std::string& contents) {
     // A converted text may stop early, at a NUL that begins a line.
     long room = static_cast<long>(contents.size() + 4 - (marked ? 3 : 0));
     Require(size == room || (size < room && size >= 4));
-    for (int i = 1; i <= 4; ++i) Require(block[size - i] == 0);
+    for (int i = 1; i <= 4; ++i) {
+        Require(block[size - i] == 0);
+    }
     bool empty = items.size() == 1 && items[0].id == kIdInformation && (items[0].flags & MF_GRAYED);
-    if (empty) return;
+    if (empty) {
+        return;
+    }
     long entries = standin::GlobalBlockSize(table) / static_cast<long>(sizeof(char*));
     Require(static_cast<long>(items.size()) + 1 <= entries);
     const bool asRead = !marked && !MayBeUtf8(contents);
@@ -172,7 +193,9 @@ void CheckList(HMENU menu, const std::string& contents) {
             nextLine = k + 1;
             std::string edited = lines[k].text;
             // Only a letter a-z at the first byte is made upper case; any other byte stays.
-            if (edited[0] >= 'a' && edited[0] <= 'z') edited[0] = static_cast<char>(edited[0] - ('a' - 'A'));
+            if (edited[0] >= 'a' && edited[0] <= 'z') {
+                edited[0] = static_cast<char>(edited[0] - ('a' - 'A'));
+            }
             std::string cut = EndsInSeparator(edited) ? edited.substr(0, edited.size() - 1) : edited;
             std::string text(entry, end);
             // A folder loses its trailing separator; a plain item may be a folder too deep for a menu.
@@ -185,7 +208,9 @@ void CheckList(HMENU menu, const std::string& contents) {
         }
         // A path line is a list item only when it starts like one.
         Require((entry[0] == '\\' && entry[1] == '\\') || (entry[1] == ':' && entry[2] == '\\'));
-        if (marked) Require(IsCodePage932(entry) && IsCodePage932(items[n].text.c_str()));
+        if (marked) {
+            Require(IsCodePage932(entry) && IsCodePage932(items[n].text.c_str()));
+        }
         if (items[n].subMenu != nullptr) {
             int level = LevelOf(items[n].subMenu);
             Require(level >= 2 && level <= kDeepestLevel);
@@ -198,7 +223,9 @@ void CheckList(HMENU menu, const std::string& contents) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+    if (size == 0) {
+        return 0;
+    }
     std::string contents(reinterpret_cast<const char*>(data + 1), size - 1);
 
     standin::Reset();
@@ -233,7 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (message == CB_ADDSTRING) {
             Require(lParam != 0);
             const char* entry = reinterpret_cast<const char*>(lParam);
-            if (HasMark(contents)) Require(IsCodePage932(entry));
+            if (HasMark(contents)) {
+                Require(IsCodePage932(entry));
+            }
             added += std::strlen(entry) + 1;
         }
         return 0;

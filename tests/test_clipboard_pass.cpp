@@ -13,7 +13,7 @@ using standin::ButtonUp;
 using standin::HoverText;
 
 class ClipboardPassTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         PlaceProgramOnDriveC();
@@ -53,10 +53,8 @@ TEST_F(ClipboardPassTest, ShiftDuringTheCopyLeavesTheClipboardAsItWas) {
     };
     const std::string whole = "C:\\T\\A\r\nC:\\T\\A\\A1\r\nC:\\T\\A\\A1\\deep.txt\r\nC:\\T\\A\\a.txt";
     const Row rows[] = {
-        {"no Shift: the whole tree", 0, false, whole},
-        {"Shift while counting", 2, false, "before"},
-        {"Shift tapped while counting", 2, true, "before"},
-        {"Shift while writing", 3, false, "before"},
+        {"no Shift: the whole tree", 0, false, whole},      {"Shift while counting", 2, false, "before"},
+        {"Shift tapped while counting", 2, true, "before"}, {"Shift while writing", 3, false, "before"},
         {"Shift tapped while writing", 3, true, "before"},
     };
     for (const Row& row : rows) {
@@ -67,10 +65,14 @@ TEST_F(ClipboardPassTest, ShiftDuringTheCopyLeavesTheClipboardAsItWas) {
         searches = 0;
         current = &row;
         standin::OnFindFirstFile([](const char* pattern) {
-            if (std::string(pattern) != "C:\\T\\A\\*" || ++searches != current->shiftAt) return;
+            if (std::string(pattern) != "C:\\T\\A\\*" || ++searches != current->shiftAt) {
+                return;
+            }
             // A millisecond after the look at Shift made as the pass entered C:\T\A.
             standin::PressKey(VK_SHIFT, standin::Now() + 1);
-            if (current->tap) standin::ReleaseKey(VK_SHIFT, standin::Now() + 2);
+            if (current->tap) {
+                standin::ReleaseKey(VK_SHIFT, standin::Now() + 2);
+            }
             standin::AdvanceClock(3);
         });
         CopyATree();

@@ -16,8 +16,15 @@ using standin::PressOk;
 using standin::Type;
 
 enum : DWORD {
-    kShift = 0x01, kCtrl = 0x02, kAsk = 0x04, kTree = 0x08, kOpenWith = 0x10,
-    kFavourites = 0x40, kFailed = 0x70, kAgain = 0x80, kHelp = 0x100,
+    kShift = 0x01,
+    kCtrl = 0x02,
+    kAsk = 0x04,
+    kTree = 0x08,
+    kOpenWith = 0x10,
+    kFavourites = 0x40,
+    kFailed = 0x70,
+    kAgain = 0x80,
+    kHelp = 0x100,
 };
 
 const std::string kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
@@ -29,7 +36,7 @@ int SleepsOf(DWORD ms) {
 }
 
 class DispatchTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         launcher.slots[0].text = launcher.path;
@@ -53,7 +60,9 @@ protected:
     // fixed block of 272 bytes.
     static void Queue(const std::string& text, DWORD flags) {
         ASSERT_LT(text.size(), static_cast<size_t>(kQueuedTextSize));
-        for (int k = 4; k > 1; --k) launcher.slots[k] = launcher.slots[k - 1];
+        for (int k = 4; k > 1; --k) {
+            launcher.slots[k] = launcher.slots[k - 1];
+        }
         char* block = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kQueuedBlockSize));
         ASSERT_NE(block, nullptr);
         std::memset(block, '#', kQueuedBlockSize);
@@ -74,14 +83,20 @@ TEST_F(DispatchTest, EachPickIsCarriedOutByItsKeysAndWhatItNames) {
     const Row rows[] = {
         {"a folder opens in Explorer", "C:\\Data", 0, {"A EXPLORER (C:\\Data)"}},
         {"a file starts in its folder", "C:\\Data\\a.txt", 0, {"ExA C:\\Data\\a.txt () in C:\\Data"}},
-        {"a file without a program is shown selected", "C:\\Data\\x.abc", 0,
+        {"a file without a program is shown selected",
+         "C:\\Data\\x.abc",
+         0,
          {"ExA C:\\Data\\x.abc () in C:\\Data", "A EXPLORER (/SELECT,C:\\Data\\x.abc)"}},
         {"Ctrl on a file", "C:\\Data\\a.txt", kCtrl, {"A EXPLORER (/SELECT,C:\\Data\\a.txt)"}},
         {"F3 on a folder", "C:\\Data", kTree, {"A EXPLORER (/E, C:\\Data)"}},
         {"F3 on a file opens it", "C:\\Data\\a.txt", kTree, {"ExA C:\\Data\\a.txt () in C:\\Data"}},
-        {"F4 on a file", "C:\\Data\\x.abc", kOpenWith,
+        {"F4 on a file",
+         "C:\\Data\\x.abc",
+         kOpenWith,
          {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Data\\x.abc) in C:\\Data"}},
-        {"F4 on a folder", "C:\\Data\\Sub", kOpenWith,
+        {"F4 on a folder",
+         "C:\\Data\\Sub",
+         kOpenWith,
          {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Data\\Sub) in C:\\Data"}},
         {"the network places", "\\", 0, {"A EXPLORER (" + kNetworkPlaces + ")"}},
         {"a missing network path", "\\\\SRV\\pub", 0, {"A EXPLORER (\\\\SRV\\pub)"}},
@@ -150,30 +165,34 @@ TEST_F(DispatchTest, TheCompanionHearsOfEveryExplorerStart) {
 }
 
 TEST_F(DispatchTest, QueuedPicksGoFirstOldestFirstAndTheirBlocksAreFreed) {
-    Queue("C:\\Data\\a.txt", 0);   // oldest, ends in slots[3]
+    Queue("C:\\Data\\a.txt", 0);  // oldest, ends in slots[3]
     Queue("C:\\Data\\c.txt", 0);
-    Queue("C:\\Data\\Sub", 0);     // newest, slots[1]
+    Queue("C:\\Data\\Sub", 0);  // newest, slots[1]
     Pick("C:\\Data", 0);
     EXPECT_FALSE(DispatchPicks(4));
-    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data",
-                                                       "ExA C:\\Data\\c.txt () in C:\\Data",
-                                                       "A EXPLORER (C:\\Data\\Sub)", "A EXPLORER (C:\\Data)"}));
+    EXPECT_EQ(LaunchLines(),
+              (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data", "ExA C:\\Data\\c.txt () in C:\\Data",
+                                        "A EXPLORER (C:\\Data\\Sub)", "A EXPLORER (C:\\Data)"}));
     EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(launcher.slots[k].text, nullptr) << "slot " << k;
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(launcher.slots[k].text, nullptr) << "slot " << k;
+    }
     EXPECT_EQ(launcher.slots[0].text, launcher.path);
 }
 
 TEST_F(DispatchTest, FourQueuedPicksAreCarriedOutAndAllTheirBlocksFreed) {
-    for (const char* name : {"C:\\Data\\a.txt", "C:\\Data\\c.txt", "C:\\Data\\Sub\\b.txt", "C:\\Data\\Sub"})
+    for (const char* name : {"C:\\Data\\a.txt", "C:\\Data\\c.txt", "C:\\Data\\Sub\\b.txt", "C:\\Data\\Sub"}) {
         Queue(name, 0);
+    }
     Pick("", 0);
     EXPECT_FALSE(DispatchPicks(4));
-    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data",
-                                                       "ExA C:\\Data\\c.txt () in C:\\Data",
-                                                       "ExA C:\\Data\\Sub\\b.txt () in C:\\Data\\Sub",
-                                                       "A EXPLORER (C:\\Data\\Sub)"}));
+    EXPECT_EQ(LaunchLines(),
+              (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data", "ExA C:\\Data\\c.txt () in C:\\Data",
+                                        "ExA C:\\Data\\Sub\\b.txt () in C:\\Data\\Sub", "A EXPLORER (C:\\Data\\Sub)"}));
     EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(launcher.slots[k].text, nullptr) << "slot " << k;
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(launcher.slots[k].text, nullptr) << "slot " << k;
+    }
 }
 
 TEST_F(DispatchTest, NothingIsDispatchedFromMinusOneButTheBlocksAreStillFreed) {
@@ -199,28 +218,60 @@ TEST_F(DispatchTest, TheDialogAsksAProgramForParametersAndADocumentForAProgram) 
         std::vector<std::string> launches;
     };
     const Row rows[] = {
-        {"a program with parameters", "C:\\Tools\\tool.EXE", "/fast", std::string(kDialogTitles + 14),
+        {"a program with parameters",
+         "C:\\Tools\\tool.EXE",
+         "/fast",
+         std::string(kDialogTitles + 14),
          {"ExA C:\\Tools\\tool.EXE (/fast) in C:\\Tools"}},
-        {"a document with a program", "C:\\Data\\a.txt", "notepad", std::string(kDialogTitles),
+        {"a document with a program",
+         "C:\\Data\\a.txt",
+         "notepad",
+         std::string(kDialogTitles),
          {"ExA notepad (C:\\Data\\a.txt) in C:\\Data"}},
-        {"text before the path", "C:\\Data\\a.txt", "notepad;/p ", std::string(kDialogTitles),
+        {"text before the path",
+         "C:\\Data\\a.txt",
+         "notepad;/p ",
+         std::string(kDialogTitles),
          {"ExA notepad (/p C:\\Data\\a.txt) in C:\\Data"}},
-        {"an empty text after the path", "C:\\Data\\a.txt", "notepad;/p ;", std::string(kDialogTitles),
+        {"an empty text after the path",
+         "C:\\Data\\a.txt",
+         "notepad;/p ;",
+         std::string(kDialogTitles),
          {"ExA notepad (/p C:\\Data\\a.txt) in C:\\Data"}},
-        {"text before and after", "C:\\Data\\a.txt", "cmd;/c type ; & pause", std::string(kDialogTitles),
+        {"text before and after",
+         "C:\\Data\\a.txt",
+         "cmd;/c type ; & pause",
+         std::string(kDialogTitles),
          {"ExA cmd (/c type C:\\Data\\a.txt & pause) in C:\\Data"}},
-        {"a third ';' belongs to the tail", "C:\\Data\\a.txt", "cmd;/c ;;x", std::string(kDialogTitles),
+        {"a third ';' belongs to the tail",
+         "C:\\Data\\a.txt",
+         "cmd;/c ;;x",
+         std::string(kDialogTitles),
          {"ExA cmd (/c C:\\Data\\a.txt;x) in C:\\Data"}},
-        {"more than 24 bytes before: the last 24", "C:\\Data\\a.txt", "cmd;0123456789abcdefghijklmnop ",
-         std::string(kDialogTitles), {"ExA cmd (3456789abcdefghijklmnop C:\\Data\\a.txt) in C:\\Data"}},
-        {"a folder asks for a program", "C:\\Data\\Sub", "explorer", std::string(kDialogTitles),
+        {"more than 24 bytes before: the last 24",
+         "C:\\Data\\a.txt",
+         "cmd;0123456789abcdefghijklmnop ",
+         std::string(kDialogTitles),
+         {"ExA cmd (3456789abcdefghijklmnop C:\\Data\\a.txt) in C:\\Data"}},
+        {"a folder asks for a program",
+         "C:\\Data\\Sub",
+         "explorer",
+         std::string(kDialogTitles),
          {"ExA explorer (C:\\Data\\Sub) in C:\\Data"}},
         // The path is never quoted by itself: quotes typed around the ';' pair enclose it.
-        {"typed quotes around a path with blanks", "C:\\Data\\my notes.txt", "notepad;\";\"",
-         std::string(kDialogTitles), {"ExA notepad (\"C:\\Data\\my notes.txt\") in C:\\Data"}},
-        {"a program's parameters are taken as typed, ';' and all", "C:\\Tools\\tool.EXE", "/a;b;c",
-         std::string(kDialogTitles + 14), {"ExA C:\\Tools\\tool.EXE (/a;b;c) in C:\\Tools"}},
-        {"a program that fails is shown selected", "C:\\Data\\a.txt", "bad.abc;-x ;-y",
+        {"typed quotes around a path with blanks",
+         "C:\\Data\\my notes.txt",
+         "notepad;\";\"",
+         std::string(kDialogTitles),
+         {"ExA notepad (\"C:\\Data\\my notes.txt\") in C:\\Data"}},
+        {"a program's parameters are taken as typed, ';' and all",
+         "C:\\Tools\\tool.EXE",
+         "/a;b;c",
+         std::string(kDialogTitles + 14),
+         {"ExA C:\\Tools\\tool.EXE (/a;b;c) in C:\\Tools"}},
+        {"a program that fails is shown selected",
+         "C:\\Data\\a.txt",
+         "bad.abc;-x ;-y",
          std::string(kDialogTitles),
          {"ExA bad.abc (-x C:\\Data\\a.txt-y) in C:\\Data", "A EXPLORER (/SELECT,C:\\Data\\a.txt)"}},
     };
@@ -266,11 +317,17 @@ TEST_F(DispatchTest, ProgramExtensionsInAnyCase) {
         const char* path;
         bool program;
     };
-    const Row rows[] = {{"C:\\Tools\\a.exe", true}, {"C:\\Tools\\b.Lnk", true}, {"C:\\Tools\\c.PIF", true},
-                        {"C:\\Tools\\d.com", true}, {"C:\\Tools\\e.exe.txt", false}, {"C:\\Tools\\fexe", false},
+    const Row rows[] = {{"C:\\Tools\\a.exe", true},
+                        {"C:\\Tools\\b.Lnk", true},
+                        {"C:\\Tools\\c.PIF", true},
+                        {"C:\\Tools\\d.com", true},
+                        {"C:\\Tools\\e.exe.txt", false},
+                        {"C:\\Tools\\fexe", false},
                         {"C:\\Tools\\g.bat", false},
                         // Each extension counts as a whole: one letter of it in place is not enough.
-                        {"C:\\Tools\\h.pdf", false}, {"C:\\Tools\\i.cam", false}, {"C:\\Tools\\j.lnx", false},
+                        {"C:\\Tools\\h.pdf", false},
+                        {"C:\\Tools\\i.cam", false},
+                        {"C:\\Tools\\j.lnx", false},
                         {"C:\\Tools\\k.eie", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
@@ -310,7 +367,9 @@ TEST_F(DispatchTest, ACancelledOrFailedDialogSkipsOnlyItsPick) {
         std::vector<std::string> launches = LaunchLines();
         ASSERT_FALSE(launches.empty());
         EXPECT_EQ(launches.back(), "ExA C:\\Data\\c.txt () in C:\\Data");
-        for (const auto& line : launches) EXPECT_EQ(line.find("a.txt"), std::string::npos) << line;
+        for (const auto& line : launches) {
+            EXPECT_EQ(line.find("a.txt"), std::string::npos) << line;
+        }
         EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
     }
 }
@@ -354,18 +413,38 @@ TEST_F(DispatchTest, CopiedPathsGoToTheClipboardWithoutAFinalLineBreak) {
         std::vector<std::string> launches;
     };
     const Row rows[] = {
-        {"two files, the first queued", {{"C:\\Data\\a.txt", kShift}}, "C:\\Data\\c.txt", kShift,
-         "C:\\Data\\a.txt\r\nC:\\Data\\c.txt", {}},
-        {"Shift with Ctrl on a file copies and shows it", {}, "C:\\Data\\a.txt", kShift | kCtrl, "C:\\Data\\a.txt",
+        {"two files, the first queued",
+         {{"C:\\Data\\a.txt", kShift}},
+         "C:\\Data\\c.txt",
+         kShift,
+         "C:\\Data\\a.txt\r\nC:\\Data\\c.txt",
+         {}},
+        {"Shift with Ctrl on a file copies and shows it",
+         {},
+         "C:\\Data\\a.txt",
+         kShift | kCtrl,
+         "C:\\Data\\a.txt",
          {"A EXPLORER (/SELECT,C:\\Data\\a.txt)"}},
-        {"Shift with Ctrl on a folder copies the tree only", {}, "C:\\Data\\Sub", kShift | kCtrl,
-         "C:\\Data\\Sub\r\nC:\\Data\\Sub\\b.txt", {}},
+        {"Shift with Ctrl on a folder copies the tree only",
+         {},
+         "C:\\Data\\Sub",
+         kShift | kCtrl,
+         "C:\\Data\\Sub\r\nC:\\Data\\Sub\\b.txt",
+         {}},
         {"Shift on a folder copies the folder", {}, "C:\\Data", kShift, "C:\\Data", {}},
         {"Shift with F3 copies and does nothing else", {}, "C:\\Data", kShift | kTree, "C:\\Data", {}},
-        {"Shift with F4 among copies adds nothing", {{"C:\\Data\\a.txt", kShift | kOpenWith}}, "C:\\Data\\c.txt",
-         kShift, "C:\\Data\\c.txt", {}},
+        {"Shift with F4 among copies adds nothing",
+         {{"C:\\Data\\a.txt", kShift | kOpenWith}},
+         "C:\\Data\\c.txt",
+         kShift,
+         "C:\\Data\\c.txt",
+         {}},
         {"a network path", {}, "\\\\SRV\\pub", kShift, "\\\\SRV\\pub", {}},
-        {"only the copy picks", {{"C:\\Data\\a.txt", 0}}, "C:\\Data\\c.txt", kShift, "C:\\Data\\c.txt",
+        {"only the copy picks",
+         {{"C:\\Data\\a.txt", 0}},
+         "C:\\Data\\c.txt",
+         kShift,
+         "C:\\Data\\c.txt",
          {"ExA C:\\Data\\a.txt () in C:\\Data"}},
         // A path gone since it was picked (deleted, or renamed while its menu was open) is neither
         // carried out nor copied, whatever the keys; the other picks still are.
@@ -375,21 +454,35 @@ TEST_F(DispatchTest, CopiedPathsGoToTheClipboardWithoutAFinalLineBreak) {
         {"a folder with Shift and Ctrl", {}, "C:\\Data\\Gone", kShift | kCtrl, "before", {}},
         {"a folder with F3", {}, "C:\\Data\\Gone", kTree, "before", {}},
         {"gone among copies", {{"C:\\Data\\gone.txt", kShift}}, "C:\\Data\\c.txt", kShift, "C:\\Data\\c.txt", {}},
-        {"copies around a gone one", {{"C:\\Data\\a.txt", kShift}, {"C:\\Data\\Gone", kShift | kCtrl}},
-         "C:\\Data\\c.txt", kShift, "C:\\Data\\a.txt\r\nC:\\Data\\c.txt", {}},
-        {"a gone pick before a launch", {{"C:\\Data\\gone.txt", 0}}, "C:\\Data\\a.txt", 0, "before",
+        {"copies around a gone one",
+         {{"C:\\Data\\a.txt", kShift}, {"C:\\Data\\Gone", kShift | kCtrl}},
+         "C:\\Data\\c.txt",
+         kShift,
+         "C:\\Data\\a.txt\r\nC:\\Data\\c.txt",
+         {}},
+        {"a gone pick before a launch",
+         {{"C:\\Data\\gone.txt", 0}},
+         "C:\\Data\\a.txt",
+         0,
+         "before",
          {"ExA C:\\Data\\a.txt () in C:\\Data"}},
         {"five copies, four queued, oldest first",
-         {{"C:\\Data\\a.txt", kShift}, {"C:\\Data\\c.txt", kShift}, {"C:\\Data\\Sub\\b.txt", kShift},
+         {{"C:\\Data\\a.txt", kShift},
+          {"C:\\Data\\c.txt", kShift},
+          {"C:\\Data\\Sub\\b.txt", kShift},
           {"C:\\Data\\Sub", kShift}},
-         "C:\\Data\\x.abc", kShift,
-         "C:\\Data\\a.txt\r\nC:\\Data\\c.txt\r\nC:\\Data\\Sub\\b.txt\r\nC:\\Data\\Sub\r\nC:\\Data\\x.abc", {}},
+         "C:\\Data\\x.abc",
+         kShift,
+         "C:\\Data\\a.txt\r\nC:\\Data\\c.txt\r\nC:\\Data\\Sub\\b.txt\r\nC:\\Data\\Sub\r\nC:\\Data\\x.abc",
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();  // a fresh machine for every row
         standin::SetClipboardText("before");
-        for (const auto& [text, flags] : row.queued) Queue(text, flags);
+        for (const auto& [text, flags] : row.queued) {
+            Queue(text, flags);
+        }
         Pick(row.path, row.flags);
 
         EXPECT_FALSE(DispatchPicks(4));
@@ -433,7 +526,9 @@ TEST_F(DispatchTest, AClipboardThatCannotBeFilledGetsNoTextAndNothingLeaks) {
 TEST_F(DispatchTest, ShiftDuringTheCountingDropsThatPick) {
     // Shift goes down while the tree of the queued pick is counted.
     standin::OnFindFirstFile([](const char* pattern) {
-        if (std::string(pattern) == "C:\\Data\\*") standin::PressKey(VK_SHIFT, standin::Now());
+        if (std::string(pattern) == "C:\\Data\\*") {
+            standin::PressKey(VK_SHIFT, standin::Now());
+        }
     });
     standin::SetClipboardText("before");
     Queue("C:\\Data", kShift | kCtrl);
@@ -450,7 +545,9 @@ TEST_F(DispatchTest, ShiftDuringTheCountingDropsThatPick) {
 // written.
 TEST_F(DispatchTest, ShiftTappedDuringTheCountingDropsThatPickFromTheText) {
     standin::OnFindFirstFile([](const char* pattern) {
-        if (std::string(pattern) != "C:\\Data\\*") return;
+        if (std::string(pattern) != "C:\\Data\\*") {
+            return;
+        }
         standin::PressKey(VK_SHIFT, standin::Now());
         standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
         standin::AdvanceClock(2);
@@ -468,7 +565,9 @@ TEST_F(DispatchTest, CtrlOnAFolderOpensTheTree) {
     Pick("C:\\Data", kCtrl);
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data)", "A EXPLORER (C:\\Data\\Sub)"}));
-    for (const auto& launch : standin::Launches()) EXPECT_EQ(launch.show, SW_SHOWNOACTIVATE);
+    for (const auto& launch : standin::Launches()) {
+        EXPECT_EQ(launch.show, SW_SHOWNOACTIVATE);
+    }
     EXPECT_EQ(SleepsOf(192), 1) << "one settle wait after the whole tree";
     EXPECT_EQ(SleepsOf(127), 1);
     EXPECT_TRUE(standin::MessageBoxes().empty());
@@ -511,10 +610,10 @@ TEST_F(DispatchTest, PicksNotReachedAfterAFailedTreeOpeningAreNotCopied) {
         SCOPED_TRACE(row.name);
         SetUp();  // a fresh machine for every row
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-            standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
+        standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
         standin::SetClipboardText("before");
-        Queue("C:\\Data\\a.txt", kShift);        // oldest: copied
-        Queue("C:\\Data", kCtrl);                  // fails at its second window
+        Queue("C:\\Data\\a.txt", kShift);         // oldest: copied
+        Queue("C:\\Data", kCtrl);                 // fails at its second window
         Queue("C:\\Data\\Sub", row.newestFlags);  // not reached
         Pick("C:\\Data\\c.txt", kShift);          // not reached
 
@@ -632,7 +731,7 @@ TEST_F(DispatchTest, F1OpensTheHelpFileOrSaysWhereTheGuideIs) {
         const char* name;
         std::string program;  // the executable's full name
         bool helpFileThere;
-        bool opens;           // a program is registered for .HLP files
+        bool opens;  // a program is registered for .HLP files
         std::vector<std::string> launches;
         bool box;
     };
@@ -649,8 +748,12 @@ TEST_F(DispatchTest, F1OpensTheHelpFileOrSaysWhereTheGuideIs) {
         standin::SetModuleFileName(row.program.c_str());
         const std::string helpFile = row.program.substr(0, row.program.size() - 4) + ".HLP";
         ASSERT_LT(helpFile.size(), static_cast<size_t>(MAX_PATH));
-        if (row.helpFileThere) standin::AddFile(helpFile.c_str());
-        if (!row.opens) standin::FailLaunchesOf(".HLP");
+        if (row.helpFileThere) {
+            standin::AddFile(helpFile.c_str());
+        }
+        if (!row.opens) {
+            standin::FailLaunchesOf(".HLP");
+        }
         Pick("C:\\Data", kHelp);
 
         EXPECT_FALSE(DispatchPicks(4));
@@ -720,8 +823,8 @@ TEST_F(DispatchTest, AFavouritesPickLeavesTheQueuedPicksToBeCarriedOut) {
     Queue("C:\\Data\\a.txt", 0);
     Pick("", kFavourites | kShift);
     EXPECT_FALSE(DispatchPicks(4));
-    EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data",
-                                                       "A EXPLORER (" + kMyComputer + ")"}));
+    EXPECT_EQ(LaunchLines(),
+              (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data", "A EXPLORER (" + kMyComputer + ")"}));
 }
 
 // Another program holding the clipboard open (a clipboard manager, a remote-desktop client): the
@@ -749,10 +852,11 @@ TEST_F(DispatchTest, AHeldClipboardIsTriedAgainForOneSecondThenTheCopyBeeps) {
         Queue("C:\\Data\\a.txt", kShift);
         Pick("C:\\Data\\c.txt", kShift);
         const DWORD start = standin::Now();
-        if (row.heldForMs < 0)
+        if (row.heldForMs < 0) {
             standin::FailOpenClipboard(true);
-        else if (row.heldForMs > 0)
+        } else if (row.heldForMs > 0) {
             standin::HoldClipboardUntil(start + static_cast<DWORD>(row.heldForMs));
+        }
 
         EXPECT_FALSE(DispatchPicks(4));
         EXPECT_EQ(standin::ClipboardText(), row.copied ? "C:\\Data\\a.txt\r\nC:\\Data\\c.txt" : "before");
@@ -763,7 +867,9 @@ TEST_F(DispatchTest, AHeldClipboardIsTriedAgainForOneSecondThenTheCopyBeeps) {
         const auto& tries = standin::OpenClipboardCalls();
         ASSERT_FALSE(tries.empty());
         EXPECT_EQ(tries.front(), start);
-        for (size_t i = 1; i < tries.size(); ++i) EXPECT_EQ(tries[i] - tries[i - 1], 25u) << "try " << i;
+        for (size_t i = 1; i < tries.size(); ++i) {
+            EXPECT_EQ(tries[i] - tries[i - 1], 25u) << "try " << i;
+        }
         if (row.copied) {
             EXPECT_GE(static_cast<long>(tries.back() - start), row.heldForMs);
         } else {
@@ -787,7 +893,7 @@ TEST_F(DispatchTest, ATextTheClipboardRefusesBeeps) {
 // either reaches it in double quotes, one field; every other path as it stands. Each row is
 // carried out as the current pick and as a queued one, in every form Explorer is started in.
 class ExplorerFieldTest : public DispatchTest {
-protected:
+   protected:
     // "C:\Smith, John" and then components of a's up to `length` bytes.
     static std::string CommaFolderOfLength(size_t length) {
         std::string path = "C:\\Smith, John";
@@ -811,7 +917,7 @@ TEST_F(ExplorerFieldTest, APathWithACommaOrAnEqualsSignIsOneQuotedFieldInEveryFo
         {"a comma", "C:\\Smith, John", true, kBoth},
         {"an equals sign", "C:\\a=b", true, kBoth},
         {"both", "C:\\x,y=z", true, kBoth},
-        {"a comma after the trail byte 0x5C", "C:\\\x95\x5C,x", true, kBoth},              // 表,x
+        {"a comma after the trail byte 0x5C", "C:\\\x95\x5C,x", true, kBoth},                // 表,x
         {"a comma, the path ending in the trail byte 0x5C", "C:\\a,\x95\x5C", true, kBoth},  // a,表
         {"blanks and other signs", "C:\\My Docs; (1) & 'x' +", false, kBoth},
         {"double-byte names with 0x5C trail bytes", "C:\\\x83\x5C\x83\x74\x83\x67\x95\x5C", false, kBoth},  // ソフト表
@@ -833,39 +939,47 @@ TEST_F(ExplorerFieldTest, APathWithACommaOrAnEqualsSignIsOneQuotedFieldInEveryFo
         {"the file shown selected", "\\cv.txt", kCtrl, "/SELECT,"},
         {"the file without a program", "\\cv.abc", 0, "/SELECT,"},
     };
-    for (const Row& row : rows)
-    for (bool queued : {false, true})
-    for (const Form& form : forms) {
-        if (row.slots == (queued ? kCurrentOnly : kQueuedOnly)) continue;
-        const std::string text = row.folder + (form.file ? form.file : "");
-        if (text.size() > static_cast<size_t>(queued ? kQueuedTextSize - 1 : kPathTextMax)) continue;
-        SCOPED_TRACE(row.name);
-        SCOPED_TRACE(queued ? "queued" : "current pick");
-        SCOPED_TRACE(form.name);
-        SetUp();  // a fresh machine for every case
-        standin::AllowLongPaths(true);
-        standin::AddFolder(row.folder.c_str());
-        standin::AddFile((row.folder + "\\cv.txt").c_str());
-        standin::AddFile((row.folder + "\\cv.abc").c_str());
-        standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-            if (queued) {
-            Queue(text, form.flags);
-            Pick("", 0);
-        } else {
-            Pick(text, form.flags);
-        }
+    for (const Row& row : rows) {
+        for (bool queued : {false, true}) {
+            for (const Form& form : forms) {
+                if (row.slots == (queued ? kCurrentOnly : kQueuedOnly)) {
+                    continue;
+                }
+                const std::string text = row.folder + (form.file ? form.file : "");
+                if (text.size() > static_cast<size_t>(queued ? kQueuedTextSize - 1 : kPathTextMax)) {
+                    continue;
+                }
+                SCOPED_TRACE(row.name);
+                SCOPED_TRACE(queued ? "queued" : "current pick");
+                SCOPED_TRACE(form.name);
+                SetUp();  // a fresh machine for every case
+                standin::AllowLongPaths(true);
+                standin::AddFolder(row.folder.c_str());
+                standin::AddFile((row.folder + "\\cv.txt").c_str());
+                standin::AddFile((row.folder + "\\cv.abc").c_str());
+                standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+                if (queued) {
+                    Queue(text, form.flags);
+                    Pick("", 0);
+                } else {
+                    Pick(text, form.flags);
+                }
 
-        EXPECT_FALSE(DispatchPicks(4));
-        const std::string field = row.quoted ? "\"" + text + "\"" : text;
-        std::vector<std::string> launches;
-        if (std::string(form.file ? form.file : "") == "\\cv.abc") {
-            launches.push_back("ExA " + text + " () in " + row.folder);  // the file itself is no field
+                EXPECT_FALSE(DispatchPicks(4));
+                const std::string field = row.quoted ? "\"" + text + "\"" : text;
+                std::vector<std::string> launches;
+                if (std::string(form.file ? form.file : "") == "\\cv.abc") {
+                    launches.push_back("ExA " + text + " () in " + row.folder);  // the file itself is no field
+                }
+                launches.push_back("A EXPLORER (" + std::string(form.prefix) + field + ")");
+                EXPECT_EQ(LaunchLines(), launches);
+                EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+                EXPECT_TRUE(standin::MessageBoxes().empty());
+                if (!queued) {
+                    EXPECT_EQ(std::string(launcher.path), text) << "the pick's text is left as it was";
+                }
+            }
         }
-        launches.push_back("A EXPLORER (" + std::string(form.prefix) + field + ")");
-        EXPECT_EQ(LaunchLines(), launches);
-        EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
-        EXPECT_TRUE(standin::MessageBoxes().empty());
-        if (!queued) EXPECT_EQ(std::string(launcher.path), text) << "the pick's text is left as it was";
     }
 }
 

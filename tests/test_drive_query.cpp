@@ -20,7 +20,7 @@ const std::string kNetwork = kNetworkItemText;
 const std::string kFavourites = Str(kStringFavouritesItem);
 
 class DriveQueryTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         standin::AdvanceClock(100000);
@@ -31,7 +31,9 @@ protected:
         standin::AddFolder("C:\\Tools");
         standin::AddDrive('D', DRIVE_REMOTE, "Share");
         standin::AddFile("D:\\report.txt");
-        if (!serverless) standin::AddServer("\\\\SRV");
+        if (!serverless) {
+            standin::AddServer("\\\\SRV");
+        }
     }
 
     static inline bool serverless = false;  // the network has no server
@@ -61,7 +63,9 @@ protected:
 
     static int QueriesOf(const std::string& root) {
         int count = 0;
-        for (const auto& query : standin::Queries()) count += query.root == root ? 1 : 0;
+        for (const auto& query : standin::Queries()) {
+            count += query.root == root ? 1 : 0;
+        }
         return count;
     }
 
@@ -91,7 +95,9 @@ protected:
     void TearDown() override {
         standin::OnFindFirstFile({});
         for (HMENU& menu : launcher.levelMenus) {
-            if (menu) DestroyMenu(menu);
+            if (menu) {
+                DestroyMenu(menu);
+            }
             menu = nullptr;
         }
         LauncherTest::TearDown();
@@ -119,7 +125,9 @@ TEST_F(DriveQueryTest, DrivesThatAnswerAtOnceGiveTheListAsWithoutThreads) {
     standin::FailCreateThread(true);
     EXPECT_EQ(BuildDriveList(), 0u);
     const auto withoutThreads = standin::MenuItems(launcher.levelMenus[0]);
-    for (const auto& query : standin::Queries()) EXPECT_FALSE(query.onThread) << query.root;
+    for (const auto& query : standin::Queries()) {
+        EXPECT_FALSE(query.onThread) << query.root;
+    }
     EXPECT_TRUE(standin::Threads().empty());
 
     TearDown();
@@ -133,10 +141,10 @@ TEST_F(DriveQueryTest, DrivesThatAnswerAtOnceGiveTheListAsWithoutThreads) {
         EXPECT_EQ(withThreads[i].flags, withoutThreads[i].flags);
         EXPECT_EQ(withThreads[i].subMenu != nullptr, withoutThreads[i].subMenu != nullptr);
     }
-    EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           "(A) " + Str(kStringFloppyLabel), "(B) " + Str(kStringFloppyLabel), "(C) System",
-                           "(D) Share", "(E) " + Str(kStringCdRomLabel) + " G", "(F) " + Str(kStringRemovableLabel),
-                           "(H) " + Str(kStringRamDiskLabel), kNetwork, "----", kFavourites}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"(A) " + Str(kStringFloppyLabel), "(B) " + Str(kStringFloppyLabel),
+                                                 "(C) System", "(D) Share", "(E) " + Str(kStringCdRomLabel) + " G",
+                                                 "(F) " + Str(kStringRemovableLabel), "(H) " + Str(kStringRamDiskLabel),
+                                                 kNetwork, "----", kFavourites}));
 
     // One thread per query, made as the program makes them; each query on its thread writes into
     // its own record, 60 bytes; the floppy drives are never asked.
@@ -162,7 +170,9 @@ TEST_F(DriveQueryTest, DrivesThatAnswerAtOnceGiveTheListAsWithoutThreads) {
         EXPECT_TRUE(thread.ended);
         EXPECT_FALSE(thread.handleOpen) << "an answer taken closes its thread's handle";
     }
-    for (const auto& wait : standin::Waits()) EXPECT_EQ(wait.result, static_cast<DWORD>(WAIT_OBJECT_0));
+    for (const auto& wait : standin::Waits()) {
+        EXPECT_EQ(wait.result, static_cast<DWORD>(WAIT_OBJECT_0));
+    }
 }
 
 // The deadline is kBound after the queries were asked, one for all of them: a drive answering at
@@ -199,11 +209,15 @@ TEST_F(DriveQueryTest, TheListWaitsForTheDrivesUntilOneDeadline) {
         std::vector<std::string> expected = {"(C) System"};
         expected.push_back(row.dInTime ? "(D) Share" : "(D) " + RemoteName() + " G");
         expected.push_back(row.eInTime ? "(E) Work" : "(E) " + Str(kStringFixedLabel) + " G");
-        if (row.networkItem) expected.push_back(kNetwork);
+        if (row.networkItem) {
+            expected.push_back(kNetwork);
+        }
         expected.push_back("----");
         expected.push_back(kFavourites);
         EXPECT_EQ(Lines(), expected);
-        for (const auto& wait : standin::Waits()) EXPECT_LE(wait.timeout, kBound);
+        for (const auto& wait : standin::Waits()) {
+            EXPECT_LE(wait.timeout, kBound);
+        }
         int late = (row.dInTime ? 0 : 1) + (row.eInTime ? 0 : 1) + (row.network > kBound ? 1 : 0);
         EXPECT_EQ(standin::RunningThreads(), late);
         EXPECT_EQ(standin::OpenThreadHandles(), late) << "only a late query's handle stays open";
@@ -225,30 +239,46 @@ TEST_F(DriveQueryTest, WithoutThreadsEachDriveIsAskedOnTheProgramsThread) {
 TEST_F(DriveQueryTest, TheNextDriveListUsesALateAnswer) {
     struct Row {
         const char* name;
-        DWORD delay;    // of D and the network alike
-        bool medium;    // D has one
-        DWORD nextAt;   // the next list, after the first was built
+        DWORD delay;   // of D and the network alike
+        bool medium;   // D has one
+        DWORD nextAt;  // the next list, after the first was built
         std::vector<std::string> next;
         int queriesOfD;
     };
     const Row rows[] = {
-        {"readable, answered before the next list", kBound + 1, true, 1000,
-         {"(C) System", "(D) Share", kNetwork, "----", kFavourites}, 1},
-        {"still running at the next list", 5000, true, 1000,
-         {"(C) System", "(D) " + RemoteName() + " G", "----", kFavourites}, 1},
-        {"a late failure is asked again", kBound + 1, false, 1000,
-         {"(C) System", "(D) " + RemoteName() + " G", kNetwork, "----", kFavourites}, 2},
+        {"readable, answered before the next list",
+         kBound + 1,
+         true,
+         1000,
+         {"(C) System", "(D) Share", kNetwork, "----", kFavourites},
+         1},
+        {"still running at the next list",
+         5000,
+         true,
+         1000,
+         {"(C) System", "(D) " + RemoteName() + " G", "----", kFavourites},
+         1},
+        {"a late failure is asked again",
+         kBound + 1,
+         false,
+         1000,
+         {"(C) System", "(D) " + RemoteName() + " G", kNetwork, "----", kFavourites},
+         2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        if (!row.medium) standin::AddDrive('D', DRIVE_REMOTE, nullptr);
+        if (!row.medium) {
+            standin::AddDrive('D', DRIVE_REMOTE, nullptr);
+        }
         standin::SetVolumeAnswerDelay('D', row.delay);
         standin::SetNetworkAnswerDelay(row.delay);
         BuildDriveList();
         EXPECT_EQ(Lines(), (std::vector<std::string>{"(C) System", "(D) " + RemoteName() + " G", "----", kFavourites}));
         for (HMENU& menu : launcher.levelMenus) {
-            if (menu) DestroyMenu(menu);
+            if (menu) {
+                DestroyMenu(menu);
+            }
             menu = nullptr;
         }
         standin::AdvanceClock(row.nextAt);
@@ -287,9 +317,9 @@ TEST_F(DriveQueryTest, AQueryTakenAfterTheDeadlineIsOnlyLookedAt) {
     standin::SetVolumeAnswerDelay('D', kNever);
     standin::SetVolumeAnswerDelay('E', kNever);
     EXPECT_EQ(BuildDriveList(), kBound) << "one deadline for both";
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"(C) System", "(D) " + RemoteName() + " G",
-                                                 "(E) " + Str(kStringFixedLabel) + " G", kNetwork, "----",
-                                                 kFavourites}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"(C) System", "(D) " + RemoteName() + " G",
+                                        "(E) " + Str(kStringFixedLabel) + " G", kNetwork, "----", kFavourites}));
     TearDown();
 
     struct Row {
@@ -410,7 +440,9 @@ TEST_F(DriveQueryTest, TheNetworkIsProbedOnlyWhenItsItemIsShown) {
         EXPECT_EQ(standin::NetworkOpens().size(), row.probed ? 1u : 0u);
         EXPECT_EQ(standin::Threads().size(), row.probed ? 3u : 2u) << "C, D and the probe";
         std::vector<std::string> expected = {"(C) System", "(D) Share"};
-        if (row.networkItem) expected.push_back(kNetwork);
+        if (row.networkItem) {
+            expected.push_back(kNetwork);
+        }
         expected.push_back("----");
         expected.push_back(kFavourites);
         EXPECT_EQ(Lines(), expected);
@@ -428,7 +460,7 @@ TEST_F(DriveQueryTest, ALateDriveIsUsableOnItsHighlightOnceItHasAnswered) {
         DWORD delay;
         DWORD highlightAt;  // after the list was built
         bool usable;
-        DWORD retryTime;    // how long the highlight waited
+        DWORD retryTime;  // how long the highlight waited
     };
     const Row rows[] = {
         {"answered just after the bound", kBound + 1, 1000, true, 0},
@@ -621,15 +653,17 @@ TEST_F(DriveQueryTest, TheProgramEndsAtOnceWithAQueryStillRunning) {
 TEST_F(DriveQueryTest, RepeatedPassesWithAHungDriveKeepOneQuery) {
     standin::AddFile("C:\\Files\\a.txt");
     standin::SetVolumeAnswerDelay('D', kNever);
-    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_HOME)});   // C:\Files: to the drive list
-    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_HOME)});   // the drive list again
-    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_TAB)});    // up from the drive list: itself
+    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_HOME)});  // C:\Files: to the drive list
+    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_HOME)});  // the drive list again
+    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_TAB)});   // up from the drive list: itself
     standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_ESCAPE)});
     DWORD start = standin::Now();
     EXPECT_EQ(RunLauncher(nullptr, "C:\\Files"), 0u);
 
     int menus = 0;
-    for (const auto& note : standin::MenuNotifications()) menus += note.message == WM_ENTERMENULOOP ? 1 : 0;
+    for (const auto& note : standin::MenuNotifications()) {
+        menus += note.message == WM_ENTERMENULOOP ? 1 : 0;
+    }
     EXPECT_EQ(menus, 4);
     EXPECT_EQ(QueriesOf("D:\\"), 1);
     EXPECT_EQ(QueriesOf("C:\\"), 3) << "one per drive list";

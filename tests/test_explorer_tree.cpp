@@ -21,7 +21,7 @@ enum : DWORD {
 // No window: what the remembered front window holds before the first launch of a test.
 
 class ExplorerTreeTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         launcher.slots[0].text = launcher.path;
@@ -43,7 +43,9 @@ protected:
 
     static std::string Lines(const std::vector<std::string>& lines) {
         std::string text;
-        for (const auto& line : lines) text += line + "\r\n";
+        for (const auto& line : lines) {
+            text += line + "\r\n";
+        }
         return text;
     }
 
@@ -86,8 +88,8 @@ protected:
 TEST_F(ExplorerTreeTest, CountsAndWritesTheWholeTreeAlike) {
     AddDataTree();
     SetPath("C:\\Data");
-    const std::string expected = Lines({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\Sub", "C:\\Data\\Sub\\b.txt",
-                                        "C:\\Data\\c.txt"});
+    const std::string expected = Lines(
+        {"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\Sub", "C:\\Data\\Sub\\b.txt", "C:\\Data\\c.txt"});
     ASSERT_EQ(expected.size(), 71u);
 
     EXPECT_EQ(Count(launcher.path, kCountTree), 1);
@@ -190,7 +192,9 @@ TEST_F(ExplorerTreeTest, ShiftStopsTheWalkAndEveryLevelRestoresTheText) {
     SetPath("C:\\Data");
     // Shift goes down while Sub is searched: the next folder entered, Deeper, sees it.
     standin::OnFindFirstFile([](const char* pattern) {
-        if (std::string(pattern) == "C:\\Data\\Sub\\*") standin::PressKey(VK_SHIFT, standin::Now());
+        if (std::string(pattern) == "C:\\Data\\Sub\\*") {
+            standin::PressKey(VK_SHIFT, standin::Now());
+        }
     });
     launcher.dispatch.walkFlags = kCountTree;
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0) << "Deeper is entered with Shift down";
@@ -207,7 +211,9 @@ TEST_F(ExplorerTreeTest, ShiftPressedAndReleasedBetweenTwoFoldersStopsTheWalk) {
     standin::AddFolder("C:\\Data\\Sub\\Deeper");
     SetPath("C:\\Data");
     standin::OnFindFirstFile([](const char* pattern) {
-        if (std::string(pattern) != "C:\\Data\\Sub\\*") return;
+        if (std::string(pattern) != "C:\\Data\\Sub\\*") {
+            return;
+        }
         standin::PressKey(VK_SHIFT, standin::Now());
         standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
         standin::AdvanceClock(2);
@@ -233,7 +239,7 @@ TEST_F(ExplorerTreeTest, ShiftAlreadyDownDoesNothing) {
 }
 
 class TreeOpeningTest : public ExplorerTreeTest {
-protected:
+   protected:
     HWND companion = nullptr;
 
     void SetUp() override {
@@ -260,14 +266,16 @@ TEST_F(TreeOpeningTest, OpensEveryFolderDepthFirstEachParentFirst) {
     launcher.companionWindow = companion;
 
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
-    EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1",
-                                                              "C:\\T\\A\\A1\\A1x", "C:\\T\\A\\A2", "C:\\T\\B"}));
+    EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1", "C:\\T\\A\\A1\\A1x",
+                                                              "C:\\T\\A\\A2", "C:\\T\\B"}));
     EXPECT_STREQ(launcher.path, "C:\\T");
 
     // Before each launch the companion hears of it.
     std::vector<DWORD> told;
     for (const auto& message : standin::PostedMessages()) {
-        if (message.window != companion) continue;
+        if (message.window != companion) {
+            continue;
+        }
         EXPECT_EQ(message.message, 0x8500u);
         EXPECT_EQ(message.wParam, 3u);
         EXPECT_EQ(message.lParam, 0);
@@ -277,7 +285,9 @@ TEST_F(TreeOpeningTest, OpensEveryFolderDepthFirstEachParentFirst) {
     ASSERT_EQ(told.size(), launches.size());
     for (size_t i = 0; i < told.size(); ++i) {
         EXPECT_LE(told[i], launches[i].at);
-        if (i > 0) EXPECT_GT(told[i], launches[i - 1].at);
+        if (i > 0) {
+            EXPECT_GT(told[i], launches[i - 1].at);
+        }
     }
     // The remembered window is the one in front before the last launch.
     EXPECT_TRUE(launcher.dispatch.frontWindowKnown);
@@ -293,7 +303,9 @@ TEST_F(TreeOpeningTest, WithoutCompanionNothingIsPosted) {
 TEST_F(TreeOpeningTest, ShiftDuringTheOpeningStopsFurtherWindows) {
     // Each launch waits at least 96 ms; Shift goes down after the second window.
     standin::OnFindFirstFile([](const char* pattern) {
-        if (std::string(pattern) == "C:\\T\\A\\*") standin::PressKey(VK_SHIFT, standin::Now());
+        if (std::string(pattern) == "C:\\T\\A\\*") {
+            standin::PressKey(VK_SHIFT, standin::Now());
+        }
     });
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A"}));
@@ -325,11 +337,13 @@ TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForFiveSeconds) {
 TEST_F(TreeOpeningTest, WindowsThatComeToTheFrontLateAreWaitedFor) {
     standin::SetLaunchWindow(true, 0, 300);
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
-    EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1",
-                                                              "C:\\T\\A\\A1\\A1x", "C:\\T\\A\\A2", "C:\\T\\B"}));
+    EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1", "C:\\T\\A\\A1\\A1x",
+                                                              "C:\\T\\A\\A2", "C:\\T\\B"}));
     // Each launch waits only until the previous window has come to the front.
     const auto& launches = standin::Launches();
-    for (size_t i = 1; i < launches.size(); ++i) EXPECT_LT(launches[i].at - launches[i - 1].at, 1000u);
+    for (size_t i = 1; i < launches.size(); ++i) {
+        EXPECT_LT(launches[i].at - launches[i - 1].at, 1000u);
+    }
 }
 
 TEST_F(TreeOpeningTest, TheWindowInFrontAlreadyRememberedLaunchesNothing) {
@@ -384,7 +398,9 @@ TEST_F(TreeOpeningTest, EachLaunchWaitsForItsWindowWithABoundAndShiftStopsTheWai
         SetUp();
         standin::SetLaunchWindow(row.comesToFront, 0, row.frontAfterMs);
         DWORD start = standin::Now();
-        if (row.shiftAfterMs) standin::PressKey(VK_SHIFT, start + row.shiftAfterMs);
+        if (row.shiftAfterMs) {
+            standin::PressKey(VK_SHIFT, start + row.shiftAfterMs);
+        }
         EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), row.result);
         ASSERT_EQ(standin::Launches().size(), row.launches);
         DWORD took = standin::Now() - standin::Launches().front().at;
@@ -404,7 +420,7 @@ struct BufferKind {
 const BufferKind kBufferKinds[] = {{"path", false, 264}, {"queued block", true, 248}};
 
 class BufferBoundsTest : public ExplorerTreeTest {
-protected:
+   protected:
     // A fresh machine and state for the next row of a table.
     static void Restart() {
         standin::Reset();
@@ -467,14 +483,15 @@ TEST_F(BufferBoundsTest, ASubFolderWithoutRoomIsListedButNotWalked) {
         std::vector<std::string> patterns;
         standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
         ASSERT_EQ(Count(text, kCountTree), 1);
-        const std::string expected =
-            Lines({top, top + "\\" + fits, top + "\\" + tooLong, top + "\\file.txt"});
+        const std::string expected = Lines({top, top + "\\" + fits, top + "\\" + tooLong, top + "\\file.txt"});
         EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
         std::string written;
         EXPECT_EQ(Write(text, kCountTree, launcher.dispatch.clipboardBytes, written), 1);
         EXPECT_EQ(written, expected);
         EXPECT_EQ(std::string(text), top);
-        for (const auto& pattern : patterns) EXPECT_EQ(pattern, top + "\\*");
+        for (const auto& pattern : patterns) {
+            EXPECT_EQ(pattern, top + "\\*");
+        }
     }
 }
 
@@ -529,38 +546,42 @@ TEST_F(BufferBoundsTest, AFolderThatLeavesExactlyFourBytesIsSearched) {
 // the window class record, which must stay as it is. With short names the long spelling is first
 // tried in the buffer, within the same room.
 TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
-    for (bool shortNames : {false, true})
-    for (const BufferKind& row : kBufferKinds) {
-        SCOPED_TRACE(row.name);
-        SCOPED_TRACE(shortNames ? "with short names" : "without short names");
-        Restart();
-        const std::string top = FolderOfLength(row.room - 12);
-        const std::string exact = "exact67890";   // top + "\" + 10 bytes + NUL: room bytes
-        const std::string over = "over567890x";   // one byte more
-        standin::AddFolder(top.c_str());
-        standin::AddFolder((top + "\\" + over).c_str());
-        standin::AddFolder((top + "\\" + exact).c_str());
-        if (shortNames) {
-            standin::SetShortName((top + "\\" + over).c_str(), "OVER56~1");
-            standin::SetShortName((top + "\\" + exact).c_str(), "EXACT6~1");
+    for (bool shortNames : {false, true}) {
+        for (const BufferKind& row : kBufferKinds) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(shortNames ? "with short names" : "without short names");
+            Restart();
+            const std::string top = FolderOfLength(row.room - 12);
+            const std::string exact = "exact67890";  // top + "\" + 10 bytes + NUL: room bytes
+            const std::string over = "over567890x";  // one byte more
+            standin::AddFolder(top.c_str());
+            standin::AddFolder((top + "\\" + over).c_str());
+            standin::AddFolder((top + "\\" + exact).c_str());
+            if (shortNames) {
+                standin::SetShortName((top + "\\" + over).c_str(), "OVER56~1");
+                standin::SetShortName((top + "\\" + exact).c_str(), "EXACT6~1");
+            }
+            std::unique_ptr<char[]> block;
+            char* text = PlaceText(row.queued, top, block);
+            std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+            standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+            launcher.dispatch.frontWindowKnown = false;
+            launcher.dispatch.walkFlags = kOpenTree;
+            EXPECT_EQ(OpenOrCollect(text, text), 1);
+            // In path the long spellings make paths of 263 and 264 bytes, which no search takes: the
+            // short names are what lead to the folders there, and both fit.
+            if (shortNames && !row.queued) {
+                EXPECT_EQ(ExplorerParameters(),
+                          (std::vector<std::string>{top, top + "\\OVER56~1", top + "\\EXACT6~1"}));
+            } else {
+                EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\" + exact}));
+            }
+            EXPECT_EQ(std::string(text), top);
+            const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
+            for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
+                ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+            }
         }
-        std::unique_ptr<char[]> block;
-        char* text = PlaceText(row.queued, top, block);
-        std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
-        standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-        launcher.dispatch.frontWindowKnown = false;
-        launcher.dispatch.walkFlags = kOpenTree;
-        EXPECT_EQ(OpenOrCollect(text, text), 1);
-        // In path the long spellings make paths of 263 and 264 bytes, which no search takes: the
-        // short names are what lead to the folders there, and both fit.
-        if (shortNames && !row.queued)
-            EXPECT_EQ(ExplorerParameters(),
-                      (std::vector<std::string>{top, top + "\\OVER56~1", top + "\\EXACT6~1"}));
-        else
-            EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\" + exact}));
-        EXPECT_EQ(std::string(text), top);
-        const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
-        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
     }
 }
 
@@ -667,7 +688,9 @@ TEST_F(BufferBoundsTest, ASubFolderWithACommaEndingExactlyAtTheRoomIsOpenedWhole
         EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, "\"" + top + "\\" + exact + "\""}));
         EXPECT_EQ(std::string(text), top);
         const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
-        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
+            ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+        }
     }
 }
 
@@ -677,31 +700,34 @@ TEST_F(BufferBoundsTest, ASubFolderWithACommaEndingExactlyAtTheRoomIsOpenedWhole
 // beyond it fails under the sanitizer; behind path the window class is zero, so a read past path
 // would find a terminator there and start Explorer.
 TEST_F(BufferBoundsTest, ExplorerIsStartedOnlyOnATextThatEndsInItsBuffer) {
-    for (const BufferKind& kind : kBufferKinds)
-    for (bool terminated : {true, false}) {
-        SCOPED_TRACE(kind.name);
-        SCOPED_TRACE(terminated ? "terminated in the last byte" : "no terminator");
-        Restart();
-        std::unique_ptr<char[]> block;
-        char* text = launcher.path;
-        if (kind.queued) {
-            block.reset(new char[kQueuedBlockSize]);
-            text = block.get() + kPrefixRoom;
-        }
-        std::memset(text, 'a', kind.room);
-        text[2] = ',';
-        if (terminated) text[kind.room - 1] = '\0';
+    for (const BufferKind& kind : kBufferKinds) {
+        for (bool terminated : {true, false}) {
+            SCOPED_TRACE(kind.name);
+            SCOPED_TRACE(terminated ? "terminated in the last byte" : "no terminator");
+            Restart();
+            std::unique_ptr<char[]> block;
+            char* text = launcher.path;
+            if (kind.queued) {
+                block.reset(new char[kQueuedBlockSize]);
+                text = block.get() + kPrefixRoom;
+            }
+            std::memset(text, 'a', kind.room);
+            text[2] = ',';
+            if (terminated) {
+                text[kind.room - 1] = '\0';
+            }
 
-        HINSTANCE started = StartExplorer("/SELECT,", text, SW_SHOWNORMAL);
-        if (terminated) {
-            EXPECT_GT(reinterpret_cast<INT_PTR>(started), 32);
-            ASSERT_EQ(standin::Launches().size(), 1u);
-            EXPECT_EQ(standin::Launches()[0].file, kExplorerProgram);
-            EXPECT_EQ(standin::Launches()[0].show, SW_SHOWNORMAL);
-            EXPECT_EQ(standin::Launches()[0].parameters, "/SELECT,\"" + std::string(text) + "\"");
-        } else {
-            EXPECT_EQ(started, nullptr);
-            EXPECT_TRUE(standin::Launches().empty());
+            HINSTANCE started = StartExplorer("/SELECT,", text, SW_SHOWNORMAL);
+            if (terminated) {
+                EXPECT_GT(reinterpret_cast<INT_PTR>(started), 32);
+                ASSERT_EQ(standin::Launches().size(), 1u);
+                EXPECT_EQ(standin::Launches()[0].file, kExplorerProgram);
+                EXPECT_EQ(standin::Launches()[0].show, SW_SHOWNORMAL);
+                EXPECT_EQ(standin::Launches()[0].parameters, "/SELECT,\"" + std::string(text) + "\"");
+            } else {
+                EXPECT_EQ(started, nullptr);
+                EXPECT_TRUE(standin::Launches().empty());
+            }
         }
     }
 }
@@ -792,48 +818,56 @@ TEST_F(ExplorerTreeTest, ASpellingSharedWithANeighbourIsNotUsedByTheWalk) {
              standin::AddFile("C:\\Look\\CAFE.cto");
              standin::AddUnicodeFile("C:\\Look", c, "CAFE~1.CTO");
          },
-         {"CAFE.cto", "CAFE~1.CTO"}, 1},
+         {"CAFE.cto", "CAFE~1.CTO"},
+         1},
         {"the same listed the other way round",
          [](const char* c) {
              standin::AddUnicodeFile("C:\\Look", c, "CAFE~1.CTO");
              standin::AddFile("C:\\Look\\CAFE.cto");
          },
-         {"CAFE~1.CTO", "CAFE.cto"}, 1},
+         {"CAFE~1.CTO", "CAFE.cto"},
+         1},
         {"a look-alike alone, spelled as an 8.3 name that is not its own: its short name",
          [](const char* c) { standin::AddUnicodeFile("C:\\Look", c, "CAFE~1.CTO"); },
-         {"CAFE~1.CTO"}, 1},
+         {"CAFE~1.CTO"},
+         1},
         {"a volume without short names: neither of the two can be told from the other",
          [](const char* c) {
              standin::AddFile("C:\\Look\\CAFE.cto");
              standin::AddUnicodeFile("C:\\Look", c, "");
              standin::AddFile("C:\\Look\\other.txt");
          },
-         {"other.txt"}, 1},
+         {"other.txt"},
+         1},
         {"a folder look-alike: its short name, and it is walked by it",
          [](const char* c) {
              standin::AddFolder("C:\\Look\\CAFE.cto");
              standin::AddUnicodeFolder("C:\\Look", c, "CAFE~1.CTO");
              standin::AddFile("C:\\Look\\CAFE~1.CTO\\in.txt");
          },
-         {"CAFE.cto", "CAFE~1.CTO", "CAFE~1.CTO\\in.txt"}, 3},
+         {"CAFE.cto", "CAFE~1.CTO", "CAFE~1.CTO\\in.txt"},
+         3},
         {"a lone name of eight and three with a short name all the same is not its own name",
          [](const char*) {
              standin::AddFile("C:\\Look\\abcdefgh.txt");
              standin::SetShortName("C:\\Look\\abcdefgh.txt", "ABCDEF~1.TXT");
          },
-         {"ABCDEF~1.TXT"}, 1},
+         {"ABCDEF~1.TXT"},
+         1},
         {"a lone name of nine letters is no 8.3 name: its spelling",
          [](const char*) {
              standin::AddFile("C:\\Look\\abcdefghi.txt");
              standin::SetShortName("C:\\Look\\abcdefghi.txt", "ABCDEF~1.TXT");
          },
-         {"abcdefghi.txt"}, 1},
+         {"abcdefghi.txt"},
+         1},
         {"a lone name with a four-letter extension is no 8.3 name: its spelling",
          [](const char*) {
              standin::AddFile("C:\\Look\\page.html");
              standin::SetShortName("C:\\Look\\page.html", "PAGE~1.HTM");
          },
-         {"page.html"}, 1},
+         {"page.html"},
+         1},
         {"long names with short names that stand alone keep their spelling",
          [](const char*) {
              standin::AddFile("C:\\Look\\Long name one.txt");
@@ -841,7 +875,8 @@ TEST_F(ExplorerTreeTest, ASpellingSharedWithANeighbourIsNotUsedByTheWalk) {
              standin::AddFile("C:\\Look\\Long name two.txt");
              standin::SetShortName("C:\\Look\\Long name two.txt", "LONGNA~2.TXT");
          },
-         {"Long name one.txt", "Long name two.txt"}, 1},
+         {"Long name one.txt", "Long name two.txt"},
+         1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -850,7 +885,9 @@ TEST_F(ExplorerTreeTest, ASpellingSharedWithANeighbourIsNotUsedByTheWalk) {
         standin::AddFolder("C:\\Look");
         row.setUp(cafe);
         std::vector<std::string> lines = {"C:\\Look"};
-        for (const auto& line : row.lines) lines.push_back("C:\\Look\\" + line);
+        for (const auto& line : row.lines) {
+            lines.push_back("C:\\Look\\" + line);
+        }
         const std::string expected = Lines(lines);
         std::vector<std::string> patterns;
         standin::OnFindFirstFile([&patterns](const char* pattern) { patterns.push_back(pattern); });
@@ -862,7 +899,9 @@ TEST_F(ExplorerTreeTest, ASpellingSharedWithANeighbourIsNotUsedByTheWalk) {
         EXPECT_EQ(written, expected);
         standin::OnFindFirstFile({});
         // Each folder walked is searched once a pass, with "*" and nothing else.
-        for (const auto& pattern : patterns) EXPECT_EQ('*', pattern.back()) << pattern;
+        for (const auto& pattern : patterns) {
+            EXPECT_EQ('*', pattern.back()) << pattern;
+        }
         EXPECT_EQ(patterns.size(), 2 * row.folders);
     }
 }
@@ -928,6 +967,8 @@ TEST_F(BufferBoundsTest, AWalkWithoutMemoryWritesAShortNameOnlyIntoItsRoom) {
         EXPECT_EQ(launcher.dispatch.clipboardBytes, copied);
         EXPECT_EQ(std::string(launcher.path), top);
         const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
-        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
+            ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+        }
     }
 }

@@ -10,7 +10,7 @@
 namespace {
 
 class ExtensionFilterTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         launcher.maxItems = 40;
@@ -24,13 +24,18 @@ protected:
 
     // The names the files menu of C:\Data lists under `filter`, in menu order.
     static std::vector<std::string> Listed(const char* filter, const std::vector<std::string>& files) {
-        for (const auto& name : files) standin::AddFile(("C:\\Data\\" + name).c_str());
+        for (const auto& name : files) {
+            standin::AddFile(("C:\\Data\\" + name).c_str());
+        }
         launcher.extensionFilter = filter;
         HMENU menu = CreatePopupMenu();
         EXPECT_EQ(1, FillFolderMenu(menu, kListFilesOnly));
         std::vector<std::string> names;
-        for (const auto& item : standin::MenuItems(menu))
-            if (item.id >= kIdFileBase && item.id < kIdFileBase + 0x100) names.push_back(item.text);
+        for (const auto& item : standin::MenuItems(menu)) {
+            if (item.id >= kIdFileBase && item.id < kIdFileBase + 0x100) {
+                names.push_back(item.text);
+            }
+        }
         DestroyMenu(menu);
         return names;
     }
@@ -45,7 +50,9 @@ TEST_F(ExtensionFilterTest, WhichNamesAGroupHides) {
     };
     const Row rows[] = {
         // Every byte after the dot counts: one differing byte, wherever it is, lets the name pass.
-        {"one byte off in each place", ".TXT", {"a.txt", "b.txs", "c.tat", "d.sxt", "e.TXT"},
+        {"one byte off in each place",
+         ".TXT",
+         {"a.txt", "b.txs", "c.tat", "d.sxt", "e.TXT"},
          {"b.txs", "c.tat", "d.sxt"}},
         {"a filled-out group is compared to the end", ".C  ", {"a.c", "b.cb", "c.c b", "d.C"}, {"b.cb", "c.c b"}},
         // The extension may begin at the name's first byte.
@@ -54,8 +61,7 @@ TEST_F(ExtensionFilterTest, WhichNamesAGroupHides) {
         {"a name whose only dot is its first byte, too long", ".TXT", {".ttxt", ".txtxx"}, {".ttxt", ".txtxx"}},
         // The list of extensions ends at the first group that does not begin with a dot, even when
         // a dot follows later at a group's place.
-        {"a group without a dot ends the list", ".TXTABCD.BAK", {"a.txt", "b.bak", "c.abc"},
-         {"b.bak", "c.abc"}},
+        {"a group without a dot ends the list", ".TXTABCD.BAK", {"a.txt", "b.bak", "c.abc"}, {"b.bak", "c.abc"}},
         {"a blank after a group ends the list", ".TXT .BAK", {"a.txt", "b.bak"}, {"b.bak"}},
         {"every dotted group up to the end", ".TXT.BAK.EXE", {"a.txt", "b.bak", "c.exe", "d.doc"}, {"d.doc"}},
     };
@@ -70,7 +76,9 @@ TEST_F(ExtensionFilterTest, WhichNamesAGroupHides) {
 // The filter hides a name from the count as well: the count item counts only what passes.
 TEST_F(ExtensionFilterTest, AHiddenNameIsNotCounted) {
     standin::AddFolder("C:\\Data\\sub");
-    for (const char* name : {"a.txt", "b.txs", ".txt"}) standin::AddFile((std::string("C:\\Data\\") + name).c_str());
+    for (const char* name : {"a.txt", "b.txs", ".txt"}) {
+        standin::AddFile((std::string("C:\\Data\\") + name).c_str());
+    }
     launcher.extensionFilter = ".TXT";
     HMENU menu = CreatePopupMenu();
     HMENU next = launcher.levelMenus[3] = CreatePopupMenu();

@@ -47,7 +47,7 @@ std::vector<std::string> Names(const char* stem, int count) {
 enum class Mode { Next, FilesOnly, Deepest };
 
 class FolderMenuTest : public LauncherTest {
-protected:
+   protected:
     HMENU menu = nullptr;
     HMENU next = nullptr;
 
@@ -71,8 +71,12 @@ protected:
 
     void AddEntries(const std::vector<std::string>& folders, const std::vector<std::string>& files,
                     const char* in = "C:\\Data") {
-        for (const auto& f : folders) standin::AddFolder((std::string(in) + "\\" + f).c_str());
-        for (const auto& f : files) standin::AddFile((std::string(in) + "\\" + f).c_str());
+        for (const auto& f : folders) {
+            standin::AddFolder((std::string(in) + "\\" + f).c_str());
+        }
+        for (const auto& f : files) {
+            standin::AddFile((std::string(in) + "\\" + f).c_str());
+        }
     }
 
     int Fill(Mode mode) {
@@ -97,9 +101,15 @@ protected:
                 std::snprintf(id, sizeof id, " #%X", static_cast<unsigned>(item.id));
                 line = item.text + id;
             }
-            if (item.flags & MF_DISABLED) line += " D";
-            if (item.flags & MF_GRAYED) line += " G";
-            if (item.flags & MF_MENUBARBREAK) line += " |";
+            if (item.flags & MF_DISABLED) {
+                line += " D";
+            }
+            if (item.flags & MF_GRAYED) {
+                line += " G";
+            }
+            if (item.flags & MF_MENUBARBREAK) {
+                line += " |";
+            }
             lines.push_back(line);
         }
         return lines;
@@ -112,7 +122,9 @@ protected:
         launcher.openLevel = openLevel;
         SetPath(path);
         HMENU filled = launcher.levelMenus[level];
-        if (!filled) filled = launcher.levelMenus[level] = CreatePopupMenu();
+        if (!filled) {
+            filled = launcher.levelMenus[level] = CreatePopupMenu();
+        }
         next = launcher.levelMenus[level + 1] = CreatePopupMenu();
         EXPECT_EQ(1, FillFolderMenu(filled, reinterpret_cast<UINT_PTR>(next)));
         return filled;
@@ -124,8 +136,11 @@ protected:
     std::vector<int> BreakPositions() const {
         std::vector<int> positions;
         auto items = standin::MenuItems(menu);
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i].flags & MF_MENUBARBREAK) positions.push_back(static_cast<int>(i));
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].flags & MF_MENUBARBREAK) {
+                positions.push_back(static_cast<int>(i));
+            }
+        }
         return positions;
     }
 };
@@ -141,40 +156,90 @@ struct ListingCase {
 
 TEST_F(FolderMenuTest, ListsWhatTheFolderHolds) {
     const std::vector<ListingCase> cases = {
-        {"folders and files", {"beta", "Alpha", "gamma"}, {"b.txt", "a.doc"}, Mode::Next, false, nullptr,
+        {"folders and files",
+         {"beta", "Alpha", "gamma"},
+         {"b.txt", "a.doc"},
+         Mode::Next,
+         false,
+         nullptr,
          {Dir("Alpha"), Dir("beta"), Dir("gamma"), Sep(), FilesItem(2)}},
-        {"the files item's menu", {"beta", "Alpha", "gamma"}, {"b.txt", "a.doc"}, Mode::FilesOnly, false, nullptr,
+        {"the files item's menu",
+         {"beta", "Alpha", "gamma"},
+         {"b.txt", "a.doc"},
+         Mode::FilesOnly,
+         false,
+         nullptr,
          {File("a.doc", 0), File("b.txt", 1)}},
-        {"files only", {}, {"b.txt", "a.doc"}, Mode::Next, false, nullptr,
+        {"files only",
+         {},
+         {"b.txt", "a.doc"},
+         Mode::Next,
+         false,
+         nullptr,
          {File("a.doc", 0), File("b.txt", 1), Count(2)}},
         {"empty folder", {}, {}, Mode::Next, false, nullptr, {None()}},
         {"empty folder, files item's menu", {}, {}, Mode::FilesOnly, false, nullptr, {}},
         {"folders only", {"b", "a"}, {}, Mode::Next, false, nullptr, {Dir("a"), Dir("b"), Sep(), None()}},
-        {"dot names are ordinary entries", {}, {"..x", ".profile"}, Mode::Next, false, nullptr,
+        {"dot names are ordinary entries",
+         {},
+         {"..x", ".profile"},
+         Mode::Next,
+         false,
+         nullptr,
          {File("..x", 0), File(".profile", 1), Count(2)}},
-        {"filter .* with folders", {"b", "a"}, {"1", "2", "3", "4", "5"}, Mode::Next, false, ".*",
+        {"filter .* with folders",
+         {"b", "a"},
+         {"1", "2", "3", "4", "5"},
+         Mode::Next,
+         false,
+         ".*",
          {Dir("a"), Dir("b"), Sep(), Count(5)}},
         {"filter .* files only", {}, {"1", "2", "3", "4", "5"}, Mode::Next, false, ".*", {Count(5)}},
-        {"filter .TXT.C  ", {},
-         {"notes.txt", "main.cpp", "OLD.TXT", "readme", "main.c", "archive.text"}, Mode::Next, false, ".TXT.C  ",
+        {"filter .TXT.C  ",
+         {},
+         {"notes.txt", "main.cpp", "OLD.TXT", "readme", "main.c", "archive.text"},
+         Mode::Next,
+         false,
+         ".TXT.C  ",
          {File("archive.text", 0), File("main.cpp", 1), File("readme", 2), Count(3)}},
-        {"filter .HTM hides four-letter .html", {}, {"page.html", "page.htm", "index.txt"}, Mode::Next, false,
-         ".HTM", {File("index.txt", 0), Count(1)}},
-        {"filter group cut short by the terminator", {}, {"a.c", "a.cs", "b"}, Mode::Next, false, ".C",
+        {"filter .HTM hides four-letter .html",
+         {},
+         {"page.html", "page.htm", "index.txt"},
+         Mode::Next,
+         false,
+         ".HTM",
+         {File("index.txt", 0), Count(1)}},
+        {"filter group cut short by the terminator",
+         {},
+         {"a.c", "a.cs", "b"},
+         Mode::Next,
+         false,
+         ".C",
          {File("a.cs", 0), File("b", 1), Count(2)}},
-        {"filter not starting with a dot hides nothing", {}, {"a.txt"}, Mode::Next, false, "TXT",
+        {"filter not starting with a dot hides nothing",
+         {},
+         {"a.txt"},
+         Mode::Next,
+         false,
+         "TXT",
          {File("a.txt", 0), Count(1)}},
-        {"filter hides all files", {"sub"}, {"a.txt", "b.TXT"}, Mode::Next, false, ".txt",
-         {Dir("sub"), Sep(), None()}},
-        {"deepest level lists folders as items", {"zz", "dir.bak"}, {"b.txt", "a.doc"}, Mode::Deepest, false,
-         ".BAK", {File("a.doc", 0), File("b.txt", 1), File("zz", 2), Count(3)}},
+        {"filter hides all files", {"sub"}, {"a.txt", "b.TXT"}, Mode::Next, false, ".txt", {Dir("sub"), Sep(), None()}},
+        {"deepest level lists folders as items",
+         {"zz", "dir.bak"},
+         {"b.txt", "a.doc"},
+         Mode::Deepest,
+         false,
+         ".BAK",
+         {File("a.doc", 0), File("b.txt", 1), File("zz", 2), Count(3)}},
         {"root build, files only", {}, {"b", "a"}, Mode::Next, true, nullptr, {File("a", 0), File("b", 1), Count(2)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         AddEntries(c.folders, c.files);
-        if (c.root) launcher.idleState = kIdleUnmeasured;
+        if (c.root) {
+            launcher.idleState = kIdleUnmeasured;
+        }
         launcher.extensionFilter = c.filter;
         EXPECT_EQ(1, Fill(c.mode));
         EXPECT_EQ(c.expected, Items());
@@ -198,7 +263,9 @@ TEST_F(FolderMenuTest, FolderOverflowKeepsTheFirstInSearchOrder) {
     AddEntries(folders, {"x", "y", "z"});
     EXPECT_EQ(1, Fill(Mode::Next));
     std::vector<std::string> expected;
-    for (int i = 8; i < 45; ++i) expected.push_back(Dir(Names("f", 45)[i]) + ((i - 8) == 20 ? " |" : ""));
+    for (int i = 8; i < 45; ++i) {
+        expected.push_back(Dir(Names("f", 45)[i]) + ((i - 8) == 20 ? " |" : ""));
+    }
     expected.push_back(Overflow(8));
     expected.push_back(Sep());
     expected.push_back(FilesItem(3));
@@ -230,7 +297,9 @@ TEST_F(FolderMenuTest, FolderLimitAtItsBoundary) {
         EXPECT_EQ(1, Fill(Mode::Next));
         auto items = Items();
         std::vector<std::string> tail = {Sep(), FilesItem(1)};
-        if (row.overflow > 0) tail.insert(tail.begin(), Overflow(row.overflow));
+        if (row.overflow > 0) {
+            tail.insert(tail.begin(), Overflow(row.overflow));
+        }
         ASSERT_EQ(static_cast<size_t>(row.listed) + tail.size(), items.size());
         EXPECT_EQ(tail, std::vector<std::string>(items.begin() + row.listed, items.end()));
         EXPECT_EQ(Dir(Names("d", row.folders)[row.listed - 1]), items[row.listed - 1].substr(0, 8));
@@ -243,12 +312,16 @@ TEST_F(FolderMenuTest, NetworkLimitAtItsBoundary) {
     for (int servers : {39, 40}) {
         SCOPED_TRACE(servers);
         SetUp();
-        for (const auto& s : Names("S", servers)) standin::AddServer(("\\\\" + s).c_str());
+        for (const auto& s : Names("S", servers)) {
+            standin::AddServer(("\\\\" + s).c_str());
+        }
         HMENU sub = FillNetworkSubMenu();
         auto items = Items(sub);
         ASSERT_EQ(servers == 39 ? 39u : 40u, items.size());
         EXPECT_EQ(Dir("S038") + " |", items[38]);
-        if (servers == 40) EXPECT_EQ(Overflow(1), items[39]);
+        if (servers == 40) {
+            EXPECT_EQ(Overflow(1), items[39]);
+        }
         EXPECT_EQ(servers - 39, launcher.fill.overflowCounter);
     }
 }
@@ -279,7 +352,9 @@ TEST_F(FolderMenuTest, FileLimitAndTheCountOrOverflowItem) {
         ASSERT_EQ(static_cast<size_t>(row.listed + 1), items.size());
         for (int i = 0; i < row.listed; ++i) {
             std::string expected = File(Names("n", row.files)[i], i);
-            if (i == 20) expected += " |";
+            if (i == 20) {
+                expected += " |";
+            }
             EXPECT_EQ(expected, items[i]);
         }
         EXPECT_EQ(row.last, items.back());
@@ -337,16 +412,18 @@ TEST_F(FolderMenuTest, ColumnBreaks) {
         EXPECT_EQ(row.breaks, BreakPositions());
         auto items = standin::MenuItems(menu);
         int entries = row.folders > 0 ? row.folders : row.files;
-        for (int i = 1; i < entries; ++i) EXPECT_LT(items[i - 1].text, items[i].text) << "at " << i;
+        for (int i = 1; i < entries; ++i) {
+            EXPECT_LT(items[i - 1].text, items[i].text) << "at " << i;
+        }
     }
 }
 
 TEST_F(FolderMenuTest, SortIsCaseInsensitiveAndRewritesIds) {
     AddEntries({}, {"Delta", "alpha", "Charlie", "bravo"});
     EXPECT_EQ(1, Fill(Mode::Next));
-    EXPECT_EQ((std::vector<std::string>{File("alpha", 0), File("bravo", 1), File("Charlie", 2), File("Delta", 3),
-                                        Count(4)}),
-              Items());
+    EXPECT_EQ(
+        (std::vector<std::string>{File("alpha", 0), File("bravo", 1), File("Charlie", 2), File("Delta", 3), Count(4)}),
+        Items());
 }
 
 TEST_F(FolderMenuTest, SortedFoldersKeepTheirSubMenu) {
@@ -393,7 +470,9 @@ TEST_F(FolderMenuTest, SearchFailures) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        while (GetMenuItemCount(menu) > 0) RemoveMenu(menu, 0, MF_BYPOSITION);
+        while (GetMenuItemCount(menu) > 0) {
+            RemoveMenu(menu, 0, MF_BYPOSITION);
+        }
         SetPath(row.path);
         EXPECT_EQ(row.result, Fill(Mode::Next));
         EXPECT_EQ(row.expected, Items());
@@ -416,14 +495,22 @@ TEST_F(FolderMenuTest, PatternBorrowsFourBytesAndPutsThemBack) {
         SCOPED_TRACE(row.name);
         SetUp();
         AddEntries({}, {"a"});
-        if (!row.memory) standin::FailGlobalAllocAfter(0);
+        if (!row.memory) {
+            standin::FailGlobalAllocAfter(0);
+        }
         // What follows the terminator (as an item name written there by the files item) must survive.
-        std::memcpy(launcher.path + 8, "\x7f" "ABCDEF", 7);
+        std::memcpy(launcher.path + 8,
+                    "\x7f"
+                    "ABCDEF",
+                    7);
         std::vector<std::string> patterns;
         standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
         EXPECT_EQ(1, Fill(Mode::Next));
         EXPECT_EQ(row.patterns, patterns);
-        EXPECT_EQ(0, std::memcmp(launcher.path, "C:\\Data\0\x7f" "ABCDEF", 15));
+        EXPECT_EQ(0, std::memcmp(launcher.path,
+                                 "C:\\Data\0\x7f"
+                                 "ABCDEF",
+                                 15));
         EXPECT_EQ((std::vector<std::string>{File("a", 0), Count(1)}), Items());
     }
 }
@@ -497,8 +584,12 @@ TEST_F(FolderMenuTest, NamesBlockIsFreedOnEveryWayOut) {
     standin::AddDrive('E', DRIVE_FIXED, "Empty");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        while (GetMenuItemCount(menu) > 0) RemoveMenu(menu, 0, MF_BYPOSITION);
-        if (row.files > 0) AddEntries({}, Names("n", row.files));
+        while (GetMenuItemCount(menu) > 0) {
+            RemoveMenu(menu, 0, MF_BYPOSITION);
+        }
+        if (row.files > 0) {
+            AddEntries({}, Names("n", row.files));
+        }
         SetPath(row.path);
         int liveWhileListing = -1;
         standin::OnFindFirstFile([&](const char*) { liveWhileListing = standin::LiveGlobalBlocks(); });
@@ -508,7 +599,9 @@ TEST_F(FolderMenuTest, NamesBlockIsFreedOnEveryWayOut) {
         EXPECT_EQ(0, standin::LiveGlobalBlocks());
     }
     // The network's entries are sorted through a block of their own.
-    for (const auto& s : Names("S", 30)) standin::AddServer(("\\\\" + s).c_str());
+    for (const auto& s : Names("S", 30)) {
+        standin::AddServer(("\\\\" + s).c_str());
+    }
     HMENU sub = FillNetworkLevel(1, 0, "\\");
     EXPECT_EQ(30, GetMenuItemCount(sub));
     EXPECT_EQ(0, standin::LiveGlobalBlocks());
@@ -527,13 +620,16 @@ TEST_F(FolderMenuTest, NetworkRootListsTheServersAndMarksTheBranch) {
 TEST_F(FolderMenuTest, NetworkRootKeepsRowsForTheLastItems) {
     // At the root a separator and the up-one-level item follow the servers: with 18 of them in
     // 20 rows the last one opens a new column.
-    for (const auto& s : Names("S", 18)) standin::AddServer(("\\\\" + s).c_str());
+    for (const auto& s : Names("S", 18)) {
+        standin::AddServer(("\\\\" + s).c_str());
+    }
     launcher.idleState = kIdleUnmeasured;
     HMENU root = FillNetworkLevel(1, 1, "\\");
     auto items = standin::MenuItems(root);
     ASSERT_EQ(18u, items.size());
-    for (size_t i = 0; i < items.size(); ++i)
+    for (size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(i == 17, (items[i].flags & MF_MENUBARBREAK) != 0) << i;
+    }
 }
 
 TEST_F(FolderMenuTest, NetworkSubMenuLeavesTheBranchAlone) {
@@ -549,7 +645,9 @@ TEST_F(FolderMenuTest, NetworkSubMenuLeavesTheBranchAlone) {
     EXPECT_EQ((std::vector<std::string>{Dir("SRV")}), Items(sub));
     EXPECT_EQ(kSourceNetwork, launcher.sourceKind);
     launcher.sourceKind = kSourceFolders;
-    while (GetMenuItemCount(sub) > 0) RemoveMenu(sub, 0, MF_BYPOSITION);
+    while (GetMenuItemCount(sub) > 0) {
+        RemoveMenu(sub, 0, MF_BYPOSITION);
+    }
     EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
     EXPECT_EQ(kSourceFolders, launcher.sourceKind);
 }
@@ -585,7 +683,9 @@ TEST_F(FolderMenuTest, ServerRootListsSharesAndShareIsAFolder) {
 TEST_F(FolderMenuTest, NetworkOverflowIsCountedAndSorted) {
     auto servers = Names("S", 45);
     std::reverse(servers.begin(), servers.end());
-    for (const auto& s : servers) standin::AddServer(("\\\\" + s).c_str());
+    for (const auto& s : servers) {
+        standin::AddServer(("\\\\" + s).c_str());
+    }
     HMENU sub = FillNetworkSubMenu();
     auto items = Items(sub);
     ASSERT_EQ(40u, items.size());

@@ -22,21 +22,33 @@ namespace {
 constexpr int kTextBuffer = MAX_PATH;
 
 bool RefHidden(const char* filter, const std::string& name) {
-    if (filter == nullptr || filter[0] != '.') return false;
+    if (filter == nullptr || filter[0] != '.') {
+        return false;
+    }
     size_t from = name.size() >= 5 ? name.size() - 5 : 0;
     size_t dot = name.find('.', from);
-    if (dot == std::string::npos) return false;
+    if (dot == std::string::npos) {
+        return false;
+    }
     unsigned char key[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < 4 && dot + i < name.size(); ++i) key[i] = static_cast<unsigned char>(name[dot + i]);
+    for (size_t i = 0; i < 4 && dot + i < name.size(); ++i) {
+        key[i] = static_cast<unsigned char>(name[dot + i]);
+    }
     size_t filterLength = std::strlen(filter);
     for (size_t group = 0; group < filterLength; group += 4) {
-        if (filter[group] != '.') return false;
+        if (filter[group] != '.') {
+            return false;
+        }
         bool same = true;
         for (size_t i = 0; i < 4; ++i) {
             unsigned char f = group + i < filterLength ? static_cast<unsigned char>(filter[group + i]) : 0;
-            if ((f & 0xDF) != (key[i] & 0xDF)) same = false;
+            if ((f & 0xDF) != (key[i] & 0xDF)) {
+                same = false;
+            }
         }
-        if (same) return true;
+        if (same) {
+            return true;
+        }
     }
     return false;
 }
@@ -59,16 +71,21 @@ RefPass RefListPass(HMENU menu, UINT_PTR listMode, int entryLimit, INT_PTR* coun
     bool countOnly = filter != nullptr && filter[0] == '.' && filter[1] == '*';
     do {
         std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..") {
+            continue;
+        }
         bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folder && listMode > kListFilesPass) {
-            if (++*counter <= 0) AppendMenuA(menu, MF_POPUP, listMode, name.c_str());
+            if (++*counter <= 0) {
+                AppendMenuA(menu, MF_POPUP, listMode, name.c_str());
+            }
         } else if (!folder || listMode == kListFoldersAsItems) {
             if (countOnly) {
                 ++pass.files;
             } else if (!RefHidden(filter, name)) {
-                if (pass.files < entryLimit && listMode <= kListFilesPass)
+                if (pass.files < entryLimit && listMode <= kListFilesPass) {
                     AppendMenuA(menu, MF_DISABLED, kIdFileBase + pass.files, name.c_str());
+                }
                 ++pass.files;
             }
         }
@@ -122,41 +139,51 @@ RefResult RefFill(HMENU menu, UINT_PTR listMode) {
     int entryLimit = launcher.maxItems + buildBias - 1;
     INT_PTR counter = 2 - entryLimit;
     RefPass pass = RefListPass(menu, listMode, entryLimit, &counter);
-    if (pass.failed) return {0, counter};
+    if (pass.failed) {
+        return {0, counter};
+    }
     int itemCount = GetMenuItemCount(menu);
     if (listMode > kListFilesPass && pass.files > 0 && itemCount == 0) {
         listMode = kListFilesPass;
         pass = RefListPass(menu, listMode, entryLimit, &counter);
-        if (pass.failed) return {0, counter};
+        if (pass.failed) {
+            return {0, counter};
+        }
         itemCount = GetMenuItemCount(menu);
     }
     bool fileEntries = listMode <= kListFilesPass;
     const char* filter = launcher.extensionFilter;
     bool countOnly = filter != nullptr && filter[0] == '.' && filter[1] == '*';
     const char* countFormat = kCountFormat;
-    if (counter > 0) RefAppendNumber(menu, MF_DISABLED, kIdInformation, kOverflowFormat, static_cast<int>(counter));
+    if (counter > 0) {
+        RefAppendNumber(menu, MF_DISABLED, kIdInformation, kOverflowFormat, static_cast<int>(counter));
+    }
     if (itemCount > 0 && !fileEntries) {
         AppendMenuA(menu, MF_SEPARATOR, kIdSeparator, nullptr);
-        if (pass.files == 0)
+        if (pass.files == 0) {
             AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
-        else
+        } else {
             RefAppendNumber(menu, countOnly ? MF_DISABLED : MF_POPUP, countOnly ? kIdInformation : listMode,
                             countFormat, pass.files);
+        }
     } else if (itemCount > 0) {
-        if (pass.files >= launcher.maxItems)
+        if (pass.files >= launcher.maxItems) {
             RefAppendNumber(menu, MF_DISABLED, kIdInformation, kOverflowFormat, pass.files - itemCount);
-        else if (listMode != kListFilesOnly)
+        } else if (listMode != kListFilesOnly) {
             RefAppendNumber(menu, MF_DISABLED, kIdInformation, countFormat, pass.files);
+        }
     } else if (listMode != kListFilesOnly) {
-        if (pass.files == 0)
+        if (pass.files == 0) {
             AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
-        else
+        } else {
             RefAppendNumber(menu, MF_DISABLED, kIdInformation, countFormat, pass.files);
+        }
     }
-    if (fileEntries)
+    if (fileEntries) {
         RefSort(menu, itemCount, kIdFileBase, MF_DISABLED, 1 - buildBias);
-    else
+    } else {
         RefSort(menu, itemCount, kIdSortedEntryBase, 0, 2 - buildBias);
+    }
     return {1, counter};
 }
 
@@ -177,7 +204,9 @@ std::string RandomName(std::mt19937& random) {
         int k = kind(random);
         if (k < 5) {
             char c = kSingles[pick(random) % (sizeof kSingles - 1)];
-            if (c == ' ' && (i == 0 || i == characters - 1)) c = 'q';  // no blank at either end
+            if (c == ' ' && (i == 0 || i == characters - 1)) {
+                c = 'q';  // no blank at either end
+            }
             name += c;
         } else if (k < 7) {
             name += static_cast<char>(0xA1 + pick(random) % (0xDF - 0xA1 + 1));
@@ -204,7 +233,8 @@ const std::vector<Ordering>& Orderings() {
     static const std::vector<Ordering> orderings = {
         {"the stand-in's own", {}},
         {"by the first byte only", FirstByteFolded},
-        {"by length modulo 3", [](const char* a, const char* b) {
+        {"by length modulo 3",
+         [](const char* a, const char* b) {
              return static_cast<int>(std::strlen(a) % 3) - static_cast<int>(std::strlen(b) % 3);
          }},
         {"all equal", [](const char*, const char*) { return 0; }},
@@ -230,20 +260,26 @@ struct Case {
         std::snprintf(text, sizeof text,
                       "seed %u, maxItems %d, rows %d, %d entries (%s), mode %s%s, filter %s, ordering %s", seed,
                       maxItems, rows, entries,
-                      content == Content::Files ? "files" : content == Content::Folders ? "folders" : "mixed",
-                      mode == Mode::Next ? "next menu" : mode == Mode::FilesOnly ? "files item" : "deepest",
+                      content == Content::Files     ? "files"
+                      : content == Content::Folders ? "folders"
+                                                    : "mixed",
+                      mode == Mode::Next        ? "next menu"
+                      : mode == Mode::FilesOnly ? "files item"
+                                                : "deepest",
                       root ? ", root build" : "", filter ? filter : "none", Orderings()[ordering].name);
         return text;
     }
 };
 
 class FolderMenuOrderTest : public LauncherTest {
-protected:
+   protected:
     std::string Line(const standin::MenuItemView& item, HMENU next) const {
         char tail[96];
         std::snprintf(tail, sizeof tail, " flags=0x%X id=0x%llX sub=%s", item.flags,
                       static_cast<unsigned long long>(item.id),
-                      item.subMenu == nullptr ? "none" : item.subMenu == next ? "next" : "other");
+                      item.subMenu == nullptr ? "none"
+                      : item.subMenu == next  ? "next"
+                                              : "other");
         return "\"" + item.text + "\"" + tail;
     }
 
@@ -257,12 +293,15 @@ protected:
         std::bernoulli_distribution folderChance(0.4);
         for (int made = 0; made < c.entries;) {
             std::string path = "C:\\Data\\" + RandomName(random);
-            if (standin::Exists(path.c_str())) continue;  // names must differ beyond ASCII case
+            if (standin::Exists(path.c_str())) {
+                continue;  // names must differ beyond ASCII case
+            }
             bool folder = c.content == Content::Folders || (c.content == Content::Mixed && folderChance(random));
-            if (folder)
+            if (folder) {
                 standin::AddFolder(path.c_str());
-            else
+            } else {
                 standin::AddFile(path.c_str());
+            }
             ++made;
         }
         standin::SetTextOrder(Orderings()[c.ordering].compare);
@@ -281,7 +320,9 @@ protected:
         HMENU reference = CreatePopupMenu();
         RefResult expected = RefFill(reference, listMode);
         std::vector<std::string> expectedItems;
-        for (const auto& item : standin::MenuItems(reference)) expectedItems.push_back(Line(item, next));
+        for (const auto& item : standin::MenuItems(reference)) {
+            expectedItems.push_back(Line(item, next));
+        }
 
         for (bool memory : {true, false}) {
             SCOPED_TRACE(memory ? "with the names' block" : "without memory for it");
@@ -291,9 +332,13 @@ protected:
             EXPECT_EQ(expected.result, FillFolderMenu(menu, listMode));
             EXPECT_EQ(expected.counter, launcher.fill.overflowCounter);
             std::vector<std::string> items;
-            for (const auto& item : standin::MenuItems(menu)) items.push_back(Line(item, next));
+            for (const auto& item : standin::MenuItems(menu)) {
+                items.push_back(Line(item, next));
+            }
             ASSERT_EQ(expectedItems.size(), items.size());
-            for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(expectedItems[i], items[i]) << "item " << i;
+            for (size_t i = 0; i < items.size(); ++i) {
+                EXPECT_EQ(expectedItems[i], items[i]) << "item " << i;
+            }
             EXPECT_EQ(0, standin::LiveGlobalBlocks());
             EXPECT_STREQ("C:\\Data", launcher.path);
         }
@@ -306,15 +351,22 @@ protected:
 TEST_F(FolderMenuOrderTest, SameMenuAsTheInMenuExchangeForEverySize) {
     const char* const filters[] = {nullptr, ".*", ".TXT.C  ", ".HTM.BAK"};
     unsigned seed = 1;
-    for (size_t ordering = 0; ordering < Orderings().size(); ++ordering)
-        for (const char* filter : filters)
-            for (Content content : {Content::Files, Content::Folders, Content::Mixed})
-                for (Mode mode : {Mode::Next, Mode::FilesOnly, Mode::Deepest})
-                    for (bool root : {false, true})
+    for (size_t ordering = 0; ordering < Orderings().size(); ++ordering) {
+        for (const char* filter : filters) {
+            for (Content content : {Content::Files, Content::Folders, Content::Mixed}) {
+                for (Mode mode : {Mode::Next, Mode::FilesOnly, Mode::Deepest}) {
+                    for (bool root : {false, true}) {
                         for (int entries = 0; entries <= 16; ++entries) {
                             Check({seed++, 12, 4, entries, content, mode, root, filter, ordering});
-                            if (HasFailure()) return;
+                            if (HasFailure()) {
+                                return;
+                            }
                         }
+                    }
+                }
+            }
+        }
+    }
 }
 
 // Menus of a real screen's size, far more entries than they hold, and tiny menus whose limits
@@ -325,26 +377,32 @@ TEST_F(FolderMenuOrderTest, SameMenuForLargeFoldersAndTinyMenus) {
     };
     const Shape shapes[] = {{240, 40, 239}, {240, 40, 600}, {75, 25, 74}, {1, 1, 3}, {2, 1, 4}, {3, 2, 6}};
     unsigned seed = 100000;
-    for (const Shape& shape : shapes)
+    for (const Shape& shape : shapes) {
         for (size_t ordering = 0; ordering < Orderings().size(); ++ordering) {
             // The big menus with the stand-in's ordering and a coarse one: the small sizes above
             // cover the others.
-            if (shape.maxItems > 12 && ordering > 1) continue;
-            for (Content content : {Content::Files, Content::Folders, Content::Mixed})
+            if (shape.maxItems > 12 && ordering > 1) {
+                continue;
+            }
+            for (Content content : {Content::Files, Content::Folders, Content::Mixed}) {
                 for (bool root : {false, true}) {
                     Check({seed++, shape.maxItems, shape.rows, shape.entries, content, Mode::Next, root, nullptr,
                            ordering});
-                    if (HasFailure()) return;
+                    if (HasFailure()) {
+                        return;
+                    }
                 }
+            }
         }
+    }
 }
 
 // The network's entries, appended by the network builder in enumeration order, sorted in memory
 // (and without memory in the menu) as the exchange leaves them.
 TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
     unsigned seed = 500000;
-    for (size_t ordering = 0; ordering < Orderings().size(); ++ordering)
-        for (bool root : {false, true})
+    for (size_t ordering = 0; ordering < Orderings().size(); ++ordering) {
+        for (bool root : {false, true}) {
             for (int servers = 1; servers <= 16; ++servers) {
                 char trace[96];
                 std::snprintf(trace, sizeof trace, "seed %u, %d servers, ordering %s%s", seed, servers,
@@ -357,8 +415,12 @@ TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
                 while (static_cast<int>(names.size()) < servers) {
                     std::string name = RandomName(random);
                     bool taken = false;
-                    for (const auto& other : names) taken = taken || lstrcmpiA(other.c_str(), name.c_str()) == 0;
-                    if (taken || name.find('.') != std::string::npos) continue;  // distinct servers
+                    for (const auto& other : names) {
+                        taken = taken || lstrcmpiA(other.c_str(), name.c_str()) == 0;
+                    }
+                    if (taken || name.find('.') != std::string::npos) {
+                        continue;  // distinct servers
+                    }
                     names.push_back(name);
                     standin::AddServer(("\\\\" + name).c_str());
                 }
@@ -377,13 +439,16 @@ TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
                 launcher.fill.overflowCounter = -entryLimit;
                 int found = FillNetworkMenu(1);
                 ASSERT_EQ(servers, found);
-                if (launcher.fill.overflowCounter > 0)
+                if (launcher.fill.overflowCounter > 0) {
                     RefAppendNumber(reference, MF_DISABLED, kIdInformation, kOverflowFormat,
                                     launcher.fill.overflowCounter);
+                }
                 RefSort(reference, found < entryLimit ? found : entryLimit, kIdSortedEntryBase, 0, 2 - buildBias);
                 int expectedCounter = launcher.fill.overflowCounter;
                 std::vector<std::string> expected;
-                for (const auto& item : standin::MenuItems(reference)) expected.push_back(Line(item, next));
+                for (const auto& item : standin::MenuItems(reference)) {
+                    expected.push_back(Line(item, next));
+                }
 
                 for (bool memory : {true, false}) {
                     SCOPED_TRACE(memory ? "with the names' block" : "without memory for it");
@@ -393,13 +458,19 @@ TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
                     EXPECT_EQ(1, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(next)));
                     EXPECT_EQ(expectedCounter, launcher.fill.overflowCounter);
                     std::vector<std::string> items;
-                    for (const auto& item : standin::MenuItems(menu)) items.push_back(Line(item, next));
+                    for (const auto& item : standin::MenuItems(menu)) {
+                        items.push_back(Line(item, next));
+                    }
                     EXPECT_EQ(expected, items);
                     EXPECT_EQ(0, standin::LiveGlobalBlocks());
                 }
                 standin::FailGlobalAllocAfter(-1);
-                if (HasFailure()) return;
+                if (HasFailure()) {
+                    return;
+                }
             }
+        }
+    }
 }
 
 // Equal texts are where the exchange is not stable: names of one rank change places when a
@@ -407,7 +478,9 @@ TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
 // the exchange of b1 (first) with A leaves b2 before b1.
 TEST_F(FolderMenuOrderTest, EqualTextsKeepTheExchangesOrder) {
     standin::AddFolder("C:\\Data");
-    for (const char* name : {"b1", "b2", "A"}) standin::AddFile((std::string("C:\\Data\\") + name).c_str());
+    for (const char* name : {"b1", "b2", "A"}) {
+        standin::AddFile((std::string("C:\\Data\\") + name).c_str());
+    }
     standin::SetTextOrder(FirstByteFolded);
     launcher.maxItems = 40;
     launcher.rowsPerColumn = 20;
@@ -417,7 +490,9 @@ TEST_F(FolderMenuOrderTest, EqualTextsKeepTheExchangesOrder) {
     HMENU menu = CreatePopupMenu();
     EXPECT_EQ(1, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(CreatePopupMenu())));
     std::vector<std::string> texts;
-    for (const auto& item : standin::MenuItems(menu)) texts.push_back(item.text);
+    for (const auto& item : standin::MenuItems(menu)) {
+        texts.push_back(item.text);
+    }
     ASSERT_EQ(4u, texts.size());
     EXPECT_EQ("A", texts[0]);
     EXPECT_EQ("b2", texts[1]);

@@ -17,9 +17,9 @@ struct ChordRow {
     const char* name;
     DWORD chord;
     std::vector<Hold> holds;
-    DWORD startAt;      // the call is made at this virtual time
+    DWORD startAt;  // the call is made at this virtual time
     DWORD result;
-    DWORD elapsed;      // virtual time the call took
+    DWORD elapsed;  // virtual time the call took
 };
 
 constexpr DWORD kForever = 1000000;
@@ -31,15 +31,21 @@ const std::vector<ChordRow> kChordRows = {
     {"modifiers: nothing held", 0xFF1D1110, {}, 10, 0, 0},
     {"modifiers: NonConvert", 0xFF1D1110, {{VK_NONCONVERT, 0, kForever}}, 10, 4, 0},
     {"function keys: F3 and F4", 0xFF737271, {{VK_F3, 0, kForever}, {VK_F4, 0, kForever}}, 10, 6, 0},
-    {"idle keys: all four", 0x11240102,
+    {"idle keys: all four",
+     0x11240102,
      {{VK_RBUTTON, 0, kForever}, {VK_LBUTTON, 0, kForever}, {VK_HOME, 0, kForever}, {VK_CONTROL, 0, kForever}},
-     10, 15, 0},
+     10,
+     15,
+     0},
     {"idle keys: Ctrl is key 3", 0x11240102, {{VK_CONTROL, 0, kForever}}, 10, 8, 0},
     {"dialog OK: Ctrl", 0x00FF1110, {{VK_CONTROL, 0, kForever}, {VK_MENU, 0, kForever}}, 10, 2, 0},
-    {"end byte 0xFF hides key 3", 0x24FF0102,
-     {{VK_RBUTTON, 0, kForever}, {VK_LBUTTON, 0, kForever}, {VK_HOME, 0, kForever}}, 10, 3, 0},
-    {"end byte 0x80 hides key 3", 0x24800102,
-     {{VK_RBUTTON, 0, kForever}, {VK_HOME, 0, kForever}}, 10, 1, 0},
+    {"end byte 0xFF hides key 3",
+     0x24FF0102,
+     {{VK_RBUTTON, 0, kForever}, {VK_LBUTTON, 0, kForever}, {VK_HOME, 0, kForever}},
+     10,
+     3,
+     0},
+    {"end byte 0x80 hides key 3", 0x24800102, {{VK_RBUTTON, 0, kForever}, {VK_HOME, 0, kForever}}, 10, 1, 0},
     {"a key already released is up", 0xFF1D1110, {{VK_SHIFT, 0, 5}}, 10, 0, 0},
     {"a key not yet pressed is up", 0xFF1D1110, {{VK_SHIFT, 20, kForever}}, 10, 0, 0},
     // Wait forms: 0, returned only once every key of the chord is up.
@@ -47,8 +53,12 @@ const std::vector<ChordRow> kChordRows = {
     {"buttons: left held", 0x00000102, {{VK_LBUTTON, 0, 60}}, 10, 0, 51},
     {"buttons: right then left", 0x00000102, {{VK_RBUTTON, 0, 30}, {VK_LBUTTON, 20, 80}}, 10, 0, 71},
     {"Ctrl only, Shift ignored", 0x00000011, {{VK_CONTROL, 0, 40}, {VK_SHIFT, 0, kForever}}, 10, 0, 31},
-    {"Alt, Ctrl, Shift: the last release counts", 0x00101112,
-     {{VK_MENU, 0, 20}, {VK_SHIFT, 15, 45}, {VK_CONTROL, 40, 50}}, 10, 0, 41},
+    {"Alt, Ctrl, Shift: the last release counts",
+     0x00101112,
+     {{VK_MENU, 0, 20}, {VK_SHIFT, 15, 45}, {VK_CONTROL, 40, 50}},
+     10,
+     0,
+     41},
     {"F2 to F4: F4 held", 0x00737271, {{VK_F4, 0, 35}}, 10, 0, 26},
     {"single-key wait, key 1 is the end", 0x00000002, {{VK_RBUTTON, 0, 12}}, 10, 0, 3},
 };
@@ -59,7 +69,9 @@ TEST_F(InputPollingTest, ChordsAgainstTheKeyTimeline) {
     for (const ChordRow& row : kChordRows) {
         SCOPED_TRACE(row.name);
         standin::Reset();
-        for (const Hold& hold : row.holds) standin::HoldKey(hold.vk, hold.from, hold.until);
+        for (const Hold& hold : row.holds) {
+            standin::HoldKey(hold.vk, hold.from, hold.until);
+        }
         standin::AdvanceClock(row.startAt);
         DWORD result = PollKeyChord(row.chord);
         EXPECT_EQ(result, row.result);
@@ -73,7 +85,11 @@ TEST_F(InputPollingTest, ChordsAgainstTheKeyTimeline) {
 // A key after an end byte is never asked for: its "pressed since the last query" bit survives the
 // call, which it would not if the key had been polled.
 TEST_F(InputPollingTest, KeysAfterTheEndByteAreNeverPolled) {
-    struct Case { const char* name; DWORD chord; int unpolledKey; };
+    struct Case {
+        const char* name;
+        DWORD chord;
+        int unpolledKey;
+    };
     const Case cases[] = {
         {"poll end 0xFF before byte 3", 0x24FF0102, VK_HOME},
         {"poll end 0x80 before byte 2", 0x73807271, VK_F4},
@@ -94,7 +110,7 @@ struct SettleRow {
     const char* name;
     DWORD pauseMs;
     enum Front { Visible, Hidden, VisibleLater, None, Destroyed, HiddenThenAnother } front;
-    DWORD visibleAfterMs;     // for VisibleLater
+    DWORD visibleAfterMs;  // for VisibleLater
     std::vector<DWORD> sleeps;
 };
 
@@ -118,8 +134,7 @@ const std::vector<SettleRow> kSettleRows = {
     {"foreground window gone", 192, SettleRow::Destroyed, 0, {192, 96, 0}},
     // The window in front when the pauses end is followed to the end, even when another, visible
     // window comes to the front meanwhile (at 500 ms).
-    {"another window comes to the front during the wait", 192, SettleRow::HiddenThenAnother, 500,
-     HiddenSleeps(192)},
+    {"another window comes to the front during the wait", 192, SettleRow::HiddenThenAnother, 500, HiddenSleeps(192)},
 };
 
 TEST_F(InputPollingTest, SettleWaits) {
@@ -128,12 +143,18 @@ TEST_F(InputPollingTest, SettleWaits) {
         standin::Reset();
         standin::AdvanceClock(1000);
         switch (row.front) {
-        case SettleRow::Visible: standin::StartExternalWindow("CabinetWClass", true, 0); break;
-        case SettleRow::Hidden: standin::StartExternalWindow("CabinetWClass", true, kForever); break;
+        case SettleRow::Visible:
+            standin::StartExternalWindow("CabinetWClass", true, 0);
+            break;
+        case SettleRow::Hidden:
+            standin::StartExternalWindow("CabinetWClass", true, kForever);
+            break;
         case SettleRow::VisibleLater:
             standin::StartExternalWindow("CabinetWClass", true, row.visibleAfterMs);
             break;
-        case SettleRow::None: standin::SetForeground(nullptr); break;
+        case SettleRow::None:
+            standin::SetForeground(nullptr);
+            break;
         case SettleRow::HiddenThenAnother: {
             HWND hidden = standin::StartExternalWindow("CabinetWClass", true, kForever);
             HWND other = standin::StartExternalWindow("Other", false, 0);
@@ -154,7 +175,9 @@ TEST_F(InputPollingTest, SettleWaits) {
         SettleAfterLaunch(row.pauseMs);
         EXPECT_EQ(standin::SleepLog(), row.sleeps);
         DWORD total = 0;
-        for (DWORD ms : row.sleeps) total += ms == 0 ? 1 : ms;
+        for (DWORD ms : row.sleeps) {
+            total += ms == 0 ? 1 : ms;
+        }
         EXPECT_EQ(standin::Now() - start, total);
     }
 }

@@ -9,7 +9,7 @@
 namespace {
 
 class ListFileTextTest : public LauncherTest {
-protected:
+   protected:
     HMENU menu = nullptr;
 
     void SetUp() override {
@@ -34,8 +34,11 @@ protected:
         standin::AddFile("D:\\Tools\\LaunchVF.TXT", text);
         EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
         std::vector<std::string> captions;
-        for (const auto& item : standin::MenuItems(menu))
-            if (item.id != kIdInformation) captions.push_back(item.text);
+        for (const auto& item : standin::MenuItems(menu)) {
+            if (item.id != kIdInformation) {
+                captions.push_back(item.text);
+            }
+        }
         return captions;
     }
 };
@@ -101,15 +104,19 @@ TEST_F(ListFileTextTest, WhereTheTextEnds) {
         {"the mark and a NUL", std::string(BOM "\0", 4), {}},
         // ｽ (C3 BD) is half-width katakana in code page 932 and "ý" in UTF-8; the UTF-8 Japanese text
         // after the two NULs would make the whole text UTF-8, and the caption would go.
-        {"a double NUL ends the text before UTF-8 text", std::string("*\xC3\xBD\r\nC:\\Tools") + '\0' + '\0' + "*" U8_DATA "\n",
+        {"a double NUL ends the text before UTF-8 text",
+         std::string("*\xC3\xBD\r\nC:\\Tools") + '\0' + '\0' + "*" U8_DATA "\n",
          {"\xC3\xBD"}},
-        {"a NUL at a line's start ends it too", std::string("*\xC3\xBD\r\nC:\\Tools\n") + '\0' + "*" U8_DATA "\n",
+        {"a NUL at a line's start ends it too",
+         std::string("*\xC3\xBD\r\nC:\\Tools\n") + '\0' + "*" U8_DATA "\n",
          {"\xC3\xBD"}},
         // A NUL within a line only ends that line for the reader: the text goes on, and so does
         // what decides between the code pages.
-        {"a NUL within a line ends no text", std::string("*\xC3\xBD\r\nC:\\Tools") + '\0' + "*" U8_DATA "\nC:\\Tools\n",
+        {"a NUL within a line ends no text",
+         std::string("*\xC3\xBD\r\nC:\\Tools") + '\0' + "*" U8_DATA "\nC:\\Tools\n",
          {"C:\\Tools", SJ_DATA}},
-        {"without the NULs the UTF-8 text decides", "*\xC3\xBD\r\nC:\\Tools\n*" U8_DATA "\nC:\\Tools\n",
+        {"without the NULs the UTF-8 text decides",
+         "*\xC3\xBD\r\nC:\\Tools\n*" U8_DATA "\nC:\\Tools\n",
          {"C:\\Tools", SJ_DATA}},
     };
     for (const Row& row : rows) {

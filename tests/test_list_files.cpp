@@ -15,7 +15,7 @@ const char kProgramList[] = "D:\\Tools\\LaunchPG.TXT";
 const std::string kEmptyList = " \x82\xc8\x82\xb5";
 
 class ListFileTest : public LauncherTest {
-protected:
+   protected:
     HMENU menu = nullptr;
 
     void SetUp() override {
@@ -34,7 +34,9 @@ protected:
     }
 
     static void FreeTable() {
-        if (launcher.listTable == nullptr) return;
+        if (launcher.listTable == nullptr) {
+            return;
+        }
         GlobalFree(launcher.listTable[0]);
         GlobalFree(launcher.listTable);
         launcher.listTable = nullptr;
@@ -49,15 +51,21 @@ protected:
 
     static std::vector<std::string> Captions(const std::vector<standin::MenuItemView>& items) {
         std::vector<std::string> texts;
-        for (const auto& item : items) texts.push_back(item.text);
+        for (const auto& item : items) {
+            texts.push_back(item.text);
+        }
         return texts;
     }
 
     // The table's path entries 1 .. count.
     static std::vector<std::string> Paths(int count) {
         std::vector<std::string> paths;
-        if (launcher.listTable == nullptr) return paths;
-        for (int i = 1; i <= count; ++i) paths.push_back(launcher.listTable[i]);
+        if (launcher.listTable == nullptr) {
+            return paths;
+        }
+        for (int i = 1; i <= count; ++i) {
+            paths.push_back(launcher.listTable[i]);
+        }
         return paths;
     }
 
@@ -72,8 +80,11 @@ protected:
 
     static std::vector<int> BreakPositions(const std::vector<standin::MenuItemView>& items) {
         std::vector<int> positions;
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i].flags & MF_MENUBARBREAK) positions.push_back(static_cast<int>(i));
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].flags & MF_MENUBARBREAK) {
+                positions.push_back(static_cast<int>(i));
+            }
+        }
         return positions;
     }
 };
@@ -136,7 +147,8 @@ TEST_F(ListFileTest, TheExampleList) {
     standin::AddFolder("C:\\Windows");
     standin::AddFolder("D:\\Data");
     standin::AddFile("C:\\Notes\\todo.txt");
-    auto items = Build("*System\r\nC:\\Windows\r\nd:\\Data\\\r\n\\\\server\\share\r\n*Notes\r\nC:\\Notes\\todo.txt\r\n");
+    auto items = Build(
+        "*System\r\nC:\\Windows\r\nd:\\Data\\\r\n\\\\server\\share\r\n*Notes\r\nC:\\Notes\\todo.txt\r\n");
     EXPECT_EQ((std::vector<std::string>{"System", "D:\\Data", "\\\\server\\share", "Notes"}), Captions(items));
     ASSERT_EQ(4u, items.size());
     ASSERT_NE(nullptr, launcher.levelMenus[2]);
@@ -176,7 +188,11 @@ TEST_F(ListFileTest, LineRulesAndCaptions) {
         {"a missing path takes its caption along", "*gone\nC:\\Missing\nC:\\Tools\n", {"C:\\Tools"}, {"C:\\Tools"}},
         {"a NUL ends a line like LF", std::string("*cap\0C:\\Tools", 13), {"cap"}, {"C:\\Tools"}},
         {"a NUL after a line end ends the text", std::string("C:\\A\r\n\0C:\\Tools\n", 16), {"C:\\A"}, {"C:\\A"}},
-        {"a byte-order mark marks UTF-8 and is dropped", "\xef\xbb\xbf" "C:\\Tools\n", {"C:\\Tools"}, {"C:\\Tools"}},
+        {"a byte-order mark marks UTF-8 and is dropped",
+         "\xef\xbb\xbf"
+         "C:\\Tools\n",
+         {"C:\\Tools"},
+         {"C:\\Tools"}},
         {"caption after the last item is no item", "C:\\A\r\n*late\n", {"C:\\A"}, {"C:\\A"}},
     };
     for (const auto& row : rows) {
@@ -207,11 +223,11 @@ TEST_F(ListFileTest, KindsOfPathLines) {
         HMENU sub;
     };
     const Expect expected[] = {
-        {kIdListItemBase + 0, nullptr},        // A: is never touched: a plain item
-        {0, launcher.levelMenus[3]},           // a network path, without a test
-        {kIdListItemBase + 2, nullptr},        // an existing file
-        {kIdListItemBase + 3, nullptr},        // another first byte: a plain item (E: was skipped)
-        {0, launcher.levelMenus[2]},           // a folder with its trailing separator cut
+        {kIdListItemBase + 0, nullptr},  // A: is never touched: a plain item
+        {0, launcher.levelMenus[3]},     // a network path, without a test
+        {kIdListItemBase + 2, nullptr},  // an existing file
+        {kIdListItemBase + 3, nullptr},  // another first byte: a plain item (E: was skipped)
+        {0, launcher.levelMenus[2]},     // a folder with its trailing separator cut
     };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
@@ -230,10 +246,11 @@ TEST_F(ListFileTest, KindsOfPathLines) {
 // its caption as every missing path is.
 TEST_F(ListFileTest, LinesSpellingNamesTheCodePageLacksAreMissingPaths) {
     standin::AddFolder("C:\\Wide");
-    standin::AddUnicodeFile("C:\\Wide", "caf\xC3\xA9.txt", "CAFE~1.TXT");          // spelled cafe.txt
+    standin::AddUnicodeFile("C:\\Wide", "caf\xC3\xA9.txt", "CAFE~1.TXT");         // spelled cafe.txt
     standin::AddUnicodeFolder("C:\\Wide", "\xED\x95\x9C\xEA\xB8\x80", "D55C~1");  // spelled ??
-    auto items = Build("*spelled\nC:\\Wide\\cafe.txt\n*with a question mark\nC:\\Wide\\??\n"
-                       "*short file\nC:\\Wide\\CAFE~1.TXT\n*short folder\nC:\\Wide\\D55C~1\n");
+    auto items = Build(
+        "*spelled\nC:\\Wide\\cafe.txt\n*with a question mark\nC:\\Wide\\??\n"
+        "*short file\nC:\\Wide\\CAFE~1.TXT\n*short folder\nC:\\Wide\\D55C~1\n");
     EXPECT_EQ((std::vector<std::string>{"short file", "short folder"}), Captions(items));
     EXPECT_EQ((std::vector<std::string>{"C:\\Wide\\CAFE~1.TXT", "C:\\Wide\\D55C~1"}), Paths(2));
     ASSERT_EQ(2u, items.size());
@@ -311,7 +328,9 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
         launcher.rowsPerColumn = row.items == 1 ? 1 : 10;
         launcher.idleState = row.root ? kIdleUnmeasured : kIdlePolling;
         std::string text;
-        for (int i = 0; i < row.items; ++i) text += "\\\\srv\\s" + std::to_string(i) + "\n";
+        for (int i = 0; i < row.items; ++i) {
+            text += "\\\\srv\\s" + std::to_string(i) + "\n";
+        }
         auto items = Build(text);
         ASSERT_EQ(static_cast<size_t>(row.items), items.size());
         EXPECT_EQ(row.breaks, BreakPositions(items));
@@ -357,7 +376,9 @@ TEST_F(ListFileTest, NewListReplacesTheOldTable) {
     Build("\\\\a\\b\n");
     char** first = launcher.listTable;
     ASSERT_NE(nullptr, first);
-    while (GetMenuItemCount(menu) > 0) RemoveMenu(menu, 0, MF_BYPOSITION);
+    while (GetMenuItemCount(menu) > 0) {
+        RemoveMenu(menu, 0, MF_BYPOSITION);
+    }
     Build("\\\\c\\d\n\\\\e\\f\n");
     EXPECT_EQ((std::vector<std::string>{"\\\\c\\d", "\\\\e\\f"}), Paths(2));
     EXPECT_EQ(2, standin::LiveGlobalBlocks());
@@ -366,7 +387,9 @@ TEST_F(ListFileTest, NewListReplacesTheOldTable) {
 TEST_F(ListFileTest, FileThatCannotBeOpenedKeepsTheOldTable) {
     Build("\\\\a\\b\n");
     char** first = launcher.listTable;
-    while (GetMenuItemCount(menu) > 0) RemoveMenu(menu, 0, MF_BYPOSITION);
+    while (GetMenuItemCount(menu) > 0) {
+        RemoveMenu(menu, 0, MF_BYPOSITION);
+    }
     standin::SetFileHeldOpen(kFavourites);
     EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
     EXPECT_TRUE(IsEmptyList(standin::MenuItems(menu)));
@@ -385,7 +408,9 @@ TEST_F(ListFileTest, FolderThatAllowsNoNewFile) {
 TEST_F(ListFileTest, ProgramListFillsTheCommandBox) {
     std::vector<std::string> added;
     HWND combo = standin::CreateNativeWindow("ComboBox", [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-        if (message == CB_ADDSTRING) added.push_back(reinterpret_cast<const char*>(lParam));
+        if (message == CB_ADDSTRING) {
+            added.push_back(reinterpret_cast<const char*>(lParam));
+        }
         return 0;
     });
     standin::AddFile(kProgramList, "notepad\r\n\r\n*x");
@@ -404,7 +429,9 @@ TEST_F(ListFileTest, ProgramListFillsTheCommandBox) {
 
 TEST_F(ListFileTest, AtMost512Items) {
     std::string text;
-    for (int i = 0; i < 600; ++i) text += "\\\\srv\\s" + std::to_string(i) + "\n";
+    for (int i = 0; i < 600; ++i) {
+        text += "\\\\srv\\s" + std::to_string(i) + "\n";
+    }
     text += "A:\\plain\n";
     auto items = Build(text);
     ASSERT_EQ(512u, items.size());
@@ -413,9 +440,13 @@ TEST_F(ListFileTest, AtMost512Items) {
     EXPECT_LE(TableEntries(), 513);
     // Plain items stop at the last list id.
     text.clear();
-    for (int i = 0; i < 520; ++i) text += "A:\\p" + std::to_string(i) + "\n";
+    for (int i = 0; i < 520; ++i) {
+        text += "A:\\p" + std::to_string(i) + "\n";
+    }
     FreeTable();
-    while (GetMenuItemCount(menu) > 0) RemoveMenu(menu, 0, MF_BYPOSITION);
+    while (GetMenuItemCount(menu) > 0) {
+        RemoveMenu(menu, 0, MF_BYPOSITION);
+    }
     items = Build(text);
     ASSERT_EQ(512u, items.size());
     EXPECT_EQ(static_cast<UINT_PTR>(kIdListItemLast), items.back().id);
@@ -423,7 +454,9 @@ TEST_F(ListFileTest, AtMost512Items) {
 
 TEST_F(ListFileTest, FolderDeeperThanTheLastLevelIsAPlainItem) {
     std::string level31 = "\\\\s";  // one separator per component after the first byte
-    for (int i = 0; i < 29; ++i) level31 += "\\c";
+    for (int i = 0; i < 29; ++i) {
+        level31 += "\\c";
+    }
     std::string level32 = level31 + "\\c";
     auto items = Build("*deepest\n" + level31 + "\n*too deep\n" + level32 + "\\\n");
     ASSERT_EQ(2u, items.size());
@@ -436,9 +469,9 @@ TEST_F(ListFileTest, FolderDeeperThanTheLastLevelIsAPlainItem) {
 }
 
 TEST_F(ListFileTest, PathLineLongerThanPathCanHoldIsSkipped) {
-    std::string fits = "\\\\" + std::string(258, 'f');      // 260 bytes
-    std::string tooLong = "\\\\" + std::string(259, 't');   // 261 bytes
-    std::string cutToFit = tooLong.substr(0, 260) + "\\";   // 261 with the separator that is cut
+    std::string fits = "\\\\" + std::string(258, 'f');     // 260 bytes
+    std::string tooLong = "\\\\" + std::string(259, 't');  // 261 bytes
+    std::string cutToFit = tooLong.substr(0, 260) + "\\";  // 261 with the separator that is cut
     auto items = Build("*long\n" + tooLong + "\n" + fits + "\n" + cutToFit + "\n");
     // A path that is its own caption shows at most the menu text bound; the item keeps the whole path.
     EXPECT_EQ((std::vector<std::string>{fits.substr(0, kMenuTextMax), cutToFit.substr(0, kMenuTextMax)}),
@@ -479,7 +512,9 @@ TEST_F(ListFileTest, AnyBytesStayInsideTheBlock) {
         std::string text;
     };
     std::string binary;
-    for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>((i * 131 + 7) & 0xFF));
+    for (int i = 0; i < 4096; ++i) {
+        binary.push_back(static_cast<char>((i * 131 + 7) & 0xFF));
+    }
     const std::vector<Row> rows = {
         {"only NULs", std::string(64, '\0')},
         {"two megabytes without a line end", std::string(2 << 20, 'C')},
@@ -520,7 +555,7 @@ TEST_F(ListFileTest, AnyBytesStayInsideTheBlock) {
 #define U8_E_ACUTE "\xC3\xA9"     // é: only a best fit 'e' in code page 932
 
 class Utf8ListTest : public ListFileTest {
-protected:
+   protected:
     void SetUp() override {
         ListFileTest::SetUp();
         standin::AddFolder("C:\\Tools");
@@ -544,44 +579,76 @@ TEST_F(Utf8ListTest, WhichTextsAreUtf8) {
         {"mark alone", BOM, {}, {}},
         {"mark, then a NUL: no text", std::string(BOM "\0C:\\Tools\n", 13), {}, {}},
         {"mark: text that is valid code page 932 too", BOM "*" U8_MEMO "\nC:\\Tools\n", {SJ_MEMO}, {"C:\\Tools"}},
-        {"mark: a NUL after a line end ends the text", std::string(BOM "C:\\Tools\n\0C:\\" U8_DATA "\n", 25),
-         {"C:\\Tools"}, {"C:\\Tools"}},
-        {"mark twice: the second is no character of code page 932", BOM BOM "C:\\Tools\n*x\nC:\\Tools\n", {"x"},
+        {"mark: a NUL after a line end ends the text",
+         std::string(BOM "C:\\Tools\n\0C:\\" U8_DATA "\n", 25),
+         {"C:\\Tools"},
+         {"C:\\Tools"}},
+        {"mark twice: the second is no character of code page 932",
+         BOM BOM "C:\\Tools\n*x\nC:\\Tools\n",
+         {"x"},
          {"C:\\Tools"}},
         // UTF-8 without the mark.
         {"no mark: Japanese caption and path", "*" U8_DATA "\r\nC:\\" U8_DATA "\r\n", {SJ_DATA}, {"C:\\" SJ_DATA}},
-        {"no mark: valid code page 932 too, but kana and kanji as UTF-8", "*" U8_MEMO "\nC:\\Tools\n", {SJ_MEMO},
+        {"no mark: valid code page 932 too, but kana and kanji as UTF-8",
+         "*" U8_MEMO "\nC:\\Tools\n",
+         {SJ_MEMO},
          {"C:\\Tools"}},
         {"no mark: a path whose trail byte is 0x5C", "C:\\" U8_TABLE "\\\n", {"C:\\" SJ_TABLE}, {"C:\\" SJ_TABLE}},
-        {"no mark: an accented letter with Japanese text", "*Caf" U8_E_ACUTE "\nC:\\Tools\n*" U8_MEMO "\n\\\\srv\\x\n",
-         {"C:\\Tools", SJ_MEMO}, {"C:\\Tools", "\\\\srv\\x"}},
+        {"no mark: an accented letter with Japanese text",
+         "*Caf" U8_E_ACUTE "\nC:\\Tools\n*" U8_MEMO "\n\\\\srv\\x\n",
+         {"C:\\Tools", SJ_MEMO},
+         {"C:\\Tools", "\\\\srv\\x"}},
         // Code page 932 that must read as before.
         {"932: kana caption and path", "*" SJ_DATA "\r\nC:\\" SJ_DATA "\r\n", {SJ_DATA}, {"C:\\" SJ_DATA}},
         {"932: kanji with trail byte 0x5C", "*" SJ_TABLE "\nC:\\" SJ_TABLE "\n", {SJ_TABLE}, {"C:\\" SJ_TABLE}},
-        {"932: half-width katakana that are valid UTF-8 of a Latin letter", "*\xC3\xBD\nC:\\Tools\n", {"\xC3\xBD"},
+        {"932: half-width katakana that are valid UTF-8 of a Latin letter",
+         "*\xC3\xBD\nC:\\Tools\n",
+         {"\xC3\xBD"},
          {"C:\\Tools"}},
-        {"932: half-width katakana that are valid UTF-8 of a Cyrillic letter", "*\xD0\xB1\nC:\\Tools\n",
-         {"\xD0\xB1"}, {"C:\\Tools"}},
-        {"932: second-level kanji that are valid UTF-8 of no Japanese text", "*\xE0\xA0\x99\x40\nC:\\Tools\n",
-         {"\xE0\xA0\x99\x40"}, {"C:\\Tools"}},
-        {"932: half-width katakana that are valid UTF-8 of an accented letter", "*Caf\xC3\xA9\nC:\\Tools\n",
-         {"Caf\xC3\xA9"}, {"C:\\Tools"}},
+        {"932: half-width katakana that are valid UTF-8 of a Cyrillic letter",
+         "*\xD0\xB1\nC:\\Tools\n",
+         {"\xD0\xB1"},
+         {"C:\\Tools"}},
+        {"932: second-level kanji that are valid UTF-8 of no Japanese text",
+         "*\xE0\xA0\x99\x40\nC:\\Tools\n",
+         {"\xE0\xA0\x99\x40"},
+         {"C:\\Tools"}},
+        {"932: half-width katakana that are valid UTF-8 of an accented letter",
+         "*Caf\xC3\xA9\nC:\\Tools\n",
+         {"Caf\xC3\xA9"},
+         {"C:\\Tools"}},
         {"932: the byte 0xFF is a caption as before", "\xFF\nC:\\Tools\n", {"\xFF"}, {"C:\\Tools"}},
-        {"932: the mark's first two bytes alone", "\xEF\xBB" "C:\\Tools\n", {}, {}},
+        {"932: the mark's first two bytes alone",
+         "\xEF\xBB"
+         "C:\\Tools\n",
+         {},
+         {}},
         // Where the rules meet: second-level kanji that are valid UTF-8 of a wave dash read as UTF-8,
         // and the wave dash has no code in code page 932, so the caption goes.
-        {"932 taken for UTF-8: second-level kanji that read as a wave dash", "*\xE3\x80\x9C\x40\nC:\\Tools\n",
-         {"C:\\Tools"}, {"C:\\Tools"}},
+        {"932 taken for UTF-8: second-level kanji that read as a wave dash",
+         "*\xE3\x80\x9C\x40\nC:\\Tools\n",
+         {"C:\\Tools"},
+         {"C:\\Tools"}},
         // Mixed and broken.
         {"no mark, a UTF-8 line and a 932 line: read as 932",
-         "*" U8_DATA "\nC:\\" U8_DATA "\n*" SJ_TABLE "\nC:\\" SJ_TABLE "\n", {SJ_TABLE}, {"C:\\" SJ_TABLE}},
+         "*" U8_DATA "\nC:\\" U8_DATA "\n*" SJ_TABLE "\nC:\\" SJ_TABLE "\n",
+         {SJ_TABLE},
+         {"C:\\" SJ_TABLE}},
         {"mark, then a 932 path: the broken line is a missing path",
-         BOM "*gone\nC:\\" SJ_TABLE "\nC:\\Tools\n", {"C:\\Tools"}, {"C:\\Tools"}},
-        {"mark, a path without a code in 932 is missing", BOM "*gone\nC:\\" U8_HANGUL "\nC:\\Tools\n", {"C:\\Tools"},
+         BOM "*gone\nC:\\" SJ_TABLE "\nC:\\Tools\n",
+         {"C:\\Tools"},
          {"C:\\Tools"}},
-        {"mark, a caption without a code in 932 is dropped", BOM "*x\n*" U8_HANGUL "\nC:\\Tools\n", {"C:\\Tools"},
+        {"mark, a path without a code in 932 is missing",
+         BOM "*gone\nC:\\" U8_HANGUL "\nC:\\Tools\n",
+         {"C:\\Tools"},
          {"C:\\Tools"}},
-        {"mark, a plain line without a code in 932 is no caption", BOM U8_HANGUL "\nC:\\Tools\n", {"C:\\Tools"},
+        {"mark, a caption without a code in 932 is dropped",
+         BOM "*x\n*" U8_HANGUL "\nC:\\Tools\n",
+         {"C:\\Tools"},
+         {"C:\\Tools"}},
+        {"mark, a plain line without a code in 932 is no caption",
+         BOM U8_HANGUL "\nC:\\Tools\n",
+         {"C:\\Tools"},
          {"C:\\Tools"}},
         // A line that failed to convert leaves nothing of its attempt behind: here the two bytes
         // "ab" would have made way for the marker and its LF, and the rest read as a path line.
@@ -602,7 +669,9 @@ TEST_F(Utf8ListTest, WhichTextsAreUtf8) {
         } else {
             EXPECT_EQ(row.captions, Captions(items));
             // The table holds as many paths as there are items.
-            if (items.size() == row.paths.size()) EXPECT_EQ(row.paths, Paths(static_cast<int>(row.paths.size())));
+            if (items.size() == row.paths.size()) {
+                EXPECT_EQ(row.paths, Paths(static_cast<int>(row.paths.size())));
+            }
         }
         EXPECT_TRUE(standin::FileContents(kFavourites) == row.text) << "the file itself is never changed";
         FreeTable();
@@ -695,7 +764,9 @@ TEST_F(Utf8ListTest, FailedAllocations) {
         EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
         standin::FailGlobalAllocAfter(-1);
         EXPECT_TRUE(IsEmptyList(standin::MenuItems(menu)));
-        if (launcher.listTable != nullptr) EXPECT_EQ(0, launcher.listTable[0][0]);
+        if (launcher.listTable != nullptr) {
+            EXPECT_EQ(0, launcher.listTable[0][0]);
+        }
         FreeTable();
         EXPECT_EQ(0, standin::LiveGlobalBlocks());
         EXPECT_EQ(0, standin::OpenFileHandles());
@@ -728,7 +799,9 @@ TEST_F(Utf8ListTest, ProgramList) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> added;
         HWND combo = standin::CreateNativeWindow("ComboBox", [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-            if (message == CB_ADDSTRING) added.push_back(reinterpret_cast<const char*>(lParam));
+            if (message == CB_ADDSTRING) {
+                added.push_back(reinterpret_cast<const char*>(lParam));
+            }
             return 0;
         });
         standin::AddFile(kProgramList, row.text);

@@ -17,16 +17,16 @@ using standin::HoverText;
 using standin::MenuStep;
 
 // UTF-8 names and the spellings the ANSI functions give them.
-const char* const kHanguk = "\xED\x95\x9C\xEA\xB5\xAD.txt";         // 한국.txt: "??.txt"
-const char* const kJunguk = "\xEC\xA4\x91\xEA\xB5\xAD.txt";         // 중국.txt: "??.txt" too
-const char* const kHangul = "\xED\x95\x9C\xEA\xB8\x80";             // 한글 (a folder): "??"
-const char* const kSeoul = "\xEC\x84\x9C\xEC\x9A\xB8";              // 서울 (a folder): "??"
-const char* const kCafe = "caf\xC3\xA9.txt";                        // café.txt: "cafe.txt"
-const char* const kNihon = "\xE6\x97\xA5\xE6\x9C\xAC.txt";          // 日本.txt: spelled back
+const char* const kHanguk = "\xED\x95\x9C\xEA\xB5\xAD.txt";  // 한국.txt: "??.txt"
+const char* const kJunguk = "\xEC\xA4\x91\xEA\xB5\xAD.txt";  // 중국.txt: "??.txt" too
+const char* const kHangul = "\xED\x95\x9C\xEA\xB8\x80";      // 한글 (a folder): "??"
+const char* const kSeoul = "\xEC\x84\x9C\xEC\x9A\xB8";       // 서울 (a folder): "??"
+const char* const kCafe = "caf\xC3\xA9.txt";                 // café.txt: "cafe.txt"
+const char* const kNihon = "\xE6\x97\xA5\xE6\x9C\xAC.txt";   // 日本.txt: spelled back
 const char* const kNihonAnsi = "\x93\xFA\x96\x7B.txt";
 
 class ListedNameTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         PlaceProgramOnDriveC();
@@ -48,7 +48,9 @@ protected:
     }
 
     static void HoldDuringPick(const std::vector<int>& keys) {
-        for (int vk : keys) standin::HoldKey(vk, standin::Now(), standin::Now() + 2000);
+        for (int vk : keys) {
+            standin::HoldKey(vk, standin::Now(), standin::Now() + 2000);
+        }
     }
 };
 
@@ -59,7 +61,7 @@ TEST_F(ListedNameTest, EveryKindOfPickUsesThePathThatNamesTheEntry) {
         const char* name;
         const char* root;
         std::vector<MenuStep> steps;
-        std::vector<int> keys;                // held during the pick
+        std::vector<int> keys;  // held during the pick
         std::vector<standin::DialogStep> dialog;
         std::vector<std::string> launches;
         std::string clipboard;
@@ -67,46 +69,108 @@ TEST_F(ListedNameTest, EveryKindOfPickUsesThePathThatNamesTheEntry) {
     const std::vector<MenuStep> intoHangul = {HoverText("??")};
     const std::vector<MenuStep> intoHangulFiles = {HoverText("??"), HoverText(filesItem.c_str())};
     const Row rows[] = {
-        {"a file opened in its folder", "C:\\Docs", Click({}, "??.txt"), {}, {},
-         {"ExA C:\\Docs\\8CFE~1.TXT () in C:\\Docs"}, ""},
-        {"a file shown selected (Ctrl)", "C:\\Docs", Click({}, "??.txt"), {VK_CONTROL}, {},
-         {"A EXPLORER (/SELECT,C:\\Docs\\8CFE~1.TXT)"}, ""},
-        {"a file given to Open With (F4)", "C:\\Docs", Click({}, "??.txt"), {VK_F4}, {},
-         {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Docs\\8CFE~1.TXT) in C:\\Docs"}, ""},
-        {"a file opened with a program typed into the dialog (F2)", "C:\\Docs", Click({}, "??.txt"), {VK_F2},
-         {standin::Type("notepad"), standin::PressOk()}, {"ExA notepad (C:\\Docs\\8CFE~1.TXT) in C:\\Docs"}, ""},
+        {"a file opened in its folder",
+         "C:\\Docs",
+         Click({}, "??.txt"),
+         {},
+         {},
+         {"ExA C:\\Docs\\8CFE~1.TXT () in C:\\Docs"},
+         ""},
+        {"a file shown selected (Ctrl)",
+         "C:\\Docs",
+         Click({}, "??.txt"),
+         {VK_CONTROL},
+         {},
+         {"A EXPLORER (/SELECT,C:\\Docs\\8CFE~1.TXT)"},
+         ""},
+        {"a file given to Open With (F4)",
+         "C:\\Docs",
+         Click({}, "??.txt"),
+         {VK_F4},
+         {},
+         {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Docs\\8CFE~1.TXT) in C:\\Docs"},
+         ""},
+        {"a file opened with a program typed into the dialog (F2)",
+         "C:\\Docs",
+         Click({}, "??.txt"),
+         {VK_F2},
+         {standin::Type("notepad"), standin::PressOk()},
+         {"ExA notepad (C:\\Docs\\8CFE~1.TXT) in C:\\Docs"},
+         ""},
         {"a file copied (Shift)", "C:\\Docs", Click({}, "??.txt"), {VK_SHIFT}, {}, {}, "C:\\Docs\\8CFE~1.TXT"},
-        {"a file queued with the right button, then another picked", "C:\\Docs",
-         {HoverText("??.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("a.txt"),
-          ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
-         {}, {}, {"ExA C:\\Docs\\8CFE~1.TXT () in C:\\Docs", "ExA C:\\Docs\\a.txt () in C:\\Docs"}, ""},
+        {"a file queued with the right button, then another picked",
+         "C:\\Docs",
+         {HoverText("??.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("a.txt"), ButtonDown(VK_LBUTTON),
+          ButtonUp(VK_LBUTTON)},
+         {},
+         {},
+         {"ExA C:\\Docs\\8CFE~1.TXT () in C:\\Docs", "ExA C:\\Docs\\a.txt () in C:\\Docs"},
+         ""},
         {"a folder opened in Explorer", "C:\\Data", Click({}, "??"), {}, {}, {"A EXPLORER (C:\\Data\\D55C~1)"}, ""},
-        {"a folder opened with its tree (F3)", "C:\\Data", Click({}, "??"), {VK_F3}, {},
-         {"A EXPLORER (/E, C:\\Data\\D55C~1)"}, ""},
-        {"a folder given to Open With (F4)", "C:\\Data", Click({}, "??"), {VK_F4}, {},
-         {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Data\\D55C~1) in C:\\Data"}, ""},
-        {"a folder and every folder below it (Ctrl): the tree walk", "C:\\Data", Click({}, "??"), {VK_CONTROL}, {},
-         {"A EXPLORER (C:\\Data\\D55C~1)", "A EXPLORER (C:\\Data\\D55C~1\\C11C~1)"}, ""},
-        {"a folder and everything below it copied (Shift and Ctrl)", "C:\\Data", Click({}, "??"),
-         {VK_SHIFT, VK_CONTROL}, {}, {},
+        {"a folder opened with its tree (F3)",
+         "C:\\Data",
+         Click({}, "??"),
+         {VK_F3},
+         {},
+         {"A EXPLORER (/E, C:\\Data\\D55C~1)"},
+         ""},
+        {"a folder given to Open With (F4)",
+         "C:\\Data",
+         Click({}, "??"),
+         {VK_F4},
+         {},
+         {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Data\\D55C~1) in C:\\Data"},
+         ""},
+        {"a folder and every folder below it (Ctrl): the tree walk",
+         "C:\\Data",
+         Click({}, "??"),
+         {VK_CONTROL},
+         {},
+         {"A EXPLORER (C:\\Data\\D55C~1)", "A EXPLORER (C:\\Data\\D55C~1\\C11C~1)"},
+         ""},
+        {"a folder and everything below it copied (Shift and Ctrl)",
+         "C:\\Data",
+         Click({}, "??"),
+         {VK_SHIFT, VK_CONTROL},
+         {},
+         {},
          "C:\\Data\\D55C~1\r\nC:\\Data\\D55C~1\\b.txt\r\nC:\\Data\\D55C~1\\CAFE~1.TXT\r\nC:\\Data\\D55C~1\\C11C~1\r\n"
          "C:\\Data\\D55C~1\\C11C~1\\c.txt"},
-        {"a file in a folder on the way", "C:\\Data", Click(intoHangulFiles, "cafe.txt"), {}, {},
-         {"ExA C:\\Data\\D55C~1\\CAFE~1.TXT () in C:\\Data\\D55C~1"}, ""},
-        {"a file that leads back, in a folder on the way", "C:\\Data", Click(intoHangulFiles, "b.txt"), {VK_SHIFT}, {},
-         {}, "C:\\Data\\D55C~1\\b.txt"},
-        {"a folder in a folder on the way", "C:\\Data", Click(intoHangul, "??"), {}, {},
-         {"A EXPLORER (C:\\Data\\D55C~1\\C11C~1)"}, ""},
+        {"a file in a folder on the way",
+         "C:\\Data",
+         Click(intoHangulFiles, "cafe.txt"),
+         {},
+         {},
+         {"ExA C:\\Data\\D55C~1\\CAFE~1.TXT () in C:\\Data\\D55C~1"},
+         ""},
+        {"a file that leads back, in a folder on the way",
+         "C:\\Data",
+         Click(intoHangulFiles, "b.txt"),
+         {VK_SHIFT},
+         {},
+         {},
+         "C:\\Data\\D55C~1\\b.txt"},
+        {"a folder in a folder on the way",
+         "C:\\Data",
+         Click(intoHangul, "??"),
+         {},
+         {},
+         {"A EXPLORER (C:\\Data\\D55C~1\\C11C~1)"},
+         ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TearDown();
         SetUp();
         standin::ScriptMenu(row.steps);
-        if (!row.dialog.empty()) standin::ScriptDialog(row.dialog);
+        if (!row.dialog.empty()) {
+            standin::ScriptDialog(row.dialog);
+        }
         // The keys go down just before the last press of the script (100 ms per step).
         const DWORD press = standin::Now() + 100 * static_cast<DWORD>(row.steps.size() - 1) - 50;
-        for (int vk : row.keys) standin::HoldKey(vk, press, press + 150);
+        for (int vk : row.keys) {
+            standin::HoldKey(vk, press, press + 150);
+        }
 
         EXPECT_EQ(RunLauncher(nullptr, row.root), 0u);
         EXPECT_EQ(row.launches, LaunchLines());
@@ -137,45 +201,75 @@ TEST_F(ListedNameTest, AnEntryNoPathCanNameIsNeverLaunchedAndNamesThatWorkStayAs
     };
     const Row rows[] = {
         {"a file without a short name beeps",
-         [] { standin::AddUnicodeFile("C:\\Case", kHanguk, ""); standin::AddFile("C:\\Case\\z.txt"); },
-         Click({}, "??.txt"), false, {}, "", true},
+         [] {
+             standin::AddUnicodeFile("C:\\Case", kHanguk, "");
+             standin::AddFile("C:\\Case\\z.txt");
+         },
+         Click({}, "??.txt"),
+         false,
+         {},
+         "",
+         true},
         {"two files with one spelling: neither can be told from the other",
          [] {
              standin::AddUnicodeFile("C:\\Case", kHanguk, "8CFE~1.TXT");
              standin::AddUnicodeFile("C:\\Case", kJunguk, "C911~1.TXT");
          },
-         Click({}, "??.txt"), false, {}, "", true},
+         Click({}, "??.txt"),
+         false,
+         {},
+         "",
+         true},
         {"a look-alike spelled as its neighbour is: neither item can be told from the other",
          [] {
              standin::AddUnicodeFile("C:\\Case", kCafe, "CAFE~1.TXT");
              standin::AddFile("C:\\Case\\cafe.txt");
          },
-         Click({}, "cafe.txt"), true, {}, "", true},
+         Click({}, "cafe.txt"),
+         true,
+         {},
+         "",
+         true},
         {"a look-alike spelled as a folder: the file's short name",
          [] {
              standin::AddFolder("C:\\Case\\cafe.txt");
              standin::AddUnicodeFile("C:\\Case", kCafe, "CAFE~1.TXT");
          },
-         Click({HoverText(FilesItemText(1).c_str())}, "cafe.txt"), false, {"ExA C:\\Case\\CAFE~1.TXT () in C:\\Case"},
-         "", false},
+         Click({HoverText(FilesItemText(1).c_str())}, "cafe.txt"),
+         false,
+         {"ExA C:\\Case\\CAFE~1.TXT () in C:\\Case"},
+         "",
+         false},
         {"a folder without a short name is grayed and its pick beeps",
          [] {
              standin::AddUnicodeFolder("C:\\Case", kHangul, "");
              standin::AddFile("C:\\Case\\z.txt");
          },
-         Click({}, "??"), false, {}, "", true},
+         Click({}, "??"),
+         false,
+         {},
+         "",
+         true},
         {"a name that leads back keeps its spelling, short name or not",
          [] {
              standin::AddUnicodeFile("C:\\Case", kNihon, "5CA8~1.TXT");
              standin::AddFile("C:\\Case\\z.txt");
          },
-         Click({}, kNihonAnsi), false, {std::string("ExA C:\\Case\\") + kNihonAnsi + " () in C:\\Case"}, "", false},
+         Click({}, kNihonAnsi),
+         false,
+         {std::string("ExA C:\\Case\\") + kNihonAnsi + " () in C:\\Case"},
+         "",
+         false},
         {"an ASCII long name keeps its spelling",
          [] {
              standin::AddUnicodeFile("C:\\Case", "Long name.txt", "LONGNA~1.TXT");
              standin::AddFile("C:\\Case\\z.txt");
          },
-         Click({}, "Long name.txt"), true, {}, "C:\\Case\\Long name.txt", false},
+         Click({}, "Long name.txt"),
+         true,
+         {},
+         "C:\\Case\\Long name.txt",
+         false},
         {"the tree walk: names that lead back stay, an entry without any usable name is left out",
          [] {
              standin::AddFolder("C:\\Case\\Tree");
@@ -190,7 +284,9 @@ TEST_F(ListedNameTest, AnEntryNoPathCanNameIsNeverLaunchedAndNamesThatWorkStayAs
              standin::AddUnicodeFile("C:\\Case\\Tree", kCafe, "CAFE~1.TXT");
              standin::AddFile("C:\\Case\\z.txt");
          },
-         Click({}, "Tree"), true, {},
+         Click({}, "Tree"),
+         true,
+         {},
          std::string("C:\\Case\\Tree\r\nC:\\Case\\Tree\\") + kNihonAnsi +
              "\r\nC:\\Case\\Tree\\Long name.txt\r\nC:\\Case\\Tree\\C11C~1\r\nC:\\Case\\Tree\\cafe.txt"
              "\r\nC:\\Case\\Tree\\CAFE~1.TXT",
@@ -205,9 +301,12 @@ TEST_F(ListedNameTest, AnEntryNoPathCanNameIsNeverLaunchedAndNamesThatWorkStayAs
         standin::ScriptMenu(row.steps);
         const DWORD press = standin::Now() + 100 * static_cast<DWORD>(row.steps.size() - 1) - 50;
         // The tree rows hold Ctrl as well: the copy of the folder and everything below it.
-        if (row.shift) standin::HoldKey(VK_SHIFT, press, press + 150);
-        if (row.shift && std::string(row.name).find("tree walk") != std::string::npos)
+        if (row.shift) {
+            standin::HoldKey(VK_SHIFT, press, press + 150);
+        }
+        if (row.shift && std::string(row.name).find("tree walk") != std::string::npos) {
             standin::HoldKey(VK_CONTROL, press, press + 150);
+        }
 
         EXPECT_EQ(RunLauncher(nullptr, "C:\\Case"), 0u);
         EXPECT_EQ(row.launches, LaunchLines());
@@ -286,32 +385,54 @@ TEST_F(ListedNameTest, ALookAlikeNeverOpensTheNeighbourItsSpellingReaches) {
              standin::AddUnicodeFile("C:\\Look", f, "CAFE~1.CTO");
              standin::AddFile("C:\\Look\\CAFE.cto");
          },
-         Click({}, "cafe.cto"), false, {"ExA C:\\Look\\CAFE~1.CTO () in C:\\Look"}, "", false},
+         Click({}, "cafe.cto"),
+         false,
+         {"ExA C:\\Look\\CAFE~1.CTO () in C:\\Look"},
+         "",
+         false},
         {"the look-alike copied: its short name",
          [](const char* f, const char*) {
              standin::AddFile("C:\\Look\\CAFE.cto");
              standin::AddUnicodeFile("C:\\Look", f, "CAFE~1.CTO");
          },
-         Click({}, "cafe.cto"), true, {}, "C:\\Look\\CAFE~1.CTO", false},
+         Click({}, "cafe.cto"),
+         true,
+         {},
+         "C:\\Look\\CAFE~1.CTO",
+         false},
         {"the neighbour keeps its own name",
          [](const char* f, const char*) {
              standin::AddUnicodeFile("C:\\Look", f, "CAFE~1.CTO");
              standin::AddFile("C:\\Look\\CAFE.cto");
          },
-         Click({}, "CAFE.cto"), true, {}, "C:\\Look\\CAFE.cto", false},
+         Click({}, "CAFE.cto"),
+         true,
+         {},
+         "C:\\Look\\CAFE.cto",
+         false},
         {"the neighbour left out by the entry limit still counts",
          [](const char* f, const char*) {
              standin::AddUnicodeFile("C:\\Look", f, "CAFE~1.CTO");
-             for (int i = 0; i < 60; ++i) standin::AddFile(("C:\\Look\\f" + std::to_string(100 + i) + ".txt").c_str());
+             for (int i = 0; i < 60; ++i) {
+                 standin::AddFile(("C:\\Look\\f" + std::to_string(100 + i) + ".txt").c_str());
+             }
              standin::AddFile("C:\\Look\\CAFE.cto");
          },
-         Click({}, "cafe.cto"), true, {}, "C:\\Look\\CAFE~1.CTO", false},
+         Click({}, "cafe.cto"),
+         true,
+         {},
+         "C:\\Look\\CAFE~1.CTO",
+         false},
         {"a volume without short names: the pick is refused",
          [](const char* f, const char*) {
              standin::AddUnicodeFile("C:\\Look", f, "");
              standin::AddFile("C:\\Look\\CAFE.cto");
          },
-         Click({}, "cafe.cto"), true, {}, "", true},
+         Click({}, "cafe.cto"),
+         true,
+         {},
+         "",
+         true},
         {"a folder look-alike opens its own sub-menu, and a file there is its own",
          [](const char*, const char* d) {
              standin::AddFolder("C:\\Look\\CAFE");
@@ -319,13 +440,21 @@ TEST_F(ListedNameTest, ALookAlikeNeverOpensTheNeighbourItsSpellingReaches) {
              standin::AddUnicodeFolder("C:\\Look", d, "CAFE~1");
              standin::AddFile("C:\\Look\\CAFE~1\\own.txt");
          },
-         Click({HoverText("cafe")}, "own.txt"), true, {}, "C:\\Look\\CAFE~1\\own.txt", false},
+         Click({HoverText("cafe")}, "own.txt"),
+         true,
+         {},
+         "C:\\Look\\CAFE~1\\own.txt",
+         false},
         {"a folder look-alike opened in Explorer",
          [](const char*, const char* d) {
              standin::AddUnicodeFolder("C:\\Look", d, "CAFE~1");
              standin::AddFolder("C:\\Look\\CAFE");
          },
-         Click({}, "cafe"), false, {"A EXPLORER (C:\\Look\\CAFE~1)"}, "", false},
+         Click({}, "cafe"),
+         false,
+         {"A EXPLORER (C:\\Look\\CAFE~1)"},
+         "",
+         false},
         {"a look-alike queued with the right button, then another picked",
          [](const char* f, const char*) {
              standin::AddUnicodeFile("C:\\Look", f, "CAFE~1.CTO");
@@ -333,7 +462,10 @@ TEST_F(ListedNameTest, ALookAlikeNeverOpensTheNeighbourItsSpellingReaches) {
          },
          {HoverText("cafe.cto"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("CAFE.cto"),
           ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
-         false, {"ExA C:\\Look\\CAFE~1.CTO () in C:\\Look", "ExA C:\\Look\\CAFE.cto () in C:\\Look"}, "", false},
+         false,
+         {"ExA C:\\Look\\CAFE~1.CTO () in C:\\Look", "ExA C:\\Look\\CAFE.cto () in C:\\Look"},
+         "",
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -343,14 +475,18 @@ TEST_F(ListedNameTest, ALookAlikeNeverOpensTheNeighbourItsSpellingReaches) {
         row.setUp(cafeFile, cafeFolder);
         standin::ScriptMenu(row.steps);
         const DWORD press = standin::Now() + 100 * static_cast<DWORD>(row.steps.size() - 1) - 50;
-        if (row.shift) standin::HoldKey(VK_SHIFT, press, press + 150);
+        if (row.shift) {
+            standin::HoldKey(VK_SHIFT, press, press + 150);
+        }
 
         EXPECT_EQ(RunLauncher(nullptr, "C:\\Look"), 0u);
         EXPECT_EQ(row.launches, LaunchLines());
         EXPECT_EQ(row.clipboard, standin::ClipboardText());
         const auto& beeps = standin::Beeps();
         EXPECT_EQ(row.beep, std::find(beeps.begin(), beeps.end(), MB_ICONEXCLAMATION) != beeps.end());
-        if (!row.beep) EXPECT_FALSE(standin::LastLoopRanOutOfScript());  // a refused pick keeps the menu up
+        if (!row.beep) {
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());  // a refused pick keeps the menu up
+        }
     }
 }
 
@@ -358,12 +494,16 @@ TEST_F(ListedNameTest, ALookAlikeNeverOpensTheNeighbourItsSpellingReaches) {
 // pick looks up its own path once, with no listing of the folder.
 TEST_F(ListedNameTest, APickInAFolderOfPlainNamesListsNothingMore) {
     standin::AddFolder("C:\\Plain");
-    for (int i = 0; i < 60; ++i) standin::AddFile(("C:\\Plain\\f" + std::to_string(100 + i) + ".txt").c_str());
+    for (int i = 0; i < 60; ++i) {
+        standin::AddFile(("C:\\Plain\\f" + std::to_string(100 + i) + ".txt").c_str());
+    }
     standin::AddFolder("C:\\Plain\\Sub");
     standin::AddFile("C:\\Plain\\Sub\\in.txt");
     int listings = 0;
     standin::OnFindFirstFile([&listings](const char* pattern) {
-        if (std::string(pattern) == "C:\\Plain\\*") ++listings;
+        if (std::string(pattern) == "C:\\Plain\\*") {
+            ++listings;
+        }
     });
     standin::ScriptMenu(Click({HoverText("Sub")}, "in.txt"));
     const DWORD press = standin::Now() + 250;

@@ -25,7 +25,7 @@ const std::string kFavourites = Str(kStringFavouritesItem);
 const std::string kNetwork = kNetworkItemText;
 
 class MenuLoopTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         // A machine that has been up for a while, as the long-press test against tick 0 expects.
@@ -50,7 +50,9 @@ protected:
 
     static int LevelOf(HMENU menu) {
         for (int level = 0; level < kLevelCount; ++level) {
-            if (menu && launcher.levelMenus[level] == menu) return level;
+            if (menu && launcher.levelMenus[level] == menu) {
+                return level;
+            }
         }
         return -1;
     }
@@ -71,25 +73,31 @@ protected:
                 std::snprintf(suffix, sizeof suffix, " #%X", static_cast<unsigned>(item.id));
             }
             std::string line = item.text + suffix;
-            if (item.flags & MF_GRAYED) line += " G";
-            if ((item.flags & MF_DISABLED) && !(item.flags & MF_GRAYED)) line += " D";
+            if (item.flags & MF_GRAYED) {
+                line += " G";
+            }
+            if ((item.flags & MF_DISABLED) && !(item.flags & MF_GRAYED)) {
+                line += " D";
+            }
             lines.push_back(line);
         }
         return lines;
     }
 
-    static std::vector<std::string> RootLines() {
-        return Lines(launcher.levelMenus[launcher.openLevel]);
-    }
+    static std::vector<std::string> RootLines() { return Lines(launcher.levelMenus[launcher.openLevel]); }
 
     static std::vector<std::string> Tail(const std::vector<std::string>& lines, size_t n) {
-        if (lines.size() < n) return lines;
+        if (lines.size() < n) {
+            return lines;
+        }
         return std::vector<std::string>(lines.end() - n, lines.end());
     }
 
     static bool Contains(const std::vector<std::string>& lines, const std::string& line) {
         for (const auto& l : lines) {
-            if (l == line) return true;
+            if (l == line) {
+                return true;
+            }
         }
         return false;
     }
@@ -181,16 +189,17 @@ TEST_F(MenuLoopTest, NoNetworkItemWhenTheNetworkCannotBeEnumerated) {
 // A removable drive up to C: is taken for a floppy drive: never asked for its volume (that would
 // spin the drive up), never grayed. From D: on a removable drive is asked like any other.
 TEST_F(MenuLoopTest, RemovableDrivesUpToCAreNeverQueried) {
-    for (char letter : {'A', 'B', 'C', 'D'}) standin::AddDrive(letter, DRIVE_REMOVABLE, nullptr);
+    for (char letter : {'A', 'B', 'C', 'D'}) {
+        standin::AddDrive(letter, DRIVE_REMOVABLE, nullptr);
+    }
     standin::SetNetworkAvailable(false);
     SetPath("");
     StartPass();
     BuildRootMenu();
     const std::string floppy = Str(kStringFloppyLabel);
-    EXPECT_EQ(RootLines(), (std::vector<std::string>{"(A) " + floppy + " >1", "(B) " + floppy + " >1",
-                                                     "(C) " + floppy + " >1",
-                                                     "(D) " + Str(kStringRemovableLabel) + " >1 G", "----",
-                                                     kFavourites + " >1"}));
+    EXPECT_EQ(RootLines(),
+              (std::vector<std::string>{"(A) " + floppy + " >1", "(B) " + floppy + " >1", "(C) " + floppy + " >1",
+                                        "(D) " + Str(kStringRemovableLabel) + " >1 G", "----", kFavourites + " >1"}));
 }
 
 TEST_F(MenuLoopTest, TheRootIsChosenFromWhatThePathNames) {
@@ -218,7 +227,8 @@ TEST_F(MenuLoopTest, TheRootIsChosenFromWhatThePathNames) {
         {"a missing path: the drive list", "C:\\Nope", kSourceFolders, 0, 0, "C:\\Nope", false},
         {"empty: the drive list", "", kSourceFolders, 0, 0, "", false},
         {"a folder that cannot be listed: the drive list", "C:\\Locked", kSourceFolders, 0, 0, "C:\\Locked", false},
-        {"a missing network path that lists nothing: the drive list", "\\\\NONE", kSourceFolders, 0, 0, "\\\\NONE", false},
+        {"a missing network path that lists nothing: the drive list", "\\\\NONE", kSourceFolders, 0, 0, "\\\\NONE",
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -285,20 +295,22 @@ TEST_F(MenuLoopTest, ARootDeeperThanTheLevelMenusShowsTheDriveList) {
         int openLevel;
     };
     const Row rows[] = {
-        {"a folder at level 30", 29, false, 30},
-        {"a folder at level 31", 30, false, 0},
-        {"a folder at level 40", 39, false, 0},
-        {"a file in a folder at level 30", 30, true, 30},
+        {"a folder at level 30", 29, false, 30},         {"a folder at level 31", 30, false, 0},
+        {"a folder at level 40", 39, false, 0},          {"a file in a folder at level 30", 30, true, 30},
         {"a file in a folder at level 31", 31, true, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
         std::string path = "C:";
-        for (int i = 0; i < row.separators - (row.file ? 1 : 0); ++i) path += "\\d";
+        for (int i = 0; i < row.separators - (row.file ? 1 : 0); ++i) {
+            path += "\\d";
+        }
         standin::AddFolder(path.c_str());
         standin::AddFile((path + "\\x.dat").c_str());
-        if (row.file) path += "\\x.dat";
+        if (row.file) {
+            path += "\\x.dat";
+        }
         SetPath(path);
         launcher.hotItemFlags = 0xABCD1234;  // the field behind levelMenus
         StartPass();
@@ -343,7 +355,9 @@ TEST_F(MenuLoopTest, AListRootShownAgainIsAListAgain) {
         EXPECT_EQ(lines[0], "Win >2");
         EXPECT_EQ(Tail(lines, 2), (std::vector<std::string>{"----", kUp + " #8302 D"}));
         for (int level = 0; level < kLevelCount; ++level) {
-            if (launcher.levelMenus[level]) DestroyMenu(launcher.levelMenus[level]);
+            if (launcher.levelMenus[level]) {
+                DestroyMenu(launcher.levelMenus[level]);
+            }
             launcher.levelMenus[level] = nullptr;
         }
     }
@@ -352,7 +366,7 @@ TEST_F(MenuLoopTest, AListRootShownAgainIsAListAgain) {
 // ---- A whole pass -------------------------------------------------------------------------------
 
 class MenuPassTest : public MenuLoopTest {
-protected:
+   protected:
     void SetUp() override {
         MenuLoopTest::SetUp();
         // C:\Files: two files; the root lists them, then the count item and "up one level".
@@ -424,7 +438,9 @@ TEST_F(MenuPassTest, ThePassWaitsForEachModifierToBeReleased) {
 // A root at level 30 has its sub-menu at level 31, the last one; the teardown reaches it.
 TEST_F(MenuPassTest, ARootAtTheDeepestLevelIsTornDownWithItsSubMenu) {
     std::string path = "C:";
-    for (int i = 0; i < 29; ++i) path += "\\d";
+    for (int i = 0; i < 29; ++i) {
+        path += "\\d";
+    }
     standin::AddFile((path + "\\x.dat").c_str());
     SetPath(path);
     standin::ScriptMenu({Key(VK_ESCAPE)});
@@ -438,7 +454,9 @@ TEST_F(MenuPassTest, ARootAtTheDeepestLevelIsTornDownWithItsSubMenu) {
 // at the menus reaches that menu and no further.
 TEST_F(MenuPassTest, AFileInTheDeepestMenuIsPicked) {
     std::string path = "C:";
-    for (int i = 0; i < 29; ++i) path += "\\d";
+    for (int i = 0; i < 29; ++i) {
+        path += "\\d";
+    }
     standin::AddFile((path + "\\e\\f.txt").c_str());
     SetPath(path);
     standin::SetMenuShowDelay(0);
@@ -506,32 +524,77 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
         {"Alt on a file: a long press", "C:\\Files", {Hover(0, 0), Key(VK_MENU)}, false, 4, "C:\\Files\\a.txt", 0x02},
         {"Alt on up one level: not long", "C:\\Files", {HoverText(up.c_str()), Key(VK_MENU)}, false, 4, "C:", 0x80},
         // Enter completes the pick as a left click does: up one level goes one level up.
-        {"Enter on up one level: the parent", "C:\\Files", {HoverText(up.c_str()), Key(VK_RETURN)}, false, 4, "C:",
+        {"Enter on up one level: the parent",
+         "C:\\Files",
+         {HoverText(up.c_str()), Key(VK_RETURN)},
+         false,
+         4,
+         "C:",
          0x80},
-        {"a left click on a file", "C:\\Files",
-         {Hover(0, 0), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, false, 4, "C:\\Files\\a.txt", 0},
-        {"a left click on up one level", "C:\\Files",
-         {HoverText(up.c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, false, 4, "C:", 0x80},
-        {"a right click on up one level keeps the level", "C:\\Files",
-         {HoverText(up.c_str()), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)}, false, 4, "C:\\Files", 0x80},
+        {"a left click on a file",
+         "C:\\Files",
+         {Hover(0, 0), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         false,
+         4,
+         "C:\\Files\\a.txt",
+         0},
+        {"a left click on up one level",
+         "C:\\Files",
+         {HoverText(up.c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         false,
+         4,
+         "C:",
+         0x80},
+        {"a right click on up one level keeps the level",
+         "C:\\Files",
+         {HoverText(up.c_str()), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)},
+         false,
+         4,
+         "C:\\Files",
+         0x80},
         {"Tab: the parent", "C:\\Files", {Hover(0, 0), Key(VK_TAB)}, false, 4, "C:", 0x80},
         {"Home: the drive list", "C:\\Files", {Hover(0, 0), Key(VK_HOME)}, false, 4, "", 0x80},
         {"Tab in a drive's root: the drive list", "C:", {Key(VK_TAB)}, false, 4, "", 0x80},
         {"Tab in the favourites root: the drive list", "-VF", {Key(VK_TAB)}, false, 4, "", 0x80},
         // Only a pick of the item goes up: a highlight on it that Escape or a click ends does not.
         {"Escape on up one level: nothing", "C:\\Files", {HoverText(up.c_str()), Key(VK_ESCAPE)}, false, -1, "", 0},
-        {"Escape with Shift on up one level: the queued picks", "C:\\Files",
-         {HoverText(up.c_str()), Key(VK_ESCAPE)}, true, 4, "", 0x01},
-        {"a click outside after up one level: nothing", "C:\\Files", {HoverText(up.c_str()), ClickOutside()},
-         false, -1, "", 0},
+        {"Escape with Shift on up one level: the queued picks",
+         "C:\\Files",
+         {HoverText(up.c_str()), Key(VK_ESCAPE)},
+         true,
+         4,
+         "",
+         0x01},
+        {"a click outside after up one level: nothing",
+         "C:\\Files",
+         {HoverText(up.c_str()), ClickOutside()},
+         false,
+         -1,
+         "",
+         0},
         // The favourites item with its list open, then Escape twice: no about box, no My Computer.
-        {"Escape on the favourites item: nothing", "",
-         {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)}, false, -1, "", 0},
-        {"Escape with Shift on the favourites item: nothing of it", "",
-         {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)}, true, 4, "", 0},
+        {"Escape on the favourites item: nothing",
+         "",
+         {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         false,
+         -1,
+         "",
+         0},
+        {"Escape with Shift on the favourites item: nothing of it",
+         "",
+         {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         true,
+         4,
+         "",
+         0},
         // F1 asks for the help file, also with up one level highlighted.
-        {"F1 on up one level: the help file", "C:\\Files", {HoverText(up.c_str()), Key(VK_F1)}, false, 4,
-         "C:\\Files", 0x100},
+        {"F1 on up one level: the help file",
+         "C:\\Files",
+         {HoverText(up.c_str()), Key(VK_F1)},
+         false,
+         4,
+         "C:\\Files",
+         0x100},
         // A missing path shows the drive list; a pick taken from it would be "C:" with Ctrl.
         {"Alt before any highlight picks nothing", "C:\\Nope", {Key(VK_MENU)}, false, -1, "", 0},
     };
@@ -545,14 +608,18 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
         launcher.hotItemFlags = MF_POPUP | MF_HILITE;
         launcher.hotLevel = 0;
         const DWORD shiftUp = standin::Now() + 5000;
-        if (row.shiftHeld) standin::HoldKey(VK_SHIFT, 0, shiftUp);
+        if (row.shiftHeld) {
+            standin::HoldKey(VK_SHIFT, 0, shiftUp);
+        }
         standin::ScriptMenu(row.steps);
 
         EXPECT_EQ(RunMenuPass(), row.start);
         EXPECT_STREQ(launcher.path, row.path);
         EXPECT_EQ(launcher.pickFlags, row.pickFlags);
         EXPECT_FALSE(standin::LastLoopRanOutOfScript());
-        if (row.shiftHeld) EXPECT_GE(standin::Now(), shiftUp) << "the pass waits until Shift is up";
+        if (row.shiftHeld) {
+            EXPECT_GE(standin::Now(), shiftUp) << "the pass waits until Shift is up";
+        }
         ExpectTornDown();
     }
 }
@@ -562,9 +629,11 @@ TEST_F(MenuPassTest, EscapeWithShiftKeepsTheRightButtonPicks) {
         SCOPED_TRACE(shift ? "with Shift" : "without Shift");
         SetUp();
         SetPath("C:\\Files");
-        if (shift) standin::HoldKey(VK_SHIFT, standin::Now() + 2000, standin::Now() + 9000);
-        standin::ScriptMenu({Hover(0, 0), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), standin::Wait(2000),
-                             Key(VK_ESCAPE)});
+        if (shift) {
+            standin::HoldKey(VK_SHIFT, standin::Now() + 2000, standin::Now() + 9000);
+        }
+        standin::ScriptMenu(
+            {Hover(0, 0), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), standin::Wait(2000), Key(VK_ESCAPE)});
         EXPECT_EQ(RunMenuPass(), shift ? 4 : -1);
         ASSERT_NE(launcher.slots[1].text, nullptr);
         EXPECT_STREQ(launcher.slots[1].text, "C:\\Files\\a.txt");
@@ -579,7 +648,9 @@ TEST_F(MenuPassTest, TheFavouritesItemPickedWithShiftDispatchesNothing) {
         SCOPED_TRACE(shift ? "with Shift" : "without Shift");
         SetUp();
         SetPath("");
-        if (shift) standin::HoldKey(VK_SHIFT, 0, standin::Now() + 9000);
+        if (shift) {
+            standin::HoldKey(VK_SHIFT, 0, standin::Now() + 9000);
+        }
         standin::ScriptMenu({HoverText(kFavourites.c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)});
         EXPECT_EQ(RunMenuPass(), shift ? -1 : 4);
         EXPECT_EQ(launcher.pickFlags, shift ? 0x41u : 0x40u);
@@ -617,14 +688,15 @@ TEST_F(MenuPassTest, EscapeOnTheFavouritesItemOrUpOneLevelEndsTheProgram) {
     };
     const Row rows[] = {
         {"the favourites item", "", {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)}, false},
-        {"the favourites item with Shift", "", {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)},
-         true},
+        {"the favourites item with Shift", "", {HoverText(kFavourites.c_str()), Key(VK_ESCAPE), Key(VK_ESCAPE)}, true},
         {"up one level", "C:\\Files", {HoverText(kUp.c_str()), Key(VK_ESCAPE)}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        if (row.shiftHeld) standin::HoldKey(VK_SHIFT, 0, standin::Now() + 5000);
+        if (row.shiftHeld) {
+            standin::HoldKey(VK_SHIFT, 0, standin::Now() + 5000);
+        }
         standin::ScriptMenu(row.steps);
         standin::ScriptMenu({Key(VK_ESCAPE)});  // a second pass, if one were shown, would end here
 

@@ -35,11 +35,15 @@ const std::vector<BoundRow>& BoundRows() {
         {"a double-byte character ends at the bound", Ascii(257) + kKanji, 259},
         {"a double-byte character straddles the bound", Ascii(258) + kKanji, 258},
         {"straddling, then more", Ascii(258) + kKanji + Ascii(10), 258},
-        {"double-byte characters only", [] {
+        {"double-byte characters only",
+         [] {
              std::string s;
-             for (int i = 0; i < 200; ++i) s += kKanji;
+             for (int i = 0; i < 200; ++i) {
+                 s += kKanji;
+             }
              return s;
-         }(), 258},
+         }(),
+         258},
         {"a lone lead byte at the bound", Ascii(258) + "\x95", 259},
         {"a lone lead byte before the bound", Ascii(10) + "\x95", 11},
         {"half-width katakana are single bytes", std::string(300, '\xB1'), 259},
@@ -95,12 +99,9 @@ TEST_F(MenuTextTest, AnItemTextReadBackIsTerminatedWithinItsRoom) {
         const char* text;
     };
     const Row rows[] = {
-        {"room to spare", 0, 20, 8, "Sentinel"},
-        {"room for the text and its terminator", 0, 9, 8, "Sentinel"},
-        {"one byte short", 0, 8, 7, "Sentine"},
-        {"room for the terminator only", 0, 1, 0, ""},
-        {"no such item", 5, 20, 0, ""},
-        {"no room at all", 0, 0, -1, nullptr},
+        {"room to spare", 0, 20, 8, "Sentinel"}, {"room for the text and its terminator", 0, 9, 8, "Sentinel"},
+        {"one byte short", 0, 8, 7, "Sentine"},  {"room for the terminator only", 0, 1, 0, ""},
+        {"no such item", 5, 20, 0, ""},          {"no room at all", 0, 0, -1, nullptr},
     };
     HMENU menu = CreatePopupMenu();
     ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 0x8600, "Sentinel"));
@@ -109,7 +110,9 @@ TEST_F(MenuTextTest, AnItemTextReadBackIsTerminatedWithinItsRoom) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(row.name) + (wine ? ", cut as Wine cuts" : ", cut as Windows cuts"));
             char buffer[32];
-            for (char& c : buffer) c = '~';
+            for (char& c : buffer) {
+                c = '~';
+            }
 
             EXPECT_EQ(row.length, ReadMenuItemText(menu, row.position, buffer, row.room));
             for (int i = row.room; i < static_cast<int>(sizeof buffer); ++i) {
@@ -158,8 +161,12 @@ TEST_F(MenuTextTest, ANamesMenuTextDoublesItsAmpersandsWithinItsRoom) {
         char buffer[300];
         std::memset(buffer, '~', sizeof buffer);
         EXPECT_EQ(row.length, MenuTextOfName(row.text.c_str(), buffer, row.room));
-        for (int i = row.room; i < static_cast<int>(sizeof buffer); ++i) ASSERT_EQ('~', buffer[i]) << "byte " << i;
-        if (row.length >= 0) EXPECT_EQ(row.shown, std::string(buffer));
+        for (int i = row.room; i < static_cast<int>(sizeof buffer); ++i) {
+            ASSERT_EQ('~', buffer[i]) << "byte " << i;
+        }
+        if (row.length >= 0) {
+            EXPECT_EQ(row.shown, std::string(buffer));
+        }
     }
 }
 
@@ -190,8 +197,12 @@ TEST_F(MenuTextTest, AnItemsNameIsReadBackWithItsAmpersandsSingle) {
         char buffer[300];
         std::memset(buffer, '~', sizeof buffer);
         EXPECT_EQ(row.length, ReadMenuItemName(menu, 0, buffer, row.room));
-        for (int i = row.room; i < static_cast<int>(sizeof buffer); ++i) ASSERT_EQ('~', buffer[i]) << "byte " << i;
-        if (row.length >= 0) EXPECT_EQ(row.read, std::string(buffer));
+        for (int i = row.room; i < static_cast<int>(sizeof buffer); ++i) {
+            ASSERT_EQ('~', buffer[i]) << "byte " << i;
+        }
+        if (row.length >= 0) {
+            EXPECT_EQ(row.read, std::string(buffer));
+        }
         DestroyMenu(menu);
     }
 }
@@ -199,7 +210,7 @@ TEST_F(MenuTextTest, AnItemsNameIsReadBackWithItsAmpersandsSingle) {
 // ---- List-file captions ---------------------------------------------------------------------------
 
 class ListCaptionTest : public LauncherTest {
-protected:
+   protected:
     HMENU menu = nullptr;
 
     void SetUp() override {

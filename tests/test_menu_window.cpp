@@ -18,7 +18,7 @@ std::string UpOneLevelText() {
 
 // C:\Data (level 2): Other and Sub, then the files item and "up one level".
 class WindowTest : public MenuTest {
-protected:
+   protected:
     void SetUp() override {
         MenuTest::SetUp();
         AddFile("C:\\Data\\Sub\\b.txt");
@@ -33,7 +33,9 @@ protected:
 
     DWORD LoopEndedAt() const {
         for (const auto& sent : MenuNotifications()) {
-            if (sent.message == WM_EXITMENULOOP) return sent.at;
+            if (sent.message == WM_EXITMENULOOP) {
+                return sent.at;
+            }
         }
         return 0;
     }
@@ -41,14 +43,17 @@ protected:
     bool ClosedBeforeTheEnd(HMENU menu) const {
         for (const auto& sent : MenuNotifications()) {
             if (sent.message == WM_UNINITMENUPOPUP && reinterpret_cast<HMENU>(sent.wParam) == menu &&
-                sent.at < LoopEndedAt())
+                sent.at < LoopEndedAt()) {
                 return true;
+            }
         }
         return false;
     }
     bool ThreadWakeUpPosted() const {
         for (const auto& posted : PostedMessages()) {
-            if (posted.window == nullptr && posted.message == WM_NULL) return true;
+            if (posted.window == nullptr && posted.message == WM_NULL) {
+                return true;
+            }
         }
         return false;
     }
@@ -167,33 +172,59 @@ TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
         {"left on a file, Shift held: shown selected",
          true,
          {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
-         0x02, "C:\\Data\\Sub\\b.txt", true, 2, 0},
+         0x02,
+         "C:\\Data\\Sub\\b.txt",
+         true,
+         2,
+         0},
         {"right on a file: the queued pick is shown selected",
          false,
          {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON, 800)},
-         0x00, "C:\\Data\\Sub", false, 2, 0x02},
+         0x00,
+         "C:\\Data\\Sub",
+         false,
+         2,
+         0x02},
         {"left on a folder: it becomes the next root",
          false,
          {HoverText("Sub"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
-         0x80, "C:\\Data\\Sub", true, 2, 0},
+         0x80,
+         "C:\\Data\\Sub",
+         true,
+         2,
+         0},
         {"left on up one level: the drive list",
          false,
          {HoverText(UpOneLevelText().c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
-         0x80, "C:\\Data", true, 0, 0},
+         0x80,
+         "C:\\Data",
+         true,
+         0,
+         0},
         // The mouse moves while the button is held: the press is measured once the button is up.
         {"right on a file, the mouse moved while held: still long",
          false,
          {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), HoverText("b.txt"), ButtonUp(VK_RBUTTON, 700)},
-         0x00, "C:\\Data\\Sub", false, 2, 0x02},
+         0x00,
+         "C:\\Data\\Sub",
+         false,
+         2,
+         0x02},
         {"short left on a file, Shift held: Shift stays",
          true,
          {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 700)},
-         0x01, "C:\\Data\\Sub\\b.txt", true, 2, 0},
+         0x01,
+         "C:\\Data\\Sub\\b.txt",
+         true,
+         2,
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Restart();
-        if (row.shift) PressKey(VK_SHIFT, 0);
+        if (row.shift) {
+            PressKey(VK_SHIFT, 0);
+        }
         Track(row.steps);
 
         EXPECT_EQ(row.pickFlags, launcher.pickFlags);
@@ -357,7 +388,9 @@ TEST_F(WindowTest, SubMenusAreFilledUpToTheDeepestLevel) {
         launcher.baseLevel = base;
         launcher.openLevel = base;
         launcher.expandedItemId = kNothingExpanded;
-        if (!launcher.levelMenus[kDeepestLevel]) launcher.levelMenus[kDeepestLevel] = CreatePopupMenu();
+        if (!launcher.levelMenus[kDeepestLevel]) {
+            launcher.levelMenus[kDeepestLevel] = CreatePopupMenu();
+        }
         MenuWindowProc(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(launcher.levelMenus[kDeepestLevel]),
                        MAKELPARAM(5, 0));
         EXPECT_EQ(base == kDeepestLevel - 1 ? 5u : kNothingExpanded, launcher.expandedItemId);
@@ -391,7 +424,9 @@ TEST_F(WindowTest, TheSameSubMenuOpeningAgainIsNotListedAgain) {
 
     int openings = 0;
     for (const auto& sent : MenuNotifications()) {
-        if (sent.message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(sent.wParam) == Shared()) ++openings;
+        if (sent.message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(sent.wParam) == Shared()) {
+            ++openings;
+        }
     }
     EXPECT_EQ(2, openings);
     EXPECT_EQ(1, ListingsOf("C:\\Data\\Sub"));
@@ -437,7 +472,9 @@ TEST_F(MenuTest, AGrayedDriveIsListedAndEnabledOnceItsDiscIsIn) {
     BuildDriveList({"(C) HD", "(E) CD-ROM"}, "E", false);
     int tries = 0;
     onSearch = [&](const std::string& pattern) {
-        if (pattern != "E:\\*" || ++tries != 2) return;
+        if (pattern != "E:\\*" || ++tries != 2) {
+            return;
+        }
         AddDrive('E', DRIVE_CDROM, "DISC");  // inserted just before the second try
         AddFolder("E:\\Setup");
         AddFile("E:\\setup.exe");
@@ -493,14 +530,15 @@ TEST_F(MenuTest, AGrayedListFolderIsTriedAgainForItsOwnLevel) {
     AddFile("C:\\Tools\\CascaVF.TXT", "*System\r\nC:\\Windows\r\n*Share\r\n\\\\SRV\\pub\r\n");
     int tries = 0;
     onSearch = [&](const std::string& pattern) {
-        if (pattern != "\\\\SRV\\pub\\*" || ++tries != 2) return;
+        if (pattern != "\\\\SRV\\pub\\*" || ++tries != 2) {
+            return;
+        }
         AddFile("\\\\SRV\\pub\\Docs\\a.txt");  // the share answers at the second try
     };
     char favourites[60];
     LoadStringA(GetModuleHandleA(nullptr), kStringFavouritesItem, favourites, sizeof favourites);
     BuildDriveList({"(C) HD"}, "", false);
-    Track({HoverText(favourites), HoverText("Share"), HoverText("System"), Wait(400), HoverText("Share"),
-           Wait(100)});
+    Track({HoverText(favourites), HoverText("Share"), HoverText("System"), Wait(400), HoverText("Share"), Wait(100)});
 
     EXPECT_EQ(2, tries);
     EXPECT_FALSE(Item(launcher.levelMenus[1], "Share").flags & MF_GRAYED) << DescribeMenu(launcher.levelMenus[1]);
@@ -525,10 +563,16 @@ TEST_F(WindowTest, AnItemStillHighlightedIsFollowedWhenThePointerComesBack) {
         DWORD hotItemFlags;
     };
     const Row rows[] = {
-        {"back onto the folder from its sub-menu", {HoverText("Sub"), HoverText("b.txt"), HoverText("Sub"), Wait(50)},
-         1, 2, MF_POPUP | MF_HILITE},
+        {"back onto the folder from its sub-menu",
+         {HoverText("Sub"), HoverText("b.txt"), HoverText("Sub"), Wait(50)},
+         1,
+         2,
+         MF_POPUP | MF_HILITE},
         {"the keys into the sub-menu, the pointer resting on the folder",
-         {HoverText("Sub"), Key(VK_DOWN), Key(VK_DOWN), Wait(50)}, kIdFileBase + 1, 3, MF_DISABLED | MF_HILITE},
+         {HoverText("Sub"), Key(VK_DOWN), Key(VK_DOWN), Wait(50)},
+         kIdFileBase + 1,
+         3,
+         MF_DISABLED | MF_HILITE},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

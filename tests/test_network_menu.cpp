@@ -9,10 +9,12 @@
 namespace {
 
 class NetworkMenuTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        for (int level = 1; level <= 3; ++level) launcher.levelMenus[level] = CreatePopupMenu();
+        for (int level = 1; level <= 3; ++level) {
+            launcher.levelMenus[level] = CreatePopupMenu();
+        }
         launcher.fill.overflowCounter = -39;  // as the folder builder sets it for entryLimit 39
     }
 
@@ -35,8 +37,11 @@ TEST_F(NetworkMenuTest, ProbeAddsNothingAndClosesTheEnumeration) {
     EXPECT_EQ(1, FillNetworkMenu(0));
     EXPECT_EQ(0, standin::OpenEnumerations());
     EXPECT_EQ(-39, launcher.fill.overflowCounter);
-    for (int level = 0; level < kLevelCount; ++level)
-        if (launcher.levelMenus[level]) EXPECT_EQ(0, GetMenuItemCount(launcher.levelMenus[level])) << level;
+    for (int level = 0; level < kLevelCount; ++level) {
+        if (launcher.levelMenus[level]) {
+            EXPECT_EQ(0, GetMenuItemCount(launcher.levelMenus[level])) << level;
+        }
+    }
 
     standin::SetNetworkAvailable(false);
     EXPECT_EQ(0, FillNetworkMenu(0));
@@ -44,7 +49,9 @@ TEST_F(NetworkMenuTest, ProbeAddsNothingAndClosesTheEnumeration) {
 }
 
 TEST_F(NetworkMenuTest, ServersOfTheContextInEnumerationOrder) {
-    for (const char* s : {"\\\\BETA", "\\\\ALPHA", "\\\\GAMMA"}) standin::AddServer(s);
+    for (const char* s : {"\\\\BETA", "\\\\ALPHA", "\\\\GAMMA"}) {
+        standin::AddServer(s);
+    }
     EXPECT_EQ(3, FillNetworkMenu(1));
     EXPECT_EQ((std::vector<std::string>{"BETA", "ALPHA", "GAMMA"}), Entries(1));
     EXPECT_EQ(-36, launcher.fill.overflowCounter);
@@ -87,7 +94,9 @@ TEST_F(NetworkMenuTest, TheEnumerationIsAskedForDiskResourcesOfTheRightContainer
         SetPath(row.path);
         size_t before = standin::NetworkOpens().size();
         EXPECT_EQ(row.level == 0 ? 1 : static_cast<int>(row.listed.size()), FillNetworkMenu(row.level));
-        if (row.level > 0) EXPECT_EQ(row.listed, Entries(row.level));
+        if (row.level > 0) {
+            EXPECT_EQ(row.listed, Entries(row.level));
+        }
         ASSERT_EQ(before + 1, standin::NetworkOpens().size());
         const standin::NetworkOpen& open = standin::NetworkOpens().back();
         EXPECT_EQ(row.scope, open.scope);
@@ -124,13 +133,16 @@ TEST_F(NetworkMenuTest, TheServerRecordIsClearedBeforeEveryEnumeration) {
         EXPECT_EQ(launcher.path, open.given.lpRemoteName);
         EXPECT_EQ(nullptr, open.given.lpComment);
         EXPECT_EQ(nullptr, open.given.lpProvider);
-        for (int i = GetMenuItemCount(launcher.levelMenus[2]) - 1; i >= 0; --i)
+        for (int i = GetMenuItemCount(launcher.levelMenus[2]) - 1; i >= 0; --i) {
             RemoveMenu(launcher.levelMenus[2], i, MF_BYPOSITION);
+        }
     }
 }
 
 TEST_F(NetworkMenuTest, EntriesBeyondTheLimitAreOnlyCounted) {
-    for (int i = 0; i < 45; ++i) standin::AddServer(("\\\\S" + std::to_string(100 + i)).c_str());
+    for (int i = 0; i < 45; ++i) {
+        standin::AddServer(("\\\\S" + std::to_string(100 + i)).c_str());
+    }
     EXPECT_EQ(45, FillNetworkMenu(1));
     auto entries = Entries(1);
     ASSERT_EQ(39u, entries.size());
@@ -159,10 +171,20 @@ TEST_F(NetworkMenuTest, ListingEndsAndWhatIsCounted) {
         // byte only, which is no letter to fold.
         {"the letters a and z fold too", {"\\\\srvaz\\x"}, 1, {"x"}, "\\\\SRVAZ"},
         {"lead byte 9F, the last of the first range", {"\\\\\x9F\x41\\x", "\\\\\x9F\x61\\y"}, 1, {"y"}, "\\\\\x9F\x61"},
-        {"lead byte FC, the last of the second range", {"\\\\\xFC\x41\\x", "\\\\\xFC\x61\\y"}, 1, {"y"}, "\\\\\xFC\x61"},
-        {"lead byte E0: its trail byte is no letter to fold", {"\\\\\xE0\x41\\x", "\\\\\xE0\x61\\y"}, 1, {"y"},
+        {"lead byte FC, the last of the second range",
+         {"\\\\\xFC\x41\\x", "\\\\\xFC\x61\\y"},
+         1,
+         {"y"},
+         "\\\\\xFC\x61"},
+        {"lead byte E0: its trail byte is no letter to fold",
+         {"\\\\\xE0\x41\\x", "\\\\\xE0\x61\\y"},
+         1,
+         {"y"},
          "\\\\\xE0\x61"},
-        {"double-byte server name: the trail byte must match", {"\\\\\x83\x41\\x", "\\\\\x83\x61\\y"}, 1, {"y"},
+        {"double-byte server name: the trail byte must match",
+         {"\\\\\x83\x41\\x", "\\\\\x83\x61\\y"},
+         1,
+         {"y"},
          "\\\\\x83\x61"},
     };
     for (const auto& row : rows) {
@@ -170,12 +192,13 @@ TEST_F(NetworkMenuTest, ListingEndsAndWhatIsCounted) {
         SetUp();
         standin::AddServer(row.server);
         for (const char* share : row.shares) {
-            if (share == nullptr)
+            if (share == nullptr) {
                 standin::AddUnnamedEntry(row.server);
-            else if (*share == 0)
+            } else if (*share == 0) {
                 standin::AddOversizedEntry(row.server);
-            else
+            } else {
                 standin::AddShare(row.server, share);
+            }
         }
         SetPath(row.server);
         EXPECT_EQ(row.result, FillNetworkMenu(2));
@@ -186,10 +209,10 @@ TEST_F(NetworkMenuTest, ListingEndsAndWhatIsCounted) {
 }
 
 TEST_F(NetworkMenuTest, ServerNamesThatCannotBeCut) {
-    standin::AddServer("SRV");      // no leading backslashes
-    standin::AddServer("\\\\");     // nothing after them
-    standin::AddServer("\\ONE");     // one backslash only
-    standin::AddServer("S\\X");     // a backslash, but only as the second byte
+    standin::AddServer("SRV");    // no leading backslashes
+    standin::AddServer("\\\\");   // nothing after them
+    standin::AddServer("\\ONE");  // one backslash only
+    standin::AddServer("S\\X");   // a backslash, but only as the second byte
     standin::AddServer("\\\\OK");
     standin::AddUnnamedEntry("");
     EXPECT_EQ(1, FillNetworkMenu(1));

@@ -12,7 +12,7 @@ using standin::ButtonUp;
 using standin::HoverText;
 
 class OneByteNameTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         PlaceProgramOnDriveC();
@@ -28,7 +28,9 @@ TEST_F(OneByteNameTest, AOneByteNameIsPickedAndOpened) {
     };
     const std::string files = FilesItemText(1);
     const Row rows[] = {
-        {"a file", {HoverText(files.c_str()), HoverText("x"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {"ExA C:\\One\\x () in C:\\One"}},
+        {"a file",
+         {HoverText(files.c_str()), HoverText("x"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {"ExA C:\\One\\x () in C:\\One"}},
         {"a folder", {HoverText("y"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {"A EXPLORER (C:\\One\\y)"}},
         {"a file in a one-byte folder",
          {HoverText("y"), HoverText("z"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},

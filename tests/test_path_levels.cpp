@@ -49,10 +49,10 @@ const std::vector<Row> kRows = {
     {"trail 0x5C: last separator", kTable, kPathLastSeparator, Expect::Address, 2, kTable},
     {"trail 0x5C: never cut at a level", kTable, 2, Expect::Count, 1, kTable},
     {"trail 0x5C: cut last keeps the character out", kTable, kPathCutLast, Expect::Count, 1, "C:"},
-    {"lead bytes at the range ends take a 0x5C trail",
-     "C:\x81\\\x9F\\\xE0\\\xFC\\", kPathCount, Expect::Count, 0, "C:\x81\\\x9F\\\xE0\\\xFC\\"},
-    {"bytes next to the lead ranges are single",
-     "C:\x80\\\xA0\\\xDF\\\xFD\\", kPathCount, Expect::Count, 4, "C:\x80\\\xA0\\\xDF\\\xFD\\"},
+    {"lead bytes at the range ends take a 0x5C trail", "C:\x81\\\x9F\\\xE0\\\xFC\\", kPathCount, Expect::Count, 0,
+     "C:\x81\\\x9F\\\xE0\\\xFC\\"},
+    {"bytes next to the lead ranges are single", "C:\x80\\\xA0\\\xDF\\\xFD\\", kPathCount, Expect::Count, 4,
+     "C:\x80\\\xA0\\\xDF\\\xFD\\"},
     {"half-width katakana are single bytes", "C:\\\xB1\\b", kPathCutLast, Expect::Count, 2, "C:\\\xB1"},
     {"the first byte is never a lead byte", "\x81\\a", kPathCount, Expect::Count, 1, "\x81\\a"},
     {"lead byte before the terminator", "C:\\a\x81", kPathCount, Expect::Count, 1, "C:\\a\x81"},
@@ -65,8 +65,7 @@ const std::vector<Row> kRows = {
     {"empty: cut last", "", kPathCutLast, Expect::Count, 0, ""},
     {"level 61 is the deepest cut", "a" + std::string(70, '\\'), kPathLevelMax, Expect::Address, 61,
      "a" + std::string(60, '\\')},
-    {"62 counts, never cuts", "a" + std::string(70, '\\'), kPathCount, Expect::Count, 70,
-     "a" + std::string(70, '\\')},
+    {"62 counts, never cuts", "a" + std::string(70, '\\'), kPathCount, Expect::Count, 70, "a" + std::string(70, '\\')},
     {"another text: cut last", "C:\\Data\\file.txt", kOwnText, Expect::Count, 2, "C:\\Data"},
     {"another text: no separator", "file.txt", kOwnText, Expect::Count, 0, "file.txt"},
     {"another text: trail 0x5C", kTable, kOwnText, Expect::Count, 1, "C:"},
@@ -75,7 +74,7 @@ const std::vector<Row> kRows = {
 };
 
 class PathLevelsTest : public LauncherTest {
-protected:
+   protected:
     // Puts `text` into path with an older, longer text behind its terminator: separators, so that
     // a walk past the terminator would count or cut them.
     void SetPath(const std::string& text) {
@@ -86,9 +85,15 @@ protected:
 
     static void CheckResult(const Row& row, UINT_PTR result, const char* text) {
         switch (row.expect) {
-        case Expect::Count: EXPECT_EQ(result, row.value); break;
-        case Expect::Null: EXPECT_EQ(result, UINT_PTR{0}); break;
-        case Expect::Address: EXPECT_EQ(result, reinterpret_cast<UINT_PTR>(text + row.value)); break;
+        case Expect::Count:
+            EXPECT_EQ(result, row.value);
+            break;
+        case Expect::Null:
+            EXPECT_EQ(result, UINT_PTR{0});
+            break;
+        case Expect::Address:
+            EXPECT_EQ(result, reinterpret_cast<UINT_PTR>(text + row.value));
+            break;
         }
         EXPECT_EQ(std::string(text), row.after);
     }
@@ -136,7 +141,9 @@ TEST_F(PathLevelsTest, CountAndLastSeparatorNeverChangeTheText) {
 TEST_F(PathLevelsTest, RepeatedCutsWalkUpTheFolders) {
     SetPath("C:\\A\\\x95\\B\\C");  // the trail 0x5C of 表 is part of the name "表B"
     std::vector<std::string> seen;
-    while (CutPathToFolder() > 0) seen.push_back(launcher.path);
+    while (CutPathToFolder() > 0) {
+        seen.push_back(launcher.path);
+    }
     EXPECT_EQ(seen, (std::vector<std::string>{"C:\\A\\\x95\\B", "C:\\A", "C:"}));
     EXPECT_STREQ(launcher.path, "C:");
 }

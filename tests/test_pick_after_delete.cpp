@@ -16,7 +16,7 @@ using standin::Key;
 using standin::MenuStep;
 
 class PickAfterDeleteTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         PlaceProgramOnDriveC();
@@ -58,7 +58,9 @@ TEST_F(PickAfterDeleteTest, AFolderGoneSinceListingBeepsAndNothingIsLaunched) {
         }
         standin::ScriptMenu(steps);
         // Another program removes B while A's sub-menu is open.
-        if (row.deleted) standin::RemovePathAt("C:\\D\\B", standin::Now() + 300);
+        if (row.deleted) {
+            standin::RemovePathAt("C:\\D\\B", standin::Now() + 300);
+        }
 
         EXPECT_EQ(0u, RunLauncher(nullptr, "C:\\D"));
         EXPECT_FALSE(standin::LastLoopRanOutOfScript());
@@ -90,7 +92,9 @@ TEST_F(PickAfterDeleteTest, AFolderHighlightedWithTheKeysAndGoneIsNeverTheNextRo
         }
         standin::ScriptMenu(first);
         standin::ScriptMenu({Key(VK_ESCAPE)});  // a next pass, if there is one
-        if (deleted) standin::RemovePathAt("C:\\D\\B", standin::Now() + 300);
+        if (deleted) {
+            standin::RemovePathAt("C:\\D\\B", standin::Now() + 300);
+        }
         static std::vector<std::string> listed;
         listed.clear();
         standin::OnFindFirstFile([](const char* pattern) { listed.push_back(pattern); });

@@ -35,7 +35,7 @@ const Timing kTimings[] = {{"Windows' show delay", 400}, {"Wine opens at once", 
 // C:\Data (level 2): the folders Other (holding only the folder Deep, which holds d.txt) and Sub
 // (b.txt and c.txt), the none item, then "up one level".
 class GestureTest : public LauncherTest {
-public:
+   public:
     void SetUp() override {
         LauncherTest::SetUp();
         standin::AdvanceClock(100000);  // a machine that has been up for a while
@@ -54,7 +54,9 @@ public:
     void TearDown() override {
         standin::OnFindFirstFile({});
         for (int i = 1; i <= 4; ++i) {
-            if (launcher.slots[i].text) GlobalFree(launcher.slots[i].text - kPrefixRoom);
+            if (launcher.slots[i].text) {
+                GlobalFree(launcher.slots[i].text - kPrefixRoom);
+            }
             launcher.slots[i].text = nullptr;
         }
         LauncherTest::TearDown();
@@ -70,7 +72,9 @@ public:
     }
     // Keys held from `at` on, in virtual time after the start of the pass, for 9 s.
     static void HoldFrom(const std::vector<int>& keys, DWORD at) {
-        for (int vk : keys) standin::HoldKey(vk, standin::Now() + at, standin::Now() + at + 9000);
+        for (int vk : keys) {
+            standin::HoldKey(vk, standin::Now() + at, standin::Now() + at + 9000);
+        }
     }
 };
 
@@ -106,22 +110,37 @@ TEST_F(GestureTest, AfterVisitingASubMenuEveryGestureOnItsItemActsOnTheItem) {
     };
     const Row rows[] = {
         {"left click", {}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)}, {4, "C:\\Data\\Sub", 0, nullptr}},
-        {"left click with Shift", {VK_SHIFT}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+        {"left click with Shift",
+         {VK_SHIFT},
+         {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
          {4, "C:\\Data\\Sub", 0x01, nullptr}},
-        {"left click with Ctrl", {VK_CONTROL}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+        {"left click with Ctrl",
+         {VK_CONTROL},
+         {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
          {4, "C:\\Data\\Sub", 0x02, nullptr}},
-        {"left click with NonConvert", {VK_NONCONVERT}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+        {"left click with NonConvert",
+         {VK_NONCONVERT},
+         {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
          {4, "C:\\Data\\Sub", 0x04, nullptr}},
-        {"left click with F2", {VK_F2}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+        {"left click with F2",
+         {VK_F2},
+         {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
          {4, "C:\\Data\\Sub", 0x04, nullptr}},
-        {"left click with F3", {VK_F3}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+        {"left click with F3",
+         {VK_F3},
+         {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
          {4, "C:\\Data\\Sub", 0x08, nullptr}},
-        {"left click with F4", {VK_F4}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
+        {"left click with F4",
+         {VK_F4},
+         {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
          {4, "C:\\Data\\Sub", 0x10, nullptr}},
-        {"long left press: the folder as the next root", {}, {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON, 900)},
+        {"long left press: the folder as the next root",
+         {},
+         {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON, 900)},
          {4, "C:\\Data\\Sub", 0x80, nullptr}},
-        {"right click, then Escape", {}, {ButtonDown(VK_RBUTTON, 400), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE),
-                                          Key(VK_ESCAPE)},
+        {"right click, then Escape",
+         {},
+         {ButtonDown(VK_RBUTTON, 400), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
          {-1, "", 0, "C:\\Data\\Sub"}},
         {"Alt: a long press", {}, {Key(VK_MENU, 400)}, {4, "C:\\Data\\Sub", 0x80, nullptr}},
         {"Enter", {}, {Key(VK_RETURN, 400)}, {4, "C:\\Data\\Sub", 0, nullptr}},
@@ -153,7 +172,8 @@ TEST_F(GestureTest, KeyboardPicksTakeTheHighlightedItem) {
     };
     const Row rows[] = {
         {"Alt on a folder highlighted with Up after Escape",
-         {HoverText("Sub"), Key(VK_ESCAPE, 500), Key(VK_UP), Key(VK_MENU)}, {4, "C:\\Data\\Other", 0x80, nullptr}},
+         {HoverText("Sub"), Key(VK_ESCAPE, 500), Key(VK_UP), Key(VK_MENU)},
+         {4, "C:\\Data\\Other", 0x80, nullptr}},
         {"Alt on a folder highlighted with Down after Left",
          {Key(VK_DOWN), Key(VK_RIGHT), Key(VK_LEFT), Key(VK_DOWN), Key(VK_MENU)},
          {4, "C:\\Data\\Sub", 0x80, nullptr}},
@@ -204,24 +224,37 @@ TEST_F(GestureTest, AClickRightAfterAQuickSweepTakesTheItemUnderThePointer) {
         Outcome outcome;
     };
     const Row rows[] = {
-        {"Windows: over Sub onto Other, click before it opened", 400, 0,
+        {"Windows: over Sub onto Other, click before it opened",
+         400,
+         0,
          {HoverText("Sub"), HoverText("Other", 50), ButtonDown(VK_LBUTTON, 50), ButtonUp(VK_LBUTTON)},
          {4, "C:\\Data\\Other", 0, nullptr}},
-        {"Windows: over Sub onto Other, Alt before it opened", 400, 0,
-         {HoverText("Sub"), HoverText("Other", 50), Key(VK_MENU, 50)}, {4, "C:\\Data\\Other", 0x80, nullptr}},
-        {"Windows: over both folders onto up one level, click", 400, 0,
+        {"Windows: over Sub onto Other, Alt before it opened",
+         400,
+         0,
+         {HoverText("Sub"), HoverText("Other", 50), Key(VK_MENU, 50)},
+         {4, "C:\\Data\\Other", 0x80, nullptr}},
+        {"Windows: over both folders onto up one level, click",
+         400,
+         0,
          {HoverText("Other"), HoverText("Sub", 50), HoverText(kUp.c_str(), 50), ButtonDown(VK_LBUTTON, 50),
           ButtonUp(VK_LBUTTON, 50)},
          {4, "C:", 0x80, nullptr}},
-        {"Wine, slow listing: into the sub-menu and a short click on a file", 0, 300,
+        {"Wine, slow listing: into the sub-menu and a short click on a file",
+         0,
+         300,
          {HoverText("Other"), HoverText("Sub", 400), HoverText("b.txt", 30), ButtonDown(VK_LBUTTON, 30),
           ButtonUp(VK_LBUTTON, 60)},
          {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
-        {"Wine, slow listing: a short right click on a file queues it", 0, 300,
+        {"Wine, slow listing: a short right click on a file queues it",
+         0,
+         300,
          {HoverText("Sub"), HoverText("c.txt", 30), ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 60),
           Key(VK_ESCAPE, 1000), Key(VK_ESCAPE)},
          {-1, "", 0, "C:\\Data\\Sub\\c.txt"}},
-        {"Wine, slow listing: over both folders onto up one level, short click", 0, 300,
+        {"Wine, slow listing: over both folders onto up one level, short click",
+         0,
+         300,
          {HoverText("Other"), HoverText("Sub", 30), HoverText(kUp.c_str(), 30), ButtonDown(VK_LBUTTON, 30),
           ButtonUp(VK_LBUTTON, 60)},
          {4, "C:", 0x80, nullptr}},
@@ -231,7 +264,9 @@ TEST_F(GestureTest, AClickRightAfterAQuickSweepTakesTheItemUnderThePointer) {
         Restart(row.showDelayMs);
         DWORD listingMs = row.listingMs;
         standin::OnFindFirstFile([listingMs](const char*) {
-            if (listingMs) standin::AdvanceClock(listingMs);
+            if (listingMs) {
+                standin::AdvanceClock(listingMs);
+            }
         });
         standin::ScriptMenu(row.steps);
         ExpectOutcome(RunMenuPass(), row.outcome);
@@ -282,10 +317,12 @@ TEST_F(GestureTest, AfterThePointerLeftTheMenusKeysActOnTheFolderStillHighlighte
     const std::vector<MenuStep> lead = {HoverText("Sub"), HoverText("c.txt", 500), PointerOff(200),
                                         PointerOnBorder(1, 200), Wait(400)};
     std::vector<GestureRow> rows = KeyGesturesOnSub();
-    rows.push_back({"a left click on the border, then Escape", {},
+    rows.push_back({"a left click on the border, then Escape",
+                    {},
                     {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
                     {-1, "", 0, nullptr}});
-    rows.push_back({"a right click with Shift on the border, then Escape", {VK_SHIFT},
+    rows.push_back({"a right click with Shift on the border, then Escape",
+                    {VK_SHIFT},
                     {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
                     {4, "", 0x01, nullptr}});  // Shift at the Escape: the queue (empty) is carried out
     RunGestureRows(*this, lead, 500 + 200 + 200 + 200 + 400, rows, kTimings, 2);
@@ -304,8 +341,12 @@ TEST_F(GestureTest, AfterThePointerLeftTheMenusKeysActOnTheFolderStillHighlighte
 // The same in the drive list, two levels below it: C: opens its root, Data the folder of Other and
 // Sub.
 TEST_F(GestureTest, AfterThePointerLeftTheMenusOfTheDriveListKeysActOnTheFolderStillHighlighted) {
-    const std::vector<MenuStep> lead = {HoverText("(C) System"), HoverText("Data", 500), HoverText("Sub", 500),
-                                        HoverText("c.txt", 500), PointerOff(200), PointerOnBorder(3, 200),
+    const std::vector<MenuStep> lead = {HoverText("(C) System"),
+                                        HoverText("Data", 500),
+                                        HoverText("Sub", 500),
+                                        HoverText("c.txt", 500),
+                                        PointerOff(200),
+                                        PointerOnBorder(3, 200),
                                         Wait(400)};
     for (const Timing& timing : kTimings) {
         for (const GestureRow& row : KeyGesturesOnSub()) {
@@ -348,8 +389,8 @@ TEST_F(GestureTest, AfterASubMenuClosedKeysActOnItsFolder) {
 // After the keys moved the highlight into Sub's sub-menu, a one-pixel twitch of the pointer that
 // stays on Sub changes nothing: the keys act on the file the keys highlighted.
 TEST_F(GestureTest, APointerTwitchWithinItsItemLeavesTheKeysHighlight) {
-    const std::vector<MenuStep> lead = {HoverText("Sub"), Wait(500), Key(VK_DOWN), Key(VK_DOWN), Nudge(1, 0),
-                                        Nudge(0, 1), Wait(400)};
+    const std::vector<MenuStep> lead = {HoverText("Sub"), Wait(500),   Key(VK_DOWN), Key(VK_DOWN),
+                                        Nudge(1, 0),      Nudge(0, 1), Wait(400)};
     const std::vector<GestureRow> rows = {
         {"Enter", {}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
         {"Space", {}, {Key(VK_SPACE)}, {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
@@ -358,11 +399,11 @@ TEST_F(GestureTest, APointerTwitchWithinItsItemLeavesTheKeysHighlight) {
     };
     RunGestureRows(*this, lead, 100 + 500 + 100 + 100 + 100 + 100 + 400, rows, kTimings, 2);
     // The pointer back on Sub from b.txt, then the keys move on to c.txt: the keys lead.
-    const std::vector<MenuStep> keysAfter = {HoverText("Sub"), HoverText("b.txt", 500), HoverText("Sub"),
-                                             Key(VK_DOWN), Wait(400)};
+    const std::vector<MenuStep> keysAfter = {HoverText("Sub"), HoverText("b.txt", 500), HoverText("Sub"), Key(VK_DOWN),
+                                             Wait(400)};
     RunGestureRows(*this, keysAfter, 100 + 500 + 100 + 100 + 400, rows, kTimings, 2);
     // The pointer that really enters another item leads again: back from the file onto Sub.
-    const std::vector<MenuStep> back = {HoverText("Sub"), Wait(500), Key(VK_DOWN), Key(VK_DOWN),
+    const std::vector<MenuStep> back = {HoverText("Sub"),   Wait(500),        Key(VK_DOWN), Key(VK_DOWN),
                                         HoverText("c.txt"), HoverText("Sub"), Wait(400)};
     RunGestureRows(*this, back, 100 + 500 + 100 + 100 + 100 + 100 + 400, KeyGesturesOnSub(), kTimings, 2);
 }
@@ -400,10 +441,12 @@ TEST_F(GestureTest, AQuickPickAfterAnotherHighlightTakesItsOwnItem) {
          {HoverText("Other"), Wait(500), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("Deep", 100),
           ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 30), Key(VK_ESCAPE, 500), Key(VK_ESCAPE), Key(VK_ESCAPE),
           Key(VK_ESCAPE)},
-         {-1, "", 0, "C:\\Data\\Other\\Deep"}, "C:\\Data\\Other"},
+         {-1, "", 0, "C:\\Data\\Other\\Deep"},
+         "C:\\Data\\Other"},
         {"up one level hovered, then a quick click on a folder",
          {HoverText(kUp.c_str()), HoverText("Sub", 50), ButtonDown(VK_LBUTTON, 30), ButtonUp(VK_LBUTTON, 30)},
-         {4, "C:\\Data\\Sub", 0, nullptr}, nullptr},
+         {4, "C:\\Data\\Sub", 0, nullptr},
+         nullptr},
     };
     for (const Timing& timing : kTimings) {
         for (const Row& row : rows) {
@@ -423,7 +466,9 @@ TEST_F(GestureTest, AQuickPickAfterAnotherHighlightTakesItsOwnItem) {
 int EscapesPosted() {
     int count = 0;
     for (const auto& posted : standin::PostedMessages()) {
-        if (posted.window != nullptr && posted.message == WM_KEYDOWN && posted.wParam == VK_ESCAPE) ++count;
+        if (posted.window != nullptr && posted.message == WM_KEYDOWN && posted.wParam == VK_ESCAPE) {
+            ++count;
+        }
     }
     return count;
 }
@@ -442,9 +487,12 @@ TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
     const Row rows[] = {
         {"one Backspace", {Key(VK_BACK), Wait(300)}, 1, {-1, "", 0, nullptr}},
         {"Backspace held with idle moments in between",
-         {KeyDown(VK_BACK), standin::Wheel(3, 100), standin::Wheel(1, 100), KeyUp(VK_BACK, 100), Wait(300)}, 1,
+         {KeyDown(VK_BACK), standin::Wheel(3, 100), standin::Wheel(1, 100), KeyUp(VK_BACK, 100), Wait(300)},
+         1,
          {-1, "", 0, nullptr}},
-        {"Backspace pressed and released back to back", {KeyDown(VK_BACK), KeyUp(VK_BACK, 0), Wait(300)}, 1,
+        {"Backspace pressed and released back to back",
+         {KeyDown(VK_BACK), KeyUp(VK_BACK, 0), Wait(300)},
+         1,
          {-1, "", 0, nullptr}},
         {"two Backspaces", {Key(VK_BACK), Key(VK_BACK, 200), Wait(300)}, 2, {-1, "", 0, nullptr}},
         {"Tab: up one level", {Key(VK_TAB)}, 0, {4, "C:", 0x80, nullptr}},
@@ -466,8 +514,8 @@ TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
     Restart(0);
     standin::SetWineMenuKeys(true);
     standin::HoldKey(VK_BACK, standin::Now() - 100, standin::Now() - 50);
-    standin::ScriptMenu({HoverText("Other"), HoverText("Deep", 300), Wait(300), Key(VK_ESCAPE), Key(VK_ESCAPE),
-                         Key(VK_ESCAPE)});
+    standin::ScriptMenu(
+        {HoverText("Other"), HoverText("Deep", 300), Wait(300), Key(VK_ESCAPE), Key(VK_ESCAPE), Key(VK_ESCAPE)});
     ExpectOutcome(RunMenuPass(), {-1, "", 0, nullptr});
     EXPECT_EQ(0, EscapesPosted());
     // A Tab press from before the menu showed, still held, is no press in the menu.
@@ -493,7 +541,8 @@ TEST_F(GestureTest, NamesWithAmpersandsAreShownAndPickedAsTheyAre) {
          {HoverText("R&&D"), HoverText("x&&y.txt", 500), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
          {4, "C:\\Data\\R&D\\x&y.txt", 0, nullptr}},
         {"the folder, by Alt", {HoverText("R&&D"), Key(VK_MENU, 500)}, {4, "C:\\Data\\R&D", 0x80, nullptr}},
-        {"a file with two together, by Enter", {HoverText("R&&D"), HoverText("a&&&&b.txt", 500), Key(VK_RETURN)},
+        {"a file with two together, by Enter",
+         {HoverText("R&&D"), HoverText("a&&&&b.txt", 500), Key(VK_RETURN)},
          {4, "C:\\Data\\R&D\\a&&b.txt", 0, nullptr}},
     };
     for (const Row& row : rows) {
@@ -513,12 +562,14 @@ TEST_F(GestureTest, NamesWithAmpersandsAreShownAndPickedAsTheyAre) {
         standin::AddFile(("C:\\Data\\R&D\\" + longName).c_str());
         standin::SetShortName(("C:\\Data\\R&D\\" + longName).c_str(), shortName);
         const std::string shown = shortName[0] ? shortName : longName;
-        standin::ScriptMenu({HoverText("R&&D"), HoverText(shown.c_str(), 500), ButtonDown(VK_LBUTTON),
-                             ButtonUp(VK_LBUTTON)});
+        standin::ScriptMenu(
+            {HoverText("R&&D"), HoverText(shown.c_str(), 500), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)});
         int start = RunMenuPass();
         EXPECT_EQ(4, start);
         EXPECT_FALSE(standin::LastLoopRanOutOfScript());
-        if (shortName[0]) EXPECT_STREQ("C:\\Data\\R&D\\XXXXXX~1", launcher.path);
+        if (shortName[0]) {
+            EXPECT_STREQ("C:\\Data\\R&D\\XXXXXX~1", launcher.path);
+        }
     }
 }
 
@@ -533,7 +584,8 @@ TEST_F(GestureTest, NetworkNamesWithAmpersandsAreShownAndPickedAsTheyAre) {
         Outcome outcome;
     };
     const Row rows[] = {
-        {"the server, by Alt", {HoverText(network.c_str()), HoverText("A&&B", 500), Key(VK_MENU, 500)},
+        {"the server, by Alt",
+         {HoverText(network.c_str()), HoverText("A&&B", 500), Key(VK_MENU, 500)},
          {4, "\\\\A&B", 0x80, nullptr}},
         {"a share, by a click",
          {HoverText(network.c_str()), HoverText("A&&B", 500), HoverText("R&&D", 500), ButtonDown(VK_LBUTTON, 500),

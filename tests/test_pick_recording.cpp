@@ -10,7 +10,7 @@ namespace {
 
 // The menu of C:\Data at level 2, built by hand so that every item kind sits at a known place.
 class PickTest : public MenuTest {
-protected:
+   protected:
     enum : UINT { kSubPosition = 0 };
     enum : DWORD { kB = kIdFileBase, kC, kD, kE, kF, kGone };
 
@@ -50,7 +50,9 @@ protected:
     }
     bool Checked(DWORD id) const {
         for (const auto& item : standin::MenuItems(menu)) {
-            if (item.id == id) return item.checked;
+            if (item.id == id) {
+                return item.checked;
+            }
         }
         return false;
     }
@@ -74,7 +76,9 @@ TEST_F(PickTest, LeftPickOfAFileTakesTheKeysHeld) {
         SCOPED_TRACE(row.name);
         Restart();
         standin::AdvanceClock(5000);
-        for (int vk : row.keys) standin::PressKey(vk, 0);
+        for (int vk : row.keys) {
+            standin::PressKey(vk, 0);
+        }
         launcher.pickFlags = 0xDEAD;  // replaced, not added to
         HighlightFile(kB);
 
@@ -134,8 +138,8 @@ TEST_F(PickTest, RefusalsLeaveTheRightThingsBehind) {
         DWORD id;
         int idleState;
         int beep;
-        int idleAfter;      // closing marked or not
-        const char* path;   // path afterwards
+        int idleAfter;     // closing marked or not
+        const char* path;  // path afterwards
         bool beeped;
         bool pressTimed = false;  // pressTick := now: a left release must not count as a long press
     };
@@ -216,8 +220,12 @@ TEST_F(PickTest, AnItemIsTakenFromItsOwnMenuNotFromASubMenuSharingItsId) {
         EXPECT_EQ(kPickRecorded, RecordPick(1));
         EXPECT_EQ(row.path, Path());
         auto items = standin::MenuItems(menu);
-        for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(i == row.markedPosition, items[i].checked) << i;
-        for (const auto& item : standin::MenuItems(sub)) EXPECT_FALSE(item.checked) << item.text;
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(i == row.markedPosition, items[i].checked) << i;
+        }
+        for (const auto& item : standin::MenuItems(sub)) {
+            EXPECT_FALSE(item.checked) << item.text;
+        }
     }
 }
 
@@ -229,7 +237,7 @@ TEST_F(PickTest, AnItemWhoseSubMenuDidNotOpenIsNamedByThePick) {
         const char* name;
         bool driveList;
         int idleState;
-        const char* path;       // after the pick
+        const char* path;  // after the pick
         DWORD pickFlags;
         const char* queued;
         int sourceKindAfter;
@@ -336,7 +344,9 @@ TEST_F(PickTest, FavouritesItemAlwaysClosesAndIsNeverTestedOrQueued) {
         HMENU drives = launcher.levelMenus[0] = CreatePopupMenu();
         AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "(C) HD");
         AppendMenuA(drives, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "favourites");
-        if (row.shift) standin::PressKey(VK_SHIFT, 0);
+        if (row.shift) {
+            standin::PressKey(VK_SHIFT, 0);
+        }
         lstrcpyA(launcher.path, "Q:\\nowhere");  // not looked at
         launcher.sourceKind = kSourceFavourites;
         launcher.hotLevel = 0;
@@ -381,7 +391,9 @@ TEST_F(PickTest, FailedBlockAllocationDropsTheRightPick) {
 
     // A full queue reuses the oldest block, so it needs no new memory.
     standin::FailGlobalAllocAfter(-1);
-    for (DWORD id : {kB, kC, kD, kE}) ASSERT_EQ(kPickRecorded, RightPick(id));
+    for (DWORD id : {kB, kC, kD, kE}) {
+        ASSERT_EQ(kPickRecorded, RightPick(id));
+    }
     standin::FailGlobalAllocAfter(0);
     EXPECT_EQ(kPickRecorded, RightPick(kF));
     EXPECT_STREQ("C:\\Data\\f.txt", launcher.slots[1].text);
@@ -416,7 +428,9 @@ TEST_F(PickTest, PathsThatDoNotFitAreRefusedWithoutWritingPastTheBuffers) {
         launcher.openLevel = CountSeparators() + 1;
         HMENU holder = launcher.levelMenus[launcher.openLevel] = CreatePopupMenu();
         DWORD id = row.listItem ? kIdListItemBase : kIdFileBase;
-        if (row.listItem) MakeListTable({row.itemText});
+        if (row.listItem) {
+            MakeListTable({row.itemText});
+        }
         AppendMenuA(holder, MF_DISABLED, id, row.itemText.c_str());
         FillBehindPath();
         launcher.hotLevel = launcher.openLevel;
@@ -454,9 +468,8 @@ TEST_F(MenuTest, CheckMarkIsRedrawnInTheMenuThatShowsIt) {
 
     // The none item with only the root open; Sub with its own sub-menu open in front of the root;
     // a file in that sub-menu.
-    Track({HoverText(kNoneText), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("Sub"),
-           ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("b.txt"), ButtonDown(VK_RBUTTON),
-           ButtonUp(VK_RBUTTON)});
+    Track({HoverText(kNoneText), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("Sub"), ButtonDown(VK_RBUTTON),
+           ButtonUp(VK_RBUTTON), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)});
 
     ASSERT_EQ(3u, Invalidations().size());
     HWND rootWindow = Invalidations()[0];

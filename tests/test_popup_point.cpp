@@ -13,7 +13,7 @@ struct Screen {
     int left, top, width, height;  // the virtual screen when set
 };
 
-const Screen kPrimaryOnly = {false, 0, 0, 0, 0};                // 1024 x 768
+const Screen kPrimaryOnly = {false, 0, 0, 0, 0};                      // 1024 x 768
 const Screen kMonitorLeftAndAbove = {true, -1280, -200, 2304, 1024};  // x -1280..1023, y -200..823
 const Screen kNoVirtualMetrics = {true, 0, 0, 0, 0};
 
@@ -41,10 +41,11 @@ const PointRow kRows[] = {
 };
 
 class PopupPointTest : public LauncherTest {
-protected:
+   protected:
     void Arrange(const PointRow& row) {
-        if (row.screen.virtualSet)
+        if (row.screen.virtualSet) {
             standin::SetVirtualScreen(row.screen.left, row.screen.top, row.screen.width, row.screen.height);
+        }
         standin::SetCursorPosition(row.cursor.x, row.cursor.y);
     }
 };

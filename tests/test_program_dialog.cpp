@@ -21,7 +21,7 @@ const std::string kAskParameters(kDialogTitles + kTitleAskParameters);
 const char kProgramList[] = "C:\\Tools\\CascaPG.TXT";
 
 class ProgramDialogTest : public LauncherTest {
-protected:
+   protected:
     char pickText[64] = "C:\\Data\\a.txt";
 
     void SetUp() override {
@@ -36,9 +36,7 @@ protected:
                                reinterpret_cast<LPARAM>(&request));
     }
 
-    static INT_PTR TextResult() {
-        return reinterpret_cast<INT_PTR>(launcher.parameterText);
-    }
+    static INT_PTR TextResult() { return reinterpret_cast<INT_PTR>(launcher.parameterText); }
 
     static const standin::DialogView& View() {
         EXPECT_EQ(standin::Dialogs().size(), 1u);
@@ -55,10 +53,18 @@ TEST_F(ProgramDialogTest, OpensWithTheTitleThePathAndTheFirstText) {
         std::vector<std::string> entries;
     };
     const Row rows[] = {
-        {"a program asks for parameters", kTitleAskParameters, "notepad\r\n", kAskParameters, kAskParameters,
+        {"a program asks for parameters",
+         kTitleAskParameters,
+         "notepad\r\n",
+         kAskParameters,
+         kAskParameters,
          {"notepad"}},
-        {"a document with a program list", kTitleAskProgram, "notepad\r\ncmd;/c type ; & pause\r\n", kAskProgram,
-         "notepad", {"notepad", "cmd;/c type ; & pause"}},
+        {"a document with a program list",
+         kTitleAskProgram,
+         "notepad\r\ncmd;/c type ; & pause\r\n",
+         kAskProgram,
+         "notepad",
+         {"notepad", "cmd;/c type ; & pause"}},
         {"a document, empty list", kTitleAskProgram, "", kAskProgram, "", {}},
         {"a document, no list file", kTitleAskProgram, nullptr, kAskProgram, "", {}},
     };
@@ -67,7 +73,9 @@ TEST_F(ProgramDialogTest, OpensWithTheTitleThePathAndTheFirstText) {
         standin::Reset();
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
         standin::AddFolder("C:\\Tools");
-        if (row.listFile) standin::AddFile(kProgramList, row.listFile);
+        if (row.listFile) {
+            standin::AddFile(kProgramList, row.listFile);
+        }
         standin::ScriptDialog({PressOk()});
 
         EXPECT_EQ(Show(row.titleOffset), TextResult());

@@ -40,7 +40,9 @@ std::string NoiseBytes(size_t n) {
 
 std::string Repeat(const std::string& text, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += text;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
     return out;
 }
 
@@ -53,7 +55,7 @@ struct HostileRow {
     std::vector<std::string> launches;  // "file (parameters) in folder"
     std::string clipboard;              // afterwards; "before" is the text it held
     std::vector<UINT> beeps;
-    DWORD boundMs;                      // virtual time from start to exit
+    DWORD boundMs;                          // virtual time from start to exit
     std::function<void()> check = nullptr;  // anything more
 };
 
@@ -61,7 +63,9 @@ std::vector<std::string> LaunchLines() {
     std::vector<std::string> lines;
     for (const auto& l : standin::Launches()) {
         std::string line = l.file + " (" + l.parameters + ")";
-        if (!l.directory.empty()) line += " in " + l.directory;
+        if (!l.directory.empty()) {
+            line += " in " + l.directory;
+        }
         lines.push_back(line);
     }
     return lines;
@@ -74,7 +78,9 @@ std::string TreeText() {
     for (int d = 0; d < 20; ++d) {
         std::string folder = "C:\\Tree\\d" + std::to_string(d);
         text += "\r\n" + folder;
-        for (int f = 0; f < 99; ++f) text += "\r\n" + folder + "\\f" + std::to_string(f);
+        for (int f = 0; f < 99; ++f) {
+            text += "\r\n" + folder + "\\f" + std::to_string(f);
+        }
     }
     return text;
 }
@@ -82,103 +88,235 @@ std::string TreeText() {
 const std::vector<HostileRow>& Rows() {
     const std::vector<MenuStep> pickFirst = {Hover(0, 0), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)};
     const std::string longName = "C:\\Long\\" + std::string(246, 'n') + ".txt";  // 258 bytes
-    const std::string kanjiName = "C:\\Long\\" + Repeat("\x95\x5C", 125);       // 258 bytes
+    const std::string kanjiName = "C:\\Long\\" + Repeat("\x95\x5C", 125);        // 258 bytes
     static const std::vector<HostileRow> rows = {
-        {"a 32 KB command line", [] {}, "C:\\" + std::string(32 * 1024, 'a'), {}, kOpenThenEscape, {}, "before",
-         {}, 5000},
+        {"a 32 KB command line",
+         [] {},
+         "C:\\" + std::string(32 * 1024, 'a'),
+         {},
+         kOpenThenEscape,
+         {},
+         "before",
+         {},
+         5000},
         {"an unbalanced quote", [] {}, "\"C:\\Flat", {}, kPickA, {kOpenA}, "before", {}, 5000},
-        {"a path of 260 bytes ending in a character whose trail byte is 0x5C", [] {},
-         "C:\\" + std::string(255, 'p') + "\x95\x5C", {}, kOpenThenEscape, {}, "before", {}, 5000},
-        {"a path of 259 bytes ending so, then a separator", [] {},
-         "C:\\" + std::string(254, 'p') + "\x95\x5C\\", {}, kOpenThenEscape, {}, "before", {}, 5000},
-        {"the popup point far off the screen", [] {}, "C:\\Flat /99999999999*99999999999", {}, kPickA, {kOpenA},
-         "before", {}, 5000,
+        {"a path of 260 bytes ending in a character whose trail byte is 0x5C",
+         [] {},
+         "C:\\" + std::string(255, 'p') + "\x95\x5C",
+         {},
+         kOpenThenEscape,
+         {},
+         "before",
+         {},
+         5000},
+        {"a path of 259 bytes ending so, then a separator",
+         [] {},
+         "C:\\" + std::string(254, 'p') + "\x95\x5C\\",
+         {},
+         kOpenThenEscape,
+         {},
+         "before",
+         {},
+         5000},
+        {"the popup point far off the screen",
+         [] {},
+         "C:\\Flat /99999999999*99999999999",
+         {},
+         kPickA,
+         {kOpenA},
+         "before",
+         {},
+         5000,
          [] {
              ASSERT_EQ(standin::TrackCalls().size(), 1u);
              EXPECT_EQ(standin::TrackCalls()[0].x, 1023);
              EXPECT_EQ(standin::TrackCalls()[0].y, 767);
          }},
         {"a favourites caption of a megabyte",
-         [] { standin::AddFile(kFavourites, "*" + std::string(1 << 20, 'c') + "\r\nC:\\Flat\\a.txt\r\n"); }, "-VF",
-         {}, pickFirst, {kOpenA}, "before", {}, 5000},
-        {"a favourites file of a megabyte of noise", [] { standin::AddFile(kFavourites, NoiseBytes(1 << 20)); },
-         "-VF", {}, kEscape, {}, "before", {}, 5000},
+         [] { standin::AddFile(kFavourites, "*" + std::string(1 << 20, 'c') + "\r\nC:\\Flat\\a.txt\r\n"); },
+         "-VF",
+         {},
+         pickFirst,
+         {kOpenA},
+         "before",
+         {},
+         5000},
+        {"a favourites file of a megabyte of noise",
+         [] { standin::AddFile(kFavourites, NoiseBytes(1 << 20)); },
+         "-VF",
+         {},
+         kEscape,
+         {},
+         "before",
+         {},
+         5000},
         {"ten thousand list lines, the last item listed picked",
-         [] { standin::AddFile(kFavourites, Repeat("*x\r\nC:\\Flat\\a.txt\r\n", 10000)); }, "-VF", {},
-         {Hover(0, 511), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {kOpenA}, "before", {}, 5000},
-        {"forty folder levels", [] { standin::AddFolder(("C:" + Repeat("\\L", 40)).c_str()); },
-         "C:" + Repeat("\\L", 40), {}, kOpenThenEscape, {}, "before", {}, 5000},
+         [] { standin::AddFile(kFavourites, Repeat("*x\r\nC:\\Flat\\a.txt\r\n", 10000)); },
+         "-VF",
+         {},
+         {Hover(0, 511), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {kOpenA},
+         "before",
+         {},
+         5000},
+        {"forty folder levels",
+         [] { standin::AddFolder(("C:" + Repeat("\\L", 40)).c_str()); },
+         "C:" + Repeat("\\L", 40),
+         {},
+         kOpenThenEscape,
+         {},
+         "before",
+         {},
+         5000},
         {"a folder of five thousand files",
          [] {
-             for (int i = 0; i < 5000; ++i) standin::AddFile(("C:\\Big\\f" + std::to_string(i) + ".txt").c_str());
+             for (int i = 0; i < 5000; ++i) {
+                 standin::AddFile(("C:\\Big\\f" + std::to_string(i) + ".txt").c_str());
+             }
          },
-         "C:\\Big", {}, kOpenThenEscape, {}, "before", {}, 5000},
-        {"a name of 250 bytes, picked", [longName] { standin::AddFile(longName.c_str()); }, "C:\\Long", {},
-         pickFirst, {longName + " () in C:\\Long"}, "before", {}, 5000},
-        {"a name of 125 double-byte characters ending in 0x5C, copied",
-         [kanjiName] { standin::AddFile(kanjiName.c_str()); }, "C:\\Long", {VK_SHIFT}, pickFirst, {}, kanjiName, {},
+         "C:\\Big",
+         {},
+         kOpenThenEscape,
+         {},
+         "before",
+         {},
          5000},
-        {"the clipboard held for a moment during a copy", [] { standin::HoldClipboardUntil(standin::Now() + 1200); },
-         "C:\\Flat", {VK_SHIFT}, kPickA, {}, "C:\\Flat\\a.txt", {}, 5000},
+        {"a name of 250 bytes, picked",
+         [longName] { standin::AddFile(longName.c_str()); },
+         "C:\\Long",
+         {},
+         pickFirst,
+         {longName + " () in C:\\Long"},
+         "before",
+         {},
+         5000},
+        {"a name of 125 double-byte characters ending in 0x5C, copied",
+         [kanjiName] { standin::AddFile(kanjiName.c_str()); },
+         "C:\\Long",
+         {VK_SHIFT},
+         pickFirst,
+         {},
+         kanjiName,
+         {},
+         5000},
+        {"the clipboard held for a moment during a copy",
+         [] { standin::HoldClipboardUntil(standin::Now() + 1200); },
+         "C:\\Flat",
+         {VK_SHIFT},
+         kPickA,
+         {},
+         "C:\\Flat\\a.txt",
+         {},
+         5000},
         {"the clipboard held for ten seconds during a copy",
-         [] { standin::HoldClipboardUntil(standin::Now() + 10000); }, "C:\\Flat", {VK_SHIFT}, kPickA, {}, "before",
-         {MB_ICONEXCLAMATION}, 5000},
+         [] { standin::HoldClipboardUntil(standin::Now() + 10000); },
+         "C:\\Flat",
+         {VK_SHIFT},
+         kPickA,
+         {},
+         "before",
+         {MB_ICONEXCLAMATION},
+         5000},
         {"a file deleted after listing, then picked",
-         [] { standin::RemovePathAt("C:\\Flat\\a.txt", standin::Now() + 150); }, "C:\\Flat", {}, kPickA, {},
-         "before", {MB_ICONEXCLAMATION}, 5000},
+         [] { standin::RemovePathAt("C:\\Flat\\a.txt", standin::Now() + 150); },
+         "C:\\Flat",
+         {},
+         kPickA,
+         {},
+         "before",
+         {MB_ICONEXCLAMATION},
+         5000},
         {"a file deleted after listing, then copied",
-         [] { standin::RemovePathAt("C:\\Flat\\a.txt", standin::Now() + 150); }, "C:\\Flat", {VK_SHIFT}, kPickA,
-         {}, "before", {MB_ICONEXCLAMATION}, 5000},
+         [] { standin::RemovePathAt("C:\\Flat\\a.txt", standin::Now() + 150); },
+         "C:\\Flat",
+         {VK_SHIFT},
+         kPickA,
+         {},
+         "before",
+         {MB_ICONEXCLAMATION},
+         5000},
         {"a folder tree of two thousand entries, copied",
          [] {
-             for (int d = 0; d < 20; ++d)
-                 for (int f = 0; f < 99; ++f)
+             for (int d = 0; d < 20; ++d) {
+                 for (int f = 0; f < 99; ++f) {
                      standin::AddFile(("C:\\Tree\\d" + std::to_string(d) + "\\f" + std::to_string(f)).c_str());
+                 }
+             }
          },
-         "C:\\", {VK_SHIFT, VK_CONTROL}, {HoverText("Tree"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {},
-         TreeText(), {}, 5000},
+         "C:\\",
+         {VK_SHIFT, VK_CONTROL},
+         {HoverText("Tree"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {},
+         TreeText(),
+         {},
+         5000},
         // Names that lead elsewhere, walks that could go round, lines that grow the parse.
         {"a look-alike beside the name it is spelled as, picked",
          [] {
              standin::AddFile("C:\\Look\\CAFE.cto");
              standin::AddUnicodeFile("C:\\Look", "caf\xC3\xA9.cto", "CAFE~1.CTO");
          },
-         "C:\\Look", {}, {HoverText("cafe.cto"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
-         {"C:\\Look\\CAFE~1.CTO () in C:\\Look"}, "before", {}, 5000},
+         "C:\\Look",
+         {},
+         {HoverText("cafe.cto"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {"C:\\Look\\CAFE~1.CTO () in C:\\Look"},
+         "before",
+         {},
+         5000},
         {"a look-alike beside its neighbour on a volume without short names, copied: refused",
          [] {
              standin::AddFile("C:\\Look\\CAFE.cto");
              standin::AddUnicodeFile("C:\\Look", "caf\xC3\xA9.cto", "");
          },
-         "C:\\Look", {VK_SHIFT},
-         {HoverText("cafe.cto"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE)}, {}, "before",
-         {MB_ICONEXCLAMATION}, 5000},
+         "C:\\Look",
+         {VK_SHIFT},
+         {HoverText("cafe.cto"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE)},
+         {},
+         "before",
+         {MB_ICONEXCLAMATION},
+         5000},
         {"a folder holding two links to itself, its tree copied",
          [] {
              standin::AddFile("C:\\Loop\\x.txt");
              standin::AddFolderLink("C:\\Loop\\self", "C:\\Loop");
              standin::AddFolderLink("C:\\Loop\\again", "C:\\Loop");
          },
-         "C:\\", {VK_SHIFT, VK_CONTROL}, {HoverText("Loop"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {},
-         "C:\\Loop\r\nC:\\Loop\\x.txt\r\nC:\\Loop\\self\r\nC:\\Loop\\again", {}, 5000},
+         "C:\\",
+         {VK_SHIFT, VK_CONTROL},
+         {HoverText("Loop"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {},
+         "C:\\Loop\r\nC:\\Loop\\x.txt\r\nC:\\Loop\\self\r\nC:\\Loop\\again",
+         {},
+         5000},
         {"a folder holding two links to itself, its tree opened",
          [] {
              standin::AddFolder("C:\\Loop");
              standin::AddFolderLink("C:\\Loop\\self", "C:\\Loop");
              standin::AddFolderLink("C:\\Loop\\again", "C:\\Loop");
          },
-         "C:\\", {VK_CONTROL}, {HoverText("Loop"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
-         {"EXPLORER (C:\\Loop)"}, "before", {}, 15000},
+         "C:\\",
+         {VK_CONTROL},
+         {HoverText("Loop"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {"EXPLORER (C:\\Loop)"},
+         "before",
+         {},
+         15000},
         {"a command line of 32,766 '/'", [] {}, std::string(32766, '/'), {}, kOpenThenEscape, {}, "before", {}, 5000},
         {"a list line beginning with a blank",
-         [] { standin::AddFile(kFavourites, "*odd\r\n :\\odd\r\nC:\\Flat\\a.txt\r\n"); }, "-VF", {},
-         {Hover(0, 1), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {kOpenA}, "before", {}, 5000},
+         [] { standin::AddFile(kFavourites, "*odd\r\n :\\odd\r\nC:\\Flat\\a.txt\r\n"); },
+         "-VF",
+         {},
+         {Hover(0, 1), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {kOpenA},
+         "before",
+         {},
+         5000},
     };
     return rows;
 }
 
 class RobustnessTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         standin::AdvanceClock(100000);  // a machine that has been up for a while
@@ -196,7 +334,9 @@ TEST_F(RobustnessTest, HostileInputEndsSoundlyWithinItsBound) {
         SCOPED_TRACE(row.name);
         SetUp();
         row.arrange();
-        for (int vk : row.keys) standin::HoldKey(vk, standin::Now(), standin::Now() + 400);
+        for (int vk : row.keys) {
+            standin::HoldKey(vk, standin::Now(), standin::Now() + 400);
+        }
         standin::ScriptMenu(row.steps);
         const DWORD start = standin::Now();
 
@@ -208,7 +348,9 @@ TEST_F(RobustnessTest, HostileInputEndsSoundlyWithinItsBound) {
         EXPECT_EQ(standin::Beeps(), row.beeps);
         EXPECT_TRUE(standin::MessageBoxes().empty());
         EXPECT_FALSE(standin::LastLoopRanOutOfScript()) << "the person's steps all happened";
-        if (row.check) row.check();
+        if (row.check) {
+            row.check();
+        }
         EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
         EXPECT_EQ(standin::LiveMenuCount(), 0);
         EXPECT_EQ(standin::LiveWindowCount(), 0);
@@ -224,7 +366,7 @@ TEST_F(RobustnessTest, HostileInputEndsSoundlyWithinItsBound) {
 // with the beep; a left pick still closes the menu; nothing is started, nothing is copied (the
 // clipboard keeps its text), no second menu is shown, and the program ends.
 class VanishingPathTest : public RobustnessTest {
-protected:
+   protected:
     void SetUp() override {
         RobustnessTest::SetUp();
         standin::AddFile("C:\\Data\\a.txt");
@@ -242,8 +384,11 @@ protected:
 
     // When the sub-menu of Sub was listed (its search), or 0 when it never was.
     DWORD SubListedAt() const {
-        for (const Search& s : searches)
-            if (s.pattern == "C:\\Data\\Sub\\*") return s.at;
+        for (const Search& s : searches) {
+            if (s.pattern == "C:\\Data\\Sub\\*") {
+                return s.at;
+            }
+        }
         return 0;
     }
 };
@@ -253,20 +398,20 @@ TEST_F(VanishingPathTest, APickOfWhatWasRemovedAfterListingIsRefusedAndNothingIs
     const std::vector<MenuStep> folderLeft = {Hover(0, 0), Wait(1000), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)};
     const std::vector<MenuStep> fileLeft = {Hover(0, 0), Hover(1, 0), Wait(1000), ButtonDown(VK_LBUTTON),
                                             ButtonUp(VK_LBUTTON)};
-    const std::vector<MenuStep> fileRight = {Hover(0, 0), Hover(1, 0), Wait(1000), ButtonDown(VK_RBUTTON),
-                                             ButtonUp(VK_RBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)};
+    const std::vector<MenuStep> fileRight = {
+        Hover(0, 0),          Hover(1, 0),    Wait(1000),    ButtonDown(VK_RBUTTON),
+        ButtonUp(VK_RBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)};
     struct Row {
         const char* name;
         const char* removed;
         std::vector<MenuStep> steps;
-        std::vector<int> keys;    // held around the press
-        bool closedByThePick;     // the program closed the menu, not the script's Escape
+        std::vector<int> keys;  // held around the press
+        bool closedByThePick;   // the program closed the menu, not the script's Escape
     };
     const Row rows[] = {
         {"a folder whose sub-menu is open, left button", "C:\\Data\\Sub", folderLeft, {}, true},
         {"a folder whose sub-menu is open, Shift", "C:\\Data\\Sub", folderLeft, {VK_SHIFT}, true},
-        {"a folder whose sub-menu is open, Shift and Ctrl", "C:\\Data\\Sub", folderLeft, {VK_SHIFT, VK_CONTROL},
-         true},
+        {"a folder whose sub-menu is open, Shift and Ctrl", "C:\\Data\\Sub", folderLeft, {VK_SHIFT, VK_CONTROL}, true},
         {"a folder whose sub-menu is open, Ctrl", "C:\\Data\\Sub", folderLeft, {VK_CONTROL}, true},
         {"a listed file, left button", "C:\\Data\\Sub\\b.txt", fileLeft, {}, true},
         {"a listed file, Shift", "C:\\Data\\Sub\\b.txt", fileLeft, {VK_SHIFT}, true},
@@ -281,7 +426,9 @@ TEST_F(VanishingPathTest, APickOfWhatWasRemovedAfterListingIsRefusedAndNothingIs
         // Removed half a second into the Wait, long after the listing; the keys are held around the
         // press and let go after the release.
         standin::RemovePathAt(row.removed, start + 600);
-        for (int vk : row.keys) standin::HoldKey(vk, start + 900, start + 1600);
+        for (int vk : row.keys) {
+            standin::HoldKey(vk, start + 900, start + 1600);
+        }
         standin::ScriptMenu(row.steps);
 
         EXPECT_EQ(0u, RunLauncher(nullptr, "C:\\Data"));

@@ -15,14 +15,18 @@ using standin::ButtonUp;
 using standin::HoverText;
 using standin::MenuStep;
 
-const char* const kYenFile = "a\xC2\xA5" "b.txt";   // a¥b.txt: spelled "a\b.txt"
-const char* const kYenFolder = "x\xC2\xA5" "y";     // x¥y: spelled "x\y"
-const char* const kHangul = "\xED\x95\x9C\xEA\xB8\x80";   // 한글 (a folder): "??"
-const char* const kSeoul = "\xEC\x84\x9C\xEC\x9A\xB8";    // 서울 (a file): "??" too
+const char* const kYenFile =
+    "a\xC2\xA5"
+    "b.txt";  // a¥b.txt: spelled "a\b.txt"
+const char* const kYenFolder =
+    "x\xC2\xA5"
+    "y";                                                     // x¥y: spelled "x\y"
+const char* const kHangul = "\xED\x95\x9C\xEA\xB8\x80";      // 한글 (a folder): "??"
+const char* const kSeoul = "\xEC\x84\x9C\xEC\x9A\xB8";       // 서울 (a file): "??" too
 const char* const kHanguk = "\xED\x95\x9C\xEA\xB5\xAD.txt";  // 한국.txt: "??.txt"
 
 class ShortNameTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         PlaceProgramOnDriveC();
@@ -33,7 +37,9 @@ protected:
     static void Run(const std::string& root, const std::vector<MenuStep>& steps, const std::vector<int>& keys = {}) {
         standin::ScriptMenu(steps);
         const DWORD press = standin::Now() + 100 * static_cast<DWORD>(steps.size() - 1) - 50;
-        for (int vk : keys) standin::HoldKey(vk, press, press + 150);
+        for (int vk : keys) {
+            standin::HoldKey(vk, press, press + 150);
+        }
         EXPECT_EQ(RunLauncher(nullptr, root.c_str()), 0u);
         EXPECT_FALSE(standin::LastLoopRanOutOfScript());
         EXPECT_EQ(0, standin::OpenFindHandles()) << "every search closed";
@@ -69,13 +75,21 @@ TEST_F(ShortNameTest, ASpellingHoldingABackslashIsRespelledNotRefused) {
         std::string clipboard;
     };
     const Row rows[] = {
-        {"the file opened", Click({HoverText(FilesItemText(2).c_str())}, "a\\b.txt"), {},
-         {"ExA C:\\Case\\AB~1.TXT () in C:\\Case"}, ""},
+        {"the file opened",
+         Click({HoverText(FilesItemText(2).c_str())}, "a\\b.txt"),
+         {},
+         {"ExA C:\\Case\\AB~1.TXT () in C:\\Case"},
+         ""},
         {"the folder opened in Explorer", Click({}, "x\\y"), {}, {"A EXPLORER (C:\\Case\\XY~1)"}, ""},
-        {"the folder's sub-menu opened and a file in it picked", Click({HoverText("x\\y")}, "in.txt"), {},
-         {"ExA C:\\Case\\XY~1\\in.txt () in C:\\Case\\XY~1"}, ""},
-        {"the tree copied: every line names its entry, a short name of all 12 bytes whole", Click({}, "x\\y"),
-         {VK_SHIFT, VK_CONTROL}, {},
+        {"the folder's sub-menu opened and a file in it picked",
+         Click({HoverText("x\\y")}, "in.txt"),
+         {},
+         {"ExA C:\\Case\\XY~1\\in.txt () in C:\\Case\\XY~1"},
+         ""},
+        {"the tree copied: every line names its entry, a short name of all 12 bytes whole",
+         Click({}, "x\\y"),
+         {VK_SHIFT, VK_CONTROL},
+         {},
          "C:\\Case\\XY~1\r\nC:\\Case\\XY~1\\in.txt\r\nC:\\Case\\XY~1\\AXXXXB~1.TXT\r\n"
          "C:\\Case\\XY~1\\CAFE~1.TXT\r\nC:\\Case\\XY~1\\Long name.txt"},
     };
@@ -125,7 +139,9 @@ TEST_F(ShortNameTest, AShortNameThatFillsThePathExactlyIsUsed) {
         standin::AddUnicodeFile(folder.c_str(), kHanguk, shortName.c_str());
         standin::AddFile((folder + "\\z.txt").c_str());
         std::vector<MenuStep> steps = Click({}, "??.txt");
-        if (extra != 0) steps.push_back(standin::Key(VK_ESCAPE));  // a refused pick leaves the menu up
+        if (extra != 0) {
+            steps.push_back(standin::Key(VK_ESCAPE));  // a refused pick leaves the menu up
+        }
         Run(folder, steps);
         if (extra == 0) {
             ASSERT_EQ(kPathTextMax, folder.size() + 1 + shortName.size());
@@ -152,20 +168,30 @@ TEST_F(ShortNameTest, AnEntrySpelledAsOneOfAnotherKindIsStillNamed) {
     const Row rows[] = {
         {"the folder, the file listed first", true, Click({}, "??"), {"A EXPLORER (C:\\Case\\D55C~1)"}},
         {"the folder, the file listed after it", false, Click({}, "??"), {"A EXPLORER (C:\\Case\\D55C~1)"}},
-        {"the file, listed first", true, Click({HoverText(FilesItemText(2).c_str())}, "??"),
+        {"the file, listed first",
+         true,
+         Click({HoverText(FilesItemText(2).c_str())}, "??"),
          {"ExA C:\\Case\\C11C~1 () in C:\\Case"}},
-        {"the file, listed after the folder", false, Click({HoverText(FilesItemText(2).c_str())}, "??"),
+        {"the file, listed after the folder",
+         false,
+         Click({HoverText(FilesItemText(2).c_str())}, "??"),
          {"ExA C:\\Case\\C11C~1 () in C:\\Case"}},
-        {"the folder's sub-menu", true, Click({HoverText("??")}, "in.txt"),
+        {"the folder's sub-menu",
+         true,
+         Click({HoverText("??")}, "in.txt"),
          {"ExA C:\\Case\\D55C~1\\in.txt () in C:\\Case\\D55C~1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
         standin::AddFolder("C:\\Case");
-        if (row.fileFirst) standin::AddUnicodeFile("C:\\Case", kSeoul, "C11C~1");
+        if (row.fileFirst) {
+            standin::AddUnicodeFile("C:\\Case", kSeoul, "C11C~1");
+        }
         standin::AddUnicodeFolder("C:\\Case", kHangul, "D55C~1");
-        if (!row.fileFirst) standin::AddUnicodeFile("C:\\Case", kSeoul, "C11C~1");
+        if (!row.fileFirst) {
+            standin::AddUnicodeFile("C:\\Case", kSeoul, "C11C~1");
+        }
         standin::AddFile("C:\\Case\\D55C~1\\in.txt");
         standin::AddFile("C:\\Case\\z.txt");
         Run("C:\\Case", row.steps);
@@ -179,7 +205,9 @@ TEST_F(ShortNameTest, AnEntrySpelledAsOneOfAnotherKindIsStillNamed) {
 // like a folder item of any other menu.
 TEST_F(ShortNameTest, APlainFolderItemOfTheDeepestMenuIsNamedByItsShortName) {
     std::string root = "C:";
-    for (int i = 0; i < 29; ++i) root += "\\a";
+    for (int i = 0; i < 29; ++i) {
+        root += "\\a";
+    }
     standin::AddFolder((root + "\\b").c_str());
     standin::AddUnicodeFolder((root + "\\b").c_str(), kHangul, "D55C~1");
     standin::AddFile((root + "\\b\\D55C~1\\in.txt").c_str());

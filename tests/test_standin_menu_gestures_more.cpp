@@ -42,7 +42,8 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
     const Row rows[] = {
         // Under TPM_RIGHTBUTTON the right button on a folder or a disabled file does nothing but an
         // idle notification for its down and its up.
-        {"right-button-on-folder-and-file", 0,
+        {"right-button-on-folder-and-file",
+         0,
          {Hover(0, 0), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Hover(0, 2), ButtonDown(VK_RBUTTON),
           ButtonUp(VK_RBUTTON), Key(VK_ESCAPE)}},
         // A long press is a press: nothing happens while it lasts.
@@ -52,53 +53,65 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
         {"click-outside", 0, {Hover(0, 2), PointerOff(), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 50)}},
         // Off the menus and back: the sub-menu's item the pointer left stays highlighted (hilite
         // sub=1, under sub=-1); back on another item of the same menu, that one is selected.
-        {"pointer-off-the-menus-and-back", 0,
+        {"pointer-off-the-menus-and-back",
+         0,
          {Hover(0, 0), Hover(1, 1), PointerOff(), Hover(1, 2), PointerOff(), Hover(0, 2), Key(VK_ESCAPE)}},
         // A separator is selected without MF_HILITE; a button on it or on a grayed item does nothing;
         // Right on a grayed folder does not open it; Down and Up skip the separator.
-        {"separator-and-grayed-item", 0,
+        {"separator-and-grayed-item",
+         0,
          {Hover(0, 3), Hover(0, 4), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Hover(0, 3), ButtonDown(VK_LBUTTON),
           ButtonUp(VK_LBUTTON), Key(VK_RIGHT), Key(VK_DOWN), Key(VK_UP), Key(VK_ESCAPE)}},
         // Shift and Ctrl held change nothing in the menu: the sub-menu opens under them as without.
-        {"shift-or-ctrl-held-while-moving", 0,
+        {"shift-or-ctrl-held-while-moving",
+         0,
          {KeyDown(VK_SHIFT), Hover(0, 0), Hover(0, 2), KeyUp(VK_SHIFT), KeyDown(VK_CONTROL), Hover(0, 0), Hover(0, 2),
           KeyUp(VK_CONTROL), Key(VK_ESCAPE)}},
         // A letter no mnemonic names: WM_MENUCHAR (its character message), then the key's up; the
         // owner's MNC_IGNORE drops it.
-        {"letters-without-mnemonics", 0,
+        {"letters-without-mnemonics",
+         0,
          {Char('f'), KeyUp('F', 5), Char('o'), KeyUp('O', 5), Char('a'), KeyUp('A', 5), Key(VK_ESCAPE)}},
         // Home and End move the highlight; PageDown and PageUp do nothing in a menu that fits the screen.
-        {"home-end-pageup-pagedown", 0,
+        {"home-end-pageup-pagedown",
+         0,
          {Key(VK_DOWN), Key(VK_END), Key(VK_HOME), Key(kVkNext), Key(kVkPrior), KeyDown(VK_RIGHT), KeyUp(VK_RIGHT, 0),
           Key(VK_END), Key(VK_HOME), Key(VK_ESCAPE), Key(VK_ESCAPE)}},
-        {"end-with-nothing-highlighted", 0, {Key(VK_END), Key(VK_DOWN), Key(VK_ESCAPE)},
+        {"end-with-nothing-highlighted",
+         0,
+         {Key(VK_END), Key(VK_DOWN), Key(VK_ESCAPE)},
          "Wine 8's menu loop stops answering for good after End with nothing highlighted (no notification, no "
          "key ends it); the stand-in follows Windows, End goes to the last item. The program cannot step in: the "
          "key never reaches it"},
         // Tab and Backspace: nothing but the idle notifications of their down and up, in the root
         // and in a sub-menu.
-        {"tab-and-backspace", 0,
+        {"tab-and-backspace",
+         0,
          {Key(VK_DOWN), Key(VK_TAB), Key(VK_BACK), KeyDown(VK_RIGHT), KeyUp(VK_RIGHT, 0), Key(VK_TAB), Key(VK_BACK),
           Key(VK_ESCAPE), Key(VK_ESCAPE)}},
         // A wheel notch: one idle notification and nothing else, in the root and in a sub-menu.
-        {"the-wheel", 0,
+        {"the-wheel",
+         0,
          {Hover(0, 2), Wheel(1), Wheel(1), Hover(0, 0), Hover(1, 1), Wheel(1), Key(VK_ESCAPE), Key(VK_ESCAPE)},
          "under Wine 8 the loop stopped answering once Escape closed the sub-menu with the pointer inside it, as in "
          "escape-with-the-pointer-in-the-sub-menu, not after the notch; the notches replay as traced"},
         {"home-with-nothing-highlighted", 0, {Key(VK_HOME), Key(VK_DOWN), Key(VK_ESCAPE)}},
         // Each quick click (down and up handled back to back) gives one idle notification.
-        {"two-quick-clicks", 0,
+        {"two-quick-clicks",
+         0,
          {Hover(0, 2), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 0), ButtonDown(VK_LBUTTON, 80),
           ButtonUp(VK_LBUTTON, 0), Hover(0, 0), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 0),
           ButtonDown(VK_LBUTTON, 80), ButtonUp(VK_LBUTTON, 0), Key(VK_ESCAPE), Key(VK_ESCAPE)}},
         // A click while the owner fills the sub-menu slowly comes as one idle notification after the
         // fill, the button already up.
-        {"click-during-a-slow-sub-menu-fill", 400,
+        {"click-during-a-slow-sub-menu-fill",
+         400,
          {Hover(0, 0), ButtonDown(VK_LBUTTON, 100), ButtonUp(VK_LBUTTON, 30), Hover(1, 1, 800), Key(VK_ESCAPE),
           Key(VK_ESCAPE)},
          "under Wine 8 the loop stopped answering once Escape closed the sub-menu with the pointer inside it, as in "
          "escape-with-the-pointer-in-the-sub-menu; the click during the fill replays as traced"},
-        {"escape-with-the-pointer-in-the-sub-menu", 0,
+        {"escape-with-the-pointer-in-the-sub-menu",
+         0,
          {Hover(0, 0), Hover(1, 1), Key(VK_ESCAPE), Key(VK_DOWN), Key(VK_ESCAPE)},
          "under Wine 8 the loop stops answering once Escape closed the sub-menu with the pointer inside it, before "
          "the key's up (likely the test display, whose keyboard focus follows the pointer without a window manager "
@@ -108,14 +121,21 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
          "on"},
         // The root scrolls: a key that moves the highlight to an item out of sight has its up handled
         // with its down (one idle notification).
-        {"menu-taller-than-the-screen", 0,
+        {"menu-taller-than-the-screen",
+         0,
          {KeyDown(VK_END), KeyUp(VK_END, 0), Key(VK_UP), KeyDown(VK_HOME), KeyUp(VK_HOME, 0), Key(kVkNext),
           KeyDown(VK_UP), KeyUp(VK_UP, 0), Key(VK_ESCAPE)},
-         nullptr, 100, 60},
+         nullptr,
+         100,
+         60},
         // At the right edge the root opens under the pointer, which lies on a.txt (the separator is
         // lower than an item), and the sub-menu opens to the left.
-        {"sub-menu-opens-left-at-the-screen-edge", 0, {Hover(0, 0), Hover(1, 1), Hover(0, 2), Key(VK_ESCAPE)},
-         nullptr, 1000, 0},
+        {"sub-menu-opens-left-at-the-screen-edge",
+         0,
+         {Hover(0, 0), Hover(1, 1), Hover(0, 2), Key(VK_ESCAPE)},
+         nullptr,
+         1000,
+         0},
     };
     RecordedTraces traces = ReadRecordedTraces("wine-menu-gestures-more.md");
     ASSERT_EQ(traces.lines.size(), std::size(rows)) << "a trace without a replay, or a replay without a trace";

@@ -22,7 +22,7 @@ using namespace standin;
 using namespace trace_replay;
 
 class MenuLoopTest : public ::testing::Test {
-protected:
+   protected:
     static MenuLoopTest* current;
 
     HMENU root = nullptr, sub = nullptr, subsub = nullptr, empty = nullptr;
@@ -45,8 +45,8 @@ protected:
         windowClass.lpfnWndProc = &MenuLoopTest::Procedure;
         windowClass.lpszClassName = "TraceOwner";
         ASSERT_NE(RegisterClassA(&windowClass), 0);
-        owner = CreateWindowExA(WS_EX_TOOLWINDOW, "TraceOwner", nullptr, 0, 0, 0, 0, 0, nullptr, nullptr,
-                                nullptr, nullptr);
+        owner = CreateWindowExA(WS_EX_TOOLWINDOW, "TraceOwner", nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                                nullptr);
         ASSERT_NE(owner, nullptr);
     }
 
@@ -54,15 +54,25 @@ protected:
 
     std::string Name(LPARAM menu) const {
         HMENU m = reinterpret_cast<HMENU>(menu);
-        if (m == root) return "root";
-        if (m == sub) return "sub";
-        if (m == subsub) return "subsub";
-        if (m == empty) return "empty";
+        if (m == root) {
+            return "root";
+        }
+        if (m == sub) {
+            return "sub";
+        }
+        if (m == subsub) {
+            return "subsub";
+        }
+        if (m == empty) {
+            return "empty";
+        }
         return m == nullptr ? "none" : "other";
     }
 
     static std::string Hex(unsigned value) {
-        if (value == 0) return "0";
+        if (value == 0) {
+            return "0";
+        }
         char text[16];
         std::snprintf(text, sizeof text, "0x%x", value);
         return text;
@@ -72,49 +82,72 @@ protected:
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
-        case WM_ENTERMENULOOP: log.push_back("WM_ENTERMENULOOP popup=" + std::to_string(wParam)); break;
-        case WM_EXITMENULOOP: log.push_back("WM_EXITMENULOOP popup=" + std::to_string(wParam)); break;
-        case WM_INITMENU: log.push_back("WM_INITMENU " + Name(static_cast<LPARAM>(wParam))); break;
+        case WM_ENTERMENULOOP:
+            log.push_back("WM_ENTERMENULOOP popup=" + std::to_string(wParam));
+            break;
+        case WM_EXITMENULOOP:
+            log.push_back("WM_EXITMENULOOP popup=" + std::to_string(wParam));
+            break;
+        case WM_INITMENU:
+            log.push_back("WM_INITMENU " + Name(static_cast<LPARAM>(wParam)));
+            break;
         case WM_INITMENUPOPUP:
             log.push_back("WM_INITMENUPOPUP " + Name(static_cast<LPARAM>(wParam)) +
                           " pos=" + std::to_string(LOWORD(lParam)) + " sys=" + std::to_string(HIWORD(lParam)));
             break;
-        case WM_UNINITMENUPOPUP: log.push_back("WM_UNINITMENUPOPUP " + Name(static_cast<LPARAM>(wParam))); break;
+        case WM_UNINITMENUPOPUP:
+            log.push_back("WM_UNINITMENUPOPUP " + Name(static_cast<LPARAM>(wParam)));
+            break;
         case WM_MENUSELECT:
             log.push_back("WM_MENUSELECT item=" + Hex(LOWORD(wParam)) + " flags=" + Hex(HIWORD(wParam)) +
                           " menu=" + Name(lParam));
             break;
-        case WM_MENUCHAR: log.push_back("WM_MENUCHAR ch=" + Hex(LOWORD(wParam))); break;
-        case WM_HELP: log.push_back("WM_HELP"); break;
-        case WM_TIMER: log.push_back("WM_TIMER " + std::to_string(wParam)); break;
+        case WM_MENUCHAR:
+            log.push_back("WM_MENUCHAR ch=" + Hex(LOWORD(wParam)));
+            break;
+        case WM_HELP:
+            log.push_back("WM_HELP");
+            break;
+        case WM_TIMER:
+            log.push_back("WM_TIMER " + std::to_string(wParam));
+            break;
         case WM_ENTERIDLE:
             log.push_back(std::string("WM_ENTERIDLE L=") + (Down(VK_LBUTTON) ? "1" : "0") +
                           " R=" + (Down(VK_RBUTTON) ? "1" : "0") + " shift=" + (Down(VK_SHIFT) ? "1" : "0") +
                           " ctrl=" + (Down(VK_CONTROL) ? "1" : "0"));
             break;
-        default: break;
+        default:
+            break;
         }
         LRESULT result = 0;
-        if (hook && hook(message, wParam, lParam, &result)) return result;
-        if (message == WM_ENTERIDLE || message == WM_HELP) return 0;
+        if (hook && hook(message, wParam, lParam, &result)) {
+            return result;
+        }
+        if (message == WM_ENTERIDLE || message == WM_HELP) {
+            return 0;
+        }
         return DefWindowProcA(owner, message, wParam, lParam);
     }
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (current == nullptr || window != current->owner) return DefWindowProcA(window, message, wParam, lParam);
+        if (current == nullptr || window != current->owner) {
+            return DefWindowProcA(window, message, wParam, lParam);
+        }
         return current->Handle(message, wParam, lParam);
     }
 
     BOOL Track(UINT flags = TPM_RIGHTBUTTON | TPM_VCENTERALIGN) {
         BOOL result = TrackPopupMenu(root, flags, 100, 300, 0, owner, nullptr);
-        log.push_back("TrackPopupMenu returned " + std::to_string(result) + ", window alive=" +
-                      std::to_string(IsWindow(owner)));
+        log.push_back("TrackPopupMenu returned " + std::to_string(result) +
+                      ", window alive=" + std::to_string(IsWindow(owner)));
         return result;
     }
 
     std::string Log() const {
         std::string text;
-        for (const auto& line : log) text += line + "\n";
+        for (const auto& line : log) {
+            text += line + "\n";
+        }
         return text;
     }
 };
@@ -144,7 +177,8 @@ TEST_F(MenuLoopTest, FollowsTheRecordedTraces) {
     const std::string end = kEnd;
     const std::string openFolder =
         "WM_MENUSELECT item=0 flags=0x90 menu=root\n"
-        "WM_INITMENUPOPUP sub pos=0 sys=0\n" + idle;
+        "WM_INITMENUPOPUP sub pos=0 sys=0\n" +
+        idle;
     const std::string onATxt = "WM_MENUSELECT item=0x8601 flags=0x82 menu=root\n" + idle;
     const std::string closeAtRoot = "WM_UNINITMENUPOPUP root\n" + end;
 
@@ -154,8 +188,7 @@ TEST_F(MenuLoopTest, FollowsTheRecordedTraces) {
           ButtonUp(VK_RBUTTON, 300), Hover(0, 1), Hover(0, 0), Key(VK_ESCAPE), Key(VK_ESCAPE)},
          start + openFolder + "WM_MENUSELECT item=0x8600 flags=0x82 menu=sub\n" + idle +
              "WM_ENTERIDLE L=1 R=0 shift=0 ctrl=0\n" + idle + "WM_ENTERIDLE L=0 R=1 shift=0 ctrl=0\n" + idle +
-             "WM_UNINITMENUPOPUP sub\n" + onATxt + openFolder + "WM_UNINITMENUPOPUP sub\n" + idle + idle +
-             closeAtRoot},
+             "WM_UNINITMENUPOPUP sub\n" + onATxt + openFolder + "WM_UNINITMENUPOPUP sub\n" + idle + idle + closeAtRoot},
         // The trace's mouse move to the outside point (one idle notification) is not scripted here.
         {"click-popup-item-and-grayed-item",
          {Hover(0, 2), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Hover(0, 0), ButtonDown(VK_LBUTTON),
@@ -166,20 +199,21 @@ TEST_F(MenuLoopTest, FollowsTheRecordedTraces) {
         // Windows sends WM_MENUCHAR for Tab and Backspace and WM_HELP once; a typed character is one
         // input message (one idle notification), a key two (down and up).
         {"keyboard-navigation",
-         {Key(VK_DOWN), Key(VK_DOWN), Key(VK_UP), Key(VK_RIGHT), Key(VK_DOWN), Key(VK_TAB), Key(VK_BACK),
-          Char('x'), Key(VK_LEFT), Key(VK_F1), KeyDown(VK_RETURN), KeyUp(VK_RETURN, 300), Key(VK_ESCAPE, 500),
-          Key(VK_ESCAPE)},
+         {Key(VK_DOWN), Key(VK_DOWN), Key(VK_UP), Key(VK_RIGHT), Key(VK_DOWN), Key(VK_TAB), Key(VK_BACK), Char('x'),
+          Key(VK_LEFT), Key(VK_F1), KeyDown(VK_RETURN), KeyUp(VK_RETURN, 300), Key(VK_ESCAPE, 500), Key(VK_ESCAPE)},
          start + "WM_MENUSELECT item=0 flags=0x90 menu=root\n" + idle + idle + onATxt + idle +
              "WM_MENUSELECT item=0 flags=0x90 menu=root\n" + idle + idle + "WM_INITMENUPOPUP sub pos=0 sys=0\n" +
              "WM_MENUSELECT item=0 flags=0x90 menu=sub\n" + idle + idle +
-             "WM_MENUSELECT item=0x8600 flags=0x82 menu=sub\n" + idle + idle + "WM_MENUCHAR ch=0x9\n" + idle +
-             idle + "WM_MENUCHAR ch=0x8\n" + idle + idle + "WM_MENUCHAR ch=0x78\n" + idle +
-             "WM_UNINITMENUPOPUP sub\n" + idle + idle + "WM_HELP\n" + idle + idle +
-             "WM_INITMENUPOPUP sub pos=0 sys=0\n" + "WM_MENUSELECT item=0 flags=0x90 menu=sub\n" + idle + idle +
-             "WM_UNINITMENUPOPUP sub\n" + idle + idle + closeAtRoot},
-        {"enter-on-disabled-file", {Hover(0, 1), KeyDown(VK_RETURN), KeyUp(VK_RETURN, 300)},
+             "WM_MENUSELECT item=0x8600 flags=0x82 menu=sub\n" + idle + idle + "WM_MENUCHAR ch=0x9\n" + idle + idle +
+             "WM_MENUCHAR ch=0x8\n" + idle + idle + "WM_MENUCHAR ch=0x78\n" + idle + "WM_UNINITMENUPOPUP sub\n" + idle +
+             idle + "WM_HELP\n" + idle + idle + "WM_INITMENUPOPUP sub pos=0 sys=0\n" +
+             "WM_MENUSELECT item=0 flags=0x90 menu=sub\n" + idle + idle + "WM_UNINITMENUPOPUP sub\n" + idle + idle +
+             closeAtRoot},
+        {"enter-on-disabled-file",
+         {Hover(0, 1), KeyDown(VK_RETURN), KeyUp(VK_RETURN, 300)},
          start + onATxt + closeAtRoot},
-        {"space-on-disabled-file", {Hover(0, 1), KeyDown(VK_SPACE), KeyUp(VK_SPACE, 300)},
+        {"space-on-disabled-file",
+         {Hover(0, 1), KeyDown(VK_SPACE), KeyUp(VK_SPACE, 300)},
          start + onATxt + closeAtRoot},
         {"alt-on-disabled-file", {Hover(0, 1), KeyDown(VK_MENU), KeyUp(VK_MENU, 300)}, start + onATxt + closeAtRoot},
         {"home-and-ctrl-keys",
@@ -193,8 +227,8 @@ TEST_F(MenuLoopTest, FollowsTheRecordedTraces) {
         // MF_HILITE; an empty sub-menu opens and closes like any other.
         {"back-on-the-owner-separator-and-empty-sub-menu",
          {Hover(0, 0), Hover(1, 0), Hover(0, 0), Hover(0, 3), Hover(0, 5), Hover(0, 1), Key(VK_ESCAPE)},
-         start + openFolder + "WM_MENUSELECT item=0 flags=0x90 menu=sub\nWM_INITMENUPOPUP subsub pos=0 sys=0\n" +
-             idle + idle + "WM_UNINITMENUPOPUP subsub\nWM_UNINITMENUPOPUP sub\n" +
+         start + openFolder + "WM_MENUSELECT item=0 flags=0x90 menu=sub\nWM_INITMENUPOPUP subsub pos=0 sys=0\n" + idle +
+             idle + "WM_UNINITMENUPOPUP subsub\nWM_UNINITMENUPOPUP sub\n" +
              "WM_MENUSELECT item=0x8301 flags=0x803 menu=root\n" + idle +
              "WM_MENUSELECT item=0x5 flags=0x90 menu=root\nWM_INITMENUPOPUP empty pos=5 sys=0\n" + idle +
              "WM_UNINITMENUPOPUP empty\n" + onATxt + closeAtRoot},
@@ -208,7 +242,8 @@ TEST_F(MenuLoopTest, FollowsTheRecordedTraces) {
              "WM_MENUSELECT item=0x5 flags=0x90 menu=root\n" + idle + idle + closeAtRoot},
         {"enter-with-nothing-highlighted", {Key(VK_RETURN)}, start + closeAtRoot},
         // Only a '&' makes a mnemonic: the first letter of "Up Tab" is none.
-        {"first-letter-is-no-mnemonic", {Char('u'), Key(VK_ESCAPE)},
+        {"first-letter-is-no-mnemonic",
+         {Char('u'), Key(VK_ESCAPE)},
          start + "WM_MENUCHAR ch=0x75\n" + idle + closeAtRoot},
     };
     for (const auto& row : cases) {
@@ -233,15 +268,18 @@ TEST_F(MenuLoopTest, EndsLikeEscapeInTheRootWhenTheScriptRunsOut) {
     };
     const std::vector<Row> rows = {
         {"no script", {}, std::string(kStart) + "WM_UNINITMENUPOPUP root\n" + kEnd},
-        {"a sub-menu still open", {Hover(0, 0), Hover(1, 0)},
-         std::string(kStart) + "WM_MENUSELECT item=0 flags=0x90 menu=root\nWM_INITMENUPOPUP sub pos=0 sys=0\n" +
-             kIdle + "WM_MENUSELECT item=0 flags=0x90 menu=sub\nWM_INITMENUPOPUP subsub pos=0 sys=0\n" + kIdle +
+        {"a sub-menu still open",
+         {Hover(0, 0), Hover(1, 0)},
+         std::string(kStart) + "WM_MENUSELECT item=0 flags=0x90 menu=root\nWM_INITMENUPOPUP sub pos=0 sys=0\n" + kIdle +
+             "WM_MENUSELECT item=0 flags=0x90 menu=sub\nWM_INITMENUPOPUP subsub pos=0 sys=0\n" + kIdle +
              "WM_UNINITMENUPOPUP subsub\nWM_UNINITMENUPOPUP sub\nWM_UNINITMENUPOPUP root\n" + kEnd},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         log.clear();
-        if (!row.script.empty()) ScriptMenu(row.script);
+        if (!row.script.empty()) {
+            ScriptMenu(row.script);
+        }
         DWORD before = Now();
         Track();
         EXPECT_EQ(Log(), row.expected);
@@ -279,13 +317,17 @@ TEST_F(MenuLoopTest, OwnerActionsInsideNotifications) {
     const std::vector<Row> rows = {
         {"DestroyWindow",
          [&](UINT message, WPARAM, LPARAM, LRESULT*) {
-             if (message == WM_ENTERIDLE && (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) DestroyWindow(owner);
+             if (message == WM_ENTERIDLE && (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
+                 DestroyWindow(owner);
+             }
              return false;
          },
          "TrackPopupMenu returned 1, window alive=0\n", 0},
         {"EndMenu",
          [&](UINT message, WPARAM, LPARAM, LRESULT*) {
-             if (message == WM_ENTERIDLE && (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) EndMenu();
+             if (message == WM_ENTERIDLE && (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
+                 EndMenu();
+             }
              return false;
          },
          "WM_UNINITMENUPOPUP sub\nWM_UNINITMENUPOPUP root\n" + std::string(kEnd), 1},
@@ -336,10 +378,12 @@ TEST_F(MenuLoopTest, MenuCharResults) {
         {"close", MAKELONG(0, MNC_CLOSE), closeRoot},
         {"execute a popup item", MAKELONG(0, MNC_EXECUTE),
          "WM_MENUSELECT item=0 flags=0x90 menu=root\nWM_INITMENUPOPUP sub pos=0 sys=0\n"
-         "WM_MENUSELECT item=0 flags=0x90 menu=sub\n" + std::string(kIdle) + "WM_UNINITMENUPOPUP sub\n" + closeRoot},
+         "WM_MENUSELECT item=0 flags=0x90 menu=sub\n" +
+             std::string(kIdle) + "WM_UNINITMENUPOPUP sub\n" + closeRoot},
         {"execute a disabled item", MAKELONG(1, MNC_EXECUTE),
          "WM_MENUSELECT item=0x8601 flags=0x82 menu=root\n" + closeRoot},
-        {"select", MAKELONG(4, MNC_SELECT), "WM_MENUSELECT item=0x8302 flags=0x82 menu=root\n" + std::string(kIdle) + closeRoot},
+        {"select", MAKELONG(4, MNC_SELECT),
+         "WM_MENUSELECT item=0x8302 flags=0x82 menu=root\n" + std::string(kIdle) + closeRoot},
         {"select beyond the last item", MAKELONG(9, MNC_SELECT), kIdle + closeRoot},
         {"ignore", 0, kIdle + closeRoot},
         {"high word 4", 0x40000, kIdle + closeRoot},
@@ -349,7 +393,9 @@ TEST_F(MenuLoopTest, MenuCharResults) {
         log.clear();
         LRESULT result = row.result;
         hook = [&](UINT message, WPARAM, LPARAM, LRESULT* out) {
-            if (message != WM_MENUCHAR) return false;
+            if (message != WM_MENUCHAR) {
+                return false;
+            }
             *out = result;
             return true;
         };
@@ -381,16 +427,27 @@ TEST_F(MenuLoopTest, ChoosingACommandItem) {
         {"a mnemonic of a popup item opens it", {Char('s'), Key(VK_ESCAPE), Key(VK_ESCAPE)}, TPM_RIGHTBUTTON, TRUE, 0},
         {"returned", {Char('r')}, TPM_RIGHTBUTTON | TPM_RETURNCMD, 0x1234, 0},
         {"nothing chosen, nothing returned", {Char('d')}, TPM_RIGHTBUTTON | TPM_RETURNCMD, 0, 0},
-        {"left button release", {Hover(0, 6), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, TPM_RIGHTBUTTON, TRUE,
+        {"left button release",
+         {Hover(0, 6), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         TPM_RIGHTBUTTON,
+         TRUE,
          0x1234},
-        {"right button release", {Hover(0, 7), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)}, TPM_RIGHTBUTTON, TRUE,
+        {"right button release",
+         {Hover(0, 7), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)},
+         TPM_RIGHTBUTTON,
+         TRUE,
          0x1235},
         {"right button without TPM_RIGHTBUTTON",
-         {Hover(0, 7), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE)}, 0, TRUE, 0},
+         {Hover(0, 7), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE)},
+         0,
+         TRUE,
+         0},
         {"enter on a separator", {Hover(0, 3), Key(VK_RETURN)}, TPM_RIGHTBUTTON, TRUE, 0},
         {"button release on a disabled item",
          {Hover(0, 1), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE)},
-         TPM_RIGHTBUTTON, TRUE, 0},
+         TPM_RIGHTBUTTON,
+         TRUE,
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -399,8 +456,11 @@ TEST_F(MenuLoopTest, ChoosingACommandItem) {
         EXPECT_EQ(TrackPopupMenu(root, row.flags, 100, 300, 0, owner, nullptr), row.result);
         EXPECT_FALSE(LastLoopRanOutOfScript());
         std::vector<PostedMessage> commands;
-        for (size_t i = postedBefore; i < PostedMessages().size(); ++i)
-            if (PostedMessages()[i].message == WM_COMMAND) commands.push_back(PostedMessages()[i]);
+        for (size_t i = postedBefore; i < PostedMessages().size(); ++i) {
+            if (PostedMessages()[i].message == WM_COMMAND) {
+                commands.push_back(PostedMessages()[i]);
+            }
+        }
         if (row.command == 0) {
             EXPECT_TRUE(commands.empty());
         } else {
@@ -424,14 +484,18 @@ TEST_F(MenuLoopTest, ALetterSharedByTwoMnemonics) {
         size_t postedBefore = PostedMessages().size();
         size_t sentBefore = MenuNotifications().size();
         std::vector<MenuStep> script = {Char('r')};
-        if (!wine) script.push_back(Char('r'));
+        if (!wine) {
+            script.push_back(Char('r'));
+        }
         script.push_back(Key(VK_ESCAPE));
         ScriptMenu(script);
         std::vector<int> highlights;
         EXPECT_EQ(TrackPopupMenu(root, TPM_RIGHTBUTTON, 100, 300, 0, owner, nullptr), TRUE);
         for (size_t i = sentBefore; i < MenuNotifications().size(); ++i) {
             const auto& sent = MenuNotifications()[i];
-            if (sent.message == WM_MENUSELECT && sent.lParam != 0) highlights.push_back(LOWORD(sent.wParam));
+            if (sent.message == WM_MENUSELECT && sent.lParam != 0) {
+                highlights.push_back(LOWORD(sent.wParam));
+            }
         }
         EXPECT_FALSE(LastLoopRanOutOfScript());
         if (wine) {
@@ -439,7 +503,9 @@ TEST_F(MenuLoopTest, ALetterSharedByTwoMnemonics) {
         } else {
             EXPECT_EQ(highlights, (std::vector<int>{0x1234, 0x1235}));
         }
-        for (size_t i = postedBefore; i < PostedMessages().size(); ++i) EXPECT_NE(PostedMessages()[i].message, WM_COMMAND);
+        for (size_t i = postedBefore; i < PostedMessages().size(); ++i) {
+            EXPECT_NE(PostedMessages()[i].message, WM_COMMAND);
+        }
         AdvanceClock(1000);
     }
     SetWineMenuKeys(false);
@@ -451,7 +517,9 @@ TEST_F(MenuLoopTest, TimersAndSleepingHandlers) {
     std::vector<std::pair<std::string, DWORD>> seen;
     bool slept = false;
     hook = [&](UINT message, WPARAM wParam, LPARAM, LRESULT*) {
-        if (message == WM_MENUSELECT && LOWORD(wParam) == 0x8601) SetTimer(owner, 1, 288, nullptr);
+        if (message == WM_MENUSELECT && LOWORD(wParam) == 0x8601) {
+            SetTimer(owner, 1, 288, nullptr);
+        }
         if (message == WM_TIMER) {
             seen.emplace_back("timer", Now());
             SetTimer(owner, 1, 0x7FFFFFFE, nullptr);
@@ -459,25 +527,29 @@ TEST_F(MenuLoopTest, TimersAndSleepingHandlers) {
         if (message == WM_ENTERIDLE && (GetAsyncKeyState(VK_LBUTTON) & 0x8000) && !slept) {
             slept = true;
             DWORD start = Now();
-            while (GetAsyncKeyState(VK_LBUTTON) & 0x8000) Sleep(0);  // wait for the release
+            while (GetAsyncKeyState(VK_LBUTTON) & 0x8000) {
+                Sleep(0);  // wait for the release
+            }
             seen.emplace_back("released after", Now() - start);
         }
-        if (message == WM_ENTERIDLE) seen.emplace_back("idle", Now());
+        if (message == WM_ENTERIDLE) {
+            seen.emplace_back("idle", Now());
+        }
         return false;
     };
     DWORD t0 = Now();
-    ScriptMenu({Hover(0, 1, 100), Wait(1000), ButtonDown(VK_LBUTTON, 10), ButtonUp(VK_LBUTTON, 300),
-                Key(VK_ESCAPE, 20)});
+    ScriptMenu(
+        {Hover(0, 1, 100), Wait(1000), ButtonDown(VK_LBUTTON, 10), ButtonUp(VK_LBUTTON, 300), Key(VK_ESCAPE, 20)});
     Track();
     const std::vector<std::pair<std::string, DWORD>> expected = {
-        {"idle", t0},                    // the root is up
-        {"idle", t0 + 100},              // the hover, which starts the timer
-        {"timer", t0 + 100 + 288},       // due before the next step
+        {"idle", t0},               // the root is up
+        {"idle", t0 + 100},         // the hover, which starts the timer
+        {"timer", t0 + 100 + 288},  // due before the next step
         {"idle", t0 + 100 + 288},
-        {"released after", 300},         // the handler of the button down waited for the release
-        {"idle", t0 + 1110 + 300},       // the button down's notification returns...
-        {"idle", t0 + 1110 + 300},       // ...and the release, due since, follows at once
-    };                                   // Escape's down at 1430 ends the loop
+        {"released after", 300},    // the handler of the button down waited for the release
+        {"idle", t0 + 1110 + 300},  // the button down's notification returns...
+        {"idle", t0 + 1110 + 300},  // ...and the release, due since, follows at once
+    };                              // Escape's down at 1430 ends the loop
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(TimerElapse(owner, 1), 0x7FFFFFFEu);
 }
@@ -493,8 +565,12 @@ TEST_F(MenuLoopTest, ATimerDueWithAnInputComesAfterIt) {
         SCOPED_TRACE(row.elapse);
         SetUp();
         hook = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
-            if (message == WM_INITMENU) SetTimer(owner, 1, row.elapse, nullptr);
-            if (message == WM_TIMER) KillTimer(owner, 1);
+            if (message == WM_INITMENU) {
+                SetTimer(owner, 1, row.elapse, nullptr);
+            }
+            if (message == WM_TIMER) {
+                KillTimer(owner, 1);
+            }
             return false;
         };
         ScriptMenu({Hover(0, 1, 100), Key(VK_ESCAPE), Key(VK_ESCAPE)});
@@ -523,7 +599,9 @@ TEST_F(MenuLoopTest, EndMenuWhileTheRootOpens) {
         SCOPED_TRACE(row.sentBefore);
         SetUp();
         hook = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
-            if (message == row.message) EndMenu();
+            if (message == row.message) {
+                EndMenu();
+            }
             return false;
         };
         ScriptMenu({Hover(0, 1), Key(VK_ESCAPE)});
@@ -553,9 +631,11 @@ TEST_F(MenuLoopTest, MenuWindowsAndItemRectangles) {
             RECT r{-1, -1, -1, -1};
             HMENU deepest = OpenMenuChain().back();
             BOOL ok = GetMenuItemRect(owner, deepest, 0, &r);
-            notes.push_back("idle windows=" + std::to_string(count) + " height=" +
-                            std::to_string(ok ? r.bottom - r.top : -1));
-            if (count > 0) InvalidateRect(front, nullptr, FALSE);
+            notes.push_back("idle windows=" + std::to_string(count) +
+                            " height=" + std::to_string(ok ? r.bottom - r.top : -1));
+            if (count > 0) {
+                InvalidateRect(front, nullptr, FALSE);
+            }
         }
         return false;
     };
@@ -564,18 +644,19 @@ TEST_F(MenuLoopTest, MenuWindowsAndItemRectangles) {
     // The root's first item was highlighted to the end; after the loop no item is.
     EXPECT_EQ(GetMenuState(root, 0, MF_BYPOSITION) & MF_HILITE, 0u);
     const std::vector<std::string> expected = {
-        "init root windows=0 measurable=0", "idle windows=1 height=23",
-        "init sub windows=1 measurable=0",  "idle windows=2 height=23",
-        "init subsub windows=2 measurable=0", "idle windows=3 height=23",
-        "idle windows=2 height=23", "idle windows=2 height=23",  // Escape closed subsub; its key up
-        "idle windows=1 height=23", "idle windows=1 height=23",  // Escape closed sub; its key up
+        "init root windows=0 measurable=0", "idle windows=1 height=23",           "init sub windows=1 measurable=0",
+        "idle windows=2 height=23",         "init subsub windows=2 measurable=0", "idle windows=3 height=23",
+        "idle windows=2 height=23",         "idle windows=2 height=23",  // Escape closed subsub; its key up
+        "idle windows=1 height=23",         "idle windows=1 height=23",  // Escape closed sub; its key up
     };
     EXPECT_EQ(notes, expected);
     RECT r;
     EXPECT_FALSE(GetMenuItemRect(owner, root, 0, &r)) << "a closed menu has no rectangle";
     // Every redraw request named a live menu window at its time.
     EXPECT_FALSE(Invalidations().empty());
-    for (HWND window : Invalidations()) EXPECT_NE(window, nullptr);
+    for (HWND window : Invalidations()) {
+        EXPECT_NE(window, nullptr);
+    }
 }
 
 TEST_F(MenuLoopTest, ScriptErrorsAreReported) {
@@ -608,7 +689,7 @@ TEST_F(MenuLoopTest, RefusesBadArguments) {
 // ---- Menus ----
 
 class StandinMenuTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { Reset(); }
 };
 
@@ -667,10 +748,10 @@ TEST_F(StandinMenuTest, ItemTextsAndStates) {
 
     // Without MF_POPUP the item keeps its sub-menu and takes the new text, id and state.
     EXPECT_TRUE(ModifyMenuA(menu, 0, MF_BYPOSITION | MF_DISABLED | MF_MENUBARBREAK, 0x8010, "Docs2"));
-    EXPECT_EQ(DescribeMenu(menu),
-              "\"Docs2\" sub=" + std::to_string(MenuNumber(files)) + " disabled barbreak\n"
-              "---- id=0x8301\n"
-              "\"Up\" id=0x8302 checked\n");
+    EXPECT_EQ(DescribeMenu(menu), "\"Docs2\" sub=" + std::to_string(MenuNumber(files)) +
+                                      " disabled barbreak\n"
+                                      "---- id=0x8301\n"
+                                      "\"Up\" id=0x8302 checked\n");
     EXPECT_EQ(MenuItems(menu)[0].subMenu, files);
 }
 
@@ -679,7 +760,7 @@ TEST_F(StandinMenuTest, DestructionAndInvalidHandles) {
     HMENU menu = CreatePopupMenu();
     HMENU kept = CreatePopupMenu();
     AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(shared), "one");
-    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(shared), "two");  // the same sub-menu twice
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(shared), "two");   // the same sub-menu twice
     AppendMenuA(shared, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "back");  // and a cycle
     AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(kept), "kept");
     EXPECT_EQ(LiveMenuCount(), 3);
@@ -773,7 +854,6 @@ TEST(StandinWindowTest, ExternalWindowsForegroundAndPosting) {
     EXPECT_EQ(SendMessageA(dialog, WM_USER, 0, 0), 0);
 }
 
-
 // ---- The gesture traces: which item a pick is for --------------------------------------------------
 // tests/traces/wine-menu-gestures.md holds traces recorded under Wine with the tracer
 // e2e/programs/menutrace.exe; each is replayed here with the menus and the output of the tracer and
@@ -801,30 +881,37 @@ TEST_F(GestureTraceTest, FollowsTheRecordedGestureTraces) {
          with({ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 300), Key(VK_ESCAPE), Key(VK_ESCAPE)})},
         {"return-to-parent-after-visiting-submenu-then-alt", 0, with({Key(VK_MENU)})},
         {"return-to-parent-after-visiting-submenu-then-enter", 0, with({Key(VK_RETURN)})},
-        {"escape-then-arrow-keys-then-alt", 0,
+        {"escape-then-arrow-keys-then-alt",
+         0,
          {Hover(0, 0), Key(VK_ESCAPE), Key(VK_DOWN), KeyDown(VK_RIGHT), KeyUp(VK_RIGHT, 0), Key(VK_DOWN), Key(VK_LEFT),
           Key(VK_DOWN), Key(VK_MENU)}},
-        {"keyboard-through-two-levels", 0,
-         {Key(VK_DOWN), KeyDown(VK_RETURN), KeyUp(VK_RETURN, 0), KeyDown(VK_RETURN), KeyUp(VK_RETURN, 0),
-          Key(VK_LEFT), KeyDown(VK_SPACE), KeyUp(VK_SPACE, 0), Key(VK_RETURN)}},
-        {"resting-pointer-show-delay", 0,
+        {"keyboard-through-two-levels",
+         0,
+         {Key(VK_DOWN), KeyDown(VK_RETURN), KeyUp(VK_RETURN, 0), KeyDown(VK_RETURN), KeyUp(VK_RETURN, 0), Key(VK_LEFT),
+          KeyDown(VK_SPACE), KeyUp(VK_SPACE, 0), Key(VK_RETURN)}},
+        {"resting-pointer-show-delay",
+         0,
          {Hover(0, 2), Hover(0, 1), KeyDown(VK_ESCAPE, 1200), KeyUp(VK_ESCAPE, 0), Key(VK_ESCAPE)}},
         // The owner sleeps 400 ms in WM_INITMENUPOPUP: the moves onto Other and a.txt and the 60 ms
         // click all wait meanwhile.
-        {"quick-sweep-then-short-click-slow-owner", 400,
+        {"quick-sweep-then-short-click-slow-owner",
+         400,
          {Hover(0, 5), Hover(0, 0, 600), Hover(0, 1, 30), Hover(0, 2, 30), ButtonDown(VK_LBUTTON, 30),
           ButtonUp(VK_LBUTTON, 60), Key(VK_ESCAPE, 1500)}},
         // Off every menu nothing happens; on the sub-menu's border its file1 loses the highlight
         // and the owner is named by the sub-menu's handle; Enter with nothing highlighted there
         // ends the loop.
-        {"pointer-off-the-menus-then-a-border-then-enter", 0,
+        {"pointer-off-the-menus-then-a-border-then-enter",
+         0,
          {Hover(0, 0), Hover(1, 1), standin::PointerOff(), standin::PointerOnBorder(1), Key(VK_RETURN)}},
         // Left closes the sub-menu without a WM_MENUSELECT for Folder.
-        {"left-closes-a-sub-menu-opened-by-the-keys", 0,
+        {"left-closes-a-sub-menu-opened-by-the-keys",
+         0,
          {Hover(0, 5), Key(VK_DOWN), KeyDown(VK_RIGHT), KeyUp(VK_RIGHT, 0), Key(VK_DOWN), Key(VK_LEFT),
           KeyDown(VK_RIGHT), KeyUp(VK_RIGHT, 0), Key(VK_DOWN), Key(VK_ESCAPE), Key(VK_ESCAPE)}},
         // Tab and Backspace: no WM_MENUCHAR; the wheel: an idle notification per notch.
-        {"tab-backspace-and-the-wheel", 0,
+        {"tab-backspace-and-the-wheel",
+         0,
          {Hover(0, 0), Key(VK_TAB), Key(VK_BACK), standin::Wheel(1), standin::Wheel(1, 300), standin::Wheel(1, 300),
           Key(VK_ESCAPE), Key(VK_ESCAPE)},
          true},
@@ -852,28 +939,36 @@ TEST_F(GestureTraceTest, WindowsShowDelay) {
     struct Row {
         const char* name;
         std::vector<MenuStep> script;
-        std::vector<std::string> opened;  // the WM_INITMENUPOPUP lines of sub-menus, in order
+        std::vector<std::string> opened;   // the WM_INITMENUPOPUP lines of sub-menus, in order
         std::vector<DWORD> openedAfterMs;  // and when, after the start of tracking
     };
     const Row rows[] = {
-        {"resting on Other", {Hover(0, 1), Wait(600), Key(VK_ESCAPE), Key(VK_ESCAPE)}, {"WM_INITMENUPOPUP sub pos=1"},
+        {"resting on Other",
+         {Hover(0, 1), Wait(600), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         {"WM_INITMENUPOPUP sub pos=1"},
          {100 + 400}},
-        {"a sweep over Folder onto a.txt opens nothing", {Hover(0, 0), Hover(0, 2, 399), Wait(600), Key(VK_ESCAPE)},
-         {}, {}},
-        {"a press on Other before the delay opens it", {Hover(0, 1), ButtonDown(VK_LBUTTON, 100),
-                                                          ButtonUp(VK_LBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
-         {"WM_INITMENUPOPUP sub pos=1"}, {100 + 100}},
-        {"a key before the delay keeps it shut", {Hover(0, 1), Key(VK_DOWN, 100), Wait(600), Key(VK_ESCAPE)}, {}, {}},
-        {"a key that moves nothing keeps it shut too", {Hover(0, 1), Key('A', 100), Wait(600), Key(VK_ESCAPE)}, {},
+        {"a sweep over Folder onto a.txt opens nothing",
+         {Hover(0, 0), Hover(0, 2, 399), Wait(600), Key(VK_ESCAPE)},
+         {},
          {}},
+        {"a press on Other before the delay opens it",
+         {Hover(0, 1), ButtonDown(VK_LBUTTON, 100), ButtonUp(VK_LBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         {"WM_INITMENUPOPUP sub pos=1"},
+         {100 + 100}},
+        {"a key before the delay keeps it shut", {Hover(0, 1), Key(VK_DOWN, 100), Wait(600), Key(VK_ESCAPE)}, {}, {}},
+        {"a key that moves nothing keeps it shut too", {Hover(0, 1), Key('A', 100), Wait(600), Key(VK_ESCAPE)}, {}, {}},
         {"Ctrl pressed before the delay leaves it to open",
          {Hover(0, 1), KeyDown(VK_CONTROL, 100), Wait(600), KeyUp(VK_CONTROL), Key(VK_ESCAPE), Key(VK_ESCAPE)},
-         {"WM_INITMENUPOPUP sub pos=1"}, {100 + 400}},
+         {"WM_INITMENUPOPUP sub pos=1"},
+         {100 + 400}},
         {"Shift pressed before the delay leaves it to open",
          {Hover(0, 1), KeyDown(VK_SHIFT, 100), Wait(600), KeyUp(VK_SHIFT), Key(VK_ESCAPE), Key(VK_ESCAPE)},
-         {"WM_INITMENUPOPUP sub pos=1"}, {100 + 400}},
-        {"Right opens it at once", {Hover(0, 1), Key(VK_RIGHT, 100), Key(VK_ESCAPE), Key(VK_ESCAPE)},
-         {"WM_INITMENUPOPUP sub pos=1"}, {100 + 100}},
+         {"WM_INITMENUPOPUP sub pos=1"},
+         {100 + 400}},
+        {"Right opens it at once",
+         {Hover(0, 1), Key(VK_RIGHT, 100), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         {"WM_INITMENUPOPUP sub pos=1"},
+         {100 + 100}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -15,9 +15,13 @@ int timerCalls = 0;
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ENTERIDLE) {
-        if (how == Close::EndMenuAndDestroy) EndMenu();
+        if (how == Close::EndMenuAndDestroy) {
+            EndMenu();
+        }
         DestroyWindow(window);
-        if (how == Close::DestroyAndPost) PostMessageA(nullptr, WM_NULL, 0, 0);
+        if (how == Close::DestroyAndPost) {
+            PostMessageA(nullptr, WM_NULL, 0, 0);
+        }
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -29,14 +33,15 @@ void CALLBACK CountTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 class OwnerGoneTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         standin::Reset();
         WNDCLASSA windowClass = {};
         windowClass.lpfnWndProc = OwnerProc;
         windowClass.lpszClassName = "OwnerGone";
         ASSERT_NE(0, RegisterClassA(&windowClass));
-        owner = CreateWindowExA(WS_EX_TOOLWINDOW, "OwnerGone", nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        owner = CreateWindowExA(WS_EX_TOOLWINDOW, "OwnerGone", nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                                nullptr);
         menu = CreatePopupMenu();
         AppendMenuA(menu, MF_STRING, 0x8601, "First");
         timerCalls = 0;

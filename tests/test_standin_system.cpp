@@ -12,7 +12,7 @@
 namespace {
 
 class StandinSystemTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { standin::Reset(); }
     void TearDown() override { standin::Reset(); }
 };
@@ -22,7 +22,12 @@ int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 // ---- Strings ---------------------------------------------------------------------------------------
 
 TEST_F(StandinSystemTest, CompareIgnoresCaseAndHyphensAndOrdersByClass) {
-    struct Row { const char* name; const char* a; const char* b; int expected; };
+    struct Row {
+        const char* name;
+        const char* a;
+        const char* b;
+        int expected;
+    };
     const Row rows[] = {
         {"case is ignored", "Alpha", "aLPHA", 0},
         {"letters alphabetically", "alpha", "Beta", -1},
@@ -36,7 +41,12 @@ TEST_F(StandinSystemTest, CompareIgnoresCaseAndHyphensAndOrdersByClass) {
         {"digits are not compared as numbers", "10", "9", -1},
         {"letters before half-width katakana", "z", "\xB1", -1},
         {"double-byte by bytes", "\x82\xA0", "\x82\xA2", -1},
-        {"trail byte 0x5C is part of its character", "\x95\x5C" "a", "\x95\x5C" "b", -1},
+        {"trail byte 0x5C is part of its character",
+         "\x95\x5C"
+         "a",
+         "\x95\x5C"
+         "b",
+         -1},
         {"blank before letters", "a b", "ab", -1},
         {"null before any text", nullptr, "", -1},
         {"two nulls equal", nullptr, nullptr, 0},
@@ -77,15 +87,24 @@ TEST_F(StandinSystemTest, FormatConversionsAndCap) {
 TEST_F(StandinSystemTest, LoadStringCopiesWholeCharactersWithinTheBuffer) {
     // String 8 is "一段上に Tab": four double-byte characters, then " Tab".
     char buffer[16];
-    struct Row { const char* name; int size; int expected; };
-    const Row rows[] = {{"whole text", 16, 12}, {"cut after a whole character", 6, 4}, {"lead byte left out", 4, 2}, {"room for the NUL only", 1, 0}};
+    struct Row {
+        const char* name;
+        int size;
+        int expected;
+    };
+    const Row rows[] = {{"whole text", 16, 12},
+                        {"cut after a whole character", 6, 4},
+                        {"lead byte left out", 4, 2},
+                        {"room for the NUL only", 1, 0}};
     std::string full = "\x88\xEA\x92\x69\x8F\xE3\x82\xC9 Tab";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::memset(buffer, 0x7F, sizeof buffer);
         EXPECT_EQ(row.expected, LoadStringA(nullptr, 8, buffer, row.size));
         EXPECT_EQ(full.substr(0, row.expected), std::string(buffer));
-        if (row.size < 16) EXPECT_EQ(0x7F, buffer[row.size]) << "nothing written past the buffer";
+        if (row.size < 16) {
+            EXPECT_EQ(0x7F, buffer[row.size]) << "nothing written past the buffer";
+        }
     }
     std::memset(buffer, 0x7F, sizeof buffer);
     EXPECT_EQ(0, LoadStringA(nullptr, 999, buffer, sizeof buffer));
@@ -123,7 +142,7 @@ TEST_F(StandinSystemTest, ProcessModuleNameErrorModeAndExit) {
 // ---- File system -----------------------------------------------------------------------------------
 
 class FileSystemTest : public StandinSystemTest {
-protected:
+   protected:
     void SetUp() override {
         StandinSystemTest::SetUp();
         standin::AddFolder("C:\\Data\\Sub");
@@ -144,7 +163,9 @@ protected:
         WIN32_FIND_DATAA data;
         std::memset(&data, 0x7F, sizeof data);
         HANDLE h = FindFirstFileA(pattern, &data);
-        if (h == INVALID_HANDLE_VALUE) return {"error " + std::to_string(GetLastError())};
+        if (h == INVALID_HANDLE_VALUE) {
+            return {"error " + std::to_string(GetLastError())};
+        }
         std::vector<std::string> names;
         do {
             EXPECT_NE(nullptr, std::memchr(data.cFileName, 0, MAX_PATH)) << "the name is terminated";
@@ -158,7 +179,11 @@ protected:
 
 TEST_F(FileSystemTest, SearchesListEntriesOrFailWithTheDocumentedErrors) {
     using V = std::vector<std::string>;
-    struct Row { const char* name; const char* pattern; V expected; };
+    struct Row {
+        const char* name;
+        const char* pattern;
+        V expected;
+    };
     const Row rows[] = {
         {"a folder: dots first, then creation order", "C:\\Data\\*", {".", "..", "Sub", "a.txt", "\x95\x5C"}},
         {"a drive root has no dots", "C:\\*", {"Data", "Locked", "Tools"}},
@@ -202,7 +227,12 @@ TEST_F(FileSystemTest, SearchRecordsCarryAttributesAndSizes) {
 
 TEST_F(FileSystemTest, AttributeQueriesResolvePathsAsWin32Does) {
     const DWORD kMissing = INVALID_FILE_ATTRIBUTES;
-    struct Row { const char* name; const char* path; DWORD attributes; DWORD error; };
+    struct Row {
+        const char* name;
+        const char* path;
+        DWORD attributes;
+        DWORD error;
+    };
     const Row rows[] = {
         {"drive without separator", "C:", 0x16, 0},
         {"drive root", "C:\\", 0x16, 0},
@@ -227,18 +257,20 @@ TEST_F(FileSystemTest, AttributeQueriesResolvePathsAsWin32Does) {
         SCOPED_TRACE(row.name);
         SetLastError(0xDEAD);
         EXPECT_EQ(row.attributes, GetFileAttributesA(row.path));
-        if (row.attributes == kMissing) EXPECT_EQ(row.error, GetLastError());
+        if (row.attributes == kMissing) {
+            EXPECT_EQ(row.error, GetLastError());
+        }
     }
 }
 
 // Names made from Unicode text: spelled as WideCharToMultiByte spells them, reached by that
 // spelling only when it converts back, and by their short names always.
 class UnicodeNameTest : public FileSystemTest {
-protected:
+   protected:
     void SetUp() override {
         FileSystemTest::SetUp();
         standin::AddFolder("C:\\Wide");
-        standin::AddUnicodeFile("C:\\Wide", "caf\xC3\xA9.txt", "CAFE~1.TXT", "cafe");          // cafe.txt
+        standin::AddUnicodeFile("C:\\Wide", "caf\xC3\xA9.txt", "CAFE~1.TXT", "cafe");       // cafe.txt
         standin::AddUnicodeFile("C:\\Wide", "\xED\x95\x9C\xEA\xB5\xAD.txt", "", "hanguk");  // ??.txt
         standin::AddUnicodeFolder("C:\\Wide", "\xED\x95\x9C\xEA\xB8\x80", "D55C~1");        // ??
         standin::AddUnicodeFile("C:\\Wide", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "5CA8~1.TXT");  // 日本.txt
@@ -249,7 +281,9 @@ protected:
     static std::vector<std::string> Listed(const char* pattern) {
         WIN32_FIND_DATAA data;
         HANDLE h = FindFirstFileA(pattern, &data);
-        if (h == INVALID_HANDLE_VALUE) return {"error " + std::to_string(GetLastError())};
+        if (h == INVALID_HANDLE_VALUE) {
+            return {"error " + std::to_string(GetLastError())};
+        }
         std::vector<std::string> names;
         do {
             names.push_back(std::string(data.cFileName) + "|" + data.cAlternateFileName);
@@ -261,13 +295,19 @@ protected:
 
 TEST_F(UnicodeNameTest, SearchesGiveTheSpellingAndTheShortName) {
     using V = std::vector<std::string>;
-    struct Row { const char* name; const char* pattern; V expected; };
+    struct Row {
+        const char* name;
+        const char* pattern;
+        V expected;
+    };
     const Row rows[] = {
-        {"every entry", "C:\\Wide\\*",
+        {"every entry",
+         "C:\\Wide\\*",
          {".|", "..|", "cafe.txt|CAFE~1.TXT", "??.txt|", "??|D55C~1", "\x93\xFA\x96\x7B.txt|5CA8~1.TXT"}},
         {"a best-fit spelling finds nothing", "C:\\Wide\\cafe.txt", {"error 2"}},
         {"a short name finds its entry", "C:\\Wide\\cafe~1.txt", {"cafe.txt|CAFE~1.TXT"}},
-        {"a spelling that leads back finds its entry", "C:\\Wide\\\x93\xFA\x96\x7B.txt",
+        {"a spelling that leads back finds its entry",
+         "C:\\Wide\\\x93\xFA\x96\x7B.txt",
          {"\x93\xFA\x96\x7B.txt|5CA8~1.TXT"}},
         {"a folder through its short name", "C:\\Wide\\D55C~1\\*", {".|", "..|", "in.txt|"}},
     };
@@ -279,7 +319,13 @@ TEST_F(UnicodeNameTest, SearchesGiveTheSpellingAndTheShortName) {
 }
 
 TEST_F(UnicodeNameTest, PathsReachAnEntryByAUsableSpellingOnly) {
-    struct Row { const char* name; const char* path; DWORD attributes; DWORD error; std::string contents; };
+    struct Row {
+        const char* name;
+        const char* path;
+        DWORD attributes;
+        DWORD error;
+        std::string contents;
+    };
     const Row rows[] = {
         {"the best-fit spelling", "C:\\Wide\\cafe.txt", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND, ""},
         {"its short name", "C:\\Wide\\CAFE~1.TXT", FILE_ATTRIBUTE_ARCHIVE, 0, "cafe"},
@@ -293,7 +339,9 @@ TEST_F(UnicodeNameTest, PathsReachAnEntryByAUsableSpellingOnly) {
         SCOPED_TRACE(row.name);
         SetLastError(0);
         EXPECT_EQ(row.attributes, GetFileAttributesA(row.path));
-        if (row.attributes == INVALID_FILE_ATTRIBUTES) EXPECT_EQ(row.error, GetLastError());
+        if (row.attributes == INVALID_FILE_ATTRIBUTES) {
+            EXPECT_EQ(row.error, GetLastError());
+        }
         EXPECT_EQ(row.contents, standin::FileContents(row.path));
     }
     // A plain file of the look-alike's spelling is another entry, reached by that spelling.
@@ -303,7 +351,12 @@ TEST_F(UnicodeNameTest, PathsReachAnEntryByAUsableSpellingOnly) {
 }
 
 TEST_F(UnicodeNameTest, ShortPathNamesReplaceEveryComponentThatHasOne) {
-    struct Row { const char* name; const char* path; std::string expected; DWORD error; };
+    struct Row {
+        const char* name;
+        const char* path;
+        std::string expected;
+        DWORD error;
+    };
     const Row rows[] = {
         {"a spelling that leads back", "C:\\Wide\\\x93\xFA\x96\x7B.txt", "C:\\Wide\\5CA8~1.TXT", 0},
         {"8.3 names as written", "c:\\wide\\D55C~1\\IN.txt", "c:\\wide\\D55C~1\\IN.txt", 0},
@@ -374,7 +427,8 @@ TEST_F(FileSystemTest, OpenAlwaysCreatesReadsAndHonoursSharing) {
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     EXPECT_EQ(183u, GetLastError()) << "ERROR_ALREADY_EXISTS for an existing file";
     EXPECT_EQ(1, standin::OpenFileHandles());
-    EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileA("C:\\Data\\list.txt", GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0, nullptr));
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CreateFileA("C:\\Data\\list.txt", GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0, nullptr));
     EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError()) << "no sharing with our own handle";
 
     DWORD high = 0xDEAD;
@@ -411,7 +465,12 @@ TEST_F(FileSystemTest, OpeningFailsWithTheDocumentedErrors) {
     standin::SetReadOnlyFolder("C:\\ReadOnly");
     standin::AddFile("C:\\Data\\held.txt");
     standin::SetFileHeldOpen("C:\\Data\\held.txt");
-    struct Row { const char* name; const char* path; DWORD disposition; DWORD error; };
+    struct Row {
+        const char* name;
+        const char* path;
+        DWORD disposition;
+        DWORD error;
+    };
     const Row rows[] = {
         {"cannot be created in a read-only folder", "C:\\ReadOnly\\x.txt", OPEN_ALWAYS, ERROR_ACCESS_DENIED},
         {"held open by another program", "C:\\Data\\held.txt", OPEN_ALWAYS, ERROR_SHARING_VIOLATION},
@@ -432,7 +491,13 @@ TEST_F(FileSystemTest, OpeningFailsWithTheDocumentedErrors) {
 TEST_F(FileSystemTest, DriveTypesAndVolumeLabels) {
     standin::AddDrive('A', DRIVE_REMOVABLE, "");
     standin::AddDrive('Z', DRIVE_UNKNOWN, "odd");
-    struct Row { const char* name; const char* root; UINT type; BOOL readable; const char* label; };
+    struct Row {
+        const char* name;
+        const char* root;
+        UINT type;
+        BOOL readable;
+        const char* label;
+    };
     const Row rows[] = {
         {"implicit fixed drive", "C:\\", DRIVE_FIXED, TRUE, ""},
         {"labelled drive", "D:\\", DRIVE_FIXED, TRUE, "Backup"},
@@ -447,8 +512,11 @@ TEST_F(FileSystemTest, DriveTypesAndVolumeLabels) {
         EXPECT_EQ(row.type, GetDriveTypeA(row.root));
         char label[60];
         std::memset(label, 0x7F, sizeof label);
-        EXPECT_EQ(row.readable, GetVolumeInformationA(row.root, label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
-        if (row.label != nullptr) EXPECT_STREQ(row.label, label);
+        EXPECT_EQ(row.readable,
+                  GetVolumeInformationA(row.root, label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+        if (row.label != nullptr) {
+            EXPECT_STREQ(row.label, label);
+        }
     }
     char small[4];
     EXPECT_FALSE(GetVolumeInformationA("D:\\", small, sizeof small, nullptr, nullptr, nullptr, nullptr, 0));
@@ -531,7 +599,9 @@ TEST_F(StandinSystemTest, TheClipboardTakesAMovableBlock) {
 
 TEST_F(StandinSystemTest, LaunchesAreRecordedAndStartWindows) {
     // A full path is started only when it names something.
-    for (const char* file : {"C:\\Data\\x.ABC", "C:\\Data\\a.txt", "C:\\Data\\y.abc"}) standin::AddFile(file, "");
+    for (const char* file : {"C:\\Data\\x.ABC", "C:\\Data\\a.txt", "C:\\Data\\y.abc"}) {
+        standin::AddFile(file, "");
+    }
     standin::AdvanceClock(500);
     HINSTANCE r = ShellExecuteA(nullptr, nullptr, "EXPLORER", "/SELECT,C:\\a", nullptr, SW_SHOWNORMAL);
     EXPECT_GT(reinterpret_cast<intptr_t>(r), 32);
@@ -594,7 +664,7 @@ TEST_F(StandinSystemTest, LaunchesAreRecordedAndStartWindows) {
 // ---- Network -----------------------------------------------------------------------------------------
 
 class NetworkTest : public StandinSystemTest {
-protected:
+   protected:
     // One entry per call into a 320-byte buffer; the names, or "more data N" / "error N".
     static std::vector<std::string> Enumerate(DWORD scope, const char* container) {
         NETRESOURCEA record;
@@ -602,7 +672,9 @@ protected:
         record.lpRemoteName = const_cast<char*>(container);
         HANDLE h = nullptr;
         DWORD r = WNetOpenEnumA(scope, RESOURCETYPE_DISK, 0, container ? &record : nullptr, &h);
-        if (r != NO_ERROR) return {"error " + std::to_string(r)};
+        if (r != NO_ERROR) {
+            return {"error " + std::to_string(r)};
+        }
         std::vector<std::string> names;
         alignas(8) char buffer[336];
         for (;;) {
@@ -643,7 +715,8 @@ TEST_F(NetworkTest, ContextListsServersAndAContainerItsShares) {
     EXPECT_EQ((V{"\\\\BETA\\pub", "(none)", "\\\\BETA\\home", "more data " + oversizedNeeds}),
               Enumerate(RESOURCE_GLOBALNET, "\\\\beta"));
     EXPECT_EQ((V{"error " + std::to_string(ERROR_BAD_NETPATH)}), Enumerate(RESOURCE_GLOBALNET, "\\\\NOWHERE"));
-    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY), GetFileAttributesA("\\\\BETA\\pub")) << "a share is a folder";
+    EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY), GetFileAttributesA("\\\\BETA\\pub"))
+        << "a share is a folder";
     EXPECT_EQ(0, standin::OpenEnumerations());
 
     standin::SetNetworkAvailable(false);
@@ -660,19 +733,31 @@ TEST_F(NetworkTest, ScopeRecordAndTypeAsWindowsDocuments) {
     struct Row {
         const char* name;
         DWORD scope, type;
-        const char* container;  // the record's remote name; null: no record
+        const char* container;            // the record's remote name; null: no record
         std::vector<std::string> listed;  // or {"error N"}
     };
     auto error = [](DWORD e) { return std::vector<std::string>{"error " + std::to_string(e)}; };
     const Row rows[] = {
         {"the context", RESOURCE_CONTEXT, RESOURCETYPE_DISK, nullptr, {"\\\\SRV"}},
         {"the context takes no record", RESOURCE_CONTEXT, RESOURCETYPE_DISK, "\\\\SRV", error(ERROR_INVALID_PARAMETER)},
-        {"the whole network: its provider", RESOURCE_GLOBALNET, RESOURCETYPE_DISK, nullptr, {"Microsoft Windows Network"}},
-        {"the provider: its workgroup", RESOURCE_GLOBALNET, RESOURCETYPE_DISK, "Microsoft Windows Network", {"WORKGROUP"}},
+        {"the whole network: its provider",
+         RESOURCE_GLOBALNET,
+         RESOURCETYPE_DISK,
+         nullptr,
+         {"Microsoft Windows Network"}},
+        {"the provider: its workgroup",
+         RESOURCE_GLOBALNET,
+         RESOURCETYPE_DISK,
+         "Microsoft Windows Network",
+         {"WORKGROUP"}},
         {"the workgroup: its servers", RESOURCE_GLOBALNET, RESOURCETYPE_DISK, "WORKGROUP", {"\\\\SRV"}},
         {"a server's disk shares", RESOURCE_GLOBALNET, RESOURCETYPE_DISK, "\\\\SRV", {"\\\\SRV\\pub"}},
         {"a server's printer shares", RESOURCE_GLOBALNET, RESOURCETYPE_PRINT, "\\\\SRV", {"\\\\SRV\\laser"}},
-        {"a server's shares of any type", RESOURCE_GLOBALNET, RESOURCETYPE_ANY, "\\\\SRV", {"\\\\SRV\\pub", "\\\\SRV\\laser"}},
+        {"a server's shares of any type",
+         RESOURCE_GLOBALNET,
+         RESOURCETYPE_ANY,
+         "\\\\SRV",
+         {"\\\\SRV\\pub", "\\\\SRV\\laser"}},
         {"a share is no container", RESOURCE_GLOBALNET, RESOURCETYPE_DISK, "\\\\SRV\\pub", error(1207)},
         {"an unknown type bit", RESOURCE_CONTEXT, 8, nullptr, error(ERROR_INVALID_PARAMETER)},
         {"an unknown scope", 9, RESOURCETYPE_DISK, nullptr, error(ERROR_INVALID_PARAMETER)},
@@ -713,7 +798,8 @@ TEST_F(NetworkTest, ScopeRecordAndTypeAsWindowsDocuments) {
     EXPECT_EQ(487u, WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, nullptr)) << "no handle pointer";
     standin::SetNetworkAvailable(false);
     HANDLE h = nullptr;
-    EXPECT_EQ(static_cast<DWORD>(ERROR_NO_NETWORK), WNetOpenEnumA(9, 8, 0, nullptr, &h)) << "no network, whatever the arguments";
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NO_NETWORK), WNetOpenEnumA(9, 8, 0, nullptr, &h))
+        << "no network, whatever the arguments";
 }
 
 // ---- Dialog 130 ----------------------------------------------------------------------------------------
@@ -741,7 +827,9 @@ INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         SetDlgItemTextA(dialog, 1001, reinterpret_cast<const char*>(lParam));
         return TRUE;
     }
-    if (message != WM_COMMAND) return FALSE;
+    if (message != WM_COMMAND) {
+        return FALSE;
+    }
     if (wParam == IDOK) {
         bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
         log.ctrlSeen.push_back((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0);
@@ -761,7 +849,7 @@ INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 class DialogTest : public StandinSystemTest {
-protected:
+   protected:
     void SetUp() override {
         StandinSystemTest::SetUp();
         procedureLog = &log;
@@ -771,7 +859,8 @@ protected:
         StandinSystemTest::TearDown();
     }
     INT_PTR Show(const char* label = "C:\\A&B") {
-        return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(130), nullptr, TestDialogProc, reinterpret_cast<LPARAM>(label));
+        return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(130), nullptr, TestDialogProc,
+                               reinterpret_cast<LPARAM>(label));
     }
     ProcedureLog log;
 };
@@ -796,7 +885,10 @@ TEST_F(DialogTest, TheDialogShowsWhatItsProcedureSetAndTypingReplacesTheSelectio
 }
 
 TEST_F(DialogTest, EscapeCloseBoxAndAnExhaustedScriptCancel) {
-    struct Row { const char* name; std::vector<standin::DialogStep> script; };
+    struct Row {
+        const char* name;
+        std::vector<standin::DialogStep> script;
+    };
     const Row rows[] = {{"escape", {standin::PressEscape()}},
                         {"close box", {standin::CloseBox()}},
                         {"script runs out", {standin::Type("x")}}};
@@ -821,7 +913,8 @@ TEST_F(DialogTest, AnOwnerThatIsNoWindowFailsTheCall) {
     EXPECT_TRUE(standin::Dialogs().empty());
 
     HWND owner = standin::StartExternalWindow("Owner", false, 0);
-    EXPECT_EQ(77, DialogBoxParamA(nullptr, MAKEINTRESOURCEA(130), owner, TestDialogProc, reinterpret_cast<LPARAM>("x")));
+    EXPECT_EQ(77,
+              DialogBoxParamA(nullptr, MAKEINTRESOURCEA(130), owner, TestDialogProc, reinterpret_cast<LPARAM>("x")));
     ASSERT_EQ(1u, standin::Dialogs().size());
     EXPECT_EQ(owner, standin::Dialogs()[0].owner);
 }
@@ -858,8 +951,8 @@ INT_PTR CALLBACK ComboProbeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             std::memset(text, 0x7F, sizeof text);
             LRESULT n = SendMessageA(box, WM_GETTEXT, size, reinterpret_cast<LPARAM>(text));
             r.push_back(n);
-            r.push_back(static_cast<unsigned char>(text[n]));         // the NUL (0x7F: none written)
-            r.push_back(static_cast<unsigned char>(text[n + 1]));     // untouched
+            r.push_back(static_cast<unsigned char>(text[n]));      // the NUL (0x7F: none written)
+            r.push_back(static_cast<unsigned char>(text[n + 1]));  // untouched
         };
         r.push_back(SendMessageA(box, CB_SETCURSEL, 0, 0));  // empty list
         r.push_back(SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("notepad")));
@@ -868,14 +961,17 @@ INT_PTR CALLBACK ComboProbeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         r.push_back(SendMessageA(box, CB_SETCURSEL, 1, 0));
         getText(8);  // "cmd": 3 bytes
         r.push_back(SendMessageA(box, CB_SETCURSEL, 2, 0));
-        r.push_back(SendMessageA(box, WM_GETTEXTLENGTH, 0, 0));  // cleared
+        r.push_back(SendMessageA(box, WM_GETTEXTLENGTH, 0, 0));                          // cleared
         SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("\x88\xEA\x92\x69"));  // two double-byte characters
         getText(4);  // 2 bytes: the second character does not fit whole
         getText(0);  // nothing
-        r.push_back(GetDlgItem(dialog, 1001) != nullptr && GetDlgItem(dialog, 1) != nullptr && GetDlgItem(dialog, 5) == nullptr);
+        r.push_back(GetDlgItem(dialog, 1001) != nullptr && GetDlgItem(dialog, 1) != nullptr &&
+                    GetDlgItem(dialog, 5) == nullptr);
         return FALSE;
     }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 5);
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, 5);
+    }
     return FALSE;
 }
 

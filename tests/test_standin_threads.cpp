@@ -21,14 +21,15 @@ struct Probe {
 
 DWORD WINAPI AskD(LPVOID parameter) {
     auto* probe = static_cast<Probe*>(parameter);
-    probe->answer = GetVolumeInformationA("D:\\", probe->label, sizeof probe->label, nullptr, nullptr, nullptr, nullptr, 0);
+    probe->answer = GetVolumeInformationA("D:\\", probe->label, sizeof probe->label, nullptr, nullptr, nullptr, nullptr,
+                                          0);
     probe->error = GetLastError();
     probe->at = GetTickCount();
     return 0;
 }
 
 class StandinThreadTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         standin::AddDrive('D', DRIVE_REMOTE, "Share");

@@ -16,7 +16,10 @@ TEST_F(StartUpBoundsTest, OnlyBlanksAndControlBytesAreSteppedOverAfterTheProgram
         bool dataListed;
     };
     const Row rows[] = {
-        {"Cascato.exe \x01" "\x20" "C:\\Data", true},
+        {"Cascato.exe \x01"
+         "\x20"
+         "C:\\Data",
+         true},
         {"Cascato.exe \tC:\\Data", true},
         {"Cascato.exe !C:\\Data", false},
     };

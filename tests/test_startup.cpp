@@ -17,7 +17,7 @@ constexpr int kNoFilter = -1;
 constexpr char kRoomSentinel = 0x5A;
 
 class StartupTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         standin::SetCursorPosition(kCursorX, kCursorY);
@@ -38,7 +38,9 @@ protected:
     }
 
     void ExpectNothingBesidePath() const {
-        for (char c : launcher.pathPrefixRoom) ASSERT_EQ(c, kRoomSentinel);
+        for (char c : launcher.pathPrefixRoom) {
+            ASSERT_EQ(c, kRoomSentinel);
+        }
         // The window class lies right behind path and is written before the argument text is read.
         EXPECT_EQ(launcher.windowClass.lpfnWndProc, &MenuWindowProc);
         EXPECT_EQ(launcher.windowClass.lpszClassName, kToolClassName);
@@ -121,7 +123,11 @@ TEST_F(StartupTest, ArgumentTexts) {
 TEST_F(StartupTest, LongPathParts) {
     const std::string folder260 = "C:\\" + std::string(kPathTextMax - 3, 'a');
     ASSERT_EQ(folder260.size(), 260u);
-    struct Row { const char* name; std::string argument; std::string path; };
+    struct Row {
+        const char* name;
+        std::string argument;
+        std::string path;
+    };
     const std::vector<Row> rows = {
         {"260 bytes fit", folder260, folder260},
         {"261 bytes are rejected", folder260 + "b", ""},
@@ -130,14 +136,13 @@ TEST_F(StartupTest, LongPathParts) {
         {"a kept byte far beyond", folder260 + "\\" + std::string(3000, ' ') + "x", ""},
         {"thousands of bytes", "C:\\" + std::string(6000, 'z'), ""},
         {"thousands of separators", "C:\\" + std::string(6000, '\\'), "C:"},
-        {"double-byte character across the limit",
-         "C:\\" + std::string(kPathTextMax - 4, 'a') + "\x95\\", ""},
+        {"double-byte character across the limit", "C:\\" + std::string(kPathTextMax - 4, 'a') + "\x95\\", ""},
         {"double-byte character across the limit, then blanks",
          "C:\\" + std::string(kPathTextMax - 4, 'a') + "\x95\\   ", ""},
-        {"double-byte character ending at the limit",
-         "C:\\" + std::string(kPathTextMax - 5, 'a') + "\x95\\", "C:\\" + std::string(kPathTextMax - 5, 'a') + "\x95\\"},
-        {"a trail byte 0x5C at the limit keeps a long name",
-         "C:\\" + std::string(kPathTextMax - 5, 'a') + "\x95\\\\  ", "C:\\" + std::string(kPathTextMax - 5, 'a') + "\x95\\"},
+        {"double-byte character ending at the limit", "C:\\" + std::string(kPathTextMax - 5, 'a') + "\x95\\",
+         "C:\\" + std::string(kPathTextMax - 5, 'a') + "\x95\\"},
+        {"a trail byte 0x5C at the limit keeps a long name", "C:\\" + std::string(kPathTextMax - 5, 'a') + "\x95\\\\  ",
+         "C:\\" + std::string(kPathTextMax - 5, 'a') + "\x95\\"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -171,10 +176,12 @@ TEST_F(StartupTest, WindowClassErrorModeAndCurrentPick) {
     EXPECT_STREQ(wc.lpszClassName, " Cascato 2.262");
 
     // The class is known to the system: a window of it can be made.
-    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kToolClassName, "", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance, nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kToolClassName, "", 0, 0, 0, 0, 0, nullptr, nullptr, instance,
+                                  nullptr);
     EXPECT_NE(window, nullptr);
-    if (window) DestroyWindow(window);
+    if (window) {
+        DestroyWindow(window);
+    }
 
     EXPECT_EQ(standin::ErrorMode(), 0x8001u);
     EXPECT_EQ(launcher.slots[0].text, launcher.path);
@@ -185,14 +192,14 @@ TEST_F(StartupTest, WindowClassErrorModeAndCurrentPick) {
 // The estimate: the check-mark height + 5 per row, 6 pixels of the screen height kept free, one
 // more column for every 8 rows.
 TEST_F(StartupTest, EstimatedMetrics) {
-    struct Row { const char* name; int screenHeight, checkHeight, rows, maxItems; };
+    struct Row {
+        const char* name;
+        int screenHeight, checkHeight, rows, maxItems;
+    };
     const Row rows[] = {
-        {"768 pixels, 18 per row", 768, 13, 42, 252},
-        {"600 pixels", 600, 13, 33, 165},
-        {"exactly 8 rows", 6 + 8 * 18, 13, 8, 16},
-        {"one pixel short of 8 rows", 5 + 8 * 18, 13, 7, 7},
-        {"taller rows", 1080, 20, 42, 252},
-        {"a screen lower than one row still has one", 10, 13, 1, 1},
+        {"768 pixels, 18 per row", 768, 13, 42, 252}, {"600 pixels", 600, 13, 33, 165},
+        {"exactly 8 rows", 6 + 8 * 18, 13, 8, 16},    {"one pixel short of 8 rows", 5 + 8 * 18, 13, 7, 7},
+        {"taller rows", 1080, 20, 42, 252},           {"a screen lower than one row still has one", 10, 13, 1, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -209,8 +216,12 @@ TEST_F(StartupTest, EstimatedMetrics) {
 // The measurement from the menu that is shown, made from inside the menu loop as the window
 // procedure does at the first idle notification.
 class MeasuringTest : public StartupTest {
-protected:
-    struct Measurement { int result; int rows; int maxItems; };
+   protected:
+    struct Measurement {
+        int result;
+        int rows;
+        int maxItems;
+    };
 
     static LRESULT CALLBACK MeasuringProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_ENTERIDLE && measuring_ && !measured_) {
@@ -228,8 +239,8 @@ protected:
         wc.lpfnWndProc = &MeasuringProc;
         wc.lpszClassName = "MeasuringWindow";
         RegisterClassA(&wc);
-        HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "MeasuringWindow", "", 0, 0, 0, 0, 0, nullptr,
-                                      nullptr, nullptr, nullptr);
+        HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "MeasuringWindow", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                                      nullptr);
         EXPECT_NE(window, nullptr);
         HMENU menu = CreatePopupMenu();
         AppendMenuA(menu, MF_STRING, 0x8600, "a.txt");
@@ -252,7 +263,11 @@ protected:
 };
 
 TEST_F(MeasuringTest, MeasuredMetrics) {
-    struct Row { const char* name; int itemHeight; int result, rows, maxItems; };
+    struct Row {
+        const char* name;
+        int itemHeight;
+        int result, rows, maxItems;
+    };
     const Row rows[] = {
         {"19 pixels per item", 19, kIdlePolling, 40, 240},
         {"18 pixels per item", 18, kIdlePolling, 42, 252},
@@ -300,7 +315,12 @@ TEST_F(StartupTest, TheFirstRootIsBuiltWithTheEstimate) {
 }
 
 TEST_F(StartupTest, ProgramEntrySkipsTheProgramName) {
-    struct Row { const char* name; std::string commandLine; std::string path; LONG x, y; };
+    struct Row {
+        const char* name;
+        std::string commandLine;
+        std::string path;
+        LONG x, y;
+    };
     const std::vector<Row> rows = {
         {"quoted name with blanks", "\"C:\\My Tools /7*7\\Cascato.exe\" C:\\Data", "C:\\Data", kCursorX, kCursorY},
         {"quoted name, argument right behind", "\"C:\\T\\Cascato.exe\"C:\\Data/3*4", "C:\\Data", 3, 4},
@@ -322,11 +342,15 @@ TEST_F(StartupTest, ProgramEntrySkipsTheProgramName) {
         standin::SetCommandLine(row.commandLine.c_str());
         std::string listed = "(not listed)";
         standin::OnFindFirstFile([&](const char* pattern) {
-            if (listed == "(not listed)") listed = pattern;
+            if (listed == "(not listed)") {
+                listed = pattern;
+            }
         });
         RunProgramToItsEnd();
         standin::OnFindFirstFile({});
-        if (!row.path.empty()) EXPECT_EQ(listed, row.path + "\\*");
+        if (!row.path.empty()) {
+            EXPECT_EQ(listed, row.path + "\\*");
+        }
         EXPECT_EQ(launcher.popupPoint.x, row.x);
         EXPECT_EQ(launcher.popupPoint.y, row.y);
         EXPECT_EQ(standin::ErrorMode(), 0x8001u);
@@ -355,13 +379,25 @@ LONG ReadCoordinate(const char* text) {
 }
 
 void ReadPositionOption(const char* option, POINT* point) {
-    if (*option == '\0') return;
-    if (*option != '*') point->x = ReadCoordinate(option);
-    while (*option != '\0' && *option != '*') ++option;
-    if (*option == '\0') return;
+    if (*option == '\0') {
+        return;
+    }
+    if (*option != '*') {
+        point->x = ReadCoordinate(option);
+    }
+    while (*option != '\0' && *option != '*') {
+        ++option;
+    }
+    if (*option == '\0') {
+        return;
+    }
     ++option;
-    if (*option == '\0') return;
-    if (*option != '*') point->y = ReadCoordinate(option);
+    if (*option == '\0') {
+        return;
+    }
+    if (*option != '*') {
+        point->y = ReadCoordinate(option);
+    }
 }
 
 // The path part before trimming, the filter and the point.
@@ -369,14 +405,17 @@ void ReadArgumentText(const char* text, std::string* path, const char** filter, 
     *filter = nullptr;
     path->clear();
     bool pathOpen = true;
-    if (*text == '"') ++text;
+    if (*text == '"') {
+        ++text;
+    }
     for (; *text != '\0'; ++text) {
         if (*text == '/') {
             pathOpen = false;
-            if (text[1] == '.')
+            if (text[1] == '.') {
                 *filter = text + 1;
-            else
+            } else {
                 ReadPositionOption(text + 1, point);
+            }
         } else if (pathOpen) {
             path->push_back(*text);
         }
@@ -391,13 +430,25 @@ TEST_F(StartupTest, TheArgumentTextIsReadAsTheEarlierParseReadIt) {
     const char alphabet[] = "/*./*/* 0123456789ab\"\\-";
     unsigned seed = 24;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-    std::vector<std::string> lines = {"", "/", "/*", "*/", "//**", "/1*", "/*1", "/ 1 2 * 3 4", "C:\\Data /.txt/5*6",
-                                      std::string(32766, '/'), std::string(16383, '/') + std::string(16383, '*'),
-                                      std::string(32765, '/') + "9", "/*" + std::string(32764, '5')};
+    std::vector<std::string> lines = {"",
+                                      "/",
+                                      "/*",
+                                      "*/",
+                                      "//**",
+                                      "/1*",
+                                      "/*1",
+                                      "/ 1 2 * 3 4",
+                                      "C:\\Data /.txt/5*6",
+                                      std::string(32766, '/'),
+                                      std::string(16383, '/') + std::string(16383, '*'),
+                                      std::string(32765, '/') + "9",
+                                      "/*" + std::string(32764, '5')};
     for (int i = 0; i < 4000; ++i) {
         std::string line;
         size_t length = next() % 400;
-        for (size_t k = 0; k < length; ++k) line.push_back(alphabet[next() % (sizeof alphabet - 1)]);
+        for (size_t k = 0; k < length; ++k) {
+            line.push_back(alphabet[next() % (sizeof alphabet - 1)]);
+        }
         lines.push_back(line);
     }
     for (const std::string& line : lines) {
@@ -418,7 +469,8 @@ TEST_F(StartupTest, TheArgumentTextIsReadAsTheEarlierParseReadIt) {
         // tested above): what is left is where the reference's text begins.
         const std::string kept = launcher.path;
         EXPECT_EQ(kept, path.substr(0, kept.size()));
-        if (path.size() <= kPathTextMax && path.find_first_not_of(" \"\\") != std::string::npos)
+        if (path.size() <= kPathTextMax && path.find_first_not_of(" \"\\") != std::string::npos) {
             EXPECT_FALSE(kept.empty()) << path;
+        }
     }
 }

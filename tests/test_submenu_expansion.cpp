@@ -10,13 +10,15 @@ namespace {
 
 std::vector<std::string> Texts(HMENU menu) {
     std::vector<std::string> texts;
-    for (const auto& item : standin::MenuItems(menu)) texts.push_back(item.text);
+    for (const auto& item : standin::MenuItems(menu)) {
+        texts.push_back(item.text);
+    }
     return texts;
 }
 
 // The menu of C:\Data (level 2), built by hand: Sub, Other, a separator and the files item.
 class ExpandTest : public MenuTest {
-protected:
+   protected:
     enum : DWORD { kSub = 0, kOther = 1, kFilesItem = 3 };
     HMENU data = nullptr;
 
@@ -234,9 +236,13 @@ TEST_F(ExpandTest, AFolderWhoseSpellingNamesAFileBesideItOpensByItsShortName) {
     for (bool fileFirst : {true, false}) {
         SCOPED_TRACE(fileFirst ? "the file listed first" : "the folder listed first");
         SetUp();
-        if (fileFirst) standin::AddFile("C:\\Data\\cafe");
+        if (fileFirst) {
+            standin::AddFile("C:\\Data\\cafe");
+        }
         standin::AddUnicodeFolder("C:\\Data", kCafe, "CAFE~1");
-        if (!fileFirst) standin::AddFile("C:\\Data\\cafe");
+        if (!fileFirst) {
+            standin::AddFile("C:\\Data\\cafe");
+        }
         standin::AddFile("C:\\Data\\CAFE~1\\inside.txt");
         ASSERT_EQ("cafe", standin::AnsiSpelling(kCafe));
         AppendMenuA(data, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "cafe");
@@ -260,8 +266,8 @@ TEST_F(ExpandTest, ALevelWithoutADeeperMenuOpensNothing) {
         launcher.levelMenus[kDeepestLevel] = CreatePopupMenu();
         AppendMenuA(launcher.levelMenus[kDeepestLevel], MF_DISABLED, kIdFileBase, "deep.txt");
         launcher.levelMenus[0] = CreatePopupMenu();
-        AppendMenuA(launcher.levelMenus[0], MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1] = CreatePopupMenu()),
-                    "(C) HD");
+        AppendMenuA(launcher.levelMenus[0], MF_POPUP,
+                    reinterpret_cast<UINT_PTR>(launcher.levelMenus[1] = CreatePopupMenu()), "(C) HD");
         launcher.hotLevel = level;
         UINT_PTR listMode = kListFoldersAsItems;
         HMENU itemMenu = nullptr;
@@ -279,7 +285,9 @@ TEST_F(ExpandTest, ALevelWithoutADeeperMenuOpensNothing) {
 
 TEST_F(ExpandTest, AnItemOfTheLevel30MenuListsFoldersAsPlainItems) {
     std::string folder = "C:";
-    for (int i = 0; i < 29; ++i) folder += "\\a";
+    for (int i = 0; i < 29; ++i) {
+        folder += "\\a";
+    }
     standin::AddFolder((folder + "\\b\\c").c_str());
     standin::AddFile((folder + "\\b\\f.txt").c_str());
     lstrcpyA(launcher.path, folder.c_str());
@@ -307,54 +315,67 @@ TEST_F(ExpandTest, AnItemOfTheLevel30MenuListsFoldersAsPlainItems) {
 TEST_F(ExpandTest, ItemsThatWouldOverrunPathAreGrayed) {
     struct Row {
         const char* name;
-        int level;             // 1: a server of the network menu, 3: an item of a level-3 folder
-        std::string folder;    // path before
+        int level;           // 1: a server of the network menu, 3: an item of a level-3 folder
+        std::string folder;  // path before
         std::string itemText;
         std::string pathAfter;
-        bool searched;         // a listing of pathAfter was tried
+        bool searched;  // a listing of pathAfter was tried
         bool grayed;
     };
     // A folder path of `length` bytes at level 3, its names within the file system's 255 bytes.
-    auto longFolder = [](size_t length) { return "C:\\" + std::string(100, 'd') + "\\" + std::string(length - 104, 'e'); };
+    auto longFolder = [](size_t length) {
+        return "C:\\" + std::string(100, 'd') + "\\" + std::string(length - 104, 'e');
+    };
     auto in = [](const std::string& folder, size_t nameLength) { return folder + "\\" + std::string(nameLength, 'n'); };
     const Row rows[] = {
         {"name making path 257", 3, longFolder(250), std::string(6, 'n'), in(longFolder(250), 6), true, false},
-        {"name of 140 bytes taken whole", 3, longFolder(110), std::string(140, 'n'), in(longFolder(110), 140), true, false},
+        {"name of 140 bytes taken whole", 3, longFolder(110), std::string(140, 'n'), in(longFolder(110), 140), true,
+         false},
         {"name filling path to 260", 3, longFolder(250), std::string(9, 'n'), in(longFolder(250), 9), true, true},
         {"name one byte too long", 3, longFolder(250), std::string(10, 'n'), longFolder(250), false, true},
         {"long name behind a long path", 3, longFolder(255), std::string(200, 'n'), longFolder(255), false, true},
         {"files item behind a path of 257", 3, longFolder(257), FilesItemText(1), longFolder(257), true, false},
         {"files item behind the longest path", 3, longFolder(260), FilesItemText(1), longFolder(260), true, true},
-        {"server name filling path to 260", 1, "\\", std::string(258, 's'), "\\\\" + std::string(258, 's'), false, true},
+        {"server name filling path to 260", 1, "\\", std::string(258, 's'), "\\\\" + std::string(258, 's'), false,
+         true},
         {"server name one byte too long", 1, "\\", std::string(259, 's'), "\\", false, true},
         {"an empty server name", 1, "\\", "", "\\", false, true},
     };
     // Both ways a cut item text comes back: terminated (Windows), or filling the whole buffer
     // unterminated (Wine).
-    for (bool wine : {false, true})
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        SCOPED_TRACE(wine ? "texts cut as Wine cuts them" : "texts cut as Windows cuts them");
-        Restart();
-        standin::CutMenuTextsLikeWine(wine);
-        lstrcpyA(launcher.path, row.folder.c_str());
-        launcher.openLevel = row.level;
-        launcher.sourceKind = row.level == 1 ? kSourceNetwork : kSourceFolders;
-        if (!launcher.levelMenus[row.level]) launcher.levelMenus[row.level] = CreatePopupMenu();
-        if (!launcher.levelMenus[row.level + 1]) launcher.levelMenus[row.level + 1] = CreatePopupMenu();
-        HMENU holder = launcher.levelMenus[row.level];
-        while (GetMenuItemCount(holder) > 0) RemoveMenu(holder, 0, MF_BYPOSITION);
-        AppendMenuA(holder, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[row.level + 1]),
-                    row.itemText.c_str());
-        if (row.level == 3) standin::AddFile((row.pathAfter + "\\x.txt").c_str());
-        FillBehindPath();
+    for (bool wine : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(wine ? "texts cut as Wine cuts them" : "texts cut as Windows cuts them");
+            Restart();
+            standin::CutMenuTextsLikeWine(wine);
+            lstrcpyA(launcher.path, row.folder.c_str());
+            launcher.openLevel = row.level;
+            launcher.sourceKind = row.level == 1 ? kSourceNetwork : kSourceFolders;
+            if (!launcher.levelMenus[row.level]) {
+                launcher.levelMenus[row.level] = CreatePopupMenu();
+            }
+            if (!launcher.levelMenus[row.level + 1]) {
+                launcher.levelMenus[row.level + 1] = CreatePopupMenu();
+            }
+            HMENU holder = launcher.levelMenus[row.level];
+            while (GetMenuItemCount(holder) > 0) {
+                RemoveMenu(holder, 0, MF_BYPOSITION);
+            }
+            AppendMenuA(holder, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[row.level + 1]),
+                        row.itemText.c_str());
+            if (row.level == 3) {
+                standin::AddFile((row.pathAfter + "\\x.txt").c_str());
+            }
+            FillBehindPath();
 
-        Open(row.level, 0);
-        EXPECT_TRUE(BehindPathIntact());
-        EXPECT_EQ(row.pathAfter, Path());
-        EXPECT_EQ(row.searched, ListingsOf(row.pathAfter) == 1);
-        EXPECT_EQ(row.grayed, Grayed(holder, 0));
-        EXPECT_EQ(row.grayed ? kPathMayBeDeeper : kPathAgrees, launcher.menuReadiness);
+            Open(row.level, 0);
+            EXPECT_TRUE(BehindPathIntact());
+            EXPECT_EQ(row.pathAfter, Path());
+            EXPECT_EQ(row.searched, ListingsOf(row.pathAfter) == 1);
+            EXPECT_EQ(row.grayed, Grayed(holder, 0));
+            EXPECT_EQ(row.grayed ? kPathMayBeDeeper : kPathAgrees, launcher.menuReadiness);
+        }
     }
 }
 

@@ -54,7 +54,9 @@ TEST(TextToolkitTest, AWalkByCharactersSeesNoTrailByteAndStopsAtTheTerminator) {
     std::vector<int> separators;
     const char* at = buffer.c_str();
     for (; *at != '\0'; at = NextChar(at)) {
-        if (*at == '\\') separators.push_back(static_cast<int>(at - buffer.c_str()));
+        if (*at == '\\') {
+            separators.push_back(static_cast<int>(at - buffer.c_str()));
+        }
     }
     EXPECT_EQ((std::vector<int>{2, 5}), separators);
     EXPECT_EQ(buffer.c_str() + 8, at) << "the walk ends on the terminator";
@@ -167,12 +169,14 @@ TEST(TextToolkitTest, FoldAsciiCapitalisesAsciiLettersOnly) {
     const struct {
         char in, out;
     } rows[] = {
-        {'a', 'A'},   {'z', 'Z'}, {'m', 'M'}, {'A', 'A'},       {'Z', 'Z'},       {'`', '`'},       {'{', '{'},
-        {'@', '@'},   {'[', '['},  // the neighbours of both ranges
+        {'a', 'A'},   {'z', 'Z'}, {'m', 'M'}, {'A', 'A'},       {'Z', 'Z'},       {'`', '`'},
+        {'{', '{'},   {'@', '@'}, {'[', '['},  // the neighbours of both ranges
         {'\0', '\0'}, {' ', ' '}, {'5', '5'}, {'\xE1', '\xE1'}, {'\x81', '\x81'}, {'\xC1', '\xC1'},  // high bytes,
                                                                                                      // never letters
     };
-    for (const auto& row : rows) EXPECT_EQ(row.out, FoldAscii(row.in)) << static_cast<int>(row.in);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.out, FoldAscii(row.in)) << static_cast<int>(row.in);
+    }
 }
 
 TEST(TextToolkitTest, EndsWithNoCaseComparesWholeCharacters) {
@@ -226,8 +230,12 @@ TEST_F(HandleGuardTest, ASearchIsClosedOnEveryWayOut) {
     WIN32_FIND_DATAA found;
     auto searchAndReturnEarly = [&found]() {
         SearchGuard search(FindFirstFileA("C:\\Data\\*", &found));
-        if (!search.Started()) return false;
-        if (FindNextFileA(search.search, &found)) return true;  // returns with the search open
+        if (!search.Started()) {
+            return false;
+        }
+        if (FindNextFileA(search.search, &found)) {
+            return true;  // returns with the search open
+        }
         return false;
     };
     EXPECT_TRUE(searchAndReturnEarly());

@@ -13,7 +13,7 @@ using standin::ButtonUp;
 using standin::HoverText;
 
 class TreeOpeningWaitTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         PlaceProgramOnDriveC();
@@ -78,10 +78,14 @@ TEST_F(TreeOpeningWaitTest, AShiftTapDuringTheWaitStopsTheOpening) {
         SCOPED_TRACE(row.name);
         SetUp();
         standin::SetLaunchWindow(true, 0, 3000);
-        if (row.upAfter != 0) standin::HoldKey(VK_SHIFT, first + row.downAfter, first + row.upAfter);
+        if (row.upAfter != 0) {
+            standin::HoldKey(VK_SHIFT, first + row.downAfter, first + row.upAfter);
+        }
         PickATree();
         EXPECT_EQ(row.opened, Opened());
-        if (row.upAfter != 0) EXPECT_LT(standin::Now() - first, 3000u) << "not waited for the window";
+        if (row.upAfter != 0) {
+            EXPECT_LT(standin::Now() - first, 3000u) << "not waited for the window";
+        }
         EXPECT_TRUE(standin::MessageBoxes().empty()) << "stopped, not failed: no error box";
         TearDown();
     }

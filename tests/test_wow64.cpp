@@ -21,7 +21,7 @@ const char* const kSystem = "C:\\Windows\\System32";
 const char* const kAlias = "C:\\Windows\\Sysnative";
 
 class Wow64Test : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         PlaceProgramOnDriveC();
@@ -58,43 +58,135 @@ TEST_F(Wow64Test, EveryPickActsOnTheListedFile) {
         std::string clipboard;
     };
     const Row rows[] = {
-        {"a program only the real folder holds starts by the alias", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"),
-         {}, {}, {"ExA " + a + "\\native.exe () in " + a}, ""},
-        {"Ctrl: Explorer selects it by the listed name", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"),
-         {VK_CONTROL}, {}, {"A EXPLORER (/SELECT," + s + "\\native.exe)"}, ""},
-        {"Shift: the listed name is copied", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"), {VK_SHIFT}, {},
-         {}, s + "\\native.exe"},
-        {"Shift and Ctrl: copied and shown selected", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"),
-         {VK_SHIFT, VK_CONTROL}, {}, {"A EXPLORER (/SELECT," + s + "\\native.exe)"}, s + "\\native.exe"},
-        {"F4: Open With gets the alias", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"), {VK_F4}, {},
-         {"ExA rundll32 (shell32,OpenAs_RunDLL " + a + "\\native.exe) in " + a}, ""},
-        {"F2: a typed command line with the document by the alias", true, kSystem,
-         Click({HoverText(files.c_str())}, "both.txt"), {VK_F2}, {standin::Type("notepad;/p ;"), standin::PressOk()},
-         {"ExA notepad (/p " + a + "\\both.txt) in " + a}, ""},
-        {"F2: a program with typed parameters", true, kSystem, Click({HoverText(files.c_str())}, "native.exe"), {VK_F2},
-         {standin::Type("/x"), standin::PressOk()}, {"ExA " + a + "\\native.exe (/x) in " + a}, ""},
-        {"no program for it: the alias, then Explorer by the listed name", true, kSystem,
-         Click({HoverText(files.c_str())}, "x.abc"), {}, {},
-         {"ExA " + a + "\\x.abc () in " + a, "A EXPLORER (/SELECT," + s + "\\x.abc)"}, ""},
-        {"a queued pick and the current one", true, kSystem,
+        {"a program only the real folder holds starts by the alias",
+         true,
+         kSystem,
+         Click({HoverText(files.c_str())}, "native.exe"),
+         {},
+         {},
+         {"ExA " + a + "\\native.exe () in " + a},
+         ""},
+        {"Ctrl: Explorer selects it by the listed name",
+         true,
+         kSystem,
+         Click({HoverText(files.c_str())}, "native.exe"),
+         {VK_CONTROL},
+         {},
+         {"A EXPLORER (/SELECT," + s + "\\native.exe)"},
+         ""},
+        {"Shift: the listed name is copied",
+         true,
+         kSystem,
+         Click({HoverText(files.c_str())}, "native.exe"),
+         {VK_SHIFT},
+         {},
+         {},
+         s + "\\native.exe"},
+        {"Shift and Ctrl: copied and shown selected",
+         true,
+         kSystem,
+         Click({HoverText(files.c_str())}, "native.exe"),
+         {VK_SHIFT, VK_CONTROL},
+         {},
+         {"A EXPLORER (/SELECT," + s + "\\native.exe)"},
+         s + "\\native.exe"},
+        {"F4: Open With gets the alias",
+         true,
+         kSystem,
+         Click({HoverText(files.c_str())}, "native.exe"),
+         {VK_F4},
+         {},
+         {"ExA rundll32 (shell32,OpenAs_RunDLL " + a + "\\native.exe) in " + a},
+         ""},
+        {"F2: a typed command line with the document by the alias",
+         true,
+         kSystem,
+         Click({HoverText(files.c_str())}, "both.txt"),
+         {VK_F2},
+         {standin::Type("notepad;/p ;"), standin::PressOk()},
+         {"ExA notepad (/p " + a + "\\both.txt) in " + a},
+         ""},
+        {"F2: a program with typed parameters",
+         true,
+         kSystem,
+         Click({HoverText(files.c_str())}, "native.exe"),
+         {VK_F2},
+         {standin::Type("/x"), standin::PressOk()},
+         {"ExA " + a + "\\native.exe (/x) in " + a},
+         ""},
+        {"no program for it: the alias, then Explorer by the listed name",
+         true,
+         kSystem,
+         Click({HoverText(files.c_str())}, "x.abc"),
+         {},
+         {},
+         {"ExA " + a + "\\x.abc () in " + a, "A EXPLORER (/SELECT," + s + "\\x.abc)"},
+         ""},
+        {"a queued pick and the current one",
+         true,
+         kSystem,
          {HoverText(files.c_str()), HoverText("native.exe"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON),
           HoverText("both.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
-         {}, {}, {"ExA " + a + "\\native.exe () in " + a, "ExA " + a + "\\both.txt () in " + a}, ""},
-        {"a folder only the real folder holds opens in Explorer", true, kSystem, Click({}, "Real"), {}, {},
-         {"A EXPLORER (" + s + "\\Real)"}, ""},
+         {},
+         {},
+         {"ExA " + a + "\\native.exe () in " + a, "ExA " + a + "\\both.txt () in " + a},
+         ""},
+        {"a folder only the real folder holds opens in Explorer",
+         true,
+         kSystem,
+         Click({}, "Real"),
+         {},
+         {},
+         {"A EXPLORER (" + s + "\\Real)"},
+         ""},
         {"F3: with its tree", true, kSystem, Click({}, "Real"), {VK_F3}, {}, {"A EXPLORER (/E, " + s + "\\Real)"}, ""},
-        {"Ctrl: the tree walk opens every real folder below it", true, kSystem, Click({}, "Real"), {VK_CONTROL}, {},
-         {"A EXPLORER (" + s + "\\Real)", "A EXPLORER (" + s + "\\Real\\Deeper)"}, ""},
-        {"Shift and Ctrl: the tree copy lists the real folder", true, kSystem, Click({}, "Real"), {VK_SHIFT, VK_CONTROL},
-         {}, {}, s + "\\Real\r\n" + s + "\\Real\\inner.txt\r\n" + s + "\\Real\\Deeper"},
-        {"the sub-menu of the system folder lists the real one", true, "C:\\Windows",
-         Click({HoverText("System32"), HoverText(systemFiles.c_str())}, "native.exe"), {}, {},
-         {"ExA " + a + "\\native.exe () in " + a}, ""},
-        {"32-bit Windows: a program starts by its own name", false, kSystem,
-         Click({HoverText(files.c_str())}, "native.exe"), {}, {}, {"ExA " + s + "\\native.exe () in " + s}, ""},
-        {"32-bit Windows: Open With", false, kSystem, Click({HoverText(files.c_str())}, "native.exe"), {VK_F4}, {},
-         {"ExA rundll32 (shell32,OpenAs_RunDLL " + s + "\\native.exe) in " + s}, ""},
-        {"32-bit Windows: the tree copy", false, kSystem, Click({}, "Real"), {VK_SHIFT, VK_CONTROL}, {}, {},
+        {"Ctrl: the tree walk opens every real folder below it",
+         true,
+         kSystem,
+         Click({}, "Real"),
+         {VK_CONTROL},
+         {},
+         {"A EXPLORER (" + s + "\\Real)", "A EXPLORER (" + s + "\\Real\\Deeper)"},
+         ""},
+        {"Shift and Ctrl: the tree copy lists the real folder",
+         true,
+         kSystem,
+         Click({}, "Real"),
+         {VK_SHIFT, VK_CONTROL},
+         {},
+         {},
+         s + "\\Real\r\n" + s + "\\Real\\inner.txt\r\n" + s + "\\Real\\Deeper"},
+        {"the sub-menu of the system folder lists the real one",
+         true,
+         "C:\\Windows",
+         Click({HoverText("System32"), HoverText(systemFiles.c_str())}, "native.exe"),
+         {},
+         {},
+         {"ExA " + a + "\\native.exe () in " + a},
+         ""},
+        {"32-bit Windows: a program starts by its own name",
+         false,
+         kSystem,
+         Click({HoverText(files.c_str())}, "native.exe"),
+         {},
+         {},
+         {"ExA " + s + "\\native.exe () in " + s},
+         ""},
+        {"32-bit Windows: Open With",
+         false,
+         kSystem,
+         Click({HoverText(files.c_str())}, "native.exe"),
+         {VK_F4},
+         {},
+         {"ExA rundll32 (shell32,OpenAs_RunDLL " + s + "\\native.exe) in " + s},
+         ""},
+        {"32-bit Windows: the tree copy",
+         false,
+         kSystem,
+         Click({}, "Real"),
+         {VK_SHIFT, VK_CONTROL},
+         {},
+         {},
          s + "\\Real\r\n" + s + "\\Real\\inner.txt\r\n" + s + "\\Real\\Deeper"},
     };
     for (const Row& row : rows) {
@@ -103,16 +195,24 @@ TEST_F(Wow64Test, EveryPickActsOnTheListedFile) {
         SetUp();
         standin::SetWow64(row.wow64);
         standin::ScriptMenu(row.steps);
-        if (!row.dialog.empty()) standin::ScriptDialog(row.dialog);
+        if (!row.dialog.empty()) {
+            standin::ScriptDialog(row.dialog);
+        }
         const DWORD press = standin::Now() + 100 * static_cast<DWORD>(row.steps.size() - 1) - 50;
-        for (int vk : row.keys) standin::HoldKey(vk, press, press + 150);
+        for (int vk : row.keys) {
+            standin::HoldKey(vk, press, press + 150);
+        }
 
         EXPECT_EQ(RunLauncher(nullptr, row.root), 0u);
         EXPECT_EQ(row.launches, LaunchLines());
         EXPECT_EQ(row.clipboard, standin::ClipboardText());
         EXPECT_FALSE(standin::RedirectionOff()) << "the redirector is always turned back on";
-        if (!row.wow64) EXPECT_EQ(standin::RedirectionTurnedOff(), 0) << "32-bit Windows: never touched";
-        if (row.wow64) EXPECT_GT(standin::RedirectionTurnedOff(), 0);
+        if (!row.wow64) {
+            EXPECT_EQ(standin::RedirectionTurnedOff(), 0) << "32-bit Windows: never touched";
+        }
+        if (row.wow64) {
+            EXPECT_GT(standin::RedirectionTurnedOff(), 0);
+        }
         // The dialog shows the path as the menu listed it; path is left so for the next pass.
         if (!row.dialog.empty()) {
             ASSERT_EQ(1u, standin::Dialogs().size());
@@ -130,7 +230,8 @@ TEST_F(Wow64Test, WithoutTheFunctionsTheProgramStillRuns) {
     const std::string files = FilesItemText(2);  // wow.exe and both.txt: the redirected view
     standin::ScriptMenu(Click({HoverText(files.c_str())}, "wow.exe"));
     EXPECT_EQ(RunLauncher(nullptr, kSystem), 0u);
-    EXPECT_EQ(std::vector<std::string>{"ExA C:\\Windows\\System32\\wow.exe () in C:\\Windows\\System32"}, LaunchLines());
+    EXPECT_EQ(std::vector<std::string>{"ExA C:\\Windows\\System32\\wow.exe () in C:\\Windows\\System32"},
+              LaunchLines());
     EXPECT_EQ(standin::RedirectionTurnedOff(), 0);
 }
 
@@ -191,8 +292,8 @@ TEST_F(Wow64Test, TheAliasIsWrittenOnlyWhereItFits) {
         {"path: 262 bytes become 263 and their terminator", std::string(kSystem) + "\\" + name262, false, true,
          std::string(kAlias) + "\\" + name262},
         {"path: 263 bytes would need 265", std::string(kSystem) + "\\" + name262 + "n", false, false, ""},
-        {"a queued block: 246 bytes become 247 and their terminator", std::string(kSystem) + "\\" + name246, true,
-         true, std::string(kAlias) + "\\" + name246},
+        {"a queued block: 246 bytes become 247 and their terminator", std::string(kSystem) + "\\" + name246, true, true,
+         std::string(kAlias) + "\\" + name246},
         {"a queued block: 247 bytes would need 249", std::string(kSystem) + "\\" + name246 + "q", true, false, ""},
     };
     for (const Row& row : rows) {
@@ -201,7 +302,9 @@ TEST_F(Wow64Test, TheAliasIsWrittenOnlyWhereItFits) {
         std::vector<char> block(kQueuedBlockSize, '#');
         char* text = row.queued ? block.data() + kPrefixRoom : launcher.path;
         const int room = row.queued ? kQueuedTextSize : kPathSize;
-        if (!row.queued) std::memset(launcher.path, '#', kPathSize);
+        if (!row.queued) {
+            std::memset(launcher.path, '#', kPathSize);
+        }
         ASSERT_LT(row.text.size(), static_cast<size_t>(room));
         std::memcpy(text, row.text.c_str(), row.text.size() + 1);
         EXPECT_EQ(row.respelled, SpellForShell(text, room));

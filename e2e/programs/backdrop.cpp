@@ -12,8 +12,12 @@
 #include "window.h"
 
 static LRESULT CALLBACK BackdropProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
-    if (EndOnDestroy(m)) return 0;
+    if (m == WM_MOUSEACTIVATE) {
+        return MA_NOACTIVATE;
+    }
+    if (EndOnDestroy(m)) {
+        return 0;
+    }
     return DefWindowProcA(w, m, wp, lp);
 }
 
@@ -21,7 +25,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HWND w = MakeWindow("CascatoE2EBackdrop", BackdropProc, WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, "", WS_POPUP, 0, 0,
                         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                         CreateSolidBrush(RGB(0, 128, 128)));
-    if (!w) return 1;
+    if (!w) {
+        return 1;
+    }
     ShowWindow(w, SW_SHOWNOACTIVATE);
     SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UpdateWindow(w);

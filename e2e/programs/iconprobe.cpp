@@ -34,8 +34,12 @@ static void Probe(HMODULE module, BYTE* group, int size) {
                 width = bm.bmWidth;
                 height = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
             }
-            if (info.hbmColor) DeleteObject(info.hbmColor);
-            if (info.hbmMask) DeleteObject(info.hbmMask);
+            if (info.hbmColor) {
+                DeleteObject(info.hbmColor);
+            }
+            if (info.hbmMask) {
+                DeleteObject(info.hbmMask);
+            }
         }
         BITMAPINFO bi = {};
         bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -56,13 +60,21 @@ static void Probe(HMODULE module, BYTE* group, int size) {
             GdiFlush();
             DWORD* p = (DWORD*)pixels;
             for (int i = 0; i < size * size; ++i) {
-                if ((p[i] & 0xFFFFFF) != 0xFF00FF) ++drawn;
-                if (NearBlue(p[i])) ++blue;
+                if ((p[i] & 0xFFFFFF) != 0xFF00FF) {
+                    ++drawn;
+                }
+                if (NearBlue(p[i])) {
+                    ++blue;
+                }
             }
             SelectObject(dc, old);
         }
-        if (dib) DeleteObject(dib);
-        if (dc) DeleteDC(dc);
+        if (dib) {
+            DeleteObject(dib);
+        }
+        if (dc) {
+            DeleteDC(dc);
+        }
         DestroyIcon(icon);
     }
     printf("icon size=%d id=%d created=%d width=%ld height=%ld drawn=%ld blue=%ld\n", size, id, icon ? 1 : 0, width,
@@ -86,6 +98,8 @@ int main(int argc, char** argv) {
         printf("error no icon group %s\n", argv[2]);
         return 1;
     }
-    for (int i = 3; i < argc; ++i) Probe(module, group, atoi(argv[i]));
+    for (int i = 3; i < argc; ++i) {
+        Probe(module, group, atoi(argv[i]));
+    }
     return 0;
 }

@@ -18,7 +18,9 @@ static LRESULT CALLBACK StandInProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         DestroyWindow(w);
         return 0;
     }
-    if (EndOnDestroy(m)) return 0;
+    if (EndOnDestroy(m)) {
+        return 0;
+    }
     return DefWindowProcA(w, m, wp, lp);
 }
 
@@ -26,7 +28,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const char* commandLine = GetCommandLineA();
     char cwd[MAX_PATH * 2] = {0};
     DWORD cwdLength = GetCurrentDirectoryA(sizeof cwd, cwd);
-    if (cwdLength >= sizeof cwd) cwdLength = 0;
+    if (cwdLength >= sizeof cwd) {
+        cwdLength = 0;
+    }
     STARTUPINFOA si;
     si.cb = sizeof si;
     GetStartupInfoA(&si);
@@ -55,8 +59,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     char linger[32];
     UINT lingerMs = 6000;
-    if (GetEnvironmentVariableA("CASCATO_E2E_LINGER", linger, sizeof linger) > 0)
+    if (GetEnvironmentVariableA("CASCATO_E2E_LINGER", linger, sizeof linger) > 0) {
         lingerMs = (UINT)strtoul(linger, NULL, 10);
+    }
     SetTimer(w, 1, lingerMs, NULL);
 
     return RunMessageLoop(true);

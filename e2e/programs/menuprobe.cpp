@@ -39,8 +39,8 @@ static LRESULT CALLBACK ProbeProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         for (int i = 0; i < count; ++i) {
             RECT ir = {};
             GetMenuItemRect(NULL, gRoot, i, &ir);  // NULL: the popup's own window
-            printf("item %d %s %ld %ld %ld %ld\n", i, kItems[i].text ? "text" : "separator", ir.left,
-                   ir.top, ir.right, ir.bottom);
+            printf("item %d %s %ld %ld %ld %ld\n", i, kItems[i].text ? "text" : "separator", ir.left, ir.top, ir.right,
+                   ir.bottom);
         }
         printf("metrics cymenucheck=%d cyscreen=%d cymenu=%d\n", GetSystemMetrics(SM_CYMENUCHECK),
                GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CYMENU));
@@ -59,12 +59,13 @@ int main() {
     AppendMenuA(sub, MF_DISABLED, 0x8600, "x");
     UINT_PTR id = 0x8600;
     for (const auto& item : kItems) {
-        if (!item.text)
+        if (!item.text) {
             AppendMenuA(gRoot, MF_SEPARATOR, 0x8301, NULL);
-        else if (item.flags & MF_POPUP)
+        } else if (item.flags & MF_POPUP) {
             AppendMenuA(gRoot, item.flags, (UINT_PTR)sub, item.text);
-        else
+        } else {
             AppendMenuA(gRoot, item.flags, id++, item.text);
+        }
     }
     SetCursorPos(100, 300);
     SetForegroundWindow(owner);

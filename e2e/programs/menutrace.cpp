@@ -32,16 +32,24 @@ static bool gRectsPrinted;
 static bool gSubRectsPrinted;
 
 static const char* MenuName(HMENU m) {
-    if (m == gRoot) return "root";
-    if (m == gSub) return "sub";
-    if (m == gSubSub) return "subsub";
+    if (m == gRoot) {
+        return "root";
+    }
+    if (m == gSub) {
+        return "sub";
+    }
+    if (m == gSubSub) {
+        return "subsub";
+    }
     return m ? "other" : "none";
 }
 
 static void PrintRects(HMENU menu) {
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         RECT r = {};
-        if (!GetMenuItemRect(NULL, menu, i, &r)) return;
+        if (!GetMenuItemRect(NULL, menu, i, &r)) {
+            return;
+        }
         printf("rect %s %d %ld %ld %ld %ld\n", MenuName(menu), i, r.left, r.top, r.right, r.bottom);
     }
 }
@@ -50,7 +58,9 @@ static int Hilited(HMENU menu) {
     int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         UINT state = GetMenuState(menu, i, MF_BYPOSITION);
-        if (state != 0xFFFFFFFFu && (state & MF_HILITE)) return i;
+        if (state != 0xFFFFFFFFu && (state & MF_HILITE)) {
+            return i;
+        }
     }
     return -1;
 }
@@ -68,21 +78,38 @@ static void PrintState(const char* what) {
 static LRESULT CALLBACK TraceProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     DWORD t = GetTickCount() - gStart;
     switch (m) {
-    case WM_ENTERMENULOOP: printf("%6lu WM_ENTERMENULOOP\n", t); break;
-    case WM_EXITMENULOOP: printf("%6lu WM_EXITMENULOOP\n", t); break;
-    case WM_INITMENU: printf("%6lu WM_INITMENU %s\n", t, MenuName((HMENU)wp)); break;
+    case WM_ENTERMENULOOP:
+        printf("%6lu WM_ENTERMENULOOP\n", t);
+        break;
+    case WM_EXITMENULOOP:
+        printf("%6lu WM_EXITMENULOOP\n", t);
+        break;
+    case WM_INITMENU:
+        printf("%6lu WM_INITMENU %s\n", t, MenuName((HMENU)wp));
+        break;
     case WM_INITMENUPOPUP:
         printf("%6lu WM_INITMENUPOPUP %s pos=%u\n", t, MenuName((HMENU)wp), (unsigned)LOWORD(lp));
-        if ((HMENU)wp == gSub) gSubRectsPrinted = false;
-        if ((HMENU)wp != gRoot && gSlowMs > 0) Sleep(gSlowMs);
+        if ((HMENU)wp == gSub) {
+            gSubRectsPrinted = false;
+        }
+        if ((HMENU)wp != gRoot && gSlowMs > 0) {
+            Sleep(gSlowMs);
+        }
         break;
-    case WM_UNINITMENUPOPUP: printf("%6lu WM_UNINITMENUPOPUP %s\n", t, MenuName((HMENU)wp)); break;
+    case WM_UNINITMENUPOPUP:
+        printf("%6lu WM_UNINITMENUPOPUP %s\n", t, MenuName((HMENU)wp));
+        break;
     case WM_MENUSELECT:
         printf("%6lu WM_MENUSELECT item=%#x flags=%#x menu=%s\n", t, (unsigned)LOWORD(wp), (unsigned)HIWORD(wp),
                MenuName((HMENU)lp));
         break;
-    case WM_MENUCHAR: printf("%6lu WM_MENUCHAR ch=%#x\n", t, (unsigned)LOWORD(wp)); break;
-    case WM_HELP: printf("%6lu WM_HELP\n", t); fflush(stdout); return 0;
+    case WM_MENUCHAR:
+        printf("%6lu WM_MENUCHAR ch=%#x\n", t, (unsigned)LOWORD(wp));
+        break;
+    case WM_HELP:
+        printf("%6lu WM_HELP\n", t);
+        fflush(stdout);
+        return 0;
     case WM_ENTERIDLE:
         if (!gRectsPrinted) {
             gRectsPrinted = true;
@@ -98,7 +125,8 @@ static LRESULT CALLBACK TraceProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         PrintState("WM_ENTERIDLE");
         fflush(stdout);
         return 0;
-    default: return DefWindowProcA(w, m, wp, lp);
+    default:
+        return DefWindowProcA(w, m, wp, lp);
     }
     fflush(stdout);
     return DefWindowProcA(w, m, wp, lp);
@@ -106,7 +134,9 @@ static LRESULT CALLBACK TraceProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 int main(int argc, char** argv) {
     gStart = GetTickCount();
-    if (argc > 1) gSlowMs = atoi(argv[1]);
+    if (argc > 1) {
+        gSlowMs = atoi(argv[1]);
+    }
     int pointX = argc > 2 ? atoi(argv[2]) : 100;
     int more = argc > 3 ? atoi(argv[3]) : 0;
     HWND owner = MenuOwnerWindow("CascatoE2EMenuTrace", TraceProc);

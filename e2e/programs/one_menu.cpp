@@ -11,20 +11,26 @@
 
 #include "window.h"
 
-static LRESULT CALLBACK OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProcA(w, m, wp, lp);
-}
+static LRESULT CALLBACK OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
 // The text after the program's name on the command line, blanks skipped.
 static const char* Arguments(const char* line) {
     if (*line == '"') {
         ++line;
-        while (*line && *line != '"') ++line;
-        if (*line) ++line;
+        while (*line && *line != '"') {
+            ++line;
+        }
+        if (*line) {
+            ++line;
+        }
     } else {
-        while (*line && *line != ' ' && *line != '\t') ++line;
+        while (*line && *line != ' ' && *line != '\t') {
+            ++line;
+        }
     }
-    while (*line == ' ' || *line == '\t') ++line;
+    while (*line == ' ' || *line == '\t') {
+        ++line;
+    }
     return line;
 }
 
@@ -42,12 +48,15 @@ static int ListOnce(const char* folder, HMENU menu, int most, int rows) {
     pattern[n] = 0;
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA(pattern, &data);
-    if (search == INVALID_HANDLE_VALUE) return 0;
+    if (search == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
     int found = 0;
     do {
-        if (menu && found < most)
+        if (menu && found < most) {
             AppendMenuA(menu, MF_DISABLED | (found > 0 && found % rows == 0 ? MF_MENUBARBREAK : 0), 0x8600 + found,
                         data.cFileName);
+        }
         ++found;
     } while (FindNextFileA(search, &data));
     FindClose(search);
@@ -57,16 +66,26 @@ static int ListOnce(const char* folder, HMENU menu, int most, int rows) {
 extern "C" void OneMenuEntry(void) {
     const char* folder = Arguments(GetCommandLineA());
     const char* option = folder;
-    while (*option && *option != ' ') ++option;
-    while (*option == ' ') ++option;
+    while (*option && *option != ' ') {
+        ++option;
+    }
+    while (*option == ' ') {
+        ++option;
+    }
     bool items = option[0] == '/' && option[1] == 'i';
     HMENU menu = CreatePopupMenu();
     // Cascato's estimate of the rows a column holds, and of the items a menu holds.
     int rows = (GetSystemMetrics(SM_CYSCREEN) - 6) / (GetSystemMetrics(SM_CYMENUCHECK) + 5);
-    if (rows < 1) rows = 1;
-    if (*folder) ListOnce(folder, items ? menu : NULL, rows * (rows / 8 + 1) - 2, rows);
+    if (rows < 1) {
+        rows = 1;
+    }
+    if (*folder) {
+        ListOnce(folder, items ? menu : NULL, rows * (rows / 8 + 1) - 2, rows);
+    }
     HWND owner = MenuOwnerWindow("CascatoE2EOneMenu", OwnerProc);
-    if (!items) AppendMenuA(menu, MF_DISABLED, 0x8600, "one item");
+    if (!items) {
+        AppendMenuA(menu, MF_DISABLED, 0x8600, "one item");
+    }
     // The point the benchmark gives Cascato with its /100*300 option.
     SetCursorPos(100, 300);
     SetForegroundWindow(owner);

@@ -12,10 +12,16 @@ inline void LogFolder(char* out, DWORD size) {
     if (n == 0 || n >= size) {
         n = GetModuleFileNameA(NULL, out, size);
         char* cut = strrchr(out, '\\');
-        if (cut) *cut = 0; else out[0] = 0;
+        if (cut) {
+            *cut = 0;
+        } else {
+            out[0] = 0;
+        }
         return;
     }
-    if (n > 0 && out[n - 1] == '\\') out[n - 1] = 0;
+    if (n > 0 && out[n - 1] == '\\') {
+        out[n - 1] = 0;
+    }
 }
 
 // Milliseconds since the Unix epoch: one clock for every program of a run, so that the harness can
@@ -32,7 +38,9 @@ inline unsigned long long NowMs() {
 // Writes bytes as hexadecimal, so that code-page-932 texts reach the harness unchanged.
 inline void PutHex(FILE* f, const char* key, const char* bytes, size_t n) {
     fprintf(f, "%s=", key);
-    for (size_t i = 0; i < n; ++i) fprintf(f, "%02x", (unsigned char)bytes[i]);
+    for (size_t i = 0; i < n; ++i) {
+        fprintf(f, "%02x", (unsigned char)bytes[i]);
+    }
     fputc('\n', f);
 }
 

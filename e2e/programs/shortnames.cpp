@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     }
     wchar_t pattern[MAX_PATH];
     int length = MultiByteToWideChar(CP_ACP, 0, argv[1], -1, pattern, MAX_PATH - 3);
-    if (length <= 0) return 2;
+    if (length <= 0) {
+        return 2;
+    }
     wcscat(pattern, L"\\*");
     WIN32_FIND_DATAW data;
     HANDLE search = FindFirstFileW(pattern, &data);
@@ -24,7 +26,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     do {
-        if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L"..")) continue;
+        if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L"..")) {
+            continue;
+        }
         char name[MAX_PATH * 4], alternate[64];
         WideCharToMultiByte(CP_UTF8, 0, data.cFileName, -1, name, sizeof name, nullptr, nullptr);
         WideCharToMultiByte(CP_UTF8, 0, data.cAlternateFileName, -1, alternate, sizeof alternate, nullptr, nullptr);

@@ -10,18 +10,22 @@
 
 namespace {
 
-char text[1024];   // the path being walked; deeper than MAX_PATH is never needed here
-char* out;         // the write position; null while counting
+char text[1024];  // the path being walked; deeper than MAX_PATH is never needed here
+char* out;        // the write position; null while counting
 DWORD bytes;
 
 void Line(int length, const char* name) {
     int nameLength = name ? lstrlenA(name) : 0;
     DWORD size = static_cast<DWORD>(length + 2 + (name ? 1 + nameLength : 0));
     if (out) {
-        for (int i = 0; i < length; ++i) *out++ = text[i];
+        for (int i = 0; i < length; ++i) {
+            *out++ = text[i];
+        }
         if (name) {
             *out++ = '\\';
-            for (int i = 0; i < nameLength; ++i) *out++ = name[i];
+            for (int i = 0; i < nameLength; ++i) {
+                *out++ = name[i];
+            }
         }
         *out++ = '\r';
         *out++ = '\n';
@@ -31,24 +35,32 @@ void Line(int length, const char* name) {
 
 void Walk(int length) {
     Line(length, nullptr);
-    if (length + 4 > MAX_PATH) return;
+    if (length + 4 > MAX_PATH) {
+        return;
+    }
     text[length] = '\\';
     text[length + 1] = '*';
     text[length + 2] = 0;
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA(text, &data);
     text[length] = 0;
-    if (search == INVALID_HANDLE_VALUE) return;
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
     do {
         const char* name = data.cFileName;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+            continue;
+        }
         bool walked = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                       !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
         int nameLength = lstrlenA(name);
         if (walked && length + 1 + nameLength + 1 <= MAX_PATH) {
             // The search record is reused below; the walk of the sub-folder starts its own.
             text[length] = '\\';
-            for (int i = 0; i <= nameLength; ++i) text[length + 1 + i] = name[i];
+            for (int i = 0; i <= nameLength; ++i) {
+                text[length + 1 + i] = name[i];
+            }
             Walk(length + 1 + nameLength);
             text[length] = 0;
         } else {
@@ -61,12 +73,20 @@ void Walk(int length) {
 const char* Arguments(const char* line) {
     if (*line == '"') {
         ++line;
-        while (*line && *line != '"') ++line;
-        if (*line) ++line;
+        while (*line && *line != '"') {
+            ++line;
+        }
+        if (*line) {
+            ++line;
+        }
     } else {
-        while (*line && *line != ' ' && *line != '\t') ++line;
+        while (*line && *line != ' ' && *line != '\t') {
+            ++line;
+        }
     }
-    while (*line == ' ' || *line == '\t') ++line;
+    while (*line == ' ' || *line == '\t') {
+        ++line;
+    }
     return line;
 }
 
@@ -80,18 +100,26 @@ extern "C" void TreeFloorEntry(void) {
         ++length;
     }
     text[length] = 0;
-    if (length == 0) ExitProcess(0);
+    if (length == 0) {
+        ExitProcess(0);
+    }
     Walk(length);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes + 1);
-    if (!block) ExitProcess(1);
+    if (!block) {
+        ExitProcess(1);
+    }
     out = static_cast<char*>(GlobalLock(block));
     char* start = out;
     bytes = 0;
     Walk(length);
-    if (out - start >= 2) out -= 2;  // no line break after the last line
+    if (out - start >= 2) {
+        out -= 2;  // no line break after the last line
+    }
     *out = 0;
     GlobalUnlock(block);
-    if (!OpenClipboard(NULL)) ExitProcess(1);
+    if (!OpenClipboard(NULL)) {
+        ExitProcess(1);
+    }
     EmptyClipboard();
     SetClipboardData(CF_TEXT, block);
     CloseClipboard();

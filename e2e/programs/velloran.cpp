@@ -11,7 +11,9 @@ static void AppendMessageLine(WPARAM wp, LPARAM lp) {
     LogFolder(folder, sizeof folder);
     snprintf(file, sizeof file, "%s\\velloran.log", folder);
     FILE* f = fopen(file, "ab");
-    if (!f) return;
+    if (!f) {
+        return;
+    }
     fprintf(f, "time_ms=%llu wparam=%lu lparam=%ld\n", NowMs(), (unsigned long)wp, (long)lp);
     fclose(f);
 }
@@ -21,17 +23,20 @@ static LRESULT CALLBACK CompanionProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         AppendMessageLine(wp, lp);
         return 0;
     }
-    if (EndOnDestroy(m)) return 0;
+    if (EndOnDestroy(m)) {
+        return 0;
+    }
     return DefWindowProcA(w, m, wp, lp);
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HWND w = MakeWindow("Velloran", CompanionProc, 0, "stand-in Velloran", WS_OVERLAPPED, 0, 0, 10, 10);
-    if (!w) return 1;
+    if (!w) {
+        return 1;
+    }
     Record r;
     if (BeginRecord(&r, "velloran-ready")) {
-        fprintf(r.file, "pid=%lu\nhwnd=%lu\n", (unsigned long)GetCurrentProcessId(),
-                (unsigned long)(ULONG_PTR)w);
+        fprintf(r.file, "pid=%lu\nhwnd=%lu\n", (unsigned long)GetCurrentProcessId(), (unsigned long)(ULONG_PTR)w);
         EndRecord(&r);
     }
     return RunMessageLoop(false);

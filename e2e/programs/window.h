@@ -6,15 +6,17 @@
 
 // Registers a window class of its own for `proc` and creates one window of it; a window with a
 // background also gets the arrow cursor.
-inline HWND MakeWindow(const char* className, WNDPROC proc, DWORD exStyle, const char* title, DWORD style, int x,
-                       int y, int width, int height, HBRUSH background = NULL) {
+inline HWND MakeWindow(const char* className, WNDPROC proc, DWORD exStyle, const char* title, DWORD style, int x, int y,
+                       int width, int height, HBRUSH background = NULL) {
     HINSTANCE instance = GetModuleHandleA(NULL);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
     wc.lpszClassName = className;
     wc.hbrBackground = background;
-    if (background) wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+    if (background) {
+        wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+    }
     RegisterClassA(&wc);
     return CreateWindowExA(exStyle, className, title, style, x, y, width, height, NULL, NULL, instance, NULL);
 }
@@ -26,7 +28,9 @@ inline HWND MenuOwnerWindow(const char* className, WNDPROC proc) {
 
 // A window procedure's handling of WM_DESTROY for the program's only window: the program ends.
 inline bool EndOnDestroy(UINT message) {
-    if (message != WM_DESTROY) return false;
+    if (message != WM_DESTROY) {
+        return false;
+    }
     PostQuitMessage(0);
     return true;
 }
@@ -35,7 +39,9 @@ inline bool EndOnDestroy(UINT message) {
 inline int RunMessageLoop(bool translate) {
     MSG msg;
     while (GetMessageA(&msg, NULL, 0, 0) > 0) {
-        if (translate) TranslateMessage(&msg);
+        if (translate) {
+            TranslateMessage(&msg);
+        }
         DispatchMessageA(&msg);
     }
     return 0;

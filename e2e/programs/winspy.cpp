@@ -12,15 +12,18 @@
 static bool gWithHidden = false;
 
 static void PutHex(const char* text) {
-    for (const unsigned char* p = (const unsigned char*)text; *p; ++p) printf("%02x", *p);
+    for (const unsigned char* p = (const unsigned char*)text; *p; ++p) {
+        printf("%02x", *p);
+    }
 }
 
 static void ControlText(HWND w, char* out, int size) {
     out[0] = 0;
     DWORD_PTR result = 0;
     // WM_GETTEXT crosses processes; GetWindowTextA would not read a foreign control.
-    if (!SendMessageTimeoutA(w, WM_GETTEXT, size, (LPARAM)out, SMTO_ABORTIFHUNG, 2000, &result))
+    if (!SendMessageTimeoutA(w, WM_GETTEXT, size, (LPARAM)out, SMTO_ABORTIFHUNG, 2000, &result)) {
         out[0] = 0;
+    }
     out[size - 1] = 0;
 }
 
@@ -28,15 +31,17 @@ static BOOL CALLBACK ChildProc(HWND w, LPARAM) {
     char cls[128], text[1024];
     GetClassNameA(w, cls, sizeof cls);
     ControlText(w, text, sizeof text);
-    printf("child %lu id=%ld class=%s visible=%d text_hex=", (unsigned long)(ULONG_PTR)w,
-           (long)GetDlgCtrlID(w), cls, IsWindowVisible(w) ? 1 : 0);
+    printf("child %lu id=%ld class=%s visible=%d text_hex=", (unsigned long)(ULONG_PTR)w, (long)GetDlgCtrlID(w), cls,
+           IsWindowVisible(w) ? 1 : 0);
     PutHex(text);
     printf("\n");
     return TRUE;
 }
 
 static BOOL CALLBACK TopProc(HWND w, LPARAM) {
-    if (!gWithHidden && !IsWindowVisible(w)) return TRUE;
+    if (!gWithHidden && !IsWindowVisible(w)) {
+        return TRUE;
+    }
     char cls[128], title[1024];
     GetClassNameA(w, cls, sizeof cls);
     ControlText(w, title, sizeof title);
@@ -44,9 +49,8 @@ static BOOL CALLBACK TopProc(HWND w, LPARAM) {
     GetWindowThreadProcessId(w, &pid);
     RECT r;
     GetWindowRect(w, &r);
-    printf("window %lu pid=%lu class=%s visible=%d rect=%ld,%ld,%ld,%ld title_hex=",
-           (unsigned long)(ULONG_PTR)w, (unsigned long)pid, cls, IsWindowVisible(w) ? 1 : 0,
-           r.left, r.top, r.right, r.bottom);
+    printf("window %lu pid=%lu class=%s visible=%d rect=%ld,%ld,%ld,%ld title_hex=", (unsigned long)(ULONG_PTR)w,
+           (unsigned long)pid, cls, IsWindowVisible(w) ? 1 : 0, r.left, r.top, r.right, r.bottom);
     PutHex(title);
     printf("\n");
     EnumChildWindows(w, ChildProc, 0);

@@ -42,7 +42,10 @@ int screenHeight = kDefaultScreenHeight;
 int menuCheckHeight = kDefaultMenuCheckHeight;
 int menuItemHeight = kDefaultMenuItemHeight;
 POINT cursor = {0, 0};
-struct VirtualScreen { bool set; int left, top, width, height; };
+struct VirtualScreen {
+    bool set;
+    int left, top, width, height;
+};
 VirtualScreen virtualScreen = {false, 0, 0, 0, 0};  // unset: the primary screen
 
 void AddKeyEvent(int vk, uint64_t at, bool down) {
@@ -55,7 +58,9 @@ void AddKeyEvent(int vk, uint64_t at, bool down) {
 bool DownAt(const KeyState& key, uint64_t at) {
     bool down = false;
     for (const auto& e : key.events) {
-        if (e.at > at) break;
+        if (e.at > at) {
+            break;
+        }
         down = e.down;
     }
     return down;
@@ -66,8 +71,12 @@ bool WentDownBetween(const KeyState& key, bool fromStart, uint64_t after, uint64
     bool down = false;
     bool wentDown = false;
     for (const auto& e : key.events) {
-        if (e.at > upTo) break;
-        if (e.down && !down && (fromStart || e.at > after)) wentDown = true;
+        if (e.at > upTo) {
+            break;
+        }
+        if (e.down && !down && (fromStart || e.at > after)) {
+            wentDown = true;
+        }
         down = e.down;
     }
     return wentDown;
@@ -78,10 +87,14 @@ bool WentDownBetween(const KeyState& key, bool fromStart, uint64_t after, uint64
 void MoveClockTo(uint64_t time) {
     uint64_t wake = 0;
     while (detail::NextThreadWake(&wake) && wake <= time) {
-        if (wake > clockNow) clockNow = wake;
+        if (wake > clockNow) {
+            clockNow = wake;
+        }
         detail::RunThreadsDueBy(clockNow);
     }
-    if (time > clockNow) clockNow = time;
+    if (time > clockNow) {
+        clockNow = time;
+    }
 }
 
 }  // namespace
@@ -95,8 +108,11 @@ void AdvanceTo(uint64_t time) { MoveClockTo(time); }
 uint64_t ToTimeline(DWORD at) {
     // The 64-bit time with these low 32 bits that lies nearest to now (within 2^31 either way).
     uint64_t candidate = (clockNow & ~uint64_t{0xFFFFFFFF}) | at;
-    if (candidate + 0x80000000ULL < clockNow) candidate += 0x100000000ULL;
-    else if (candidate > clockNow + 0x80000000ULL && candidate >= 0x100000000ULL) candidate -= 0x100000000ULL;
+    if (candidate + 0x80000000ULL < clockNow) {
+        candidate += 0x100000000ULL;
+    } else if (candidate > clockNow + 0x80000000ULL && candidate >= 0x100000000ULL) {
+        candidate -= 0x100000000ULL;
+    }
     return candidate;
 }
 
@@ -142,7 +158,9 @@ void ReleaseKey(int vk, DWORD at) { AddKeyEvent(vk, ui::ToTimeline(at), false); 
 void HoldKey(int vk, DWORD from, DWORD until) {
     uint64_t start = ui::ToTimeline(from);
     uint64_t end = ui::ToTimeline(until);
-    if (end < start) end = start;
+    if (end < start) {
+        end = start;
+    }
     AddKeyEvent(vk, start, true);
     AddKeyEvent(vk, end, false);
 }
@@ -195,11 +213,17 @@ void WINAPI Sleep(DWORD milliseconds) {
 // and "GetAsyncKeyState while a key is held: ..."; documentation, "GetAsyncKeyState function".
 short WINAPI GetAsyncKeyState(int virtualKey) {
     auto found = keys.find(virtualKey);
-    if (found == keys.end()) return 0;
+    if (found == keys.end()) {
+        return 0;
+    }
     KeyState& key = found->second;
     unsigned value = 0;
-    if (DownAt(key, clockNow)) value |= 0x8000;
-    if (WentDownBetween(key, !key.queried, key.lastQuery, clockNow)) value |= 0x0001;
+    if (DownAt(key, clockNow)) {
+        value |= 0x8000;
+    }
+    if (WentDownBetween(key, !key.queried, key.lastQuery, clockNow)) {
+        value |= 0x0001;
+    }
     key.queried = true;
     key.lastQuery = clockNow;
     return static_cast<short>(value);
@@ -207,22 +231,33 @@ short WINAPI GetAsyncKeyState(int virtualKey) {
 
 int WINAPI GetSystemMetrics(int index) {
     switch (index) {
-    case SM_CXSCREEN: return screenWidth;
-    case SM_CYSCREEN: return screenHeight;
-    case SM_CYMENUCHECK: return menuCheckHeight;
+    case SM_CXSCREEN:
+        return screenWidth;
+    case SM_CYSCREEN:
+        return screenHeight;
+    case SM_CYMENUCHECK:
+        return menuCheckHeight;
     // The height of a menu bar row; the stand-in uses the height of its popup-menu rows.
-    case SM_CYMENU: return menuItemHeight;
-    case SM_XVIRTUALSCREEN: return virtualScreen.set ? virtualScreen.left : 0;
-    case SM_YVIRTUALSCREEN: return virtualScreen.set ? virtualScreen.top : 0;
-    case SM_CXVIRTUALSCREEN: return virtualScreen.set ? virtualScreen.width : screenWidth;
-    case SM_CYVIRTUALSCREEN: return virtualScreen.set ? virtualScreen.height : screenHeight;
-    default: return 0;
+    case SM_CYMENU:
+        return menuItemHeight;
+    case SM_XVIRTUALSCREEN:
+        return virtualScreen.set ? virtualScreen.left : 0;
+    case SM_YVIRTUALSCREEN:
+        return virtualScreen.set ? virtualScreen.top : 0;
+    case SM_CXVIRTUALSCREEN:
+        return virtualScreen.set ? virtualScreen.width : screenWidth;
+    case SM_CYVIRTUALSCREEN:
+        return virtualScreen.set ? virtualScreen.height : screenHeight;
+    default:
+        return 0;
     }
 }
 
 // Conformance cases "SetCursorPos, GetCursorPos: ...".
 BOOL WINAPI GetCursorPos(LPPOINT point) {
-    if (point == nullptr) return FALSE;
+    if (point == nullptr) {
+        return FALSE;
+    }
     *point = cursor;
     return TRUE;
 }

@@ -43,8 +43,12 @@ constexpr char16_t kCp932DefaultUnicode = 0x30FB;  // KATAKANA MIDDLE DOT
 enum class Page { Cp932, Utf8, Unknown };
 
 Page PageOf(UINT codePage) {
-    if (codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_THREAD_ACP || codePage == 932) return Page::Cp932;
-    if (codePage == CP_UTF8) return Page::Utf8;
+    if (codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_THREAD_ACP || codePage == 932) {
+        return Page::Cp932;
+    }
+    if (codePage == CP_UTF8) {
+        return Page::Utf8;
+    }
     return Page::Unknown;
 }
 
@@ -72,9 +76,10 @@ bool DecodeCp932(const unsigned char* text, size_t length, size_t* i, char16_t* 
     unsigned char trail = text[*i + 1];
     *i += 2;
     char16_t c = kCp932None;
-    if (trail >= 0x40 && trail <= 0xFC)
+    if (trail >= 0x40 && trail <= 0xFC) {
         c = standin::detail::kCp932DoubleBytes[standin::detail::Cp932LeadIndex(b) * standin::detail::kCp932TrailCount +
                                                (trail - 0x40)];
+    }
     if (c == kCp932None) {
         *out = kCp932DefaultUnicode;
         return false;
@@ -159,11 +164,14 @@ const Cp932Code* FindCode(char16_t c) {
     while (low < high) {
         int mid = (low + high) / 2;
         const Cp932Code& entry = standin::detail::kCp932Codes[mid];
-        if (entry.unicode == c) return &entry;
-        if (entry.unicode < c)
+        if (entry.unicode == c) {
+            return &entry;
+        }
+        if (entry.unicode < c) {
             low = mid + 1;
-        else
+        } else {
             high = mid;
+        }
     }
     return nullptr;
 }
@@ -192,16 +200,23 @@ void AppendUtf8(char32_t value, std::string* out) {
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength, LPWSTR wide,
                                int wideLength) {
     if (multiByte == nullptr || multiByteLength == 0 || wideLength < 0 || (wide == nullptr && wideLength != 0) ||
-        (wide != nullptr && static_cast<const void*>(wide) == static_cast<const void*>(multiByte)))
+        (wide != nullptr && static_cast<const void*>(wide) == static_cast<const void*>(multiByte))) {
         return Fail(ERROR_INVALID_PARAMETER);
+    }
     Page page = PageOf(codePage);
-    if (page == Page::Unknown) return Fail(ERROR_INVALID_PARAMETER);
-    if (page == Page::Utf8 && (flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) != 0)
+    if (page == Page::Unknown) {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (page == Page::Utf8 && (flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) != 0) {
         return Fail(ERROR_INVALID_FLAGS);
+    }
     if (page == Page::Cp932) {
-        if ((flags & (MB_COMPOSITE | MB_USEGLYPHCHARS)) != 0)
+        if ((flags & (MB_COMPOSITE | MB_USEGLYPHCHARS)) != 0) {
             standin::detail::Misuse("MultiByteToWideChar: MB_COMPOSITE and MB_USEGLYPHCHARS are not modelled");
-        if ((flags & ~static_cast<DWORD>(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
+        }
+        if ((flags & ~static_cast<DWORD>(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS)) != 0) {
+            return Fail(ERROR_INVALID_FLAGS);
+        }
     }
     const unsigned char* text = reinterpret_cast<const unsigned char*>(multiByte);
     // A negative length: the text up to its NUL, which is converted too.
@@ -218,15 +233,23 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int
             valid = DecodeCp932(text, length, &i, &c);
             result.push_back(c);
         }
-        if (!valid && strict) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        if (!valid && strict) {
+            return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        }
     }
-    if (wideLength == 0) return static_cast<int>(result.size());
+    if (wideLength == 0) {
+        return static_cast<int>(result.size());
+    }
     if (result.size() > static_cast<size_t>(wideLength)) {
         // As the system does, what fits is written before the call fails.
-        for (int k = 0; k < wideLength; ++k) wide[k] = result[k];
+        for (int k = 0; k < wideLength; ++k) {
+            wide[k] = result[k];
+        }
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
-    for (size_t k = 0; k < result.size(); ++k) wide[k] = result[k];
+    for (size_t k = 0; k < result.size(); ++k) {
+        wide[k] = result[k];
+    }
     return static_cast<int>(result.size());
 }
 
@@ -237,21 +260,32 @@ namespace {
 // when they are fine.
 DWORD CheckToMultiByteFlags(Page page, DWORD flags, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
     if (page == Page::Utf8) {
-        if ((flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0) return ERROR_INVALID_FLAGS;
-        if (defaultChar != nullptr || usedDefaultChar != nullptr) return ERROR_INVALID_PARAMETER;
+        if ((flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0) {
+            return ERROR_INVALID_FLAGS;
+        }
+        if (defaultChar != nullptr || usedDefaultChar != nullptr) {
+            return ERROR_INVALID_PARAMETER;
+        }
         return 0;
     }
-    if ((flags & (WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR)) != 0)
+    if ((flags & (WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR)) != 0) {
         standin::detail::Misuse("WideCharToMultiByte: the composite-character flags are not modelled");
-    if ((flags & ~static_cast<DWORD>(WC_NO_BEST_FIT_CHARS)) != 0) return ERROR_INVALID_FLAGS;
+    }
+    if ((flags & ~static_cast<DWORD>(WC_NO_BEST_FIT_CHARS)) != 0) {
+        return ERROR_INVALID_FLAGS;
+    }
     return 0;
 }
 
 // A negative length: the text up to its NUL, which is converted too.
 size_t WideTextLength(LPCWSTR wide, int wideLength) {
-    if (wideLength >= 0) return static_cast<size_t>(wideLength);
+    if (wideLength >= 0) {
+        return static_cast<size_t>(wideLength);
+    }
     size_t length = 0;
-    while (wide[length] != 0) ++length;
+    while (wide[length] != 0) {
+        ++length;
+    }
     return length + 1;
 }
 
@@ -264,7 +298,9 @@ bool EncodeUtf8(LPCWSTR wide, size_t length, bool strict, std::string* result) {
             c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            if (strict) return false;
+            if (strict) {
+                return false;
+            }
             c = kReplacement;
         }
         AppendUtf8(c, result);
@@ -283,14 +319,17 @@ bool EncodeCp932(LPCWSTR wide, size_t length, bool exactOnly, LPCSTR defaultChar
             usedDefault = true;
             if (defaultChar != nullptr) {
                 result->push_back(defaultChar[0]);
-                if (IsLead(static_cast<unsigned char>(defaultChar[0])) && defaultChar[1] != 0)
+                if (IsLead(static_cast<unsigned char>(defaultChar[0])) && defaultChar[1] != 0) {
                     result->push_back(defaultChar[1]);
+                }
             } else {
                 result->push_back('?');
             }
             continue;
         }
-        if (code->code > 0xFF) result->push_back(static_cast<char>(code->code >> 8));
+        if (code->code > 0xFF) {
+            result->push_back(static_cast<char>(code->code >> 8));
+        }
         result->push_back(static_cast<char>(code->code & 0xFF));
     }
     return usedDefault;
@@ -303,8 +342,12 @@ size_t WholeCharactersFitting(Page page, const std::string& result, size_t room)
     for (size_t k = 0; k < result.size();) {
         unsigned char lead = static_cast<unsigned char>(result[k]);
         size_t width = page == Page::Cp932 && IsLead(lead) ? 2 : 1;
-        if (page == Page::Utf8) width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (fits + width > room) break;
+        if (page == Page::Utf8) {
+            width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        }
+        if (fits + width > room) {
+            break;
+        }
         fits += width;
         k += width;
     }
@@ -317,28 +360,42 @@ size_t WholeCharactersFitting(Page page, const std::string& result, size_t room)
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
                                int multiByteLength, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
     if (wide == nullptr || wideLength == 0 || multiByteLength < 0 || (multiByte == nullptr && multiByteLength != 0) ||
-        (multiByte != nullptr && static_cast<const void*>(wide) == static_cast<const void*>(multiByte)))
+        (multiByte != nullptr && static_cast<const void*>(wide) == static_cast<const void*>(multiByte))) {
         return Fail(ERROR_INVALID_PARAMETER);
+    }
     Page page = PageOf(codePage);
-    if (page == Page::Unknown) return Fail(ERROR_INVALID_PARAMETER);
-    if (DWORD error = CheckToMultiByteFlags(page, flags, defaultChar, usedDefaultChar)) return Fail(error);
+    if (page == Page::Unknown) {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (DWORD error = CheckToMultiByteFlags(page, flags, defaultChar, usedDefaultChar)) {
+        return Fail(error);
+    }
     size_t length = WideTextLength(wide, wideLength);
     std::string result;
     bool usedDefault = false;
     if (page == Page::Utf8) {
-        if (!EncodeUtf8(wide, length, (flags & WC_ERR_INVALID_CHARS) != 0, &result))
+        if (!EncodeUtf8(wide, length, (flags & WC_ERR_INVALID_CHARS) != 0, &result)) {
             return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        }
     } else {
         usedDefault = EncodeCp932(wide, length, (flags & WC_NO_BEST_FIT_CHARS) != 0, defaultChar, &result);
     }
-    if (usedDefaultChar != nullptr) *usedDefaultChar = usedDefault ? TRUE : FALSE;
-    if (multiByteLength == 0) return static_cast<int>(result.size());
+    if (usedDefaultChar != nullptr) {
+        *usedDefaultChar = usedDefault ? TRUE : FALSE;
+    }
+    if (multiByteLength == 0) {
+        return static_cast<int>(result.size());
+    }
     if (result.size() > static_cast<size_t>(multiByteLength)) {
         // What fits is written, a character only whole, before the call fails.
         size_t fits = WholeCharactersFitting(page, result, static_cast<size_t>(multiByteLength));
-        for (size_t k = 0; k < fits; ++k) multiByte[k] = result[k];
+        for (size_t k = 0; k < fits; ++k) {
+            multiByte[k] = result[k];
+        }
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
-    for (size_t k = 0; k < result.size(); ++k) multiByte[k] = result[k];
+    for (size_t k = 0; k < result.size(); ++k) {
+        multiByte[k] = result[k];
+    }
     return static_cast<int>(result.size());
 }

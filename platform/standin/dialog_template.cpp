@@ -7,24 +7,30 @@
 namespace {
 
 class Reader {
-public:
+   public:
     Reader(const void* bytes, size_t size) : data_(static_cast<const unsigned char*>(bytes)), size_(size) {}
 
     bool Word(WORD* out) {
-        if (size_ - pos_ < 2) return false;
+        if (size_ - pos_ < 2) {
+            return false;
+        }
         *out = static_cast<WORD>(data_[pos_] | (data_[pos_ + 1] << 8));
         pos_ += 2;
         return true;
     }
     bool Short(short* out) {
         WORD w;
-        if (!Word(&w)) return false;
+        if (!Word(&w)) {
+            return false;
+        }
         *out = static_cast<short>(w);
         return true;
     }
     bool Dword(DWORD* out) {
         WORD low, high;
-        if (!Word(&low) || !Word(&high)) return false;
+        if (!Word(&low) || !Word(&high)) {
+            return false;
+        }
         *out = low | (static_cast<DWORD>(high) << 16);
         return true;
     }
@@ -33,7 +39,9 @@ public:
         out->clear();
         WORD unit;
         while (Word(&unit)) {
-            if (unit == 0) return true;
+            if (unit == 0) {
+                return true;
+            }
             out->push_back(static_cast<char16_t>(unit));
         }
         return false;
@@ -43,9 +51,13 @@ public:
     bool Field(standin::TemplateField* out) {
         size_t start = pos_;
         WORD first;
-        if (!Word(&first)) return false;
+        if (!Word(&first)) {
+            return false;
+        }
         *out = standin::TemplateField{};
-        if (first == 0) return true;
+        if (first == 0) {
+            return true;
+        }
         if (first == 0xFFFF) {
             out->kind = standin::TemplateField::Kind::Ordinal;
             return Word(&out->ordinal);
@@ -55,7 +67,9 @@ public:
         return Text(&out->name);
     }
     bool Bytes(size_t count, std::vector<BYTE>* out) {
-        if (size_ - pos_ < count) return false;
+        if (size_ - pos_ < count) {
+            return false;
+        }
         out->assign(data_ + pos_, data_ + pos_ + count);
         pos_ += count;
         return true;
@@ -66,7 +80,7 @@ public:
         return pos_ <= size_;
     }
 
-private:
+   private:
     const unsigned char* data_;
     size_t size_;
     size_t pos_ = 0;
@@ -76,29 +90,51 @@ enum : DWORD { kDsSetFont = 0x40 };
 
 const char* PredefinedClass(WORD atom) {
     switch (atom) {
-    case 0x0080: return "Button";
-    case 0x0081: return "Edit";
-    case 0x0082: return "Static";
-    case 0x0083: return "ListBox";
-    case 0x0084: return "ScrollBar";
-    case 0x0085: return "ComboBox";
-    default: return "";
+    case 0x0080:
+        return "Button";
+    case 0x0081:
+        return "Edit";
+    case 0x0082:
+        return "Static";
+    case 0x0083:
+        return "ListBox";
+    case 0x0084:
+        return "ScrollBar";
+    case 0x0085:
+        return "ComboBox";
+    default:
+        return "";
     }
 }
 
 bool ReadItem(Reader& r, standin::DialogItemTemplate* item) {
-    if (!r.AlignToDword()) return false;
-    if (!r.Dword(&item->style) || !r.Dword(&item->exStyle) || !r.Short(&item->x) || !r.Short(&item->y) ||
-        !r.Short(&item->cx) || !r.Short(&item->cy) || !r.Word(&item->id))
+    if (!r.AlignToDword()) {
         return false;
-    if (!r.Field(&item->windowClass) || !r.Field(&item->text)) return false;
+    }
+    if (!r.Dword(&item->style) || !r.Dword(&item->exStyle) || !r.Short(&item->x) || !r.Short(&item->y) ||
+        !r.Short(&item->cx) || !r.Short(&item->cy) || !r.Word(&item->id)) {
+        return false;
+    }
+    if (!r.Field(&item->windowClass) || !r.Field(&item->text)) {
+        return false;
+    }
     using Kind = standin::TemplateField::Kind;
-    if (item->windowClass.kind == Kind::Ordinal) item->className = PredefinedClass(item->windowClass.ordinal);
-    if (item->windowClass.kind == Kind::Name) item->className = standin::TemplateText(item->windowClass.name);
+    if (item->windowClass.kind == Kind::Ordinal) {
+        item->className = PredefinedClass(item->windowClass.ordinal);
+    }
+    if (item->windowClass.kind == Kind::Name) {
+        item->className = standin::TemplateText(item->windowClass.name);
+    }
     WORD dataSize;
-    if (!r.Word(&dataSize)) return false;
-    if (dataSize == 0) return true;
-    if (dataSize < 2) return false;  // it counts itself
+    if (!r.Word(&dataSize)) {
+        return false;
+    }
+    if (dataSize == 0) {
+        return true;
+    }
+    if (dataSize < 2) {
+        return false;  // it counts itself
+    }
     return r.Bytes(dataSize - 2u, &item->creationData);
 }
 
@@ -107,34 +143,49 @@ bool ReadItem(Reader& r, standin::DialogItemTemplate* item) {
 namespace standin {
 
 std::string TemplateText(const std::u16string& text) {
-    if (text.empty()) return "";
+    if (text.empty()) {
+        return "";
+    }
     int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
                                 nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
+    if (n > 0) {
         WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &out[0],
                             n, nullptr, nullptr);
+    }
     return out;
 }
 
 bool ReadDialogTemplate(const void* bytes, size_t size, DialogTemplate* out) {
-    if (bytes == nullptr) return false;
+    if (bytes == nullptr) {
+        return false;
+    }
     Reader r(bytes, size);
     *out = DialogTemplate{};
     WORD count;
-    if (!r.Dword(&out->style) || !r.Dword(&out->exStyle) || !r.Word(&count) || !r.Short(&out->x) ||
-        !r.Short(&out->y) || !r.Short(&out->cx) || !r.Short(&out->cy))
+    if (!r.Dword(&out->style) || !r.Dword(&out->exStyle) || !r.Word(&count) || !r.Short(&out->x) || !r.Short(&out->y) ||
+        !r.Short(&out->cx) || !r.Short(&out->cy)) {
         return false;
+    }
     // DLGTEMPLATEEX begins with the version 1 and the signature 0xFFFF where the style is.
-    if ((out->style & 0xFFFF) == 1 && (out->style >> 16) == 0xFFFF) return false;
-    if (!r.Field(&out->menu) || !r.Field(&out->windowClass) || !r.Text(&out->caption)) return false;
+    if ((out->style & 0xFFFF) == 1 && (out->style >> 16) == 0xFFFF) {
+        return false;
+    }
+    if (!r.Field(&out->menu) || !r.Field(&out->windowClass) || !r.Text(&out->caption)) {
+        return false;
+    }
     if (out->style & kDsSetFont) {
         out->hasFont = true;
-        if (!r.Word(&out->fontPoints) || !r.Text(&out->fontName)) return false;
+        if (!r.Word(&out->fontPoints) || !r.Text(&out->fontName)) {
+            return false;
+        }
     }
     out->items.resize(count);
-    for (DialogItemTemplate& item : out->items)
-        if (!ReadItem(r, &item)) return false;
+    for (DialogItemTemplate& item : out->items) {
+        if (!ReadItem(r, &item)) {
+            return false;
+        }
+    }
     return true;
 }
 

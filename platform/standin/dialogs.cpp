@@ -30,8 +30,8 @@ namespace {
 
 // The errors this family alone reports, which the program never names.
 enum : DWORD {
-    kErrorControlIdNotFound = 1421,      // ERROR_CONTROL_ID_NOT_FOUND
-    kErrorResourceNameNotFound = 1814,   // ERROR_RESOURCE_NAME_NOT_FOUND
+    kErrorControlIdNotFound = 1421,     // ERROR_CONTROL_ID_NOT_FOUND
+    kErrorResourceNameNotFound = 1814,  // ERROR_RESOURCE_NAME_NOT_FOUND
 };
 
 enum : UINT {
@@ -86,14 +86,17 @@ struct Dialog {
     HWND window = nullptr;
     std::string caption;
     std::vector<std::unique_ptr<Control>> controls;  // in template order
-    Control* focus = nullptr;  // given by WM_INITDIALOG returning TRUE
+    Control* focus = nullptr;                        // given by WM_INITDIALOG returning TRUE
     bool ended = false;
     INT_PTR result = 0;
 
     // The first control of a kind, or null.
     Control* First(ControlKind kind) const {
-        for (const auto& c : controls)
-            if (c->kind == kind) return c.get();
+        for (const auto& c : controls) {
+            if (c->kind == kind) {
+                return c.get();
+            }
+        }
         return nullptr;
     }
 };
@@ -114,20 +117,27 @@ DialogState& State() {
 }
 
 Dialog* DialogOf(HWND window) {
-    for (Dialog* d : State().running)
-        if (d->window == window) return d;
+    for (Dialog* d : State().running) {
+        if (d->window == window) {
+            return d;
+        }
+    }
     return nullptr;
 }
 
 // WM_GETTEXT as an ANSI window answers it: at most size - 1 bytes and a NUL, never half of a
 // double-byte character; the result is the number of bytes copied.
 LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
-    if (size == 0 || buffer == 0) return 0;
+    if (size == 0 || buffer == 0) {
+        return 0;
+    }
     char* out = reinterpret_cast<char*>(buffer);
     size_t n = 0;
     while (n < text.size()) {
         size_t width = (IsLeadByte(static_cast<unsigned char>(text[n])) && n + 1 < text.size()) ? 2 : 1;
-        if (n + width > size - 1) break;
+        if (n + width > size - 1) {
+            break;
+        }
         n += width;
     }
     std::copy(text.begin(), text.begin() + n, out);
@@ -141,10 +151,15 @@ std::string TextOf(LPARAM lParam) { return lParam != 0 ? reinterpret_cast<const 
 // shown as it is, "&" included.
 LRESULT TextControl(std::string* text, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_SETTEXT: *text = TextOf(lParam); return TRUE;
-    case WM_GETTEXT: return CopyText(*text, wParam, lParam);
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text->size());
-    default: return 0;
+    case WM_SETTEXT:
+        *text = TextOf(lParam);
+        return TRUE;
+    case WM_GETTEXT:
+        return CopyText(*text, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(text->size());
+    default:
+        return 0;
     }
 }
 
@@ -175,7 +190,9 @@ LRESULT SelectListEntry(Combo& c, WPARAM wParam) {
 
 // CB_GETLBTEXT: the item's text and its NUL into the caller's buffer.
 LRESULT CopyListEntry(const Combo& c, WPARAM wParam, LPARAM lParam) {
-    if (wParam >= c.list.size() || lParam == 0) return CB_ERR;
+    if (wParam >= c.list.size() || lParam == 0) {
+        return CB_ERR;
+    }
     const std::string& entry = c.list[wParam];
     char* out = reinterpret_cast<char*>(lParam);
     std::copy(entry.begin(), entry.end(), out);
@@ -200,9 +217,13 @@ LRESULT SetEditSelection(Combo& c, LPARAM lParam) {
 // or without CF_TEXT. A single-line field takes the text up to its first line break.
 LRESULT PasteFirstLine(Dialog* d, Control* control) {
     std::string text;
-    if (!standin::detail::ReadClipboardForPaste(&text)) return 0;
+    if (!standin::detail::ReadClipboardForPaste(&text)) {
+        return 0;
+    }
     size_t lineEnd = text.find_first_of("\r\n");
-    if (lineEnd != std::string::npos) text.resize(lineEnd);
+    if (lineEnd != std::string::npos) {
+        text.resize(lineEnd);
+    }
     control->box.ReplaceSelection(text);
     NotifyEditChange(d, control);
     return 0;
@@ -213,48 +234,74 @@ LRESULT ComboControl(Dialog* d, Control* control, UINT message, WPARAM wParam, L
     Combo& c = control->box;
     switch (message) {
     case CB_ADDSTRING:
-        if (lParam == 0) return CB_ERR;
+        if (lParam == 0) {
+            return CB_ERR;
+        }
         c.list.push_back(TextOf(lParam));
         return static_cast<LRESULT>(c.list.size() - 1);
-    case CB_GETCOUNT: return static_cast<LRESULT>(c.list.size());
-    case CB_GETCURSEL: return c.current;
-    case CB_SETCURSEL: return SelectListEntry(c, wParam);
-    case CB_GETLBTEXT: return CopyListEntry(c, wParam, lParam);
+    case CB_GETCOUNT:
+        return static_cast<LRESULT>(c.list.size());
+    case CB_GETCURSEL:
+        return c.current;
+    case CB_SETCURSEL:
+        return SelectListEntry(c, wParam);
+    case CB_GETLBTEXT:
+        return CopyListEntry(c, wParam, lParam);
     case CB_GETEDITSEL:
-        if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(c.selStart);
-        if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(c.selEnd);
+        if (wParam != 0) {
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(c.selStart);
+        }
+        if (lParam != 0) {
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(c.selEnd);
+        }
         return MAKELONG(c.selStart, c.selEnd);
-    case CB_SETEDITSEL: return SetEditSelection(c, lParam);
+    case CB_SETEDITSEL:
+        return SetEditSelection(c, lParam);
     case WM_SETTEXT:
         // Like an edit control: the caret goes to the start, nothing is selected.
         c.text = TextOf(lParam).substr(0, kEditTextLimit);
         c.selStart = c.selEnd = 0;
         return TRUE;
-    case WM_GETTEXT: return CopyText(c.text, wParam, lParam);
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(c.text.size());
-    case WM_PASTE: return PasteFirstLine(d, control);
-    default: return 0;
+    case WM_GETTEXT:
+        return CopyText(c.text, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(c.text.size());
+    case WM_PASTE:
+        return PasteFirstLine(d, control);
+    default:
+        return 0;
     }
 }
 
 LRESULT DialogWindow(Dialog* d, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR handled = d->procedure(window, message, wParam, lParam);
-    if (handled != FALSE) return handled;
+    if (handled != FALSE) {
+        return handled;
+    }
     switch (message) {
-    case WM_SETTEXT: d->caption = TextOf(lParam); return TRUE;
-    case WM_GETTEXT: return CopyText(d->caption, wParam, lParam);
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(d->caption.size());
+    case WM_SETTEXT:
+        d->caption = TextOf(lParam);
+        return TRUE;
+    case WM_GETTEXT:
+        return CopyText(d->caption, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(d->caption.size());
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == kScClose) SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        if ((wParam & 0xFFF0) == kScClose) {
+            SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        }
         return 0;
     case kDmGetDefId:
         // The template's BS_DEFPUSHBUTTON, with DC_HASDEFID (conformance case "DM_GETDEFID: OK is
         // the default button").
-        for (const auto& c : d->controls)
-            if (c->kind == ControlKind::Button && (c->style & kBsTypeMask) == kBsDefPushButton)
+        for (const auto& c : d->controls) {
+            if (c->kind == ControlKind::Button && (c->style & kBsTypeMask) == kBsDefPushButton) {
                 return MAKELONG(c->id, kDcHasDefId);
+            }
+        }
         return 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -266,16 +313,26 @@ const StandinResourceDialog* FindTemplate(LPCSTR name) {
     if (value < 0x10000) {
         id = static_cast<unsigned>(value);
     } else {
-        if (name[0] != '#' || name[1] == '\0') return nullptr;
+        if (name[0] != '#' || name[1] == '\0') {
+            return nullptr;
+        }
         for (const char* p = name + 1; *p != '\0'; ++p) {
-            if (*p < '0' || *p > '9' || id > 0xFFFF) return nullptr;
+            if (*p < '0' || *p > '9' || id > 0xFFFF) {
+                return nullptr;
+            }
             id = id * 10 + static_cast<unsigned>(*p - '0');
         }
     }
-    for (const StandinResourceDialog& r : State().addedTemplates)
-        if (r.id == id) return &r;
-    for (const StandinResourceDialog* r = standinResourceDialogs; r->bytes != nullptr; ++r)
-        if (r->id == id) return r;
+    for (const StandinResourceDialog& r : State().addedTemplates) {
+        if (r.id == id) {
+            return &r;
+        }
+    }
+    for (const StandinResourceDialog* r = standinResourceDialogs; r->bytes != nullptr; ++r) {
+        if (r->id == id) {
+            return r;
+        }
+    }
     return nullptr;
 }
 
@@ -286,19 +343,23 @@ void CreateControls(Dialog* d, const standin::DialogTemplate& dialogTemplate) {
         Control* c = owned.get();
         c->id = item.id;
         c->style = item.style;
-        std::string text = item.text.kind == standin::TemplateField::Kind::Name ? standin::TemplateText(item.text.name) : "";
+        std::string text = item.text.kind == standin::TemplateField::Kind::Name ? standin::TemplateText(item.text.name)
+                                                                                : "";
         const std::string& name = item.className;
         if (standin::detail::SameName(name, "Button") || standin::detail::SameName(name, "Static")) {
             c->kind = standin::detail::SameName(name, "Button") ? ControlKind::Button : ControlKind::Static;
             c->text = text;
-            c->window = standin::CreateNativeWindow(c->kind == ControlKind::Button ? "Button" : "Static",
-                                                    [c](HWND, UINT m, WPARAM wp, LPARAM lp) { return TextControl(&c->text, m, wp, lp); });
+            c->window = standin::CreateNativeWindow(
+                c->kind == ControlKind::Button ? "Button" : "Static",
+                [c](HWND, UINT m, WPARAM wp, LPARAM lp) { return TextControl(&c->text, m, wp, lp); });
         } else if (standin::detail::SameName(name, "ComboBox")) {
             c->kind = ControlKind::ComboBox;
             c->box.text = text.substr(0, kEditTextLimit);
-            c->window = standin::CreateNativeWindow("ComboBox", [d, c](HWND, UINT m, WPARAM wp, LPARAM lp) { return ComboControl(d, c, m, wp, lp); });
+            c->window = standin::CreateNativeWindow(
+                "ComboBox", [d, c](HWND, UINT m, WPARAM wp, LPARAM lp) { return ComboControl(d, c, m, wp, lp); });
         } else {
-            Misuse("dialog " + std::to_string(d->templateId) + ": the stand-in makes no controls of class \"" + name + "\"");
+            Misuse("dialog " + std::to_string(d->templateId) + ": the stand-in makes no controls of class \"" + name +
+                   "\"");
         }
         d->controls.push_back(std::move(owned));
     }
@@ -306,27 +367,37 @@ void CreateControls(Dialog* d, const standin::DialogTemplate& dialogTemplate) {
 
 // The control WM_INITDIALOG names for the focus: the first with WS_TABSTOP.
 Control* FirstTabStop(Dialog* d) {
-    for (const auto& c : d->controls)
-        if (c->style & kWsTabStop) return c.get();
+    for (const auto& c : d->controls) {
+        if (c->style & kWsTabStop) {
+            return c.get();
+        }
+    }
     Misuse("dialog " + std::to_string(d->templateId) + " has no control with WS_TABSTOP");
 }
 
 // The combo box the person types into and the button they press for OK.
 Control* TypingBox(Dialog* d) {
     Control* c = d->First(ControlKind::ComboBox);
-    if (c == nullptr) Misuse("dialog " + std::to_string(d->templateId) + " has no combo box to type into");
+    if (c == nullptr) {
+        Misuse("dialog " + std::to_string(d->templateId) + " has no combo box to type into");
+    }
     return c;
 }
 
 Control* DefaultButton(Dialog* d) {
-    for (const auto& c : d->controls)
-        if (c->kind == ControlKind::Button && (c->style & kBsTypeMask) == kBsDefPushButton) return c.get();
+    for (const auto& c : d->controls) {
+        if (c->kind == ControlKind::Button && (c->style & kBsTypeMask) == kBsDefPushButton) {
+            return c.get();
+        }
+    }
     Misuse("dialog " + std::to_string(d->templateId) + " has no default push button");
 }
 
 std::vector<HWND> WindowsOf(const Dialog* d) {
     std::vector<HWND> windows{d->window};
-    for (const auto& c : d->controls) windows.push_back(c->window);
+    for (const auto& c : d->controls) {
+        windows.push_back(c->window);
+    }
     return windows;
 }
 
@@ -338,9 +409,14 @@ std::vector<HWND> WindowsOf(const Dialog* d) {
 // never posts to both while a dialog is up).
 void DeliverAll(Dialog* d) {
     standin::ui::QueuedMessage message;
-    while (!d->ended && standin::ui::TakeThreadMessage(&message))
-        if (message.window != nullptr) standin::ui::CallWindow(message.window, message.message, message.wParam, message.lParam);
-    for (HWND w : WindowsOf(d)) standin::DeliverPostedMessages(w);
+    while (!d->ended && standin::ui::TakeThreadMessage(&message)) {
+        if (message.window != nullptr) {
+            standin::ui::CallWindow(message.window, message.message, message.wParam, message.lParam);
+        }
+    }
+    for (HWND w : WindowsOf(d)) {
+        standin::DeliverPostedMessages(w);
+    }
 }
 
 void Play(Dialog* d, const standin::DialogStep& step) {
@@ -355,10 +431,15 @@ void Play(Dialog* d, const standin::DialogStep& step) {
     case Kind::PressOk: {
         Control* button = DefaultButton(d);
         DWORD now = standin::Now();
-        if (step.shift) standin::HoldKey(VK_SHIFT, now, now + kShiftHoldMs);
-        if (step.ctrl) standin::HoldKey(VK_CONTROL, now, now + std::max<DWORD>(1, step.ctrlReleasedAfterMs));
+        if (step.shift) {
+            standin::HoldKey(VK_SHIFT, now, now + kShiftHoldMs);
+        }
+        if (step.ctrl) {
+            standin::HoldKey(VK_CONTROL, now, now + std::max<DWORD>(1, step.ctrlReleasedAfterMs));
+        }
         // The button's id, BN_CLICKED in the high word: for an OK button wParam is exactly IDOK.
-        SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(button->id, kBnClicked), reinterpret_cast<LPARAM>(button->window));
+        SendMessageA(d->window, WM_COMMAND, MAKEWPARAM(button->id, kBnClicked),
+                     reinterpret_cast<LPARAM>(button->window));
         break;
     }
     case Kind::PressEscape:
@@ -370,7 +451,6 @@ void Play(Dialog* d, const standin::DialogStep& step) {
         break;
     }
 }
-
 
 // The phases of DialogBoxParamA.
 
@@ -389,8 +469,11 @@ std::vector<standin::DialogStep> TakeScript() {
 struct LeaveRunning {
     Dialog* d;
     ~LeaveRunning() {
-        for (HWND w : WindowsOf(d))
-            if (w != nullptr && IsWindow(w)) DestroyWindow(w);
+        for (HWND w : WindowsOf(d)) {
+            if (w != nullptr && IsWindow(w)) {
+                DestroyWindow(w);
+            }
+        }
         auto& r = State().running;
         r.erase(std::remove(r.begin(), r.end(), d), r.end());
     }
@@ -400,12 +483,15 @@ struct LeaveRunning {
 // WM_INITDIALOG naming the first tab stop, which gets the focus (a combo box's text selected)
 // when the procedure returns TRUE.
 void CreateAndInitialize(Dialog* d, const standin::DialogTemplate& dialogTemplate, LPARAM initParam) {
-    d->window = standin::CreateNativeWindow("#32770", [d](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DialogWindow(d, w, m, wp, lp); });
+    d->window = standin::CreateNativeWindow(
+        "#32770", [d](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DialogWindow(d, w, m, wp, lp); });
     CreateControls(d, dialogTemplate);
     Control* tabStop = FirstTabStop(d);
     SetForegroundWindow(d->window);
 
-    if (dialogTemplate.style & kDsSetFont) SendMessageA(d->window, kWmSetFont, 0, FALSE);
+    if (dialogTemplate.style & kDsSetFont) {
+        SendMessageA(d->window, kWmSetFont, 0, FALSE);
+    }
     INT_PTR focus = d->procedure(d->window, WM_INITDIALOG, reinterpret_cast<WPARAM>(tabStop->window), initParam);
     if (focus != FALSE && !d->ended) {
         d->focus = tabStop;
@@ -421,13 +507,16 @@ void RecordView(Dialog* d, HWND owner) {
     standin::DialogView view;
     view.owner = owner;
     view.caption = d->caption;
-    if (Control* label = d->First(ControlKind::Static)) view.label = label->text;
+    if (Control* label = d->First(ControlKind::Static)) {
+        view.label = label->text;
+    }
     Control* box = d->First(ControlKind::ComboBox);
     if (box != nullptr) {
         view.boxText = box->box.text;
         view.listEntries = box->box.list;
     }
-    view.boxTextSelected = box != nullptr && d->focus == box && box->box.selStart == 0 && box->box.selEnd == box->box.text.size();
+    view.boxTextSelected = box != nullptr && d->focus == box && box->box.selStart == 0 &&
+                           box->box.selEnd == box->box.text.size();
     State().views.push_back(view);
 }
 
@@ -438,7 +527,9 @@ void RunModalLoop(Dialog* d, const std::vector<standin::DialogStep>& script) {
     bool escaped = false;
     while (!d->ended) {
         DeliverAll(d);
-        if (d->ended) break;
+        if (d->ended) {
+            break;
+        }
         standin::AdvanceClock(kStepGapMs);
         if (next < script.size()) {
             Play(d, script[next++]);
@@ -446,7 +537,8 @@ void RunModalLoop(Dialog* d, const std::vector<standin::DialogStep>& script) {
             escaped = true;
             Play(d, standin::PressEscape());
         } else {
-            Misuse("dialog " + std::to_string(d->templateId) + " did not end when its script ran out and Escape was pressed");
+            Misuse("dialog " + std::to_string(d->templateId) +
+                   " did not end when its script ran out and Escape was pressed");
         }
     }
 }
@@ -456,10 +548,16 @@ void RunModalLoop(Dialog* d, const std::vector<standin::DialogStep>& script) {
 void CloseEnded(Dialog* d, HWND previousForeground) {
     Control* box = d->First(ControlKind::ComboBox);
     State().finalTexts.push_back(box != nullptr ? box->box.text : "");
-    for (HWND w : WindowsOf(d)) DestroyWindow(w);
+    for (HWND w : WindowsOf(d)) {
+        DestroyWindow(w);
+    }
     d->window = nullptr;
-    for (auto& c : d->controls) c->window = nullptr;
-    if (previousForeground != nullptr && IsWindow(previousForeground)) SetForegroundWindow(previousForeground);
+    for (auto& c : d->controls) {
+        c->window = nullptr;
+    }
+    if (previousForeground != nullptr && IsWindow(previousForeground)) {
+        SetForegroundWindow(previousForeground);
+    }
 }
 
 }  // namespace
@@ -499,14 +597,17 @@ void ScriptDialog(std::vector<DialogStep> steps) { State().scripts.push_back(std
 void SetDialogTemplate(unsigned id, std::vector<BYTE> bytes) {
     DialogState& state = State();
     for (size_t i = 0; i < state.addedTemplates.size(); ++i) {
-        if (state.addedTemplates[i].id != id) continue;
+        if (state.addedTemplates[i].id != id) {
+            continue;
+        }
         state.addedTemplates.erase(state.addedTemplates.begin() + i);
         state.addedBytes.erase(state.addedBytes.begin() + i);
         break;
     }
     state.addedBytes.push_back(std::move(bytes));
-    for (size_t i = 0; i < state.addedTemplates.size(); ++i)
+    for (size_t i = 0; i < state.addedTemplates.size(); ++i) {
         state.addedTemplates[i].bytes = state.addedBytes[i].data();  // the vectors may have moved
+    }
     const std::vector<BYTE>& stored = state.addedBytes.back();
     state.addedTemplates.push_back({id, stored.data(), static_cast<unsigned>(stored.size())});
 }
@@ -530,7 +631,9 @@ void ResetDialogs() { State() = DialogState{}; }
 // An owner that is no window fails the call with 0 and ERROR_INVALID_WINDOW_HANDLE, as Windows
 // documents ("for compatibility with previous versions"); Wine 8 returns -1 with the same error.
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
-    if (dialogProc == nullptr) Misuse("DialogBoxParamA without a dialog procedure");
+    if (dialogProc == nullptr) {
+        Misuse("DialogBoxParamA without a dialog procedure");
+    }
     standin::detail::CheckCodeMayLoad("DialogBoxParamA");
     if (owner != nullptr && !IsWindow(owner)) {
         SetLastError(standin::detail::kErrorInvalidWindowHandle);
@@ -542,8 +645,9 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
         return -1;
     }
     standin::DialogTemplate dialogTemplate;
-    if (!standin::ReadDialogTemplate(resource->bytes, resource->size, &dialogTemplate))
+    if (!standin::ReadDialogTemplate(resource->bytes, resource->size, &dialogTemplate)) {
         Misuse("dialog " + std::to_string(resource->id) + ": the template cannot be read");
+    }
     std::vector<standin::DialogStep> script = TakeScript();
     auto owned = std::make_unique<Dialog>();
     Dialog* d = owned.get();
@@ -582,8 +686,11 @@ HWND WINAPI GetDlgItem(HWND dialog, int idDlgItem) {
         SetLastError(standin::detail::kErrorInvalidWindowHandle);
         return nullptr;
     }
-    for (const auto& c : d->controls)
-        if (c->id == idDlgItem) return c->window;
+    for (const auto& c : d->controls) {
+        if (c->id == idDlgItem) {
+            return c->window;
+        }
+    }
     SetLastError(kErrorControlIdNotFound);
     return nullptr;
 }
@@ -591,6 +698,8 @@ HWND WINAPI GetDlgItem(HWND dialog, int idDlgItem) {
 // Conformance case "SetDlgItemTextA: the label reads back; an id the dialog lacks fails".
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int idDlgItem, LPCSTR text) {
     HWND control = GetDlgItem(dialog, idDlgItem);
-    if (control == nullptr) return FALSE;
+    if (control == nullptr) {
+        return FALSE;
+    }
     return SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
 }

@@ -70,8 +70,11 @@ struct Node {
     }
 
     Node* Child(const std::string& childName) const {
-        for (const auto& c : children)
-            if (c->Answers(childName)) return c.get();
+        for (const auto& c : children) {
+            if (c->Answers(childName)) {
+                return c.get();
+            }
+        }
         return nullptr;
     }
 };
@@ -133,18 +136,20 @@ std::shared_ptr<Node> NewFolder(const std::string& name) {
 // The folder whose entries `node` shows: a link's target (while it exists), else the node itself.
 std::shared_ptr<Node> Through(const std::shared_ptr<Node>& node) {
     if (node) {
-        if (std::shared_ptr<Node> target = node->linkTarget.lock()) return target;
+        if (std::shared_ptr<Node> target = node->linkTarget.lock()) {
+            return target;
+        }
     }
     return node;
 }
 
 // The errors this family alone reports, which the program never names.
 enum : DWORD {
-    kErrorBadLength = 24,             // ERROR_BAD_LENGTH
-    kErrorFileExists = 80,            // ERROR_FILE_EXISTS
-    kErrorInvalidName = 123,          // ERROR_INVALID_NAME
-    kErrorAlreadyExists = 183,        // ERROR_ALREADY_EXISTS
-    kErrorFilenameExcedRange = 206,   // ERROR_FILENAME_EXCED_RANGE
+    kErrorBadLength = 24,            // ERROR_BAD_LENGTH
+    kErrorFileExists = 80,           // ERROR_FILE_EXISTS
+    kErrorInvalidName = 123,         // ERROR_INVALID_NAME
+    kErrorAlreadyExists = 183,       // ERROR_ALREADY_EXISTS
+    kErrorFilenameExcedRange = 206,  // ERROR_FILENAME_EXCED_RANGE
 };
 
 // ---- Paths ---------------------------------------------------------------------------------------
@@ -173,7 +178,9 @@ std::vector<std::string> SplitComponents(const std::string& rest, bool* trailing
             current += rest[++i];
             *trailing = false;
         } else if (IsSeparator(c)) {
-            if (!current.empty()) parts.push_back(current);
+            if (!current.empty()) {
+                parts.push_back(current);
+            }
             current.clear();
             *trailing = true;
         } else {
@@ -181,7 +188,9 @@ std::vector<std::string> SplitComponents(const std::string& rest, bool* trailing
             *trailing = false;
         }
     }
-    if (!current.empty()) parts.push_back(current);
+    if (!current.empty()) {
+        parts.push_back(current);
+    }
     return parts;
 }
 
@@ -192,14 +201,20 @@ bool HasBadCharacter(const std::string& component) {
             ++i;
             continue;
         }
-        if (c < 0x20 || std::strchr("*?\"<>|:", c) != nullptr) return true;
+        if (c < 0x20 || std::strchr("*?\"<>|:", c) != nullptr) {
+            return true;
+        }
     }
     return false;
 }
 
 std::string StripTrailingDotsAndBlanks(std::string s) {
-    if (s == "." || s == "..") return s;
-    while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+    if (s == "." || s == "..") {
+        return s;
+    }
+    while (!s.empty() && (s.back() == '.' || s.back() == ' ')) {
+        s.pop_back();
+    }
     return s;
 }
 
@@ -214,11 +229,17 @@ ParsedPath ParseUnder(const ParsedPath& base, const std::string& rest) {
     p.trailingSeparator = false;
     bool trailing = false;
     for (const std::string& raw : SplitComponents(rest, &trailing)) {
-        if (HasBadCharacter(raw)) p.badCharacter = true;
+        if (HasBadCharacter(raw)) {
+            p.badCharacter = true;
+        }
         std::string c = StripTrailingDotsAndBlanks(raw);
-        if (c.empty() || c == ".") continue;
+        if (c.empty() || c == ".") {
+            continue;
+        }
         if (c == "..") {
-            if (!p.components.empty()) p.components.pop_back();
+            if (!p.components.empty()) {
+                p.components.pop_back();
+            }
             continue;
         }
         p.components.push_back(c);
@@ -237,7 +258,9 @@ ParsedPath Parse(const std::string& path, int depth) {
     if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
         bool trailing = false;
         std::vector<std::string> parts = SplitComponents(path.substr(2), &trailing);
-        if (parts.empty()) return root;  // Invalid
+        if (parts.empty()) {
+            return root;  // Invalid
+        }
         root.server = parts[0];
         if (parts.size() == 1) {
             root.rootKind = ParsedPath::RootKind::ServerOnly;
@@ -248,15 +271,23 @@ ParsedPath Parse(const std::string& path, int depth) {
         // The rest after "\\server\share".
         size_t at = 2, seen = 0;
         while (at < path.size() && seen < 2) {
-            while (at < path.size() && IsSeparator(path[at])) ++at;
-            while (at < path.size() && !IsSeparator(path[at])) at += IsLeadByte(static_cast<unsigned char>(path[at])) ? 2 : 1;
+            while (at < path.size() && IsSeparator(path[at])) {
+                ++at;
+            }
+            while (at < path.size() && !IsSeparator(path[at])) {
+                at += IsLeadByte(static_cast<unsigned char>(path[at])) ? 2 : 1;
+            }
             ++seen;
         }
         return ParseUnder(root, at < path.size() ? path.substr(at) : "");
     }
-    if (depth > 0) return root;  // the current folder itself is relative: nothing to resolve against
+    if (depth > 0) {
+        return root;  // the current folder itself is relative: nothing to resolve against
+    }
     ParsedPath base = Parse(CurrentFolder(), depth + 1);
-    if (base.rootKind != ParsedPath::RootKind::Drive && base.rootKind != ParsedPath::RootKind::Share) return root;
+    if (base.rootKind != ParsedPath::RootKind::Drive && base.rootKind != ParsedPath::RootKind::Share) {
+        return root;
+    }
     if (!path.empty() && IsSeparator(path[0])) {
         base.components.clear();
         return ParseUnder(base, path);
@@ -272,34 +303,45 @@ ParsedPath Parse(const std::string& path, int depth) {
 // functions never redirect.
 ParsedPath ParseAsSeen(const std::string& path) {
     ParsedPath p = Parse(path);
-    if (!standin::detail::Wow64Model() || p.rootKind != ParsedPath::RootKind::Drive) return p;
+    if (!standin::detail::Wow64Model() || p.rootKind != ParsedPath::RootKind::Drive) {
+        return p;
+    }
     ParsedPath system = Parse(standin::detail::SystemFolder());
     size_t at = system.components.size();  // the system folder's own name is component at - 1
     if (system.rootKind != ParsedPath::RootKind::Drive || at == 0 || p.drive != system.drive ||
         p.components.size() < at) {
         return p;
     }
-    for (size_t i = 0; i + 1 < at; ++i)
-        if (!SameName(p.components[i], system.components[i])) return p;
+    for (size_t i = 0; i + 1 < at; ++i) {
+        if (!SameName(p.components[i], system.components[i])) {
+            return p;
+        }
+    }
     bool redirecting = !standin::detail::RedirectionOffHere();
     std::string& folder = p.components[at - 1];
-    if (redirecting && SameName(folder, system.components[at - 1])) folder = "SysWOW64";
-    else if (SameName(folder, "Sysnative")) folder = system.components[at - 1];
+    if (redirecting && SameName(folder, system.components[at - 1])) {
+        folder = "SysWOW64";
+    } else if (SameName(folder, "Sysnative")) {
+        folder = system.components[at - 1];
+    }
     return p;
 }
 
 // Where a parsed path leads.
 struct Lookup {
-    DWORD error = 0;              // 0: found
-    std::shared_ptr<Node> node;   // the entry (when found)
-    std::shared_ptr<Node> parent; // the folder that holds (or would hold) the last component
+    DWORD error = 0;               // 0: found
+    std::shared_ptr<Node> node;    // the entry (when found)
+    std::shared_ptr<Node> parent;  // the folder that holds (or would hold) the last component
     bool isRoot = false;
     const Drive* drive = nullptr;
 };
 
 const Share* FindShare(const std::string& server, const std::string& share) {
-    for (const Share& s : Fs().shares)
-        if (SameName(s.server, server) && SameName(s.name, share)) return &s;
+    for (const Share& s : Fs().shares) {
+        if (SameName(s.server, server) && SameName(s.name, share)) {
+            return &s;
+        }
+    }
     return nullptr;
 }
 
@@ -345,7 +387,9 @@ Lookup RootOf(const ParsedPath& p) {
 // ERROR_PATH_NOT_FOUND; a missing last component ERROR_FILE_NOT_FOUND (with `parent` set).
 Lookup Walk(const ParsedPath& p) {
     Lookup l = RootOf(p);
-    if (l.error != 0) return l;
+    if (l.error != 0) {
+        return l;
+    }
     if (p.components.empty()) {
         l.isRoot = true;
         return l;
@@ -353,11 +397,16 @@ Lookup Walk(const ParsedPath& p) {
     std::shared_ptr<Node> at = l.node;
     for (size_t i = 0; i < p.components.size(); ++i) {
         std::shared_ptr<Node> next;
-        for (const auto& c : at->children)
-            if (c->Answers(p.components[i])) next = c;
+        for (const auto& c : at->children) {
+            if (c->Answers(p.components[i])) {
+                next = c;
+            }
+        }
         if (next == nullptr) {
             l.error = i + 1 == p.components.size() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
-            if (l.error == ERROR_FILE_NOT_FOUND) l.parent = at;
+            if (l.error == ERROR_FILE_NOT_FOUND) {
+                l.parent = at;
+            }
             l.node = nullptr;
             return l;
         }
@@ -366,7 +415,9 @@ Lookup Walk(const ParsedPath& p) {
             l.node = nullptr;
             return l;
         }
-        if (i + 1 == p.components.size()) l.parent = at;
+        if (i + 1 == p.components.size()) {
+            l.parent = at;
+        }
         at = i + 1 < p.components.size() ? Through(next) : next;  // a link leads on into its target
     }
     l.node = at;
@@ -378,15 +429,24 @@ size_t CharWidth(const std::string& s, size_t i);
 // For the control functions: a parse that must name something under a drive or share. A name
 // may have up to 255 characters (a double-byte character counts as one), as on NTFS.
 ParsedPath ParseForSetup(const char* path) {
-    if (path == nullptr) throw std::invalid_argument("standin: null path");
+    if (path == nullptr) {
+        throw std::invalid_argument("standin: null path");
+    }
     ParsedPath p = Parse(path);
-    if (p.rootKind != ParsedPath::RootKind::Drive && p.rootKind != ParsedPath::RootKind::Share)
+    if (p.rootKind != ParsedPath::RootKind::Drive && p.rootKind != ParsedPath::RootKind::Share) {
         throw std::invalid_argument(std::string("standin: not a drive or share path: ") + path);
-    if (p.badCharacter) throw std::invalid_argument(std::string("standin: invalid character in ") + path);
+    }
+    if (p.badCharacter) {
+        throw std::invalid_argument(std::string("standin: invalid character in ") + path);
+    }
     for (const std::string& c : p.components) {
         size_t characters = 0;
-        for (size_t i = 0; i < c.size(); i += CharWidth(c, i)) ++characters;
-        if (characters > 255) throw std::invalid_argument(std::string("standin: a name longer than 255 characters in ") + path);
+        for (size_t i = 0; i < c.size(); i += CharWidth(c, i)) {
+            ++characters;
+        }
+        if (characters > 255) {
+            throw std::invalid_argument(std::string("standin: a name longer than 255 characters in ") + path);
+        }
     }
     return p;
 }
@@ -394,12 +454,18 @@ ParsedPath ParseForSetup(const char* path) {
 std::shared_ptr<Node> EnsureRoot(const ParsedPath& p) {
     if (p.rootKind == ParsedPath::RootKind::Drive) {
         Drive& d = Fs().drives[p.drive];
-        if (d.root == nullptr) d.root = NewFolder("");
+        if (d.root == nullptr) {
+            d.root = NewFolder("");
+        }
         return d.root;
     }
-    if (const Share* s = FindShare(p.server, p.share)) return s->root;
-    if (std::none_of(Fs().servers.begin(), Fs().servers.end(), [&](const std::string& x) { return SameName(x, p.server); }))
+    if (const Share* s = FindShare(p.server, p.share)) {
+        return s->root;
+    }
+    if (std::none_of(Fs().servers.begin(), Fs().servers.end(),
+                     [&](const std::string& x) { return SameName(x, p.server); })) {
         Fs().servers.push_back(p.server);
+    }
     Fs().shares.push_back({p.server, p.share, NewFolder(p.share)});
     return Fs().shares.back().root;
 }
@@ -409,8 +475,11 @@ std::shared_ptr<Node> EnsureFolders(const ParsedPath& p, size_t count) {
     std::shared_ptr<Node> at = EnsureRoot(p);
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<Node> next;
-        for (const auto& c : at->children)
-            if (c->Answers(p.components[i])) next = c;
+        for (const auto& c : at->children) {
+            if (c->Answers(p.components[i])) {
+                next = c;
+            }
+        }
         if (next == nullptr) {
             next = NewFolder(p.components[i]);
             at->children.push_back(next);
@@ -424,16 +493,22 @@ std::shared_ptr<Node> EnsureFolders(const ParsedPath& p, size_t count) {
 
 std::shared_ptr<Node> SetupNode(const char* path, const char* what) {
     Lookup l = Walk(ParseForSetup(path));
-    if (l.error != 0 && !(l.drive != nullptr && l.error == ERROR_NOT_READY))
+    if (l.error != 0 && !(l.drive != nullptr && l.error == ERROR_NOT_READY)) {
         throw std::invalid_argument(std::string("standin: ") + what + ": no such entry: " + path);
+    }
     if (l.node == nullptr) {  // a drive without medium: walk its tree anyway
         ParsedPath p = ParseForSetup(path);
         std::shared_ptr<Node> at = Fs().drives[p.drive].root;
         for (const std::string& c : p.components) {
             std::shared_ptr<Node> next;
-            for (const auto& ch : at->children)
-                if (ch->Answers(c)) next = ch;
-            if (next == nullptr) throw std::invalid_argument(std::string("standin: ") + what + ": no such entry: " + path);
+            for (const auto& ch : at->children) {
+                if (ch->Answers(c)) {
+                    next = ch;
+                }
+            }
+            if (next == nullptr) {
+                throw std::invalid_argument(std::string("standin: ") + what + ": no such entry: " + path);
+            }
             at = next;
         }
         return at;
@@ -449,8 +524,12 @@ size_t CharWidth(const std::string& s, size_t i) {
 }
 
 bool SameChar(const std::string& a, size_t i, size_t wa, const std::string& b, size_t j, size_t wb) {
-    if (wa != wb) return false;
-    if (wa == 2) return a[i] == b[j] && a[i + 1] == b[j + 1];
+    if (wa != wb) {
+        return false;
+    }
+    if (wa == 2) {
+        return a[i] == b[j] && a[i + 1] == b[j + 1];
+    }
     return FoldAscii(static_cast<unsigned char>(a[i])) == FoldAscii(static_cast<unsigned char>(b[j]));
 }
 
@@ -460,13 +539,22 @@ bool Matches(const std::string& pattern, size_t pi, const std::string& name, siz
     while (pi < pattern.size()) {
         char pc = pattern[pi];
         if (pc == '*') {
-            while (pi < pattern.size() && pattern[pi] == '*') ++pi;
-            if (pi == pattern.size()) return true;
-            for (size_t k = ni; k <= name.size(); k += (k < name.size() ? CharWidth(name, k) : 1))
-                if (Matches(pattern, pi, name, k)) return true;
+            while (pi < pattern.size() && pattern[pi] == '*') {
+                ++pi;
+            }
+            if (pi == pattern.size()) {
+                return true;
+            }
+            for (size_t k = ni; k <= name.size(); k += (k < name.size() ? CharWidth(name, k) : 1)) {
+                if (Matches(pattern, pi, name, k)) {
+                    return true;
+                }
+            }
             return false;
         }
-        if (ni >= name.size()) return false;
+        if (ni >= name.size()) {
+            return false;
+        }
         size_t wn = CharWidth(name, ni);
         if (pc == '?') {
             ++pi;
@@ -474,7 +562,9 @@ bool Matches(const std::string& pattern, size_t pi, const std::string& name, siz
             continue;
         }
         size_t wp = CharWidth(pattern, pi);
-        if (!SameChar(pattern, pi, wp, name, ni, wn)) return false;
+        if (!SameChar(pattern, pi, wp, name, ni, wn)) {
+            return false;
+        }
         pi += wp;
         ni += wn;
     }
@@ -482,7 +572,9 @@ bool Matches(const std::string& pattern, size_t pi, const std::string& name, siz
 }
 
 bool NameMatches(const std::string& pattern, const std::string& name) {
-    if (pattern == "*.*") return true;
+    if (pattern == "*.*") {
+        return true;
+    }
     return Matches(pattern, 0, name, 0);
 }
 
@@ -490,8 +582,12 @@ bool NameMatches(const std::string& pattern, const std::string& name) {
 // entry whose spelling does not lead back to it is found only by "*", "*.*" or its short name
 // (Windows matches the pattern against its UTF-16 name, so "??.txt" would find a Hangul name).
 bool PatternFinds(const std::string& pattern, const Node& node) {
-    if (!node.shortName.empty() && NameMatches(pattern, node.shortName)) return true;
-    if (node.spelledBack) return NameMatches(pattern, node.name);
+    if (!node.shortName.empty() && NameMatches(pattern, node.shortName)) {
+        return true;
+    }
+    if (node.spelledBack) {
+        return NameMatches(pattern, node.name);
+    }
     return pattern == "*" || pattern == "*.*";
 }
 
@@ -505,8 +601,9 @@ WIN32_FIND_DATAA EntryRecord(const std::string& name, const Node& node) {
     d.ftCreationTime = d.ftLastAccessTime = d.ftLastWriteTime = kEntryTime;
     d.nFileSizeLow = node.folder ? 0 : static_cast<DWORD>(node.contents.size());
     std::memcpy(d.cFileName, name.data(), std::min<size_t>(name.size(), MAX_PATH - 1));
-    if (name != "." && name != "..")
+    if (name != "." && name != "..") {
         std::memcpy(d.cAlternateFileName, node.shortName.data(), std::min<size_t>(node.shortName.size(), 13));
+    }
     return d;
 }
 
@@ -527,12 +624,16 @@ namespace standin {
 
 void AddDrive(char letter, UINT driveType, const char* label) {
     char key = static_cast<char>(FoldAscii(static_cast<unsigned char>(letter)));
-    if (key < 'A' || key > 'Z') throw std::invalid_argument("standin: drive letter outside A-Z");
+    if (key < 'A' || key > 'Z') {
+        throw std::invalid_argument("standin: drive letter outside A-Z");
+    }
     Drive& d = Fs().drives[key];
     d.type = driveType;
     d.hasMedium = label != nullptr;
     d.label = label ? label : "";
-    if (d.root == nullptr) d.root = NewFolder("");
+    if (d.root == nullptr) {
+        d.root = NewFolder("");
+    }
 }
 
 void AddFolder(const char* path) {
@@ -542,11 +643,17 @@ void AddFolder(const char* path) {
 
 void AddFile(const char* path, const std::string& contents) {
     ParsedPath p = ParseForSetup(path);
-    if (p.components.empty()) throw std::invalid_argument(std::string("standin: a root is no file: ") + path);
+    if (p.components.empty()) {
+        throw std::invalid_argument(std::string("standin: a root is no file: ") + path);
+    }
     std::shared_ptr<Node> parent = EnsureFolders(p, p.components.size() - 1);
     for (const auto& c : parent->children) {
-        if (!c->Answers(p.components.back())) continue;
-        if (c->folder) throw std::invalid_argument(std::string("standin: a folder stands there: ") + path);
+        if (!c->Answers(p.components.back())) {
+            continue;
+        }
+        if (c->folder) {
+            throw std::invalid_argument(std::string("standin: a folder stands there: ") + path);
+        }
         c->contents = contents;
         return;
     }
@@ -563,12 +670,17 @@ void AddFile(const char* path, const std::string& contents) {
 // folder: 0x410), and paths through it lead into the target, whose entries a search of it lists.
 void AddFolderLink(const char* path, const char* target) {
     std::shared_ptr<Node> to = SetupNode(target, "AddFolderLink");
-    if (!to->folder) throw std::invalid_argument(std::string("standin: AddFolderLink: no folder: ") + target);
+    if (!to->folder) {
+        throw std::invalid_argument(std::string("standin: AddFolderLink: no folder: ") + target);
+    }
     ParsedPath p = ParseForSetup(path);
-    if (p.components.empty()) throw std::invalid_argument(std::string("standin: a root is no link: ") + path);
+    if (p.components.empty()) {
+        throw std::invalid_argument(std::string("standin: a root is no link: ") + path);
+    }
     std::shared_ptr<Node> parent = EnsureFolders(p, p.components.size() - 1);
-    if (parent->Child(p.components.back()) != nullptr)
+    if (parent->Child(p.components.back()) != nullptr) {
         throw std::invalid_argument(std::string("standin: AddFolderLink: the name is taken: ") + path);
+    }
     std::shared_ptr<Node> link = NewFolder(p.components.back());
     link->attributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
     link->linkTarget = to;
@@ -579,7 +691,9 @@ namespace {
 
 std::u16string Utf16Of(const char* utf8) {
     int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
-    if (length <= 1) throw std::invalid_argument(std::string("standin: not a UTF-8 name: ") + utf8);
+    if (length <= 1) {
+        throw std::invalid_argument(std::string("standin: not a UTF-8 name: ") + utf8);
+    }
     std::u16string wide(static_cast<size_t>(length), u'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &wide[0], length);
     wide.pop_back();
@@ -587,17 +701,21 @@ std::u16string Utf16Of(const char* utf8) {
 }
 
 std::string AnsiOf(const std::u16string& wide) {
-    int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                     nullptr);
     std::string ansi(static_cast<size_t>(length), '\0');
-    if (length > 0)
+    if (length > 0) {
         WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &ansi[0], length, nullptr, nullptr);
+    }
     return ansi;
 }
 
 std::u16string WideOf(const std::string& ansi) {
     int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
     std::u16string wide(static_cast<size_t>(length), u'\0');
-    if (length > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], length);
+    if (length > 0) {
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], length);
+    }
     return wide;
 }
 
@@ -606,10 +724,14 @@ std::u16string WideOf(const std::string& ansi) {
 bool IsShortName(const std::string& name) {
     size_t dot = name.find('.');
     std::string base = name.substr(0, dot), extension = dot == std::string::npos ? "" : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || extension.size() > 3 || (dot != std::string::npos && extension.empty())) return false;
+    if (base.empty() || base.size() > 8 || extension.size() > 3 || (dot != std::string::npos && extension.empty())) {
+        return false;
+    }
     for (char c : base + extension) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7F || std::strchr(".\\/:*?\"<>|", c) != nullptr) return false;
+        if (u <= 0x20 || u >= 0x7F || std::strchr(".\\/:*?\"<>|", c) != nullptr) {
+            return false;
+        }
     }
     return true;
 }
@@ -619,18 +741,26 @@ void GiveShortName(Node& parent, Node& node, const std::string& shortName) {
         node.shortName.clear();
         return;
     }
-    if (!IsShortName(shortName)) throw std::invalid_argument("standin: not an 8.3 name: " + shortName);
-    for (const auto& c : parent.children)
-        if (c.get() != &node && (c->Answers(shortName) || SameName(c->shortName, shortName)))
+    if (!IsShortName(shortName)) {
+        throw std::invalid_argument("standin: not an 8.3 name: " + shortName);
+    }
+    for (const auto& c : parent.children) {
+        if (c.get() != &node && (c->Answers(shortName) || SameName(c->shortName, shortName))) {
             throw std::invalid_argument("standin: the short name is taken in its folder: " + shortName);
+        }
+    }
     node.shortName = shortName;
 }
 
 void AddUnicodeEntry(const char* folder, const char* utf8Name, const char* shortName, bool isFolder,
                      const std::string& contents) {
-    if (utf8Name == nullptr || shortName == nullptr) throw std::invalid_argument("standin: null name");
+    if (utf8Name == nullptr || shortName == nullptr) {
+        throw std::invalid_argument("standin: null name");
+    }
     std::shared_ptr<Node> parent = SetupNode(folder, "AddUnicode");
-    if (!parent->folder) throw std::invalid_argument(std::string("standin: not a folder: ") + folder);
+    if (!parent->folder) {
+        throw std::invalid_argument(std::string("standin: not a folder: ") + folder);
+    }
     auto n = std::make_shared<Node>();
     n->wide = Utf16Of(utf8Name);
     n->name = AnsiOf(n->wide);
@@ -640,7 +770,9 @@ void AddUnicodeEntry(const char* folder, const char* utf8Name, const char* short
     n->contents = contents;
     for (const auto& c : parent->children) {
         bool same = c->wide.empty() ? (n->spelledBack && SameName(c->name, n->name)) : c->wide == n->wide;
-        if (same) throw std::invalid_argument(std::string("standin: an entry of that name exists: ") + utf8Name);
+        if (same) {
+            throw std::invalid_argument(std::string("standin: an entry of that name exists: ") + utf8Name);
+        }
     }
     GiveShortName(*parent, *n, shortName);
     parent->children.push_back(n);
@@ -659,7 +791,9 @@ void AddUnicodeFile(const char* folder, const char* utf8Name, const char* shortN
 void SetShortName(const char* path, const char* shortName) {
     ParsedPath p = ParseForSetup(path);
     Lookup l = Walk(p);
-    if (l.node == nullptr || l.parent == nullptr) throw std::invalid_argument(std::string("standin: SetShortName: no such entry: ") + path);
+    if (l.node == nullptr || l.parent == nullptr) {
+        throw std::invalid_argument(std::string("standin: SetShortName: no such entry: ") + path);
+    }
     GiveShortName(*l.parent, *l.node, shortName ? shortName : "");
 }
 
@@ -681,15 +815,21 @@ void AllowLongPaths(bool allow) { Fs().longPaths = allow; }
 void RemovePath(const char* path) {
     ParsedPath p = ParseForSetup(path);
     if (p.components.empty()) {
-        if (p.rootKind == ParsedPath::RootKind::Drive) Fs().drives.erase(p.drive);
-        else
+        if (p.rootKind == ParsedPath::RootKind::Drive) {
+            Fs().drives.erase(p.drive);
+        } else {
             Fs().shares.erase(std::remove_if(Fs().shares.begin(), Fs().shares.end(),
-                                             [&](const Share& s) { return SameName(s.server, p.server) && SameName(s.name, p.share); }),
+                                             [&](const Share& s) {
+                                                 return SameName(s.server, p.server) && SameName(s.name, p.share);
+                                             }),
                               Fs().shares.end());
+        }
         return;
     }
     Lookup l = Walk(p);
-    if (l.node == nullptr || l.parent == nullptr) return;
+    if (l.node == nullptr || l.parent == nullptr) {
+        return;
+    }
     auto& kids = l.parent->children;
     kids.erase(std::remove(kids.begin(), kids.end(), l.node), kids.end());
 }
@@ -716,14 +856,20 @@ void ApplyDueRemovals() {
 }  // namespace
 
 bool Exists(const char* path) {
-    if (path == nullptr) return false;
+    if (path == nullptr) {
+        return false;
+    }
     ParsedPath p = Parse(path);
-    if (p.rootKind == ParsedPath::RootKind::Drive && p.components.empty()) return Fs().drives.count(p.drive) != 0;
+    if (p.rootKind == ParsedPath::RootKind::Drive && p.components.empty()) {
+        return Fs().drives.count(p.drive) != 0;
+    }
     return Walk(p).node != nullptr;
 }
 
 std::string FileContents(const char* path) {
-    if (path == nullptr) return "";
+    if (path == nullptr) {
+        return "";
+    }
     Lookup l = Walk(Parse(path));
     return (l.node != nullptr && !l.node->folder) ? l.node->contents : "";
 }
@@ -740,7 +886,9 @@ void ResetFileSystem() { Fs() = FileSystem{}; }
 // A remote name that names no share ("\\SRV", "SRV") is listed by the network but has no folder.
 void EnsureShareFolder(const std::string& remoteName) {
     ParsedPath p = Parse(remoteName);
-    if (p.rootKind == ParsedPath::RootKind::Share && !p.badCharacter) EnsureRoot(p);
+    if (p.rootKind == ParsedPath::RootKind::Share && !p.badCharacter) {
+        EnsureRoot(p);
+    }
 }
 
 HANDLE NewHandleValue() {
@@ -769,7 +917,9 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (TooLong(fileName)) return INVALID_FILE_ATTRIBUTES;
+    if (TooLong(fileName)) {
+        return INVALID_FILE_ATTRIBUTES;
+    }
     ParsedPath p = ParseAsSeen(fileName);
     if (p.badCharacter) {
         SetLastError(kErrorInvalidName);
@@ -807,7 +957,9 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return 0;
     }
-    if (TooLong(longPath)) return 0;
+    if (TooLong(longPath)) {
+        return 0;
+    }
     ParsedPath p = ParseAsSeen(longPath);
     if (p.badCharacter) {
         SetLastError(kErrorInvalidName);
@@ -829,14 +981,21 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
     std::shared_ptr<Node> at = RootOf(p).node;
     for (const std::string& component : p.components) {
         std::shared_ptr<Node> next;
-        for (const auto& c : at->children)
-            if (c->Answers(component)) next = c;
+        for (const auto& c : at->children) {
+            if (c->Answers(component)) {
+                next = c;
+            }
+        }
         out += "\\";
         out += next->shortName.empty() ? component : next->shortName;
         at = Through(next);
     }
-    if (p.components.empty() || p.trailingSeparator) out += "\\";
-    if (out.size() + 1 > size || shortPath == nullptr) return static_cast<DWORD>(out.size() + 1);
+    if (p.components.empty() || p.trailingSeparator) {
+        out += "\\";
+    }
+    if (out.size() + 1 > size || shortPath == nullptr) {
+        return static_cast<DWORD>(out.size() + 1);
+    }
     std::memcpy(shortPath, out.c_str(), out.size() + 1);
     return static_cast<DWORD>(out.size());
 }
@@ -849,11 +1008,16 @@ void SplitPattern(const std::string& text, std::string* folderText, std::string*
     size_t cut = std::string::npos;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c)) ++i;
-        else if (IsSeparator(c)) cut = i;
+        if (IsLeadByte(c)) {
+            ++i;
+        } else if (IsSeparator(c)) {
+            cut = i;
+        }
     }
     size_t patternStart = cut != std::string::npos ? cut + 1 : 0;
-    if (cut == std::string::npos && text.size() >= 2 && text[1] == ':') patternStart = 2;
+    if (cut == std::string::npos && text.size() >= 2 && text[1] == ':') {
+        patternStart = 2;
+    }
     *folderText = text.substr(0, patternStart);
     *pattern = text.substr(patternStart);
 }
@@ -861,10 +1025,16 @@ void SplitPattern(const std::string& text, std::string* folderText, std::string*
 // The folder to list; the error that fails the search, 0 when it can be listed.
 DWORD FindFolderToList(const std::string& folderText, ParsedPath* folderPath, Lookup* l) {
     *folderPath = ParseAsSeen(folderText);
-    if (folderPath->badCharacter) return kErrorInvalidName;
+    if (folderPath->badCharacter) {
+        return kErrorInvalidName;
+    }
     *l = Walk(*folderPath);
-    if (l->error != 0 || !l->node->folder) return l->error == 0 || l->error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : l->error;
-    if (Through(l->node)->accessDenied) return ERROR_ACCESS_DENIED;  // a link lists its target
+    if (l->error != 0 || !l->node->folder) {
+        return l->error == 0 || l->error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : l->error;
+    }
+    if (Through(l->node)->accessDenied) {
+        return ERROR_ACCESS_DENIED;  // a link lists its target
+    }
     return 0;
 }
 
@@ -872,16 +1042,25 @@ DWORD FindFolderToList(const std::string& folderText, ParsedPath* folderPath, Lo
 // nothing.
 Search ListMatches(const Node& folder, const std::string& pattern, bool driveRoot) {
     Search search;
-    if (pattern.empty()) return search;
+    if (pattern.empty()) {
+        return search;
+    }
     if (!driveRoot) {
         Node dots;
         dots.folder = true;
         dots.attributes = FILE_ATTRIBUTE_DIRECTORY;
-        if (NameMatches(pattern, ".")) search.entries.push_back(EntryRecord(".", folder));
-        if (NameMatches(pattern, "..")) search.entries.push_back(EntryRecord("..", dots));
+        if (NameMatches(pattern, ".")) {
+            search.entries.push_back(EntryRecord(".", folder));
+        }
+        if (NameMatches(pattern, "..")) {
+            search.entries.push_back(EntryRecord("..", dots));
+        }
     }
-    for (const auto& c : folder.children)
-        if (PatternFinds(pattern, *c)) search.entries.push_back(EntryRecord(c->name, *c));
+    for (const auto& c : folder.children) {
+        if (PatternFinds(pattern, *c)) {
+            search.entries.push_back(EntryRecord(c->name, *c));
+        }
+    }
     return search;
 }
 
@@ -897,13 +1076,17 @@ Search ListMatches(const Node& folder, const std::string& pattern, bool driveRoo
 // search lists the folder as it was at FindFirstFileA.
 // Checked by the conformance cases "FindFirstFileA ..." (family "files").
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
-    if (fileName == nullptr || findData == nullptr) standin::detail::Misuse("FindFirstFileA with a null argument");
+    if (fileName == nullptr || findData == nullptr) {
+        standin::detail::Misuse("FindFirstFileA with a null argument");
+    }
     standin::ApplyDueRemovals();
     if (Fs().findHook) {
         std::string copy = fileName;  // the hook gets its own copy of the pattern
         Fs().findHook(copy.c_str());
     }
-    if (TooLong(fileName)) return INVALID_HANDLE_VALUE;
+    if (TooLong(fileName)) {
+        return INVALID_HANDLE_VALUE;
+    }
     std::string folderText, pattern;
     SplitPattern(fileName, &folderText, &pattern);
     ParsedPath folderPath;
@@ -928,8 +1111,12 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
 // Checked by the conformance cases "FindNextFileA ..." (family "files").
 BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData) {
     Search* s = standin::detail::OpenEntry(Fs().searches, find);
-    if (s == nullptr) return FALSE;
-    if (findData == nullptr) standin::detail::Misuse("FindNextFileA without a record");
+    if (s == nullptr) {
+        return FALSE;
+    }
+    if (findData == nullptr) {
+        standin::detail::Misuse("FindNextFileA without a record");
+    }
     if (s->next >= s->entries.size()) {
         SetLastError(ERROR_NO_MORE_FILES);
         return FALSE;
@@ -954,12 +1141,16 @@ BOOL WINAPI FindClose(HANDLE find) {
 UINT WINAPI GetDriveTypeA(LPCSTR rootPathName) {
     std::string root = rootPathName ? rootPathName : "\\";
     ParsedPath p = Parse(root);
-    if (!p.components.empty() || p.badCharacter) return DRIVE_NO_ROOT_DIR;
+    if (!p.components.empty() || p.badCharacter) {
+        return DRIVE_NO_ROOT_DIR;
+    }
     if (p.rootKind == ParsedPath::RootKind::Drive) {
         auto it = Fs().drives.find(p.drive);
         return it == Fs().drives.end() ? DRIVE_NO_ROOT_DIR : it->second.type;
     }
-    if (p.rootKind == ParsedPath::RootKind::Share) return FindShare(p.server, p.share) ? DRIVE_REMOTE : DRIVE_NO_ROOT_DIR;
+    if (p.rootKind == ParsedPath::RootKind::Share) {
+        return FindShare(p.server, p.share) ? DRIVE_REMOTE : DRIVE_NO_ROOT_DIR;
+    }
     return DRIVE_NO_ROOT_DIR;
 }
 
@@ -976,16 +1167,26 @@ struct Volume {
 DWORD DescribeVolume(const ParsedPath& p, Volume* v) {
     if (p.rootKind == ParsedPath::RootKind::Drive) {
         auto it = Fs().drives.find(p.drive);
-        if (it == Fs().drives.end()) return ERROR_PATH_NOT_FOUND;
-        if (!it->second.hasMedium) return ERROR_NOT_READY;
+        if (it == Fs().drives.end()) {
+            return ERROR_PATH_NOT_FOUND;
+        }
+        if (!it->second.hasMedium) {
+            return ERROR_NOT_READY;
+        }
         v->label = it->second.label;
-        if (it->second.type == DRIVE_REMOVABLE) v->fileSystem = "FAT";
-        if (it->second.type == DRIVE_CDROM) v->fileSystem = "CDFS";
+        if (it->second.type == DRIVE_REMOVABLE) {
+            v->fileSystem = "FAT";
+        }
+        if (it->second.type == DRIVE_CDROM) {
+            v->fileSystem = "CDFS";
+        }
         v->serial |= static_cast<unsigned char>(p.drive);
         return 0;
     }
     if (p.rootKind == ParsedPath::RootKind::Share) {
-        if (FindShare(p.server, p.share) == nullptr) return ERROR_BAD_NETPATH;
+        if (FindShare(p.server, p.share) == nullptr) {
+            return ERROR_BAD_NETPATH;
+        }
         v->label = p.share;
         return 0;
     }
@@ -1007,9 +1208,8 @@ bool VolumeTextsFit(const Volume& v, LPSTR volumeName, DWORD volumeNameSize, LPS
 // ERROR_BAD_LENGTH. Serial numbers are fixed per drive; file systems: "FAT" on removable drives,
 // "CDFS" on CD-ROM drives, "NTFS" on the others.
 // Checked through the conformance families "threads", "files", whose cases call it.
-BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD volumeNameSize,
-                                  LPDWORD serialNumber, LPDWORD maxComponentLength,
-                                  LPDWORD fileSystemFlags, LPSTR fileSystemName,
+BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD volumeNameSize, LPDWORD serialNumber,
+                                  LPDWORD maxComponentLength, LPDWORD fileSystemFlags, LPSTR fileSystemName,
                                   DWORD fileSystemNameSize) {
     std::string root = rootPathName ? rootPathName : "\\";
     ParsedPath p = Parse(root);
@@ -1032,11 +1232,21 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
         SetLastError(kErrorBadLength);
         return FALSE;
     }
-    if (volumeName != nullptr) std::memcpy(volumeName, v.label.c_str(), v.label.size() + 1);
-    if (fileSystemName != nullptr) std::memcpy(fileSystemName, v.fileSystem.c_str(), v.fileSystem.size() + 1);
-    if (serialNumber != nullptr) *serialNumber = v.serial;
-    if (maxComponentLength != nullptr) *maxComponentLength = 255;
-    if (fileSystemFlags != nullptr) *fileSystemFlags = 0x00000007;  // case-sensitive search, case preserved, Unicode
+    if (volumeName != nullptr) {
+        std::memcpy(volumeName, v.label.c_str(), v.label.size() + 1);
+    }
+    if (fileSystemName != nullptr) {
+        std::memcpy(fileSystemName, v.fileSystem.c_str(), v.fileSystem.size() + 1);
+    }
+    if (serialNumber != nullptr) {
+        *serialNumber = v.serial;
+    }
+    if (maxComponentLength != nullptr) {
+        *maxComponentLength = 255;
+    }
+    if (fileSystemFlags != nullptr) {
+        *fileSystemFlags = 0x00000007;  // case-sensitive search, case preserved, Unicode
+    }
     return TRUE;
 }
 
@@ -1049,38 +1259,62 @@ enum : DWORD { kTruncateExisting = 5 };  // TRUNCATE_EXISTING
 // with a trailing separator cannot be opened.
 DWORD FindFileToOpen(LPCSTR fileName, ParsedPath* p, Lookup* l) {
     *p = ParseAsSeen(fileName);
-    if (p->badCharacter) return kErrorInvalidName;
+    if (p->badCharacter) {
+        return kErrorInvalidName;
+    }
     *l = Walk(*p);
-    if (l->error != 0 && l->error != ERROR_FILE_NOT_FOUND) return l->error;
-    if (l->isRoot || (l->node != nullptr && l->node->folder)) return ERROR_ACCESS_DENIED;
-    if (p->trailingSeparator) return kErrorInvalidName;
+    if (l->error != 0 && l->error != ERROR_FILE_NOT_FOUND) {
+        return l->error;
+    }
+    if (l->isRoot || (l->node != nullptr && l->node->folder)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    if (p->trailingSeparator) {
+        return kErrorInvalidName;
+    }
     return 0;
 }
 
 // The file is held open by another program, or one of the stand-in's open handles to it and the
 // new one do not each share what the other asks for (bit 1 read, bit 2 write).
 DWORD SharingConflict(const std::shared_ptr<Node>& node, DWORD desiredAccess, DWORD shareMode) {
-    if (node->heldOpen) return ERROR_SHARING_VIOLATION;
+    if (node->heldOpen) {
+        return ERROR_SHARING_VIOLATION;
+    }
     for (const auto& [h, f] : Fs().files) {
-        if (f.node != node) continue;
+        if (f.node != node) {
+            continue;
+        }
         bool theyAllowUs = ((desiredAccess & GENERIC_READ) == 0 || (f.shareMode & 1)) &&
                            ((desiredAccess & GENERIC_WRITE) == 0 || (f.shareMode & 2));
         bool weAllowThem = ((f.access & GENERIC_READ) == 0 || (shareMode & 1)) &&
                            ((f.access & GENERIC_WRITE) == 0 || (shareMode & 2));
-        if (!theyAllowUs || !weAllowThem) return ERROR_SHARING_VIOLATION;
+        if (!theyAllowUs || !weAllowThem) {
+            return ERROR_SHARING_VIOLATION;
+        }
     }
     return 0;
 }
 
 // An existing file: CREATE_NEW fails, CREATE_ALWAYS and TRUNCATE_EXISTING empty it, and
 // `*lastError` is what a successful call leaves.
-DWORD OpenExisting(const std::shared_ptr<Node>& node, DWORD desiredAccess, DWORD shareMode,
-                   DWORD creationDisposition, DWORD* lastError) {
-    if (creationDisposition == CREATE_NEW) return kErrorFileExists;
-    if (DWORD conflict = SharingConflict(node, desiredAccess, shareMode)) return conflict;
-    if ((desiredAccess & GENERIC_WRITE) && (node->attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
-    if (creationDisposition == CREATE_ALWAYS || creationDisposition == kTruncateExisting) node->contents.clear();
-    if (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS) *lastError = kErrorAlreadyExists;
+DWORD OpenExisting(const std::shared_ptr<Node>& node, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
+                   DWORD* lastError) {
+    if (creationDisposition == CREATE_NEW) {
+        return kErrorFileExists;
+    }
+    if (DWORD conflict = SharingConflict(node, desiredAccess, shareMode)) {
+        return conflict;
+    }
+    if ((desiredAccess & GENERIC_WRITE) && (node->attributes & FILE_ATTRIBUTE_READONLY)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    if (creationDisposition == CREATE_ALWAYS || creationDisposition == kTruncateExisting) {
+        node->contents.clear();
+    }
+    if (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS) {
+        *lastError = kErrorAlreadyExists;
+    }
     return 0;
 }
 
@@ -1088,8 +1322,12 @@ DWORD OpenExisting(const std::shared_ptr<Node>& node, DWORD desiredAccess, DWORD
 // folder takes no new files. It keeps the read-only, hidden and system attributes asked for.
 DWORD CreateMissing(const Lookup& l, const ParsedPath& p, DWORD creationDisposition, DWORD flagsAndAttributes,
                     std::shared_ptr<Node>* made) {
-    if (creationDisposition == OPEN_EXISTING || creationDisposition == kTruncateExisting) return ERROR_FILE_NOT_FOUND;
-    if (l.parent == nullptr || l.parent->readOnlyFolder) return ERROR_ACCESS_DENIED;
+    if (creationDisposition == OPEN_EXISTING || creationDisposition == kTruncateExisting) {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    if (l.parent == nullptr || l.parent->readOnlyFolder) {
+        return ERROR_ACCESS_DENIED;
+    }
     auto node = std::make_shared<Node>();
     node->name = p.components.back();
     DWORD attributes = flagsAndAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
@@ -1123,21 +1361,30 @@ HANDLE FailOpen(DWORD error) {
 // FILE_FLAG_BACKUP_SEMANTICS is not supported). Nothing can be written: WriteFile is not part of
 // the subset.
 // Checked by the conformance cases "CreateFileA ..." (family "files").
-HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                          LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
-                          DWORD flagsAndAttributes, HANDLE) {
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                          DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
     standin::ApplyDueRemovals();
-    if (fileName == nullptr || *fileName == '\0') return FailOpen(ERROR_PATH_NOT_FOUND);
-    if (creationDisposition < CREATE_NEW || creationDisposition > kTruncateExisting) return FailOpen(ERROR_INVALID_PARAMETER);
-    if (TooLong(fileName)) return INVALID_HANDLE_VALUE;
+    if (fileName == nullptr || *fileName == '\0') {
+        return FailOpen(ERROR_PATH_NOT_FOUND);
+    }
+    if (creationDisposition < CREATE_NEW || creationDisposition > kTruncateExisting) {
+        return FailOpen(ERROR_INVALID_PARAMETER);
+    }
+    if (TooLong(fileName)) {
+        return INVALID_HANDLE_VALUE;
+    }
     ParsedPath p;
     Lookup l;
-    if (DWORD error = FindFileToOpen(fileName, &p, &l)) return FailOpen(error);
+    if (DWORD error = FindFileToOpen(fileName, &p, &l)) {
+        return FailOpen(error);
+    }
     DWORD lastError = 0;
     std::shared_ptr<Node> node = l.node;
     DWORD error = node != nullptr ? OpenExisting(node, desiredAccess, shareMode, creationDisposition, &lastError)
                                   : CreateMissing(l, p, creationDisposition, flagsAndAttributes, &node);
-    if (error != 0) return FailOpen(error);
+    if (error != 0) {
+        return FailOpen(error);
+    }
     HANDLE h = NewFileHandle(node, desiredAccess, shareMode);
     SetLastError(lastError);
     return h;
@@ -1146,8 +1393,12 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 // Checked through the conformance family "files", whose cases call it.
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
     OpenFile* f = standin::detail::OpenEntry(Fs().files, file);
-    if (f == nullptr) return INVALID_FILE_SIZE;
-    if (fileSizeHigh != nullptr) *fileSizeHigh = 0;
+    if (f == nullptr) {
+        return INVALID_FILE_SIZE;
+    }
+    if (fileSizeHigh != nullptr) {
+        *fileSizeHigh = 0;
+    }
     SetLastError(NO_ERROR);
     return static_cast<DWORD>(f->node->contents.size());
 }
@@ -1155,23 +1406,35 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
 // A file set up with SetShortRead delivers at most that many bytes in all, whatever its size.
 // Checked through the conformance family "files", whose cases call it.
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped) {
-    if (bytesRead == nullptr && overlapped == nullptr) standin::detail::Misuse("ReadFile without bytesRead");
-    if (overlapped != nullptr) standin::detail::Misuse("ReadFile with OVERLAPPED is not supported");
+    if (bytesRead == nullptr && overlapped == nullptr) {
+        standin::detail::Misuse("ReadFile without bytesRead");
+    }
+    if (overlapped != nullptr) {
+        standin::detail::Misuse("ReadFile with OVERLAPPED is not supported");
+    }
     *bytesRead = 0;
     OpenFile* open = standin::detail::OpenEntry(Fs().files, file);
-    if (open == nullptr) return FALSE;
+    if (open == nullptr) {
+        return FALSE;
+    }
     OpenFile& f = *open;
     if ((f.access & GENERIC_READ) == 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (buffer == nullptr && bytesToRead > 0) standin::detail::Misuse("ReadFile into a null buffer");
+    if (buffer == nullptr && bytesToRead > 0) {
+        standin::detail::Misuse("ReadFile into a null buffer");
+    }
     const std::string& data = f.node->contents;
     size_t end = data.size();
-    if (f.node->shortRead >= 0) end = std::min<size_t>(end, f.position - f.delivered + static_cast<size_t>(f.node->shortRead));
+    if (f.node->shortRead >= 0) {
+        end = std::min<size_t>(end, f.position - f.delivered + static_cast<size_t>(f.node->shortRead));
+    }
     size_t available = end > f.position ? end - f.position : 0;
     size_t n = std::min<size_t>(available, bytesToRead);
-    if (n > 0) std::memcpy(buffer, data.data() + f.position, n);
+    if (n > 0) {
+        std::memcpy(buffer, data.data() + f.position, n);
+    }
     f.position += n;
     f.delivered += n;
     *bytesRead = static_cast<DWORD>(n);
@@ -1180,8 +1443,12 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
 
 // Checked through the conformance families "shell", "threads", "files", whose cases call it.
 BOOL WINAPI CloseHandle(HANDLE object) {
-    if (Fs().files.erase(object) != 0 || Fs().processes.erase(object) != 0) return TRUE;
-    if (standin::detail::CloseThreadHandle(object)) return TRUE;
+    if (Fs().files.erase(object) != 0 || Fs().processes.erase(object) != 0) {
+        return TRUE;
+    }
+    if (standin::detail::CloseThreadHandle(object)) {
+        return TRUE;
+    }
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }

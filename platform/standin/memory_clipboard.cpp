@@ -19,7 +19,7 @@ namespace {
 
 // The errors this family alone reports, which the program never names.
 enum : DWORD {
-    kErrorClipboardNotOpen = 1418,   // ERROR_CLIPBOARD_NOT_OPEN
+    kErrorClipboardNotOpen = 1418,  // ERROR_CLIPBOARD_NOT_OPEN
 };
 
 struct Block {
@@ -40,7 +40,7 @@ struct MemoryState {
     bool open = false;
     HGLOBAL text = nullptr;  // the CF_TEXT block, owned by the clipboard
     bool failOpen = false;
-    bool held = false;          // by another program, until heldUntil
+    bool held = false;  // by another program, until heldUntil
     DWORD heldUntil = 0;
     std::vector<DWORD> openCalls;
     bool failSet = false;
@@ -53,7 +53,9 @@ MemoryState& Memory() {
 
 void Release(HGLOBAL handle) {
     auto it = Memory().blocks.find(handle);
-    if (it == Memory().blocks.end()) return;
+    if (it == Memory().blocks.end()) {
+        return;
+    }
     std::free(it->second.memory);
     auto token = Memory().tokens.find(handle);
     if (token != Memory().tokens.end()) {
@@ -84,7 +86,9 @@ HGLOBAL NewBlock(UINT flags, size_t bytes) {
 }
 
 void ReleaseClipboardText() {
-    if (Memory().text != nullptr) Release(Memory().text);
+    if (Memory().text != nullptr) {
+        Release(Memory().text);
+    }
     Memory().text = nullptr;
 }
 
@@ -96,8 +100,11 @@ void FailGlobalAllocAfter(int successfulCalls) { Memory().allocationsBeforeFailu
 
 int LiveGlobalBlocks() {
     int n = 0;
-    for (const auto& [handle, block] : Memory().blocks)
-        if (!block.clipboardOwned) ++n;
+    for (const auto& [handle, block] : Memory().blocks) {
+        if (!block.clipboardOwned) {
+            ++n;
+        }
+    }
     return n;
 }
 
@@ -109,13 +116,19 @@ long GlobalBlockSize(HGLOBAL block) {
 // Up to the first NUL. A block without a NUL gives its bytes and then "<no terminator>", so that a
 // test comparing the text sees the fault (a reader of the real clipboard would run past the block).
 std::string ClipboardText() {
-    if (Memory().text == nullptr) return "";
+    if (Memory().text == nullptr) {
+        return "";
+    }
     const Block& b = Memory().blocks.at(Memory().text);
     const char* bytes = static_cast<const char*>(b.memory);
     size_t n = 0;
-    while (n < b.size && bytes[n] != '\0') ++n;
+    while (n < b.size && bytes[n] != '\0') {
+        ++n;
+    }
     std::string text(bytes, n);
-    if (n == b.size) text += "<no terminator>";
+    if (n == b.size) {
+        text += "<no terminator>";
+    }
     return text;
 }
 
@@ -139,17 +152,23 @@ bool ClipboardIsOpen() { return Memory().open; }
 namespace detail {
 
 bool ReadClipboardForPaste(std::string* text) {
-    if (Memory().open || Memory().text == nullptr) return false;
+    if (Memory().open || Memory().text == nullptr) {
+        return false;
+    }
     const Block& b = Memory().blocks.at(Memory().text);
     const char* bytes = static_cast<const char*>(b.memory);
     size_t n = 0;
-    while (n < b.size && bytes[n] != '\0') ++n;
+    while (n < b.size && bytes[n] != '\0') {
+        ++n;
+    }
     text->assign(bytes, n);
     return true;
 }
 
 void ResetMemoryAndClipboard() {
-    while (!Memory().blocks.empty()) Release(Memory().blocks.begin()->first);
+    while (!Memory().blocks.empty()) {
+        Release(Memory().blocks.begin()->first);
+    }
     Memory() = MemoryState{};
 }
 
@@ -165,15 +184,21 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (m.allocationsBeforeFailure > 0) --m.allocationsBeforeFailure;
+    if (m.allocationsBeforeFailure > 0) {
+        --m.allocationsBeforeFailure;
+    }
     return NewBlock(flags, bytes);
 }
 
 // Checked through the conformance family "memory", whose cases call it.
 LPVOID WINAPI GlobalLock(HGLOBAL memory) {
     Block* b = standin::detail::OpenEntry(Memory().blocks, memory);
-    if (b == nullptr) return nullptr;
-    if (b->moveable) ++b->locks;
+    if (b == nullptr) {
+        return nullptr;
+    }
+    if (b->moveable) {
+        ++b->locks;
+    }
     return b->memory;
 }
 
@@ -183,15 +208,21 @@ LPVOID WINAPI GlobalLock(HGLOBAL memory) {
 BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
     enum : DWORD { kErrorNotLocked = 158 };
     Block* found = standin::detail::OpenEntry(Memory().blocks, memory);
-    if (found == nullptr) return FALSE;
+    if (found == nullptr) {
+        return FALSE;
+    }
     Block& b = *found;
-    if (!b.moveable) return TRUE;  // a fixed block is never locked: Windows returns nonzero too
+    if (!b.moveable) {
+        return TRUE;  // a fixed block is never locked: Windows returns nonzero too
+    }
     if (b.locks == 0) {
         SetLastError(kErrorNotLocked);
         return FALSE;
     }
     --b.locks;
-    if (b.locks > 0) return TRUE;
+    if (b.locks > 0) {
+        return TRUE;
+    }
     SetLastError(NO_ERROR);
     return FALSE;
 }
@@ -200,10 +231,16 @@ BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
 // the heap on Windows: here it is a Misuse (std::logic_error).
 // Checked through the conformance family "memory", whose cases call it.
 HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
-    if (memory == nullptr) return nullptr;
+    if (memory == nullptr) {
+        return nullptr;
+    }
     auto it = Memory().blocks.find(memory);
-    if (it == Memory().blocks.end()) Misuse("GlobalFree of a block that is not allocated (freed twice?)");
-    if (it->second.clipboardOwned) Misuse("GlobalFree of a block the clipboard owns");
+    if (it == Memory().blocks.end()) {
+        Misuse("GlobalFree of a block that is not allocated (freed twice?)");
+    }
+    if (it->second.clipboardOwned) {
+        Misuse("GlobalFree of a block the clipboard owns");
+    }
     Release(memory);
     return nullptr;
 }
@@ -251,7 +288,9 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory) {
         return nullptr;
     }
     auto it = Memory().blocks.find(memory);
-    if (it == Memory().blocks.end()) Misuse("SetClipboardData with a block that is not allocated");
+    if (it == Memory().blocks.end()) {
+        Misuse("SetClipboardData with a block that is not allocated");
+    }
     if (!it->second.moveable) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -260,7 +299,9 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (Memory().text != memory) ReleaseClipboardText();
+    if (Memory().text != memory) {
+        ReleaseClipboardText();
+    }
     it->second.clipboardOwned = true;
     Memory().text = memory;
     return memory;
@@ -273,7 +314,9 @@ HANDLE WINAPI GetClipboardData(UINT format) {
         SetLastError(kErrorClipboardNotOpen);
         return nullptr;
     }
-    if (format != CF_TEXT || Memory().text == nullptr) return nullptr;
+    if (format != CF_TEXT || Memory().text == nullptr) {
+        return nullptr;
+    }
     return Memory().text;
 }
 

@@ -61,9 +61,9 @@ struct Loop {
     bool ending = false;          // the user closed the menu
     bool chosen = false;          // an enabled command item was chosen
     UINT_PTR command = 0;
-    HMENU mouseMenu = nullptr;    // the item under the mouse, from the last hover
+    HMENU mouseMenu = nullptr;  // the item under the mouse, from the last hover
     int mousePosition = -1;
-    bool pointerOff = false;      // the pointer is off every menu window
+    bool pointerOff = false;  // the pointer is off every menu window
     // A sub-menu waiting for the show delay to pass under a resting pointer.
     bool openPending = false;
     size_t pendingDepth = 0;
@@ -94,7 +94,9 @@ std::vector<ui::Item>* ItemsAt(size_t depth) {
 
 const ui::Item* ItemAt(size_t depth, int position) {
     std::vector<ui::Item>* items = ItemsAt(depth);
-    if (items == nullptr || position < 0 || static_cast<size_t>(position) >= items->size()) return nullptr;
+    if (items == nullptr || position < 0 || static_cast<size_t>(position) >= items->size()) {
+        return nullptr;
+    }
     return &(*items)[static_cast<size_t>(position)];
 }
 
@@ -102,10 +104,14 @@ bool Stopped() { return loop.ownerGone || loop.endRequested || loop.ending; }
 
 // Sends one notification to the owner; false when the loop is over (then nothing is sent).
 bool Send(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr) {
-    if (Stopped()) return false;
+    if (Stopped()) {
+        return false;
+    }
     notifications.push_back(Notification{message, wParam, lParam, static_cast<DWORD>(ui::Now64()), true});
     LRESULT r = ui::CallWindow(loop.owner, message, wParam, lParam);
-    if (result != nullptr) *result = r;
+    if (result != nullptr) {
+        *result = r;
+    }
     return !Stopped();
 }
 
@@ -115,7 +121,9 @@ bool Send(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr)
 void SendClosing(UINT message, WPARAM wParam, LPARAM lParam) {
     bool delivered = !loop.ownerGone && ui::IsLiveWindow(loop.owner, ui::WindowKind::Program);
     notifications.push_back(Notification{message, wParam, lParam, static_cast<DWORD>(ui::Now64()), delivered});
-    if (delivered) ui::CallWindow(loop.owner, message, wParam, lParam);
+    if (delivered) {
+        ui::CallWindow(loop.owner, message, wParam, lParam);
+    }
 }
 
 void Idle() { Send(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(loop.owner)); }
@@ -128,9 +136,7 @@ bool IsMove(Kind kind) {
 // Input is waiting: a scripted step whose time has come (an owner's handler slept past it). The
 // loop is not idle then, so no WM_ENTERIDLE is sent: a short click can fall between two idle
 // notifications, as under Wine 8 with a slow owner (traced) and under Windows.
-bool InputPending() {
-    return loop.nextEvent < loop.events.size() && loop.events[loop.nextEvent].at <= ui::Now64();
-}
+bool InputPending() { return loop.nextEvent < loop.events.size() && loop.events[loop.nextEvent].at <= ui::Now64(); }
 
 // ---- Geometry ----
 // Every item row is SetMenuItemHeight pixels high, a separator's kSeparatorHeight, and every column
@@ -182,19 +188,28 @@ Frame FrameOf(size_t depth) {
     Frame frame{0, 0, columns, height};
     if (depth == 0) {
         frame.left = loop.x;
-        if (loop.flags & kTpmCenterAlign) frame.left = loop.x - width / 2;
-        else if (loop.flags & kTpmRightAlign) frame.left = loop.x - width;
+        if (loop.flags & kTpmCenterAlign) {
+            frame.left = loop.x - width / 2;
+        } else if (loop.flags & kTpmRightAlign) {
+            frame.left = loop.x - width;
+        }
         frame.top = loop.y;
-        if (loop.flags & TPM_VCENTERALIGN) frame.top = loop.y - height / 2;
-        else if (loop.flags & TPM_BOTTOMALIGN) frame.top = loop.y - height;
+        if (loop.flags & TPM_VCENTERALIGN) {
+            frame.top = loop.y - height / 2;
+        } else if (loop.flags & TPM_BOTTOMALIGN) {
+            frame.top = loop.y - height;
+        }
     } else {
         Frame parent = FrameOf(depth - 1);
         int column = 0, top = 0;
         const std::vector<ui::Item>* parentItems = ItemsAt(depth - 1);
-        if (parentItems != nullptr && loop.chain[depth - 1].highlight >= 0)
+        if (parentItems != nullptr && loop.chain[depth - 1].highlight >= 0) {
             ItemCell(*parentItems, static_cast<size_t>(loop.chain[depth - 1].highlight), &column, &top);
+        }
         frame.left = parent.left + parent.columns * kColumnWidth;
-        if (frame.left + width > ui::ScreenWidth()) frame.left = parent.left - width;
+        if (frame.left + width > ui::ScreenWidth()) {
+            frame.left = parent.left - width;
+        }
         frame.top = parent.top + top;
     }
     frame.left = std::max(0, std::min(frame.left, ui::ScreenWidth() - width));
@@ -204,7 +219,9 @@ Frame FrameOf(size_t depth) {
 
 bool ItemRect(size_t depth, size_t position, RECT* rect) {
     const std::vector<ui::Item>* items = ItemsAt(depth);
-    if (items == nullptr || position >= items->size()) return false;
+    if (items == nullptr || position >= items->size()) {
+        return false;
+    }
     Frame frame = FrameOf(depth);
     int column = 0, top = 0;
     ItemCell(*items, position, &column, &top);
@@ -218,8 +235,11 @@ bool ItemRect(size_t depth, size_t position, RECT* rect) {
 // ---- Opening, closing, highlighting ----
 
 bool InChain(HMENU menu) {
-    for (const OpenMenu& open : loop.chain)
-        if (open.menu == menu) return true;
+    for (const OpenMenu& open : loop.chain) {
+        if (open.menu == menu) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -245,7 +265,9 @@ void CloseFrom(size_t depth) {
     while (loop.chain.size() > depth) {
         HMENU menu = loop.chain.back().menu;
         PopOpen();
-        if (!Send(WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0)) return;
+        if (!Send(WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0)) {
+            return;
+        }
     }
 }
 
@@ -254,13 +276,17 @@ void CloseFrom(size_t depth) {
 // MF_SEPARATOR | MF_DISABLED | MF_GRAYED, without MF_HILITE.
 void Select(size_t depth, int position) {
     const ui::Item* item = ItemAt(depth, position);
-    if (item == nullptr) return;
+    if (item == nullptr) {
+        return;
+    }
     loop.openPending = false;  // a new highlight: the sub-menu that waited for the delay stays shut
     loop.chain[depth].highlight = position;
     bool popup = (item->flags & MF_POPUP) != 0;
     WORD low = popup ? static_cast<WORD>(position) : static_cast<WORD>(item->id);
     WORD flags = static_cast<WORD>((item->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP)) | MF_HILITE);
-    if (item->flags & MF_SEPARATOR) flags = MF_SEPARATOR | MF_DISABLED | MF_GRAYED;
+    if (item->flags & MF_SEPARATOR) {
+        flags = MF_SEPARATOR | MF_DISABLED | MF_GRAYED;
+    }
     Send(WM_MENUSELECT, MAKEWPARAM(low, flags), reinterpret_cast<LPARAM>(loop.chain[depth].menu));
 }
 
@@ -268,54 +294,80 @@ void Select(size_t depth, int position) {
 // window appears once WM_INITMENUPOPUP has returned, so the owner fills the menu before it shows.
 bool OpenSub(size_t depth, int position) {
     const ui::Item* item = ItemAt(depth, position);
-    if (!Openable(item)) return false;
+    if (!Openable(item)) {
+        return false;
+    }
     HMENU sub = item->subMenu;
-    if (!Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position, 0))) return false;
-    if (ui::MenuItemsOf(sub) == nullptr || loop.chain.size() != depth + 1) return false;
+    if (!Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position, 0))) {
+        return false;
+    }
+    if (ui::MenuItemsOf(sub) == nullptr || loop.chain.size() != depth + 1) {
+        return false;
+    }
     PushOpen(sub);
     return true;
 }
 
 int FirstSelectable(size_t depth) {
     const std::vector<ui::Item>* items = ItemsAt(depth);
-    if (items == nullptr) return -1;
-    for (size_t i = 0; i < items->size(); ++i)
-        if (!((*items)[i].flags & MF_SEPARATOR)) return static_cast<int>(i);
+    if (items == nullptr) {
+        return -1;
+    }
+    for (size_t i = 0; i < items->size(); ++i) {
+        if (!((*items)[i].flags & MF_SEPARATOR)) {
+            return static_cast<int>(i);
+        }
+    }
     return -1;
 }
 
 int LastSelectable(size_t depth) {
     const std::vector<ui::Item>* items = ItemsAt(depth);
-    if (items == nullptr) return -1;
-    for (size_t i = items->size(); i > 0; --i)
-        if (!((*items)[i - 1].flags & MF_SEPARATOR)) return static_cast<int>(i - 1);
+    if (items == nullptr) {
+        return -1;
+    }
+    for (size_t i = items->size(); i > 0; --i) {
+        if (!((*items)[i - 1].flags & MF_SEPARATOR)) {
+            return static_cast<int>(i - 1);
+        }
+    }
     return -1;
 }
 
 // The next item that is no separator, from `from` in steps of `step` (+1 or -1), wrapping around.
 int NextSelectable(size_t depth, int from, int step) {
     const std::vector<ui::Item>* items = ItemsAt(depth);
-    if (items == nullptr || items->empty()) return -1;
+    if (items == nullptr || items->empty()) {
+        return -1;
+    }
     int count = static_cast<int>(items->size());
     int position = from;
     for (int i = 0; i < count; ++i) {
         position = ((position + step) % count + count) % count;
-        if (!((*items)[static_cast<size_t>(position)].flags & MF_SEPARATOR)) return position;
+        if (!((*items)[static_cast<size_t>(position)].flags & MF_SEPARATOR)) {
+            return position;
+        }
     }
     return -1;
 }
 
 void OpenByKeyboard(size_t depth, int position) {
-    if (!OpenSub(depth, position)) return;
+    if (!OpenSub(depth, position)) {
+        return;
+    }
     int first = FirstSelectable(depth + 1);
-    if (first >= 0) Select(depth + 1, first);
+    if (first >= 0) {
+        Select(depth + 1, first);
+    }
 }
 
 // Enter, Space, a mnemonic or MNC_EXECUTE on the item at `position` of the deepest menu: a sub-menu
 // opens; any other item ends the loop, and an enabled command item is chosen.
 void Execute(size_t depth, int position) {
     const ui::Item* item = ItemAt(depth, position);
-    if (item == nullptr) return;
+    if (item == nullptr) {
+        return;
+    }
     if (item->flags & MF_POPUP) {
         OpenByKeyboard(depth, position);
         return;
@@ -331,24 +383,35 @@ void HandleMenuCharResult(LRESULT result) {
     size_t depth = loop.chain.size() - 1;
     int position = LOWORD(result);
     switch (HIWORD(result)) {
-    case MNC_CLOSE: loop.ending = true; break;
+    case MNC_CLOSE:
+        loop.ending = true;
+        break;
     case MNC_EXECUTE:
         if (ItemAt(depth, position) != nullptr) {
-            if (loop.chain[depth].highlight != position) Select(depth, position);
-            if (!Stopped()) Execute(depth, position);
+            if (loop.chain[depth].highlight != position) {
+                Select(depth, position);
+            }
+            if (!Stopped()) {
+                Execute(depth, position);
+            }
         }
         break;
     case MNC_SELECT:
-        if (ItemAt(depth, position) != nullptr) Select(depth, position);
+        if (ItemAt(depth, position) != nullptr) {
+            Select(depth, position);
+        }
         break;
-    default: break;  // MNC_IGNORE and any other value: the character is dropped
+    default:
+        break;  // MNC_IGNORE and any other value: the character is dropped
     }
 }
 
 void MenuChar(unsigned char c) {
     LRESULT result = 0;
     HMENU current = loop.chain.back().menu;
-    if (!Send(WM_MENUCHAR, MAKEWPARAM(c, MF_POPUP), reinterpret_cast<LPARAM>(current), &result)) return;
+    if (!Send(WM_MENUCHAR, MAKEWPARAM(c, MF_POPUP), reinterpret_cast<LPARAM>(current), &result)) {
+        return;
+    }
     HandleMenuCharResult(result);
 }
 
@@ -356,10 +419,14 @@ void MenuChar(unsigned char c) {
 // match in either case. An item without '&' has none: its first character does not choose it (as
 // under Wine).
 bool AnswersTo(const ui::Item& item, unsigned char c) {
-    if (item.flags & MF_SEPARATOR) return false;
+    if (item.flags & MF_SEPARATOR) {
+        return false;
+    }
     const std::string& text = item.text;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
+        if (text[i] != '&') {
+            continue;
+        }
         if (text[i + 1] == '&') {
             ++i;
             continue;
@@ -373,32 +440,43 @@ void TypeChar(unsigned char c) {
     size_t depth = loop.chain.size() - 1;
     const std::vector<ui::Item>* items = ItemsAt(depth);
     std::vector<int> matches;
-    if (items != nullptr)
-        for (size_t i = 0; i < items->size(); ++i)
-            if (AnswersTo((*items)[i], c)) matches.push_back(static_cast<int>(i));
+    if (items != nullptr) {
+        for (size_t i = 0; i < items->size(); ++i) {
+            if (AnswersTo((*items)[i], c)) {
+                matches.push_back(static_cast<int>(i));
+            }
+        }
+    }
     if (matches.empty()) {
         MenuChar(c);
         return;
     }
     if (matches.size() == 1) {
-        if (loop.chain[depth].highlight != matches[0]) Select(depth, matches[0]);
-        if (!Stopped()) Execute(depth, matches[0]);
+        if (loop.chain[depth].highlight != matches[0]) {
+            Select(depth, matches[0]);
+        }
+        if (!Stopped()) {
+            Execute(depth, matches[0]);
+        }
         return;
     }
     // Several items answer. Wine: the first is highlighted and the loop ends with nothing chosen.
     if (wineMenuKeys) {
-        if (loop.chain[depth].highlight != matches[0]) Select(depth, matches[0]);
+        if (loop.chain[depth].highlight != matches[0]) {
+            Select(depth, matches[0]);
+        }
         loop.ending = true;
         return;
     }
     // Windows: the highlight moves to the next of them.
     int current = loop.chain[depth].highlight;
     int next = matches[0];
-    for (int m : matches)
+    for (int m : matches) {
         if (m > current) {
             next = m;
             break;
         }
+    }
     Select(depth, next);
 }
 
@@ -413,18 +491,26 @@ void MoveHighlight(size_t depth, int vk) {
         target = LastSelectable(depth);
     } else {
         int start = highlight;
-        if (start < 0) start = vk == VK_DOWN ? -1 : static_cast<int>(ItemsAt(depth) ? ItemsAt(depth)->size() : 0);
+        if (start < 0) {
+            start = vk == VK_DOWN ? -1 : static_cast<int>(ItemsAt(depth) ? ItemsAt(depth)->size() : 0);
+        }
         target = NextSelectable(depth, start, vk == VK_DOWN ? 1 : -1);
     }
-    if (target >= 0 && target != highlight) Select(depth, target);
+    if (target >= 0 && target != highlight) {
+        Select(depth, target);
+    }
 }
 
 // F1: WM_HELP with the highlighted item of the menu at `depth`, once, as Windows sends it (Wine
 // sends it twice).
 void SendHelp(size_t depth) {
     const ui::Item* item = ItemAt(depth, loop.chain[depth].highlight);
-    HelpRecord help{sizeof(HelpRecord), kHelpInfoMenuItem, item != nullptr ? static_cast<int>(item->id) : 0,
-                    reinterpret_cast<HANDLE>(loop.chain[depth].menu), 0, CursorPos()};
+    HelpRecord help{sizeof(HelpRecord),
+                    kHelpInfoMenuItem,
+                    item != nullptr ? static_cast<int>(item->id) : 0,
+                    reinterpret_cast<HANDLE>(loop.chain[depth].menu),
+                    0,
+                    CursorPos()};
     Send(WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
 }
 
@@ -432,38 +518,59 @@ bool IsShiftOrCtrl(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL; }
 
 void KeyPress(int vk) {
     // A key takes the menu from the pointer: a sub-menu waiting for the show delay stays shut.
-    if (!IsShiftOrCtrl(vk)) loop.openPending = false;
+    if (!IsShiftOrCtrl(vk)) {
+        loop.openPending = false;
+    }
     size_t depth = loop.chain.size() - 1;
     int highlight = loop.chain[depth].highlight;
     switch (vk) {
     case VK_ESCAPE:
-        if (depth > 0) CloseFrom(depth);
-        else loop.ending = true;
+        if (depth > 0) {
+            CloseFrom(depth);
+        } else {
+            loop.ending = true;
+        }
         break;
-    case VK_MENU: loop.ending = true; break;
+    case VK_MENU:
+        loop.ending = true;
+        break;
     case VK_LEFT:
-        if (depth > 0) CloseFrom(depth);
+        if (depth > 0) {
+            CloseFrom(depth);
+        }
         break;
     case VK_RIGHT:
-        if (highlight >= 0) OpenByKeyboard(depth, highlight);
+        if (highlight >= 0) {
+            OpenByKeyboard(depth, highlight);
+        }
         break;
     case VK_RETURN:
     case VK_SPACE:
         // With nothing highlighted in the current menu the key closes the menu (seen under Wine).
-        if (highlight >= 0) Execute(depth, highlight);
-        else loop.ending = true;
+        if (highlight >= 0) {
+            Execute(depth, highlight);
+        } else {
+            loop.ending = true;
+        }
         break;
     case VK_UP:
     case VK_DOWN:
     case VK_HOME:
-    case VK_END: MoveHighlight(depth, vk); break;
-    case VK_F1: SendHelp(depth); break;
+    case VK_END:
+        MoveHighlight(depth, vk);
+        break;
+    case VK_F1:
+        SendHelp(depth);
+        break;
     // Windows sends WM_MENUCHAR for Tab and Backspace, which match no item; Wine sends nothing.
     case VK_TAB:
     case VK_BACK:
-        if (!wineMenuKeys) MenuChar(vk == VK_TAB ? '\t' : '\b');
+        if (!wineMenuKeys) {
+            MenuChar(vk == VK_TAB ? '\t' : '\b');
+        }
         break;
-    default: break;  // any other key only changes the async key state
+    default:
+        break;  // any other key only changes the async key state
     }
 }
 
@@ -471,24 +578,32 @@ void Hover(size_t step, size_t depth, int position) {
     const ui::Item* item = ItemAt(depth, position);
     if (item == nullptr) {
         ScriptError(step, "Hover(" + std::to_string(depth) + ", " + std::to_string(position) +
-                              ") names no item of the open menus (" + std::to_string(loop.chain.size()) +
-                              " open)");
+                              ") names no item of the open menus (" + std::to_string(loop.chain.size()) + " open)");
     }
     // The pointer moves onto the middle of the item.
     RECT rect;
-    if (ItemRect(depth, static_cast<size_t>(position), &rect))
+    if (ItemRect(depth, static_cast<size_t>(position), &rect)) {
         SetCursorPosition((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
     loop.mouseMenu = loop.chain[depth].menu;
     loop.mousePosition = position;
     loop.pointerOff = false;
     // Onto the item already highlighted in its menu (also the one whose sub-menus are open, or one
     // highlighted with the keys): nothing changes, as under Wine.
-    if (loop.chain[depth].highlight == position) return;
+    if (loop.chain[depth].highlight == position) {
+        return;
+    }
     CloseFrom(depth + 1);
-    if (Stopped()) return;
+    if (Stopped()) {
+        return;
+    }
     Select(depth, position);
-    if (Stopped()) return;
-    if (!Openable(ItemAt(depth, position))) return;
+    if (Stopped()) {
+        return;
+    }
+    if (!Openable(ItemAt(depth, position))) {
+        return;
+    }
     if (showDelayMs == 0) {
         OpenSub(depth, position);  // Wine: at once, before the idle notification
         return;
@@ -504,26 +619,37 @@ void Hover(size_t step, size_t depth, int position) {
 void OpenPending() {
     loop.openPending = false;
     size_t depth = loop.pendingDepth;
-    if (loop.chain.size() != depth + 1 || loop.chain[depth].highlight != loop.pendingPosition) return;
+    if (loop.chain.size() != depth + 1 || loop.chain[depth].highlight != loop.pendingPosition) {
+        return;
+    }
     OpenSub(depth, loop.pendingPosition);
 }
 
 // On a border (no item under the pointer) of a menu window: the item highlighted in the deepest
-// open menu loses its highlight (traced under Wine 8). For a sub-menu the owner is named by WM_MENUSELECT as Wine finds it, by the sub-menu's
-// handle: the first item of the parent that opens that menu.
+// open menu loses its highlight (traced under Wine 8). For a sub-menu the owner is named by WM_MENUSELECT as Wine finds
+// it, by the sub-menu's handle: the first item of the parent that opens that menu.
 void LeaveItems() {
     loop.openPending = false;
     size_t depth = loop.chain.size() - 1;
-    if (loop.chain[depth].highlight < 0) return;
+    if (loop.chain[depth].highlight < 0) {
+        return;
+    }
     loop.chain[depth].highlight = -1;
-    if (depth == 0) return;
+    if (depth == 0) {
+        return;
+    }
     const std::vector<ui::Item>* parent = ItemsAt(depth - 1);
     for (size_t i = 0; parent != nullptr && i < parent->size(); ++i) {
         const ui::Item& item = (*parent)[i];
-        if (!(item.flags & MF_POPUP) || item.subMenu != loop.chain[depth].menu) continue;
+        if (!(item.flags & MF_POPUP) || item.subMenu != loop.chain[depth].menu) {
+            continue;
+        }
         WORD flags = static_cast<WORD>((item.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP)) | kMouseSelect);
-        if (loop.chain[depth - 1].highlight == static_cast<int>(i)) flags |= MF_HILITE;
-        Send(WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(i), flags), reinterpret_cast<LPARAM>(loop.chain[depth - 1].menu));
+        if (loop.chain[depth - 1].highlight == static_cast<int>(i)) {
+            flags |= MF_HILITE;
+        }
+        Send(WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(i), flags),
+             reinterpret_cast<LPARAM>(loop.chain[depth - 1].menu));
         return;
     }
 }
@@ -535,18 +661,23 @@ bool PointInAnyMenu(POINT point) {
         int height = frame.height;
         // The border around the items counts as the menu's: one pixel on every side.
         if (point.x >= frame.left - 1 && point.x <= frame.left + width && point.y >= frame.top - 1 &&
-            point.y <= frame.top + height)
+            point.y <= frame.top + height) {
             return true;
+        }
     }
     return false;
 }
 
 void PointerOff() {
     // A corner of the screen that no menu covers.
-    const POINT corners[] = {{ui::ScreenWidth() - 1, ui::ScreenHeight() - 1}, {ui::ScreenWidth() - 1, 0},
-                             {0, ui::ScreenHeight() - 1}, {0, 0}};
+    const POINT corners[] = {{ui::ScreenWidth() - 1, ui::ScreenHeight() - 1},
+                             {ui::ScreenWidth() - 1, 0},
+                             {0, ui::ScreenHeight() - 1},
+                             {0, 0}};
     for (POINT corner : corners) {
-        if (PointInAnyMenu(corner)) continue;
+        if (PointInAnyMenu(corner)) {
+            continue;
+        }
         SetCursorPosition(corner.x, corner.y);
         break;
     }
@@ -576,7 +707,9 @@ void Nudge(size_t step, int dx, int dy) {
     POINT cursor = CursorPos();
     POINT moved{cursor.x + dx, cursor.y + dy};
     for (size_t depth = loop.chain.size(); depth > 0; --depth) {
-        if (loop.chain[depth - 1].menu != loop.mouseMenu) continue;
+        if (loop.chain[depth - 1].menu != loop.mouseMenu) {
+            continue;
+        }
         RECT rect;
         if (loop.mousePosition >= 0 && ItemRect(depth - 1, static_cast<size_t>(loop.mousePosition), &rect) &&
             moved.x >= rect.left && moved.x < rect.right && moved.y >= rect.top && moved.y < rect.bottom) {
@@ -584,7 +717,8 @@ void Nudge(size_t step, int dx, int dy) {
             return;
         }
     }
-    ScriptError(step, "Nudge(" + std::to_string(dx) + ", " + std::to_string(dy) + ") leaves the item the pointer is on");
+    ScriptError(step,
+                "Nudge(" + std::to_string(dx) + ", " + std::to_string(dy) + ") leaves the item the pointer is on");
 }
 
 // A press on an item whose sub-menu waits for the show delay opens it at once; a press off every
@@ -594,15 +728,21 @@ void ButtonPress() {
         loop.ending = true;
         return;
     }
-    if (!loop.openPending || loop.pendingDepth >= loop.chain.size()) return;
-    if (loop.chain[loop.pendingDepth].menu != loop.mouseMenu || loop.mousePosition != loop.pendingPosition) return;
+    if (!loop.openPending || loop.pendingDepth >= loop.chain.size()) {
+        return;
+    }
+    if (loop.chain[loop.pendingDepth].menu != loop.mouseMenu || loop.mousePosition != loop.pendingPosition) {
+        return;
+    }
     OpenPending();
 }
 
 void HoverText(size_t step, const std::string& text) {
     for (size_t depth = loop.chain.size(); depth > 0; --depth) {
         const std::vector<ui::Item>* items = ItemsAt(depth - 1);
-        if (items == nullptr) continue;
+        if (items == nullptr) {
+            continue;
+        }
         for (size_t i = 0; i < items->size(); ++i) {
             if (!((*items)[i].flags & MF_SEPARATOR) && (*items)[i].text == text) {
                 Hover(step, depth - 1, static_cast<int>(i));
@@ -616,9 +756,13 @@ void HoverText(size_t step, const std::string& text) {
 // A button released on an enabled command item chooses it; on any other item, or with the right
 // button when TrackPopupMenu was not given TPM_RIGHTBUTTON, nothing happens.
 void ButtonRelease(int vk) {
-    if (vk == VK_RBUTTON && !(loop.flags & TPM_RIGHTBUTTON)) return;
+    if (vk == VK_RBUTTON && !(loop.flags & TPM_RIGHTBUTTON)) {
+        return;
+    }
     for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
-        if (loop.chain[depth].menu != loop.mouseMenu) continue;
+        if (loop.chain[depth].menu != loop.mouseMenu) {
+            continue;
+        }
         const ui::Item* item = ItemAt(depth, loop.mousePosition);
         if (item != nullptr && !(item->flags & (MF_POPUP | MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) {
             loop.chosen = true;
@@ -635,20 +779,43 @@ void ClickOutside() { loop.ending = true; }
 bool Apply(const Event& event) {
     const MenuStep& step = loop.script[event.step];
     switch (event.kind) {
-    case Kind::Hover: Hover(event.step, static_cast<size_t>(step.depth), step.position); return true;
-    case Kind::HoverText: HoverText(event.step, step.text); return true;
-    case Kind::ButtonDown: ButtonPress(); return true;
-    case Kind::ButtonUp: ButtonRelease(step.vk); return true;
-    case Kind::KeyDown: KeyPress(step.vk); return true;
-    case Kind::KeyUp: return true;
-    case Kind::Char: TypeChar(static_cast<unsigned char>(step.ch)); return true;
-    case Kind::ClickOutside: ClickOutside(); return true;
-    case Kind::PointerOff: PointerOff(); return true;
-    case Kind::PointerOnBorder: PointerOnBorder(event.step, static_cast<size_t>(step.depth)); return true;
-    case Kind::Nudge: Nudge(event.step, step.dx, step.dy); return true;
-    case Kind::Wheel: return true;  // one event per notch, each followed by an idle notification
-    case Kind::Key:  // expanded into KeyDown and KeyUp events
-    case Kind::Wait: return false;
+    case Kind::Hover:
+        Hover(event.step, static_cast<size_t>(step.depth), step.position);
+        return true;
+    case Kind::HoverText:
+        HoverText(event.step, step.text);
+        return true;
+    case Kind::ButtonDown:
+        ButtonPress();
+        return true;
+    case Kind::ButtonUp:
+        ButtonRelease(step.vk);
+        return true;
+    case Kind::KeyDown:
+        KeyPress(step.vk);
+        return true;
+    case Kind::KeyUp:
+        return true;
+    case Kind::Char:
+        TypeChar(static_cast<unsigned char>(step.ch));
+        return true;
+    case Kind::ClickOutside:
+        ClickOutside();
+        return true;
+    case Kind::PointerOff:
+        PointerOff();
+        return true;
+    case Kind::PointerOnBorder:
+        PointerOnBorder(event.step, static_cast<size_t>(step.depth));
+        return true;
+    case Kind::Nudge:
+        Nudge(event.step, step.dx, step.dy);
+        return true;
+    case Kind::Wheel:
+        return true;  // one event per notch, each followed by an idle notification
+    case Kind::Key:   // expanded into KeyDown and KeyUp events
+    case Kind::Wait:
+        return false;
     }
     return false;
 }
@@ -659,15 +826,21 @@ bool Apply(const Event& event) {
 bool HandleQueued(const ui::QueuedMessage& message) {
     switch (message.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: KeyPress(static_cast<int>(message.wParam)); return true;
+    case WM_SYSKEYDOWN:
+        KeyPress(static_cast<int>(message.wParam));
+        return true;
     case WM_KEYUP:
     case 0x0105:  // WM_SYSKEYUP
         return true;
-    case WM_CHAR: TypeChar(static_cast<unsigned char>(message.wParam)); return true;
+    case WM_CHAR:
+        TypeChar(static_cast<unsigned char>(message.wParam));
+        return true;
     default:
         if (message.window != nullptr) {
             if (message.window == loop.owner) {
-                if (Stopped()) return false;
+                if (Stopped()) {
+                    return false;
+                }
                 notifications.push_back(Notification{message.message, message.wParam, message.lParam,
                                                      static_cast<DWORD>(ui::Now64()), true});
             }
@@ -692,18 +865,25 @@ void BuildEvents() {
             loop.events.push_back(Event{at + step.holdMs, Kind::KeyUp, i});
             continue;
         case Kind::ButtonDown:
-        case Kind::KeyDown: PressKey(step.vk, when); break;
+        case Kind::KeyDown:
+            PressKey(step.vk, when);
+            break;
         case Kind::ButtonUp:
-        case Kind::KeyUp: ReleaseKey(step.vk, when); break;
+        case Kind::KeyUp:
+            ReleaseKey(step.vk, when);
+            break;
         case Kind::ClickOutside:
             PressKey(VK_LBUTTON, when);
             ReleaseKey(VK_LBUTTON, static_cast<DWORD>(at + kClickHoldMs));
             break;
         case Kind::Wheel:
             // One event per notch, a millisecond apart, so that each gets its idle notification.
-            for (int notch = 1; notch < step.notches; ++notch) loop.events.push_back(Event{at++, Kind::Wheel, i});
+            for (int notch = 1; notch < step.notches; ++notch) {
+                loop.events.push_back(Event{at++, Kind::Wheel, i});
+            }
             break;
-        default: break;
+        default:
+            break;
         }
         loop.events.push_back(Event{at, step.kind, i});
     }
@@ -723,14 +903,20 @@ bool TakeQueuedMessages() {
     ui::QueuedMessage message;
     while (ui::TakeThreadMessage(&message)) {
         took = true;
-        if (message.window != nullptr) ui::CallWindow(message.window, message.message, message.wParam, message.lParam);
+        if (message.window != nullptr) {
+            ui::CallWindow(message.window, message.message, message.wParam, message.lParam);
+        }
     }
     return took;
 }
 
 void AwaitMessageAfterOwnerGone() {
-    if (TakeQueuedMessages()) return;
-    while (loop.nextEvent < loop.events.size() && loop.events[loop.nextEvent].kind == Kind::Wait) ++loop.nextEvent;
+    if (TakeQueuedMessages()) {
+        return;
+    }
+    while (loop.nextEvent < loop.events.size() && loop.events[loop.nextEvent].kind == Kind::Wait) {
+        ++loop.nextEvent;
+    }
     bool input = loop.nextEvent < loop.events.size();
     uint64_t limit = input ? loop.events[loop.nextEvent].at : UINT64_MAX;
     UINT_PTR timerId = 0;
@@ -741,15 +927,19 @@ void AwaitMessageAfterOwnerGone() {
         TakeQueuedMessages();
         return;
     }
-    if (!input)
-        throw std::logic_error("standin menu loop: the owner was destroyed inside a notification and no message "
-                               "came after it; under Wine 8 TrackPopupMenu would never return");
+    if (!input) {
+        throw std::logic_error(
+            "standin menu loop: the owner was destroyed inside a notification and no message "
+            "came after it; under Wine 8 TrackPopupMenu would never return");
+    }
     ui::AdvanceTo(limit);
     ++loop.nextEvent;
 }
 
 void Finish() {
-    if (loop.ownerGone) AwaitMessageAfterOwnerGone();
+    if (loop.ownerGone) {
+        AwaitMessageAfterOwnerGone();
+    }
     while (!loop.chain.empty()) {
         HMENU menu = loop.chain.back().menu;
         PopOpen();
@@ -762,16 +952,24 @@ void Finish() {
 // Leaves no loop state behind, also when a script error unwinds the loop.
 struct LoopGuard {
     ~LoopGuard() {
-        while (!loop.chain.empty()) PopOpen();
+        while (!loop.chain.empty()) {
+            PopOpen();
+        }
         loop = Loop{};
     }
 };
 
 // Why TrackPopupMenu cannot start a loop, as the error it reports; 0 when it can.
 DWORD TrackRefusal(HMENU menu, HWND window) {
-    if (loop.running) return ui::kErrorPopupAlreadyActive;
-    if (!ui::IsLiveWindow(window, ui::WindowKind::Program)) return ui::kErrorInvalidWindowHandle;
-    if (ui::MenuItemsOf(menu) == nullptr) return ui::kErrorInvalidMenuHandle;
+    if (loop.running) {
+        return ui::kErrorPopupAlreadyActive;
+    }
+    if (!ui::IsLiveWindow(window, ui::WindowKind::Program)) {
+        return ui::kErrorInvalidWindowHandle;
+    }
+    if (ui::MenuItemsOf(menu) == nullptr) {
+        return ui::kErrorInvalidMenuHandle;
+    }
     return 0;
 }
 
@@ -804,7 +1002,9 @@ void OpenRoot(HMENU menu) {
 
 // After a message the loop handled: WM_ENTERIDLE, unless more input is waiting already.
 void IdleUnlessInputWaits() {
-    if (!InputPending()) Idle();
+    if (!InputPending()) {
+        Idle();
+    }
 }
 
 // Fires the owner's first timer due before `next` (the time of the next input or delayed sub-menu),
@@ -812,7 +1012,9 @@ void IdleUnlessInputWaits() {
 bool FireTimerBefore(HWND window, uint64_t next) {
     UINT_PTR timerId = 0;
     uint64_t due = 0;
-    if (next == 0 || !ui::NextDueTimer(window, next - 1, &timerId, &due)) return false;
+    if (next == 0 || !ui::NextDueTimer(window, next - 1, &timerId, &due)) {
+        return false;
+    }
     ui::AdvanceTo(due);
     notifications.push_back(Notification{WM_TIMER, timerId, 0, static_cast<DWORD>(ui::Now64()), true});
     ui::FireTimer(window, timerId);
@@ -829,7 +1031,9 @@ void TakeEvent(const Event& event) {
         // is not queued move by move; traced under Wine 8 with a slow owner).
         return;
     }
-    if (Apply(event)) IdleUnlessInputWaits();
+    if (Apply(event)) {
+        IdleUnlessInputWaits();
+    }
 }
 
 // One turn of the loop: a posted message, else whichever comes first of an owner's timer, the
@@ -838,14 +1042,20 @@ void TakeEvent(const Event& event) {
 bool TakeNext(HWND window) {
     ui::QueuedMessage message;
     if (ui::TakeThreadMessage(&message)) {
-        if (HandleQueued(message)) IdleUnlessInputWaits();
+        if (HandleQueued(message)) {
+            IdleUnlessInputWaits();
+        }
         return true;
     }
-    if (loop.nextEvent >= loop.events.size()) return false;
+    if (loop.nextEvent >= loop.events.size()) {
+        return false;
+    }
     const Event event = loop.events[loop.nextEvent];
     // Input comes before a timer or a delayed sub-menu that falls due at the same time.
     bool openFirst = loop.openPending && loop.pendingAt < event.at;
-    if (FireTimerBefore(window, openFirst ? loop.pendingAt : event.at)) return true;
+    if (FireTimerBefore(window, openFirst ? loop.pendingAt : event.at)) {
+        return true;
+    }
     if (openFirst) {
         ui::AdvanceTo(loop.pendingAt);
         OpenPending();
@@ -874,27 +1084,42 @@ void ResetMenuLoop() {
 bool MenuLoopRunning() { return loop.running; }
 
 bool OpenItemRect(HMENU menu, UINT position, RECT* rect) {
-    if (!loop.running) return false;
-    for (size_t depth = 0; depth < loop.chain.size(); ++depth)
-        if (loop.chain[depth].menu == menu) return ItemRect(depth, position, rect);
+    if (!loop.running) {
+        return false;
+    }
+    for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
+        if (loop.chain[depth].menu == menu) {
+            return ItemRect(depth, position, rect);
+        }
+    }
     return false;
 }
 
 int HighlightedPosition(HMENU menu) {
-    if (!loop.running || menu == nullptr) return -1;
-    for (const OpenMenu& open : loop.chain)
-        if (open.menu == menu) return open.highlight;
+    if (!loop.running || menu == nullptr) {
+        return -1;
+    }
+    for (const OpenMenu& open : loop.chain) {
+        if (open.menu == menu) {
+            return open.highlight;
+        }
+    }
     return -1;
 }
 
 HMENU MenuShownBy(HWND menuWindow) {
-    for (const OpenMenu& open : loop.chain)
-        if (open.window == menuWindow) return open.menu;
+    for (const OpenMenu& open : loop.chain) {
+        if (open.window == menuWindow) {
+            return open.menu;
+        }
+    }
     return nullptr;
 }
 
 void WindowDestroyed(HWND window) {
-    if (loop.running && window == loop.owner) loop.ownerGone = true;
+    if (loop.running && window == loop.owner) {
+        loop.ownerGone = true;
+    }
 }
 
 }  // namespace ui
@@ -972,7 +1197,9 @@ bool LastLoopRanOutOfScript() { return ranOutOfScript; }
 
 std::vector<HMENU> OpenMenuChain() {
     std::vector<HMENU> chain;
-    for (const OpenMenu& open : loop.chain) chain.push_back(open.menu);
+    for (const OpenMenu& open : loop.chain) {
+        chain.push_back(open.menu);
+    }
     return chain;
 }
 
@@ -1000,31 +1227,41 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, H
         }
     }
     Finish();
-    if (loop.chosen && !(flags & TPM_RETURNCMD) && ui::IsLiveWindow(window, ui::WindowKind::Program))
+    if (loop.chosen && !(flags & TPM_RETURNCMD) && ui::IsLiveWindow(window, ui::WindowKind::Program)) {
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(loop.command, 0), 0);
-    if (flags & TPM_RETURNCMD) return loop.chosen ? static_cast<BOOL>(loop.command) : 0;
+    }
+    if (flags & TPM_RETURNCMD) {
+        return loop.chosen ? static_cast<BOOL>(loop.command) : 0;
+    }
     return TRUE;
 }
 
 // Nonzero also outside a loop, as documented (conformance case "EndMenu outside a menu loop: ...";
 // Wine 8 returns FALSE there).
 BOOL WINAPI EndMenu(void) {
-    if (loop.running) loop.endRequested = true;
+    if (loop.running) {
+        loop.endRequested = true;
+    }
     return TRUE;
 }
 
 // Conformance case "Inside the loop: a #32768 window, the item's rectangle at the point,
 // MenuItemFromPoint"; the traces' `under` columns.
 int WINAPI MenuItemFromPoint(HWND, HMENU menu, POINT point) {
-    if (!loop.running) return -1;
+    if (!loop.running) {
+        return -1;
+    }
     for (size_t depth = 0; depth < loop.chain.size(); ++depth) {
-        if (loop.chain[depth].menu != menu) continue;
+        if (loop.chain[depth].menu != menu) {
+            continue;
+        }
         const std::vector<ui::Item>* items = ItemsAt(depth);
         for (size_t i = 0; items != nullptr && i < items->size(); ++i) {
             RECT rect;
             if (ItemRect(depth, i, &rect) && point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-                point.y < rect.bottom)
+                point.y < rect.bottom) {
                 return static_cast<int>(i);
+            }
         }
         return -1;
     }
@@ -1034,6 +1271,8 @@ int WINAPI MenuItemFromPoint(HWND, HMENU menu, POINT point) {
 // Screen coordinates whatever the window (Wine 8 answers relative to a window given, and also for a
 // menu that is not shown: conformance cases "GetMenuItemRect ...", known differences).
 BOOL WINAPI GetMenuItemRect(HWND, HMENU menu, UINT item, LPRECT rect) {
-    if (rect == nullptr) return FALSE;
+    if (rect == nullptr) {
+        return FALSE;
+    }
     return ui::OpenItemRect(menu, item, rect) ? TRUE : FALSE;
 }

@@ -35,13 +35,18 @@ size_t longestText = 0;  // of every text an item was given since the reset
 
 Menu* Find(HMENU handle) {
     auto found = menus.find(reinterpret_cast<uintptr_t>(handle));
-    if (found == menus.end() || !found->second.alive) return nullptr;
+    if (found == menus.end() || !found->second.alive) {
+        return nullptr;
+    }
     return &found->second;
 }
 
 HMENU HandleOf(const Menu* menu) {
-    for (const auto& entry : menus)
-        if (&entry.second == menu) return reinterpret_cast<HMENU>(entry.first);
+    for (const auto& entry : menus) {
+        if (&entry.second == menu) {
+            return reinterpret_cast<HMENU>(entry.first);
+        }
+    }
     return nullptr;
 }
 
@@ -55,12 +60,16 @@ struct Located {
 // system's does; only command items (and separators) are found by their id, since an item that opens
 // a sub-menu has no command id of its own.
 bool FindByCommand(Menu* menu, UINT id, std::set<Menu*>& visited, Located* out) {
-    if (!visited.insert(menu).second) return false;
+    if (!visited.insert(menu).second) {
+        return false;
+    }
     for (size_t i = 0; i < menu->items.size(); ++i) {
         Item& item = menu->items[i];
         if (item.flags & MF_POPUP) {
             Menu* sub = Find(item.subMenu);
-            if (sub != nullptr && FindByCommand(sub, id, visited, out)) return true;
+            if (sub != nullptr && FindByCommand(sub, id, visited, out)) {
+                return true;
+            }
         } else if (static_cast<UINT>(item.id) == id) {
             *out = Located{menu, i};
             return true;
@@ -119,23 +128,37 @@ bool MakeItem(UINT flags, UINT_PTR idNewItem, LPCSTR newItem, Item* out) {
 }
 
 void DestroyTree(Menu* menu) {
-    if (!menu->alive) return;
+    if (!menu->alive) {
+        return;
+    }
     menu->alive = false;  // first, so that a menu reachable from itself ends the recursion
     for (Item& item : menu->items) {
         if (item.flags & MF_POPUP) {
             Menu* sub = Find(item.subMenu);
-            if (sub != nullptr) DestroyTree(sub);
+            if (sub != nullptr) {
+                DestroyTree(sub);
+            }
         }
     }
 }
 
 std::string FlagWords(UINT flags) {
     std::string words;
-    if (flags & MF_GRAYED) words += " grayed";
-    if (flags & MF_DISABLED) words += " disabled";
-    if (flags & MF_CHECKED) words += " checked";
-    if (flags & MF_MENUBREAK) words += " break";
-    if (flags & MF_MENUBARBREAK) words += " barbreak";
+    if (flags & MF_GRAYED) {
+        words += " grayed";
+    }
+    if (flags & MF_DISABLED) {
+        words += " disabled";
+    }
+    if (flags & MF_CHECKED) {
+        words += " checked";
+    }
+    if (flags & MF_MENUBREAK) {
+        words += " break";
+    }
+    if (flags & MF_MENUBARBREAK) {
+        words += " barbreak";
+    }
     return words;
 }
 
@@ -169,15 +192,20 @@ std::vector<Item>* MenuItemsOf(HMENU menu) {
 std::vector<MenuItemView> MenuItems(HMENU handle) {
     std::vector<MenuItemView> views;
     Menu* menu = Find(handle);
-    if (menu == nullptr) return views;
-    for (const Item& item : menu->items)
+    if (menu == nullptr) {
+        return views;
+    }
+    for (const Item& item : menu->items) {
         views.push_back(MenuItemView{item.text, item.flags, item.id, item.subMenu, (item.flags & MF_CHECKED) != 0});
+    }
     return views;
 }
 
 std::string DescribeMenu(HMENU handle) {
     Menu* menu = Find(handle);
-    if (menu == nullptr) return "(invalid menu)\n";
+    if (menu == nullptr) {
+        return "(invalid menu)\n";
+    }
     std::string out;
     char number[48];
     for (const Item& item : menu->items) {
@@ -203,8 +231,11 @@ void CutMenuTextsLikeWine(bool on) { ui::cutsLikeWine = on; }
 
 int LiveMenuCount() {
     int count = 0;
-    for (const auto& [handle, menu] : menus)
-        if (menu.alive) ++count;
+    for (const auto& [handle, menu] : menus) {
+        if (menu.alive) {
+            ++count;
+        }
+    }
     return count;
 }
 
@@ -237,7 +268,9 @@ BOOL WINAPI AppendMenuA(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCSTR new
         return FALSE;
     }
     Item item;
-    if (!MakeItem(flags, idNewItem, newItem, &item)) return FALSE;
+    if (!MakeItem(flags, idNewItem, newItem, &item)) {
+        return FALSE;
+    }
     menu->items.push_back(item);
     return TRUE;
 }
@@ -245,18 +278,26 @@ BOOL WINAPI AppendMenuA(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCSTR new
 // Checked by the conformance cases "ModifyMenuA ..." (family "menus").
 BOOL WINAPI ModifyMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
     Located place;
-    if (!Locate(handle, position, flags, &place)) return FALSE;
+    if (!Locate(handle, position, flags, &place)) {
+        return FALSE;
+    }
     Item* old = place.item();
     Item item;
     if (flags & MF_POPUP) {
-        if (!MakeItem(flags, idNewItem, newItem, &item)) return FALSE;
+        if (!MakeItem(flags, idNewItem, newItem, &item)) {
+            return FALSE;
+        }
         // The sub-menu that the item opened until now is destroyed when another one replaces it.
         if ((old->flags & MF_POPUP) && old->subMenu != item.subMenu) {
             Menu* replaced = Find(old->subMenu);
-            if (replaced != nullptr) DestroyTree(replaced);
+            if (replaced != nullptr) {
+                DestroyTree(replaced);
+            }
         }
     } else {
-        if (!MakeItem(flags, idNewItem, newItem, &item)) return FALSE;
+        if (!MakeItem(flags, idNewItem, newItem, &item)) {
+            return FALSE;
+        }
         // Without MF_POPUP an item that opens a sub-menu keeps it (the system changes the text, id,
         // state and breaks only).
         if (old->flags & MF_POPUP) {
@@ -271,7 +312,9 @@ BOOL WINAPI ModifyMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR idNewI
 // Checked by the conformance cases "RemoveMenu ..." (family "menus").
 BOOL WINAPI RemoveMenu(HMENU handle, UINT position, UINT flags) {
     Located place;
-    if (!Locate(handle, position, flags, &place)) return FALSE;
+    if (!Locate(handle, position, flags, &place)) {
+        return FALSE;
+    }
     // The sub-menu of a removed item is not destroyed: the caller still owns it.
     place.menu->items.erase(place.menu->items.begin() + static_cast<std::ptrdiff_t>(place.position));
     return TRUE;
@@ -280,7 +323,9 @@ BOOL WINAPI RemoveMenu(HMENU handle, UINT position, UINT flags) {
 // Checked by the conformance cases "CheckMenuItem ..." (family "menus").
 DWORD WINAPI CheckMenuItem(HMENU handle, UINT idCheckItem, UINT check) {
     Located place;
-    if (!Locate(handle, idCheckItem, check, &place)) return static_cast<DWORD>(-1);
+    if (!Locate(handle, idCheckItem, check, &place)) {
+        return static_cast<DWORD>(-1);
+    }
     Item* item = place.item();
     DWORD previous = item->flags & MF_CHECKED;
     item->flags = (item->flags & ~MF_CHECKED) | (check & MF_CHECKED);
@@ -290,7 +335,9 @@ DWORD WINAPI CheckMenuItem(HMENU handle, UINT idCheckItem, UINT check) {
 // Checked by the conformance cases "EnableMenuItem ..." (family "menus").
 BOOL WINAPI EnableMenuItem(HMENU handle, UINT idEnableItem, UINT enable) {
     Located place;
-    if (!Locate(handle, idEnableItem, enable, &place)) return -1;
+    if (!Locate(handle, idEnableItem, enable, &place)) {
+        return -1;
+    }
     Item* item = place.item();
     BOOL previous = static_cast<BOOL>(item->flags & (MF_GRAYED | MF_DISABLED));
     item->flags = (item->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
@@ -313,10 +360,14 @@ int WINAPI GetMenuItemCount(HMENU handle) {
 // Checked by the conformance cases "GetMenuStringA ..." (family "menus").
 int WINAPI GetMenuStringA(HMENU handle, UINT idItem, LPSTR text, int maxCount, UINT flags) {
     Located place;
-    if (!Locate(handle, idItem, flags, &place)) return 0;
+    if (!Locate(handle, idItem, flags, &place)) {
+        return 0;
+    }
     const std::string& itemText = place.item()->text;
     int length = static_cast<int>(itemText.size());
-    if (text == nullptr || maxCount <= 0) return length;
+    if (text == nullptr || maxCount <= 0) {
+        return length;
+    }
     if (ui::cutsLikeWine && length >= maxCount) {
         // Wine 8: the whole buffer filled, no terminator, maxCount - 1 returned.
         std::memcpy(text, itemText.data(), static_cast<size_t>(maxCount));
@@ -328,7 +379,9 @@ int WINAPI GetMenuStringA(HMENU handle, UINT idItem, LPSTR text, int maxCount, U
         unsigned char c = static_cast<unsigned char>(itemText[copied]);
         bool lead = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && copied + 1 < length;
         int width = lead ? 2 : 1;
-        if (copied + width > room) break;
+        if (copied + width > room) {
+            break;
+        }
         copied += width;
     }
     std::memcpy(text, itemText.data(), static_cast<size_t>(copied));
@@ -345,7 +398,9 @@ int WINAPI GetMenuStringA(HMENU handle, UINT idItem, LPSTR text, int maxCount, U
 // Checked through the conformance family "menus", whose cases call it.
 UINT WINAPI GetMenuState(HMENU handle, UINT id, UINT flags) {
     Located place;
-    if (!Locate(handle, id, flags, &place)) return static_cast<UINT>(-1);
+    if (!Locate(handle, id, flags, &place)) {
+        return static_cast<UINT>(-1);
+    }
     const Item* item = place.item();
     UINT hilite = ui::HighlightedPosition(HandleOf(place.menu)) == static_cast<int>(place.position) ? MF_HILITE : 0;
     if (item->flags & MF_POPUP) {
@@ -353,7 +408,9 @@ UINT WINAPI GetMenuState(HMENU handle, UINT id, UINT flags) {
         UINT count = sub != nullptr ? static_cast<UINT>(sub->items.size()) : 0;
         return (count << 8) | (item->flags & 0xFF) | hilite;
     }
-    if (item->flags & MF_SEPARATOR) return item->flags | MF_DISABLED | MF_GRAYED;
+    if (item->flags & MF_SEPARATOR) {
+        return item->flags | MF_DISABLED | MF_GRAYED;
+    }
     return item->flags | hilite;
 }
 
@@ -361,9 +418,13 @@ UINT WINAPI GetMenuState(HMENU handle, UINT id, UINT flags) {
 // Checked by the conformance cases "GetMenuItemID ..." (family "menus").
 UINT WINAPI GetMenuItemID(HMENU handle, int position) {
     Located place;
-    if (position < 0 || !Locate(handle, static_cast<UINT>(position), MF_BYPOSITION, &place)) return static_cast<UINT>(-1);
+    if (position < 0 || !Locate(handle, static_cast<UINT>(position), MF_BYPOSITION, &place)) {
+        return static_cast<UINT>(-1);
+    }
     const Item* item = place.item();
-    if (item->flags & MF_POPUP) return static_cast<UINT>(-1);
+    if (item->flags & MF_POPUP) {
+        return static_cast<UINT>(-1);
+    }
     return static_cast<UINT>(item->id);
 }
 
@@ -371,7 +432,9 @@ UINT WINAPI GetMenuItemID(HMENU handle, int position) {
 // Checked through the conformance family "menus", whose cases call it.
 HMENU WINAPI GetSubMenu(HMENU handle, int position) {
     Located place;
-    if (position < 0 || !Locate(handle, static_cast<UINT>(position), MF_BYPOSITION, &place)) return nullptr;
+    if (position < 0 || !Locate(handle, static_cast<UINT>(position), MF_BYPOSITION, &place)) {
+        return nullptr;
+    }
     const Item* item = place.item();
     return (item->flags & MF_POPUP) ? item->subMenu : nullptr;
 }

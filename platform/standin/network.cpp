@@ -19,16 +19,16 @@ const char kProvider[] = "Microsoft Windows Network";
 const char kWorkgroup[] = "WORKGROUP";
 // What an entry is, as NETRESOURCEA's dwDisplayType names it.
 enum : DWORD {
-    kDisplayDomain = 1,       // RESOURCEDISPLAYTYPE_DOMAIN
-    kDisplayServer = 2,       // RESOURCEDISPLAYTYPE_SERVER
-    kDisplayShare = 3,        // RESOURCEDISPLAYTYPE_SHARE
-    kDisplayNetwork = 6,      // RESOURCEDISPLAYTYPE_NETWORK
+    kDisplayDomain = 1,   // RESOURCEDISPLAYTYPE_DOMAIN
+    kDisplayServer = 2,   // RESOURCEDISPLAYTYPE_SERVER
+    kDisplayShare = 3,    // RESOURCEDISPLAYTYPE_SHARE
+    kDisplayNetwork = 6,  // RESOURCEDISPLAYTYPE_NETWORK
 };
 // The usage, type and scope values the program never names.
 enum : DWORD {
-    kUsageConnectable = 1,    // RESOURCEUSAGE_CONNECTABLE
-    kResourceTypePrint = 2,   // RESOURCETYPE_PRINT
-    kResourceRecent = 4,      // RESOURCE_RECENT: accepted, lists nothing
+    kUsageConnectable = 1,   // RESOURCEUSAGE_CONNECTABLE
+    kResourceTypePrint = 2,  // RESOURCETYPE_PRINT
+    kResourceRecent = 4,     // RESOURCE_RECENT: accepted, lists nothing
 };
 // The errors of this family alone.
 enum : DWORD {
@@ -50,7 +50,7 @@ struct Enumeration {
 
 struct NetworkState {
     bool available = true;
-    std::vector<Entry> context;                      // the servers, in the order added
+    std::vector<Entry> context;                                          // the servers, in the order added
     std::vector<std::pair<std::string, std::vector<Entry>>> containers;  // server -> its entries
     std::map<HANDLE, Enumeration> open;
     std::vector<standin::NetworkOpen> opens;
@@ -62,21 +62,30 @@ NetworkState& Net() {
 }
 
 std::vector<Entry>* Container(const std::string& name) {
-    for (auto& [server, entries] : Net().containers)
-        if (SameName(server, name)) return &entries;
+    for (auto& [server, entries] : Net().containers) {
+        if (SameName(server, name)) {
+            return &entries;
+        }
+    }
     return nullptr;
 }
 
 // A share (or other leaf) of some server with this name.
 bool IsLeaf(const std::string& name) {
-    for (auto& [server, entries] : Net().containers)
-        for (const Entry& e : entries)
-            if (e.remoteName && SameName(*e.remoteName, name)) return true;
+    for (auto& [server, entries] : Net().containers) {
+        for (const Entry& e : entries) {
+            if (e.remoteName && SameName(*e.remoteName, name)) {
+                return true;
+            }
+        }
+    }
     return false;
 }
 
 std::vector<Entry>& EnsureServer(const std::string& server) {
-    if (std::vector<Entry>* c = Container(server)) return *c;
+    if (std::vector<Entry>* c = Container(server)) {
+        return *c;
+    }
     Entry e;
     e.remoteName = server;
     e.type = RESOURCETYPE_ANY;
@@ -89,7 +98,9 @@ std::vector<Entry>& EnsureServer(const std::string& server) {
 
 std::vector<Entry>& Target(const char* container) {
     std::string name = container ? container : "";
-    if (name.empty()) return Net().context;
+    if (name.empty()) {
+        return Net().context;
+    }
     return EnsureServer(name);
 }
 
@@ -105,7 +116,9 @@ Entry ContainerEntry(const char* name, DWORD displayType) {
 // The bytes a record and its strings take: the record, then each string with its NUL.
 size_t RecordBytes(const Entry& e) {
     size_t n = sizeof(NETRESOURCEA) + sizeof kProvider + 1;  // provider and an empty comment
-    if (e.remoteName) n += e.remoteName->size() + 1;
+    if (e.remoteName) {
+        n += e.remoteName->size() + 1;
+    }
     return n;
 }
 
@@ -113,17 +126,25 @@ size_t RecordBytes(const Entry& e) {
 // resources of every type), other entries when their type is asked for (RESOURCETYPE_ANY: all).
 std::vector<Entry> OfType(const std::vector<Entry>& entries, DWORD type) {
     std::vector<Entry> kept;
-    for (const Entry& e : entries)
-        if (type == RESOURCETYPE_ANY || (e.usage & RESOURCEUSAGE_CONTAINER) || (e.type & type)) kept.push_back(e);
+    for (const Entry& e : entries) {
+        if (type == RESOURCETYPE_ANY || (e.usage & RESOURCEUSAGE_CONTAINER) || (e.type & type)) {
+            kept.push_back(e);
+        }
+    }
     return kept;
 }
 
 // The entries with a bit of `usage` (0: all of them).
 std::vector<Entry> OfUsage(const std::vector<Entry>& entries, DWORD usage) {
-    if (usage == 0) return entries;
+    if (usage == 0) {
+        return entries;
+    }
     std::vector<Entry> kept;
-    for (const Entry& x : entries)
-        if (x.usage & usage) kept.push_back(x);
+    for (const Entry& x : entries) {
+        if (x.usage & usage) {
+            kept.push_back(x);
+        }
+    }
     return kept;
 }
 
@@ -135,7 +156,9 @@ DWORD GlobalNetEntries(LPNETRESOURCEA netResource, std::vector<Entry>* entries) 
         return NO_ERROR;
     }
     const char* name = netResource->lpRemoteName;
-    if (name == nullptr) return kErrorNotContainer;
+    if (name == nullptr) {
+        return kErrorNotContainer;
+    }
     if (SameName(name, kProvider)) {
         *entries = {ContainerEntry(kWorkgroup, kDisplayDomain)};
     } else if (SameName(name, kWorkgroup)) {
@@ -151,18 +174,26 @@ DWORD GlobalNetEntries(LPNETRESOURCEA netResource, std::vector<Entry>* entries) 
 }
 
 DWORD OpenEnumeration(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, Enumeration* e) {
-    if (!Net().available) return ERROR_NO_NETWORK;
+    if (!Net().available) {
+        return ERROR_NO_NETWORK;
+    }
     // RESOURCETYPE_ANY, DISK, PRINT, or DISK and PRINT together; no other bit.
-    if ((type & ~static_cast<DWORD>(RESOURCETYPE_DISK | kResourceTypePrint)) != 0) return ERROR_INVALID_PARAMETER;
+    if ((type & ~static_cast<DWORD>(RESOURCETYPE_DISK | kResourceTypePrint)) != 0) {
+        return ERROR_INVALID_PARAMETER;
+    }
     // Only the whole network names a container: every other scope takes no record.
-    if (netResource != nullptr && scope != RESOURCE_GLOBALNET) return ERROR_INVALID_PARAMETER;
+    if (netResource != nullptr && scope != RESOURCE_GLOBALNET) {
+        return ERROR_INVALID_PARAMETER;
+    }
     switch (scope) {
     case RESOURCE_CONTEXT:
         e->entries = Net().context;
         break;
     case RESOURCE_GLOBALNET: {
         std::vector<Entry> entries;
-        if (DWORD error = GlobalNetEntries(netResource, &entries)) return error;
+        if (DWORD error = GlobalNetEntries(netResource, &entries)) {
+            return error;
+        }
         e->entries = OfUsage(entries, usage);
         break;
     }
@@ -185,7 +216,9 @@ size_t EntriesFitting(const Enumeration& e, size_t wanted, size_t room) {
     size_t n = 0, bytes = 0;
     while (n < wanted && e.next + n < e.entries.size()) {
         size_t need = RecordBytes(e.entries[e.next + n]);
-        if (bytes + need > room) break;
+        if (bytes + need > room) {
+            break;
+        }
         bytes += need;
         ++n;
     }
@@ -274,8 +307,12 @@ void ResetNetwork() { Net() = NetworkState{}; }
 DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle) {
     standin::NetworkOpen call{scope, type, usage, netResource != nullptr, "", 0, {}};
     std::memset(&call.given, 0, sizeof call.given);
-    if (netResource != nullptr) std::memcpy(&call.given, netResource, sizeof call.given);
-    if (netResource != nullptr && netResource->lpRemoteName != nullptr) call.remoteName = netResource->lpRemoteName;
+    if (netResource != nullptr) {
+        std::memcpy(&call.given, netResource, sizeof call.given);
+    }
+    if (netResource != nullptr && netResource->lpRemoteName != nullptr) {
+        call.remoteName = netResource->lpRemoteName;
+    }
     DWORD result;
     Enumeration e;
     if (enumHandle == nullptr) {
@@ -283,10 +320,11 @@ DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA 
     } else {
         *enumHandle = nullptr;
         // A network made slow answers only after its delay (platform/standin/threads.cpp).
-        if (!standin::detail::AwaitAnswer("", nullptr, 0))
+        if (!standin::detail::AwaitAnswer("", nullptr, 0)) {
             result = ERROR_OPERATION_ABORTED;
-        else
+        } else {
             result = OpenEnumeration(scope, type, usage, netResource, &e);
+        }
         if (result == NO_ERROR) {
             HANDLE h = standin::detail::NewHandleValue();
             Net().open[h] = std::move(e);
@@ -305,15 +343,21 @@ DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA 
 // Checked through the conformance family "network", whose cases call it.
 DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, LPDWORD bufferSize) {
     auto it = Net().open.find(enumHandle);
-    if (it == Net().open.end()) return ERROR_INVALID_HANDLE;
-    if (count == nullptr || bufferSize == nullptr || buffer == nullptr) return ERROR_INVALID_PARAMETER;
+    if (it == Net().open.end()) {
+        return ERROR_INVALID_HANDLE;
+    }
+    if (count == nullptr || bufferSize == nullptr || buffer == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
     Enumeration& e = it->second;
     if (e.next >= e.entries.size()) {
         *count = 0;
         return ERROR_NO_MORE_ITEMS;
     }
     size_t wanted = *count;
-    if (wanted == 0) return ERROR_INVALID_PARAMETER;
+    if (wanted == 0) {
+        return ERROR_INVALID_PARAMETER;
+    }
     // How many fit: records for all of them, strings for all of them.
     size_t n = EntriesFitting(e, wanted, *bufferSize);
     if (n == 0) {
@@ -322,7 +366,9 @@ DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, 
     }
     char* base = static_cast<char*>(buffer);
     char* strings = base + n * sizeof(NETRESOURCEA);
-    for (size_t i = 0; i < n; ++i) strings = WriteRecord(e.entries[e.next + i], base + i * sizeof(NETRESOURCEA), strings);
+    for (size_t i = 0; i < n; ++i) {
+        strings = WriteRecord(e.entries[e.next + i], base + i * sizeof(NETRESOURCEA), strings);
+    }
     e.next += n;
     *count = static_cast<DWORD>(n);
     return NO_ERROR;

@@ -9,7 +9,7 @@ namespace {
 
 // The errors this family alone reports, which the program never names.
 enum : DWORD {
-    kErrorInsufficientBuffer = 122,   // ERROR_INSUFFICIENT_BUFFER
+    kErrorInsufficientBuffer = 122,  // ERROR_INSUFFICIENT_BUFFER
 };
 
 const char kDefaultModuleFileName[] = "C:\\Tools\\Cascato.exe";
@@ -57,11 +57,18 @@ std::string ModuleFolder() {
     size_t cut = std::string::npos;
     for (size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        if (IsLeadByte(c)) ++i;
-        else if (c == '\\') cut = i;
+        if (IsLeadByte(c)) {
+            ++i;
+        } else if (c == '\\') {
+            cut = i;
+        }
     }
-    if (cut == std::string::npos) return name;
-    if (cut == 2 && name.size() > 1 && name[1] == ':') return name.substr(0, 3);  // "C:\"
+    if (cut == std::string::npos) {
+        return name;
+    }
+    if (cut == 2 && name.size() > 1 && name[1] == ':') {
+        return name.substr(0, 3);  // "C:\"
+    }
     return name.substr(0, cut);
 }
 
@@ -71,19 +78,23 @@ std::string ModuleFolder() {
 // The text stays valid until the next SetCommandLine or ResetSystem; the program may write into
 // it, as into the real process's command line.
 // Checked by the conformance cases "GetCommandLineA ..." (family "process").
-LPSTR WINAPI GetCommandLineA(void) {
-    return &Process().commandLine[0];
-}
+LPSTR WINAPI GetCommandLineA(void) { return &Process().commandLine[0]; }
 
 // The stand-in knows one module, the executable: GetModuleHandleA(NULL) and a name equal to the
 // module file name or to its last component.
 // Checked through the conformance families "dialogs", "strings", "windows", whose cases call it.
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
-    if (moduleName == nullptr) return kModuleHandle;
-    if (HMODULE system = standin::detail::SystemModule(moduleName)) return system;
+    if (moduleName == nullptr) {
+        return kModuleHandle;
+    }
+    if (HMODULE system = standin::detail::SystemModule(moduleName)) {
+        return system;
+    }
     const std::string& full = Process().moduleFileName;
     std::string last = full.substr(full.find_last_of('\\') == std::string::npos ? 0 : full.find_last_of('\\') + 1);
-    if (standin::detail::SameName(moduleName, full) || standin::detail::SameName(moduleName, last)) return kModuleHandle;
+    if (standin::detail::SameName(moduleName, full) || standin::detail::SameName(moduleName, last)) {
+        return kModuleHandle;
+    }
     SetLastError(standin::detail::kErrorModNotFound);
     return nullptr;
 }
@@ -97,7 +108,9 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
         SetLastError(standin::detail::kErrorModNotFound);
         return 0;
     }
-    if (fileName == nullptr) standin::detail::Misuse("GetModuleFileNameA without a buffer");
+    if (fileName == nullptr) {
+        standin::detail::Misuse("GetModuleFileNameA without a buffer");
+    }
     if (size == 0) {
         SetLastError(kErrorInsufficientBuffer);
         return 0;
@@ -130,12 +143,11 @@ UINT WINAPI SetErrorMode(UINT mode) {
 // Every thread has its own last error, as on Windows; a thread made with CreateThread starts at 0.
 namespace {
 thread_local DWORD madeThreadLastError = 0;
-DWORD& LastError() {
-    return standin::detail::OnMadeThread() ? madeThreadLastError : Process().lastError;
-}
+DWORD& LastError() { return standin::detail::OnMadeThread() ? madeThreadLastError : Process().lastError; }
 }  // namespace
 
 // Checked by the conformance cases "GetLastError ..." (family "threads").
 DWORD WINAPI GetLastError(void) { return LastError(); }
-// Checked through the conformance families "dialogs", "memory", "process", "code pages", "shell", "windows", "threads", "files", "menu loop", whose cases call it.
+// Checked through the conformance families "dialogs", "memory", "process", "code pages", "shell", "windows", "threads",
+// "files", "menu loop", whose cases call it.
 void WINAPI SetLastError(DWORD error) { LastError() = error; }

@@ -12,7 +12,7 @@ namespace {
 
 // The errors this family alone reports, which the program never names.
 enum : DWORD {
-    kErrorNoAssociation = 1155,   // ERROR_NO_ASSOCIATION
+    kErrorNoAssociation = 1155,  // ERROR_NO_ASSOCIATION
 };
 
 enum : int { kSeErrFileNotFound = 2, kSeErrNoAssoc = 31, kStarted = 42 };
@@ -36,7 +36,9 @@ std::string Text(LPCSTR s) { return s ? s : ""; }
 
 // A drive path ("X:\\...") or a network path ("\\\\server\\...").
 bool IsFullPath(const std::string& file) {
-    if (file.size() >= 3 && file[1] == ':' && file[2] == '\\') return true;
+    if (file.size() >= 3 && file[1] == ':' && file[2] == '\\') {
+        return true;
+    }
     return file.size() >= 2 && file[0] == '\\' && file[1] == '\\';
 }
 
@@ -49,16 +51,23 @@ int Start(standin::Launch& record) {
     // A full path that names nothing is not found (conformance case "ShellExecuteExA, a file that
     // is missing"); a bare name is looked for along the search path, which the stand-in does not
     // model: it is taken to be there.
-    if (record.file.empty() || (IsFullPath(record.file) && GetFileAttributesA(record.file.c_str()) == INVALID_FILE_ATTRIBUTES))
+    if (record.file.empty() ||
+        (IsFullPath(record.file) && GetFileAttributesA(record.file.c_str()) == INVALID_FILE_ATTRIBUTES)) {
         outcome = kSeErrFileNotFound;
-    for (const auto& [suffix, error] : Shell().failingSuffixes)
-        if (outcome == 0 && standin::detail::EndsWithNoCase(record.file, suffix)) outcome = error;
+    }
+    for (const auto& [suffix, error] : Shell().failingSuffixes) {
+        if (outcome == 0 && standin::detail::EndsWithNoCase(record.file, suffix)) {
+            outcome = error;
+        }
+    }
     if (outcome == 0) {
         bool explorer = standin::detail::SameName(record.file, "EXPLORER");
         bool later = Shell().windowToFront && Shell().windowFrontAfter > 0;
         record.window = standin::StartExternalWindow(explorer ? "CabinetWClass" : "LaunchedWindow",
                                                      Shell().windowToFront && !later, Shell().windowVisibleAfter);
-        if (later) standin::SetForegroundLater(record.window, Shell().windowFrontAfter);
+        if (later) {
+            standin::SetForegroundLater(record.window, Shell().windowFrontAfter);
+        }
         record.started = true;
     }
     Shell().launches.push_back(record);
@@ -92,7 +101,8 @@ void ResetShell() { Shell() = ShellState{}; }
 // (SetLaunchWindow).
 HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd) {
     standin::detail::CheckCodeMayLoad("ShellExecuteA");
-    standin::Launch record{"ShellExecuteA", Text(operation), Text(file), Text(parameters), Text(directory), showCmd, 0, 0, false, nullptr};
+    standin::Launch record{
+        "ShellExecuteA", Text(operation), Text(file), Text(parameters), Text(directory), showCmd, 0, 0, false, nullptr};
     int outcome = Start(record);
     if (outcome != 0) {
         SetLastError(outcome == kSeErrNoAssoc ? DWORD(kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
@@ -108,25 +118,38 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR param
 // SEE_MASK_NOCLOSEPROCESS a started launch hands back a process handle (close it with
 // CloseHandle); hProcess is null otherwise.
 BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
-    if (info == nullptr) standin::detail::Misuse("ShellExecuteExA without a record");
+    if (info == nullptr) {
+        standin::detail::Misuse("ShellExecuteExA without a record");
+    }
     standin::detail::CheckCodeMayLoad("ShellExecuteExA");
     if (info->cbSize != 60 && info->cbSize != sizeof(SHELLEXECUTEINFOA)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    standin::Launch record{"ShellExecuteExA", Text(info->lpVerb), Text(info->lpFile), Text(info->lpParameters),
-                           Text(info->lpDirectory), info->nShow, info->fMask, 0, false, nullptr};
+    standin::Launch record{"ShellExecuteExA",
+                           Text(info->lpVerb),
+                           Text(info->lpFile),
+                           Text(info->lpParameters),
+                           Text(info->lpDirectory),
+                           info->nShow,
+                           info->fMask,
+                           0,
+                           false,
+                           nullptr};
     int outcome = Start(record);
     info->hProcess = nullptr;
     if (outcome != 0) {
         info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(outcome));
         SetLastError(outcome == kSeErrNoAssoc ? DWORD(kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
-        if ((info->fMask & SEE_MASK_FLAG_NO_UI) == 0)
+        if ((info->fMask & SEE_MASK_FLAG_NO_UI) == 0) {
             Shell().boxes.push_back({record.file, "Shell", MB_ICONHAND});
+        }
         return FALSE;
     }
     info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(Shell().started));
-    if (info->fMask & SEE_MASK_NOCLOSEPROCESS) info->hProcess = standin::detail::OpenProcessHandle();
+    if (info->fMask & SEE_MASK_NOCLOSEPROCESS) {
+        info->hProcess = standin::detail::OpenProcessHandle();
+    }
     return TRUE;
 }
 

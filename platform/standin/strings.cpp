@@ -14,32 +14,40 @@
 namespace standin {
 namespace detail {
 
-void Misuse(const std::string& what) {
-    throw std::logic_error("Win32 misuse: " + what);
-}
+void Misuse(const std::string& what) { throw std::logic_error("Win32 misuse: " + what); }
 
 bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size()) {
+        return false;
+    }
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]);
         unsigned char y = static_cast<unsigned char>(b[i]);
         if (IsLeadByte(x)) {
             // The pair compares exactly; its trail byte is no letter to fold.
-            if (x != y || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
+            if (x != y || i + 1 >= a.size() || a[i + 1] != b[i + 1]) {
+                return false;
+            }
             ++i;
             continue;
         }
-        if (FoldAscii(x) != FoldAscii(y)) return false;
+        if (FoldAscii(x) != FoldAscii(y)) {
+            return false;
+        }
     }
     return true;
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-    if (suffix.size() > text.size()) return false;
+    if (suffix.size() > text.size()) {
+        return false;
+    }
     for (size_t i = 0; i < suffix.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(text[text.size() - suffix.size() + i]);
         unsigned char y = static_cast<unsigned char>(suffix[i]);
-        if (FoldAscii(x) != FoldAscii(y)) return false;
+        if (FoldAscii(x) != FoldAscii(y)) {
+            return false;
+        }
     }
     return true;
 }
@@ -53,7 +61,9 @@ using standin::detail::IsLeadByte;
 // lstrcpyA and lstrlenA catch a bad pointer on Windows and fail quietly; here only null is caught.
 // Checked by the conformance cases "lstrcpyA ..." (family "strings").
 LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source) {
-    if (destination == nullptr || source == nullptr) return nullptr;
+    if (destination == nullptr || source == nullptr) {
+        return nullptr;
+    }
     char* out = destination;
     while ((*out++ = *source++) != '\0') {
     }
@@ -62,7 +72,9 @@ LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source) {
 
 // Checked through the conformance family "strings", whose cases call it.
 int WINAPI lstrlenA(LPCSTR text) {
-    if (text == nullptr) return 0;
+    if (text == nullptr) {
+        return 0;
+    }
     return static_cast<int>(std::strlen(text));
 }
 
@@ -105,7 +117,9 @@ bool NextSortUnit(const unsigned char* text, size_t* at, SortUnit* unit, int* ig
     for (;;) {
         size_t i = *at;
         unsigned char c = text[i];
-        if (c == 0) return false;
+        if (c == 0) {
+            return false;
+        }
         *at = i + 1;
         if (IsLeadByte(c) && text[i + 1] != 0) {
             *unit = {3, (unsigned(c) << 8) | text[i + 1]};
@@ -144,8 +158,12 @@ void ResetStrings() { TextOrder() = nullptr; }
 
 // Checked by the conformance cases "lstrcmpiA ..." (family "strings").
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
-    if (a == nullptr || b == nullptr) return (a == nullptr ? 0 : 1) - (b == nullptr ? 0 : 1);
-    if (TextOrder()) return Sign(TextOrder()(a, b));
+    if (a == nullptr || b == nullptr) {
+        return (a == nullptr ? 0 : 1) - (b == nullptr ? 0 : 1);
+    }
+    if (TextOrder()) {
+        return Sign(TextOrder()(a, b));
+    }
     const auto* ua = reinterpret_cast<const unsigned char*>(a);
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
     int ignoredA = 0, ignoredB = 0;
@@ -155,17 +173,29 @@ int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
         bool moreA = NextSortUnit(ua, &atA, &x, &ignoredA);
         bool moreB = NextSortUnit(ub, &atB, &y, &ignoredB);
         if (!moreA || !moreB) {
-            if (moreA != moreB) return moreA ? 1 : -1;  // a text that is a prefix of the other sorts first
+            if (moreA != moreB) {
+                return moreA ? 1 : -1;  // a text that is a prefix of the other sorts first
+            }
             break;
         }
-        if (x.cls != y.cls) return Sign(x.cls - y.cls);
-        if (x.value != y.value) return x.value < y.value ? -1 : 1;
+        if (x.cls != y.cls) {
+            return Sign(x.cls - y.cls);
+        }
+        if (x.value != y.value) {
+            return x.value < y.value ? -1 : 1;
+        }
     }
-    if (ignoredA != ignoredB) return Sign(ignoredA - ignoredB);
+    if (ignoredA != ignoredB) {
+        return Sign(ignoredA - ignoredB);
+    }
     for (size_t i = 0;; ++i) {
         unsigned char p = FoldAscii(ua[i]), q = FoldAscii(ub[i]);
-        if (p != q) return p < q ? -1 : 1;
-        if (p == 0) return 0;
+        if (p != q) {
+            return p < q ? -1 : 1;
+        }
+        if (p == 0) {
+            return 0;
+        }
     }
 }
 
@@ -184,7 +214,9 @@ struct Conversion {
 
 int ReadDecimal(const char** f) {
     int value = 0;
-    while (**f >= '0' && **f <= '9') value = value * 10 + (*(*f)++ - '0');
+    while (**f >= '0' && **f <= '9') {
+        value = value * 10 + (*(*f)++ - '0');
+    }
     return value;
 }
 
@@ -192,28 +224,41 @@ int ReadDecimal(const char** f) {
 // conversion character is (the NUL when the format ends first). 'l' is read and changes nothing.
 const char* ReadConversion(const char* f, Conversion* c) {
     for (;; ++f) {
-        if (*f == '-') c->left = true;
-        else if (*f == '0') c->zero = true;
-        else if (*f == '#') c->alternate = true;
-        else break;
+        if (*f == '-') {
+            c->left = true;
+        } else if (*f == '0') {
+            c->zero = true;
+        } else if (*f == '#') {
+            c->alternate = true;
+        } else {
+            break;
+        }
     }
     c->width = ReadDecimal(&f);
     if (*f == '.') {
         ++f;
         c->precision = ReadDecimal(&f);
     }
-    if (*f == 'h') { c->shortSize = true; ++f; }
-    else if (*f == 'l') { ++f; }
+    if (*f == 'h') {
+        c->shortSize = true;
+        ++f;
+    } else if (*f == 'l') {
+        ++f;
+    }
     return f;
 }
 
 // A number's digits get leading zeros up to the precision.
 void ApplyPrecision(std::string* digits, const Conversion& c) {
-    if (c.precision >= 0 && int(digits->size()) < c.precision) digits->insert(0, c.precision - digits->size(), '0');
+    if (c.precision >= 0 && int(digits->size()) < c.precision) {
+        digits->insert(0, c.precision - digits->size(), '0');
+    }
 }
 
 std::string FormatSigned(long long v, const Conversion& c) {
-    if (c.shortSize) v = static_cast<short>(v);
+    if (c.shortSize) {
+        v = static_cast<short>(v);
+    }
     std::string digits = std::to_string(v < 0 ? -v : v);
     ApplyPrecision(&digits, c);
     return (v < 0 ? "-" : "") + digits;
@@ -221,7 +266,9 @@ std::string FormatSigned(long long v, const Conversion& c) {
 
 // 'u' in decimal, 'x' and 'X' in hexadecimal with their case of letters.
 std::string FormatUnsigned(unsigned v, char conversion, const Conversion& c) {
-    if (c.shortSize) v &= 0xFFFF;
+    if (c.shortSize) {
+        v &= 0xFFFF;
+    }
     std::string digits;
     unsigned base = conversion == 'u' ? 10 : 16;
     const char* set = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -230,28 +277,39 @@ std::string FormatUnsigned(unsigned v, char conversion, const Conversion& c) {
         v /= base;
     } while (v != 0);
     ApplyPrecision(&digits, c);
-    if (c.alternate && base == 16) digits.insert(0, conversion == 'X' ? "0X" : "0x");
+    if (c.alternate && base == 16) {
+        digits.insert(0, conversion == 'X' ? "0X" : "0x");
+    }
     return digits;
 }
 
 // A null text prints "(null)"; the precision caps the bytes taken.
 std::string FormatText(const char* s, const Conversion& c) {
-    if (s == nullptr) s = "(null)";
+    if (s == nullptr) {
+        s = "(null)";
+    }
     size_t n = std::strlen(s);
-    if (c.precision >= 0 && size_t(c.precision) < n) n = c.precision;
+    if (c.precision >= 0 && size_t(c.precision) < n) {
+        n = c.precision;
+    }
     return std::string(s, n);
 }
 
 // Spaces on the left (or on the right with '-'); zeros after the sign for a number with '0' and
 // no precision.
 void PadToWidth(std::string* field, const Conversion& c, bool numeric) {
-    if (int(field->size()) >= c.width) return;
+    if (int(field->size()) >= c.width) {
+        return;
+    }
     size_t pad = c.width - field->size();
-    if (c.left) field->append(pad, ' ');
-    else if (c.zero && numeric && c.precision < 0) {
+    if (c.left) {
+        field->append(pad, ' ');
+    } else if (c.zero && numeric && c.precision < 0) {
         size_t at = (!field->empty() && (*field)[0] == '-') ? 1 : 0;
         field->insert(at, pad, '0');
-    } else field->insert(0, pad, ' ');
+    } else {
+        field->insert(0, pad, ' ');
+    }
 }
 
 // The field one conversion prints, taking its argument from `args`. "%%" and an unknown
@@ -294,7 +352,9 @@ std::string FormatField(char conversion, const Conversion& c, va_list* args) {
 // Checked by the conformance cases "wsprintfA ..." (family "strings").
 int wsprintfA(LPSTR output, LPCSTR format, ...) {
     enum { kCap = 1023 };
-    if (output == nullptr || format == nullptr) standin::detail::Misuse("wsprintfA with a null buffer or format");
+    if (output == nullptr || format == nullptr) {
+        standin::detail::Misuse("wsprintfA with a null buffer or format");
+    }
     va_list args;
     va_start(args, format);
     std::string out;
@@ -305,12 +365,18 @@ int wsprintfA(LPSTR output, LPCSTR format, ...) {
         }
         Conversion conversion;
         f = ReadConversion(f + 1, &conversion);
-        if (*f == '\0') break;
+        if (*f == '\0') {
+            break;
+        }
         out += FormatField(*f, conversion, &args);
-        if (out.size() >= kCap) break;
+        if (out.size() >= kCap) {
+            break;
+        }
     }
     va_end(args);
-    if (out.size() > kCap) out.resize(kCap);
+    if (out.size() > kCap) {
+        out.resize(kCap);
+    }
     std::memcpy(output, out.data(), out.size());
     output[out.size()] = '\0';
     return static_cast<int>(out.size());
@@ -323,14 +389,20 @@ int wsprintfA(LPSTR output, LPCSTR format, ...) {
 // (the read-only-pointer form exists for LoadStringW only).
 // Checked by the conformance cases "LoadStringA ..." (family "strings").
 int WINAPI LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int bufferMax) {
-    if (buffer == nullptr || bufferMax <= 0) return 0;
+    if (buffer == nullptr || bufferMax <= 0) {
+        return 0;
+    }
     for (const StandinResourceString* s = standinResourceStrings; s->text != nullptr; ++s) {
-        if (s->id != id) continue;
+        if (s->id != id) {
+            continue;
+        }
         const auto* text = reinterpret_cast<const unsigned char*>(s->text);
         int n = 0;
         while (text[n] != 0) {
             int width = (IsLeadByte(text[n]) && text[n + 1] != 0) ? 2 : 1;
-            if (n + width > bufferMax - 1) break;
+            if (n + width > bufferMax - 1) {
+                break;
+            }
             n += width;
         }
         std::memcpy(buffer, text, n);

@@ -12,8 +12,8 @@ namespace detail {
 // Error codes that several system families report and the program itself never names (a family
 // that alone reports one names it in its own file).
 enum : DWORD {
-    kErrorModNotFound = 126,            // ERROR_MOD_NOT_FOUND
-    kErrorInvalidWindowHandle = 1400,   // ERROR_INVALID_WINDOW_HANDLE
+    kErrorModNotFound = 126,           // ERROR_MOD_NOT_FOUND
+    kErrorInvalidWindowHandle = 1400,  // ERROR_INVALID_WINDOW_HANDLE
 };
 
 // A use of the API that would crash or corrupt memory on Windows (a double free, a null out

@@ -41,9 +41,9 @@ struct Thread {
     LPTHREAD_START_ROUTINE start = nullptr;
     LPVOID parameter = nullptr;
     ThreadView view{};
-    bool waiting = false;      // waits for a slow answer
+    bool waiting = false;       // waits for a slow answer
     uint64_t wakeAt = kNoWake;  // when that answer is due
-    bool aborted = false;      // the reset cuts every wait short
+    bool aborted = false;       // the reset cuts every wait short
     std::thread os;
 };
 
@@ -106,7 +106,9 @@ void ThreadBody(Thread* thread) {
 
 Thread* FindOpen(HANDLE handle) {
     for (auto& thread : Threads_().threads) {
-        if (thread->handle == handle && thread->view.handleOpen) return thread.get();
+        if (thread->handle == handle && thread->view.handleOpen) {
+            return thread.get();
+        }
     }
     return nullptr;
 }
@@ -122,9 +124,7 @@ Thread* NextToWake() {
     return next;
 }
 
-uint64_t AnswerTime(DWORD delay) {
-    return delay == kNeverAnswers ? kNoWake : ui::Now64() + delay;
-}
+uint64_t AnswerTime(DWORD delay) { return delay == kNeverAnswers ? kNoWake : ui::Now64() + delay; }
 
 }  // namespace
 
@@ -136,19 +136,25 @@ void FailCreateThread(bool fail) { Threads_().failCreate = fail; }
 
 std::vector<ThreadView> Threads() {
     std::vector<ThreadView> views;
-    for (auto& thread : Threads_().threads) views.push_back(thread->view);
+    for (auto& thread : Threads_().threads) {
+        views.push_back(thread->view);
+    }
     return views;
 }
 
 int RunningThreads() {
     int count = 0;
-    for (auto& thread : Threads_().threads) count += thread->view.ended ? 0 : 1;
+    for (auto& thread : Threads_().threads) {
+        count += thread->view.ended ? 0 : 1;
+    }
     return count;
 }
 
 int OpenThreadHandles() {
     int count = 0;
-    for (auto& thread : Threads_().threads) count += thread->view.handleOpen ? 1 : 0;
+    for (auto& thread : Threads_().threads) {
+        count += thread->view.handleOpen ? 1 : 0;
+    }
     return count;
 }
 
@@ -158,10 +164,14 @@ bool ProcessTerminated() { return Threads_().terminated; }
 
 void ResetThreads() {
     State& state = Threads_();
-    if (self) detail::Misuse("the stand-in reset from a thread made with CreateThread");
+    if (self) {
+        detail::Misuse("the stand-in reset from a thread made with CreateThread");
+    }
     for (auto& thread : state.threads) {
         thread->aborted = true;
-        while (!thread->view.ended) RunUntilItYields(thread.get());
+        while (!thread->view.ended) {
+            RunUntilItYields(thread.get());
+        }
         thread->os.join();
     }
     state.threads.clear();
@@ -180,7 +190,9 @@ bool OnMadeThread() { return self != nullptr; }
 bool AwaitAnswer(const std::string& root, const void* buffer, DWORD bufferSize) {
     State& state = Threads_();
     Thread* thread = self;
-    if (thread && thread->aborted) return false;
+    if (thread && thread->aborted) {
+        return false;
+    }
     DWORD delay = state.networkDelay;
     if (!root.empty()) {
         auto found = state.volumeDelays.find(static_cast<char>(FoldAscii(static_cast<unsigned char>(root[0]))));
@@ -192,7 +204,9 @@ bool AwaitAnswer(const std::string& root, const void* buffer, DWORD bufferSize) 
         if (!thread) {
             // The program's own thread is blocked for as long: the clock moves on, and threads
             // whose answers fall due meanwhile run.
-            if (delay == kNeverAnswers) Misuse("a query on the program's own thread that never answers would hang");
+            if (delay == kNeverAnswers) {
+                Misuse("a query on the program's own thread that never answers would hang");
+            }
             ui::AdvanceTo(ui::Now64() + delay);
         } else {
             thread->waiting = true;
@@ -200,7 +214,9 @@ bool AwaitAnswer(const std::string& root, const void* buffer, DWORD bufferSize) 
             YieldTurn(thread);
             thread->waiting = false;
             thread->wakeAt = kNoWake;
-            if (thread->aborted) return false;
+            if (thread->aborted) {
+                return false;
+            }
         }
     }
     state.queries[index].answeredAt = Now();
@@ -209,13 +225,17 @@ bool AwaitAnswer(const std::string& root, const void* buffer, DWORD bufferSize) 
 
 bool NextThreadWake(uint64_t* at) {
     Thread* next = NextToWake();
-    if (!next) return false;
+    if (!next) {
+        return false;
+    }
     *at = next->wakeAt;
     return true;
 }
 
 void RunThreadsDueBy(uint64_t now) {
-    if (self) Misuse("a thread made with CreateThread moved the clock (Sleep or a wait)");
+    if (self) {
+        Misuse("a thread made with CreateThread moved the clock (Sleep or a wait)");
+    }
     for (Thread* next = NextToWake(); next && next->wakeAt <= now; next = NextToWake()) {
         RunUntilItYields(next);
     }
@@ -223,7 +243,9 @@ void RunThreadsDueBy(uint64_t now) {
 
 bool CloseThreadHandle(HANDLE handle) {
     Thread* thread = FindOpen(handle);
-    if (!thread) return false;
+    if (!thread) {
+        return false;
+    }
     thread->view.handleOpen = false;  // the thread itself runs on, as on Windows
     return true;
 }
@@ -237,9 +259,15 @@ using namespace standin;
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize, LPTHREAD_START_ROUTINE start,
                            LPVOID parameter, DWORD creationFlags, LPDWORD threadId) {
     State& state = Threads_();
-    if (self) detail::Misuse("CreateThread from a made thread is not modelled");
-    if (!start) detail::Misuse("CreateThread without a start routine");
-    if (creationFlags != 0) detail::Misuse("CreateThread flags are not modelled (suspended threads, stack reservation)");
+    if (self) {
+        detail::Misuse("CreateThread from a made thread is not modelled");
+    }
+    if (!start) {
+        detail::Misuse("CreateThread without a start routine");
+    }
+    if (creationFlags != 0) {
+        detail::Misuse("CreateThread flags are not modelled (suspended threads, stack reservation)");
+    }
     if (state.failCreate) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -250,7 +278,9 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize, LPT
     thread->start = start;
     thread->parameter = parameter;
     thread->view = ThreadView{security != nullptr, stackSize, creationFlags, Now(), false, true};
-    if (threadId) *threadId = state.nextThreadId++;
+    if (threadId) {
+        *threadId = state.nextThreadId++;
+    }
     state.threads.push_back(std::move(made));
     thread->os = std::thread(ThreadBody, thread);
     RunUntilItYields(thread);
@@ -261,7 +291,9 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize, LPT
 // Checked by the conformance cases "WaitForSingleObject ..." (family "threads").
 DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds) {
     State& state = Threads_();
-    if (self) detail::Misuse("WaitForSingleObject on a made thread is not modelled");
+    if (self) {
+        detail::Misuse("WaitForSingleObject on a made thread is not modelled");
+    }
     WaitCall call{milliseconds, Now(), WAIT_FAILED};
     Thread* thread = FindOpen(object);
     if (!thread) {
@@ -271,9 +303,13 @@ DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds) {
     }
     uint64_t deadline = milliseconds == INFINITE ? kNoWake : ui::Now64() + milliseconds;
     uint64_t wake = 0;
-    while (!thread->view.ended && detail::NextThreadWake(&wake) && wake <= deadline) ui::AdvanceTo(wake);
+    while (!thread->view.ended && detail::NextThreadWake(&wake) && wake <= deadline) {
+        ui::AdvanceTo(wake);
+    }
     if (!thread->view.ended) {
-        if (milliseconds == INFINITE) detail::Misuse("WaitForSingleObject INFINITE on a thread that never ends");
+        if (milliseconds == INFINITE) {
+            detail::Misuse("WaitForSingleObject INFINITE on a thread that never ends");
+        }
         ui::AdvanceTo(deadline);
     }
     call.result = thread->view.ended ? WAIT_OBJECT_0 : WAIT_TIMEOUT;

@@ -23,8 +23,8 @@ constexpr DWORD kErrorPopupAlreadyActive = 1446;
 // The clock runs on 64 bits inside; the API sees its low 32 bits, so GetTickCount wraps as the
 // real one does after 49.7 days.
 uint64_t Now64();
-void AdvanceTo(uint64_t time);           // never moves backwards
-uint64_t ToTimeline(DWORD at);           // a 32-bit time, taken as the one nearest to now
+void AdvanceTo(uint64_t time);  // never moves backwards
+uint64_t ToTimeline(DWORD at);  // a 32-bit time, taken as the one nearest to now
 void ResetClockInput();
 void ResetScreen();
 int MenuItemHeight();
@@ -37,10 +37,15 @@ enum class WindowKind { Program, Native, External, MenuWindow };
 bool IsLiveWindow(HWND window, WindowKind kind);
 // Calls the window procedure (program windows) or the handler (native windows); 0 for others.
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-HWND CreateMenuWindow();                 // a "#32768" window in front of every other window
+HWND CreateMenuWindow();  // a "#32768" window in front of every other window
 void DestroyMenuWindow(HWND window);
 // Posted messages for program windows wait in the thread's queue until a modal loop takes them.
-struct QueuedMessage { HWND window; UINT message; WPARAM wParam; LPARAM lParam; };
+struct QueuedMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
 bool TakeThreadMessage(QueuedMessage* out);
 // The earliest timer of `window` or of the thread (SetTimer without a window) that is due at or
 // before `limit`; false when there is none.
@@ -53,7 +58,7 @@ void FireTimer(HWND window, UINT_PTR id);
 void ResetMenus();
 struct Item {
     std::string text;
-    UINT flags = 0;        // MF_SEPARATOR, MF_POPUP, MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_MENUBREAK, MF_MENUBARBREAK
+    UINT flags = 0;  // MF_SEPARATOR, MF_POPUP, MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_MENUBREAK, MF_MENUBARBREAK
     UINT_PTR id = 0;
     HMENU subMenu = nullptr;
 };

@@ -89,16 +89,21 @@ std::vector<HWND> invalidations;
 bool SameText(const std::string& a, const char* b) {
     size_t n = a.size();
     for (size_t i = 0; i < n; ++i) {
-        if (b[i] == 0) return false;
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (b[i] == 0) {
             return false;
+        }
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
     }
     return b[n] == 0;
 }
 
 Window* Find(HWND handle) {
     auto found = windows.find(reinterpret_cast<uintptr_t>(handle));
-    if (found == windows.end() || !found->second.alive) return nullptr;
+    if (found == windows.end() || !found->second.alive) {
+        return nullptr;
+    }
     return &found->second;
 }
 
@@ -111,8 +116,12 @@ HWND NewWindow(Window window, bool inFront) {
     windows.emplace(reinterpret_cast<uintptr_t>(handle), std::move(window));
     auto place = zOrder.begin();
     if (!menuWindow) {
-        while (place != zOrder.end() && Find(*place)->kind == WindowKind::MenuWindow) ++place;
-        if (!inFront && place != zOrder.end()) ++place;
+        while (place != zOrder.end() && Find(*place)->kind == WindowKind::MenuWindow) {
+            ++place;
+        }
+        if (!inFront && place != zOrder.end()) {
+            ++place;
+        }
     }
     zOrder.insert(place, handle);
     return handle;
@@ -120,7 +129,9 @@ HWND NewWindow(Window window, bool inFront) {
 
 void Forget(HWND handle) {
     Window* window = Find(handle);
-    if (window == nullptr) return;
+    if (window == nullptr) {
+        return;
+    }
     window->alive = false;
     window->timers.clear();
     window->nativeQueue.clear();
@@ -128,14 +139,22 @@ void Forget(HWND handle) {
     threadQueue.erase(std::remove_if(threadQueue.begin(), threadQueue.end(),
                                      [&](const ui::QueuedMessage& m) { return m.window == handle; }),
                       threadQueue.end());
-    if (foreground == handle) foreground = nullptr;
+    if (foreground == handle) {
+        foreground = nullptr;
+    }
 }
 
 bool Matches(const Window& window, LPCSTR className, LPCSTR windowName) {
     // Class atoms are not looked up: the launcher finds windows by class name.
-    if (className != nullptr && reinterpret_cast<uintptr_t>(className) < 0x10000) return false;
-    if (className != nullptr && !SameText(window.className, className)) return false;
-    if (windowName != nullptr && !SameText(window.title, windowName)) return false;
+    if (className != nullptr && reinterpret_cast<uintptr_t>(className) < 0x10000) {
+        return false;
+    }
+    if (className != nullptr && !SameText(window.className, className)) {
+        return false;
+    }
+    if (windowName != nullptr && !SameText(window.title, windowName)) {
+        return false;
+    }
     return true;
 }
 
@@ -166,14 +185,19 @@ bool IsLiveWindow(HWND handle, WindowKind kind) {
 
 LRESULT CallWindow(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* window = Find(handle);
-    if (window == nullptr) return 0;
-    if (window->kind == WindowKind::Program) return window->procedure(handle, message, wParam, lParam);
+    if (window == nullptr) {
+        return 0;
+    }
+    if (window->kind == WindowKind::Program) {
+        return window->procedure(handle, message, wParam, lParam);
+    }
     if (window->kind == WindowKind::Native) {
         NativeHandler handler = window->handler;  // the handler may destroy its own window
         return handler ? handler(handle, message, wParam, lParam) : 0;
     }
-    if (window->kind == WindowKind::MenuWindow && message == MN_GETHMENU)
+    if (window->kind == WindowKind::MenuWindow && message == MN_GETHMENU) {
         return reinterpret_cast<LRESULT>(MenuShownBy(handle));
+    }
     return 0;
 }
 
@@ -184,11 +208,15 @@ HWND CreateMenuWindow() {
 }
 
 void DestroyMenuWindow(HWND handle) {
-    if (IsLiveWindow(handle, WindowKind::MenuWindow)) Forget(handle);
+    if (IsLiveWindow(handle, WindowKind::MenuWindow)) {
+        Forget(handle);
+    }
 }
 
 bool TakeThreadMessage(QueuedMessage* out) {
-    if (threadQueue.empty()) return false;
+    if (threadQueue.empty()) {
+        return false;
+    }
     *out = threadQueue.front();
     threadQueue.pop_front();
     return true;
@@ -205,17 +233,24 @@ bool NextDueTimer(HWND handle, uint64_t limit, UINT_PTR* id, uint64_t* due) {
             }
         }
     };
-    if (Window* window = Find(handle)) look(window->timers);
+    if (Window* window = Find(handle)) {
+        look(window->timers);
+    }
     look(threadTimers);
     return found;
 }
 
 void FireTimer(HWND handle, UINT_PTR id) {
     Window* window = Find(handle);
-    std::map<UINT_PTR, Timer>* timers = window != nullptr && window->timers.count(id) != 0 ? &window->timers : &threadTimers;
+    std::map<UINT_PTR, Timer>* timers = window != nullptr && window->timers.count(id) != 0 ? &window->timers
+                                                                                           : &threadTimers;
     auto timer = timers->find(id);
-    if (timer == timers->end()) return;
-    if (timers == &threadTimers) handle = nullptr;
+    if (timer == timers->end()) {
+        return;
+    }
+    if (timers == &threadTimers) {
+        handle = nullptr;
+    }
     // The next period counts from now: a timer that fell due several times while the thread was
     // busy delivers one WM_TIMER, as the real one does.
     timer->second.due = Now64() + timer->second.elapse;
@@ -233,12 +268,16 @@ HWND StartExternalWindow(const char* className, bool toFront, DWORD visibleAfter
     Window window = MakeWindow(WindowKind::External, className != nullptr ? className : "", "");
     window.visibleAt = ui::Now64() + visibleAfterMs;
     HWND handle = NewWindow(std::move(window), toFront);
-    if (toFront) foreground = handle;
+    if (toFront) {
+        foreground = handle;
+    }
     return handle;
 }
 
 void CloseExternalWindow(HWND window) {
-    if (ui::IsLiveWindow(window, WindowKind::External)) Forget(window);
+    if (ui::IsLiveWindow(window, WindowKind::External)) {
+        Forget(window);
+    }
 }
 
 void SetForeground(HWND window) {
@@ -260,10 +299,14 @@ HWND CreateNativeWindow(const char* className, NativeHandler handler) {
 
 void DeliverPostedMessages(HWND handle) {
     Window* window = Find(handle);
-    if (window == nullptr || window->kind != WindowKind::Native) return;
+    if (window == nullptr || window->kind != WindowKind::Native) {
+        return;
+    }
     while (true) {
         window = Find(handle);  // a handler may destroy the window
-        if (window == nullptr || window->nativeQueue.empty()) return;
+        if (window == nullptr || window->nativeQueue.empty()) {
+            return;
+        }
         PostedMessage message = window->nativeQueue.front();
         window->nativeQueue.pop_front();
         ui::CallWindow(handle, message.message, message.wParam, message.lParam);
@@ -276,14 +319,19 @@ const std::vector<HWND>& Invalidations() { return invalidations; }
 
 int LiveWindowCount() {
     int count = 0;
-    for (const auto& [handle, window] : windows)
-        if (window.alive && (window.kind == WindowKind::Program || window.kind == WindowKind::Native)) ++count;
+    for (const auto& [handle, window] : windows) {
+        if (window.alive && (window.kind == WindowKind::Program || window.kind == WindowKind::Native)) {
+            ++count;
+        }
+    }
     return count;
 }
 
 UINT TimerElapse(HWND handle, UINT_PTR id) {
     Window* window = Find(handle);
-    if (window == nullptr) return 0;
+    if (window == nullptr) {
+        return 0;
+    }
     auto timer = window->timers.find(id);
     return timer == window->timers.end() ? 0 : timer->second.elapse;
 }
@@ -313,8 +361,8 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
 // WM_NCCREATE, then WM_CREATE; hidden without WS_VISIBLE; an unknown class fails with
 // ERROR_CANNOT_FIND_WND_CLASS as Windows documents it (Wine 8 sets 1411) (conformance cases
 // "CreateWindowExA: ...").
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     const WindowClass* found = nullptr;
     if (className != nullptr) {
         for (const auto& known : classes) {
@@ -336,7 +384,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     window.visible = (style & kWsVisible) != 0;
     HWND handle = NewWindow(std::move(window), false);
 
-    CreateRecord record{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+    CreateRecord record{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                         windowName, className, exStyle};
     LPARAM recordParam = reinterpret_cast<LPARAM>(&record);
     if (ui::CallWindow(handle, kWmNcCreate, 0, recordParam) == 0 || Find(handle) == nullptr) {
@@ -364,7 +412,9 @@ BOOL WINAPI DestroyWindow(HWND handle) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (window->destroying) return FALSE;
+    if (window->destroying) {
+        return FALSE;
+    }
     window->destroying = true;
     window->timers.clear();
     ui::CallWindow(handle, WM_DESTROY, 0, 0);
@@ -379,8 +429,12 @@ BOOL WINAPI IsWindow(HWND handle) { return Find(handle) != nullptr ? TRUE : FALS
 
 BOOL WINAPI IsWindowVisible(HWND handle) {
     Window* window = Find(handle);
-    if (window == nullptr) return FALSE;
-    if (window->kind == ui::WindowKind::External) return ui::Now64() >= window->visibleAt ? TRUE : FALSE;
+    if (window == nullptr) {
+        return FALSE;
+    }
+    if (window->kind == ui::WindowKind::External) {
+        return ui::Now64() >= window->visibleAt ? TRUE : FALSE;
+    }
     return window->visible ? TRUE : FALSE;
 }
 
@@ -389,9 +443,13 @@ BOOL WINAPI IsWindowVisible(HWND handle) {
 // the messages the launcher passes on.
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     switch (message) {
-    case kWmNcCreate: return TRUE;
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    default: return 0;  // WM_MENUCHAR: 0 is MNC_IGNORE
+    case kWmNcCreate:
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    default:
+        return 0;  // WM_MENUCHAR: 0 is MNC_IGNORE
     }
 }
 
@@ -421,7 +479,9 @@ UINT_PTR WINAPI SetTimer(HWND handle, UINT_PTR idEvent, UINT elapse, TIMERPROC t
 // Conformance cases "SetTimer on the tool window ...", "KillTimer: the timers of a destroyed window
 // are gone with it".
 BOOL WINAPI KillTimer(HWND handle, UINT_PTR idEvent) {
-    if (handle == nullptr) return threadTimers.erase(idEvent) != 0 ? TRUE : FALSE;
+    if (handle == nullptr) {
+        return threadTimers.erase(idEvent) != 0 ? TRUE : FALSE;
+    }
     Window* window = Find(handle);
     if (window == nullptr) {
         SetLastError(ui::kErrorInvalidWindowHandle);
@@ -472,14 +532,18 @@ BOOL WINAPI PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
 // (SetForegroundLater).
 HWND WINAPI GetForegroundWindow(void) {
     if (laterForeground != nullptr && ui::Now64() >= laterForegroundAt) {
-        if (IsWindow(laterForeground)) foreground = laterForeground;
+        if (IsWindow(laterForeground)) {
+            foreground = laterForeground;
+        }
         laterForeground = nullptr;
     }
     return foreground;
 }
 
 BOOL WINAPI SetForegroundWindow(HWND handle) {
-    if (Find(handle) == nullptr) return FALSE;
+    if (Find(handle) == nullptr) {
+        return FALSE;
+    }
     foreground = handle;
     return TRUE;
 }
@@ -492,15 +556,21 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
 // name, without case; a window that is gone is not found"); the menu windows deepest first is taken
 // from the traces in tests/traces/wine-menu-gestures.md.
 HWND WINAPI FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
-    if (parent != nullptr) return nullptr;  // all the stand-in's windows are top-level windows
+    if (parent != nullptr) {
+        return nullptr;  // all the stand-in's windows are top-level windows
+    }
     size_t start = 0;
     if (childAfter != nullptr) {
         auto place = std::find(zOrder.begin(), zOrder.end(), childAfter);
-        if (place == zOrder.end()) return nullptr;
+        if (place == zOrder.end()) {
+            return nullptr;
+        }
         start = static_cast<size_t>(place - zOrder.begin()) + 1;
     }
     for (size_t i = start; i < zOrder.size(); ++i) {
-        if (Matches(*Find(zOrder[i]), className, windowName)) return zOrder[i];
+        if (Matches(*Find(zOrder[i]), className, windowName)) {
+            return zOrder[i];
+        }
     }
     return nullptr;
 }

@@ -20,8 +20,8 @@ namespace {
 
 // The errors this family alone reports, which the program never names.
 enum : DWORD {
-    kErrorInvalidFunction = 1,   // ERROR_INVALID_FUNCTION
-    kErrorProcNotFound = 127,    // ERROR_PROC_NOT_FOUND
+    kErrorInvalidFunction = 1,  // ERROR_INVALID_FUNCTION
+    kErrorProcNotFound = 127,   // ERROR_PROC_NOT_FOUND
 };
 
 struct Wow64State {
@@ -45,7 +45,9 @@ HMODULE KernelHandle() { return reinterpret_cast<HMODULE>(&kernelModule); }
 PVOID const kWasOff = reinterpret_cast<PVOID>(static_cast<uintptr_t>(1));
 
 BOOL WINAPI StandinIsWow64Process(HANDLE process, BOOL* wow64) {
-    if (wow64 == nullptr) standin::detail::Misuse("IsWow64Process without a result");
+    if (wow64 == nullptr) {
+        standin::detail::Misuse("IsWow64Process without a result");
+    }
     if (process != GetCurrentProcess()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -55,7 +57,9 @@ BOOL WINAPI StandinIsWow64Process(HANDLE process, BOOL* wow64) {
 }
 
 BOOL WINAPI StandinDisableRedirection(PVOID* previous) {
-    if (previous == nullptr) standin::detail::Misuse("Wow64DisableWow64FsRedirection without a place for the old value");
+    if (previous == nullptr) {
+        standin::detail::Misuse("Wow64DisableWow64FsRedirection without a place for the old value");
+    }
     if (!State().wow64) {
         SetLastError(kErrorInvalidFunction);
         return FALSE;
@@ -103,24 +107,34 @@ HMODULE SystemModule(const char* name) {
     return SameName(name, "KERNEL32") || SameName(name, "KERNEL32.DLL") ? KernelHandle() : nullptr;
 }
 void CheckCodeMayLoad(const char* function) {
-    if (RedirectionOffHere())
-        Misuse(std::string(function) + " with the file-system redirector off: the DLLs it loads would be the 64-bit ones");
+    if (RedirectionOffHere()) {
+        Misuse(std::string(function) +
+               " with the file-system redirector off: the DLLs it loads would be the 64-bit ones");
+    }
 }
 
 }  // namespace detail
 }  // namespace standin
 
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
-    if (name == nullptr) standin::detail::Misuse("GetProcAddress without a name");
+    if (name == nullptr) {
+        standin::detail::Misuse("GetProcAddress without a name");
+    }
     if (module != KernelHandle()) {
         SetLastError(standin::detail::kErrorModNotFound);
         return nullptr;
     }
     if (!State().functionsMissing) {
         std::string wanted = name;  // names are exact, as in the export table
-        if (wanted == "IsWow64Process") return AsProcedure(StandinIsWow64Process);
-        if (wanted == "Wow64DisableWow64FsRedirection") return AsProcedure(StandinDisableRedirection);
-        if (wanted == "Wow64RevertWow64FsRedirection") return AsProcedure(StandinRevertRedirection);
+        if (wanted == "IsWow64Process") {
+            return AsProcedure(StandinIsWow64Process);
+        }
+        if (wanted == "Wow64DisableWow64FsRedirection") {
+            return AsProcedure(StandinDisableRedirection);
+        }
+        if (wanted == "Wow64RevertWow64FsRedirection") {
+            return AsProcedure(StandinRevertRedirection);
+        }
     }
     SetLastError(kErrorProcNotFound);
     return nullptr;
@@ -131,7 +145,9 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
 UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
     const std::string& folder = State().systemFolder;
     const UINT length = static_cast<UINT>(folder.size());
-    if (buffer == nullptr || size < length + 1) return length + 1;
+    if (buffer == nullptr || size < length + 1) {
+        return length + 1;
+    }
     folder.copy(buffer, length);
     buffer[length] = '\0';
     return length;

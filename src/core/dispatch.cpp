@@ -34,7 +34,9 @@ enum class PathKind { File, Folder, Network, Missing };
 
 PathKind KindOf(const char* text) {
     DWORD attributes = GetNativeFileAttributes(text);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return text[0] == '\\' ? PathKind::Network : PathKind::Missing;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return text[0] == '\\' ? PathKind::Network : PathKind::Missing;
+    }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
 }
 
@@ -42,7 +44,9 @@ PathKind KindOf(const char* text) {
 // returns its start. A prefix is at most the 24 bytes of room.
 char* WritePrefix(char* text, const char* prefix, int length) {
     char* start = text - length;
-    for (int i = 0; i < length; ++i) start[i] = prefix[i];
+    for (int i = 0; i < length; ++i) {
+        start[i] = prefix[i];
+    }
     return start;
 }
 
@@ -59,9 +63,7 @@ void LaunchExplorer(const char* prefix, const char* text) {
     SettleAfterLaunch(kSettleAfterEach);
 }
 
-void ShowSelected(char* text) {
-    LaunchExplorer(kSelectPrefix, text);
-}
+void ShowSelected(char* text) { LaunchExplorer(kSelectPrefix, text); }
 
 // The working folder of a launch: a copy of the pick's text in scratchText, cut to its folder. A
 // text longer than scratchText holds is copied up to its room; its last separator lies within the
@@ -84,7 +86,9 @@ const char* ApplyCommandGrammar(char* text, const char** program) {
     char* middle = nullptr;
     char* tail = nullptr;
     for (char* c = typed; *c != '\0'; ++c) {
-        if (*c != ';') continue;
+        if (*c != ';') {
+            continue;
+        }
         *c = '\0';
         if (!middle) {
             middle = c + 1;
@@ -93,11 +97,15 @@ const char* ApplyCommandGrammar(char* text, const char** program) {
             break;
         }
     }
-    if (!middle) return text;
+    if (!middle) {
+        return text;
+    }
 
     if (tail) {
         int length = lstrlenA(text);
-        if (CopyWholeText(text + length, SlotTextRoom(text) - length, tail) < 0) return nullptr;
+        if (CopyWholeText(text + length, SlotTextRoom(text) - length, tail) < 0) {
+            return nullptr;
+        }
     }
 
     int middleLength = lstrlenA(middle);
@@ -110,7 +118,9 @@ const char* ApplyCommandGrammar(char* text, const char** program) {
 
 void FillLaunchInfo(const char* file, const char* parameters) {
     BYTE* bytes = reinterpret_cast<BYTE*>(&launcher.launchInfo);
-    for (unsigned i = 0; i < sizeof launcher.launchInfo; ++i) bytes[i] = 0;
+    for (unsigned i = 0; i < sizeof launcher.launchInfo; ++i) {
+        bytes[i] = 0;
+    }
     SHELLEXECUTEINFOA& info = launcher.launchInfo;
     info.cbSize = sizeof(SHELLEXECUTEINFOA);
     info.fMask = kLaunchMask;
@@ -133,7 +143,9 @@ Answer AskProgramOrParameters(char* text) {
     INT_PTR result = DialogBoxParamA(Instance(), MAKEINTRESOURCEA(kProgramDialogId), nullptr, ProgramDialogProc,
                                      reinterpret_cast<LPARAM>(&request));
     // 0: cancelled, or the program list was opened; -1: the dialog could not be created.
-    if (result != reinterpret_cast<INT_PTR>(launcher.parameterText)) return Answer::None;
+    if (result != reinterpret_cast<INT_PTR>(launcher.parameterText)) {
+        return Answer::None;
+    }
     return request.titleOffset == kTitleAskParameters ? Answer::Parameters : Answer::Program;
 }
 
@@ -146,7 +158,9 @@ bool LaunchWithShell(char* text, DWORD flags) {
 
     if (flags & kPickAsk) {
         Answer answer = AskProgramOrParameters(text);
-        if (answer == Answer::None) return false;
+        if (answer == Answer::None) {
+            return false;
+        }
         if (answer == Answer::Parameters) {
             parameters = launcher.parameterText;
         } else {
@@ -218,10 +232,14 @@ void OpenFolder(char* text, DWORD flags) {
 // Step by step for one slot; returns false when the slot loop is to stop (a failed tree opening).
 bool DispatchSlot(const SelectionSlot& slot, bool* launched) {
     char* text = slot.text;
-    if (!text || text[0] == '\0') return true;
+    if (!text || text[0] == '\0') {
+        return true;
+    }
     DWORD flags = slot.flags;
     launcher.dispatch.walkFlags = flags;
-    if (IsEndOfPassRequest(flags)) return true;
+    if (IsEndOfPassRequest(flags)) {
+        return true;
+    }
 
     // A path gone since it was picked (a file deleted, a folder renamed while its menu was open) is
     // skipped, and not copied either: the pick beeped when it was refused. Its text is emptied, so
@@ -240,8 +258,12 @@ bool DispatchSlot(const SelectionSlot& slot, bool* launched) {
         }
     }
 
-    if (flags & kPickCtrl) return OpenWithCtrl(text, flags, kind, launched);
-    if (flags & kPickShift) return true;  // only copied
+    if (flags & kPickCtrl) {
+        return OpenWithCtrl(text, flags, kind, launched);
+    }
+    if (flags & kPickShift) {
+        return true;  // only copied
+    }
 
     if (kind != PathKind::File && !(flags & (kPickAsk | kPickOpenWith))) {
         OpenFolder(text, flags);
@@ -256,7 +278,9 @@ bool DispatchSlot(const SelectionSlot& slot, bool* launched) {
 bool OpenClipboardSoon() {
     DWORD start = GetTickCount();
     while (!OpenClipboard(nullptr)) {
-        if (GetTickCount() - start >= kClipboardWaitMs) return false;
+        if (GetTickCount() - start >= kClipboardWaitMs) {
+            return false;
+        }
         Sleep(kClipboardRetryMs);
     }
     return true;
@@ -274,9 +298,13 @@ bool IsPathWrittenToClipboard(const SelectionSlot& slot) {
 bool WriteCopiedPaths(int lowestSlot) {
     for (int k = kOldestSlot; k >= lowestSlot; --k) {
         SelectionSlot& slot = launcher.slots[k];
-        if (!IsPathWrittenToClipboard(slot)) continue;
+        if (!IsPathWrittenToClipboard(slot)) {
+            continue;
+        }
         launcher.dispatch.walkFlags = slot.flags | kCollectWritePass;
-        if (OpenOrCollect(slot.text, slot.text) <= 0) return false;
+        if (OpenOrCollect(slot.text, slot.text) <= 0) {
+            return false;
+        }
     }
     return true;
 }
@@ -303,20 +331,28 @@ void HandToClipboard(HGLOBAL written) {
 // dispatch.clipboardBytes holds the bytes left in the block: OpenOrCollect never writes beyond it.
 void PutPathsOnClipboard(int lowestSlot) {
     BlockGuard block(GlobalAlloc(GMEM_MOVEABLE, launcher.dispatch.clipboardBytes));
-    if (!block.block) return;
+    if (!block.block) {
+        return;
+    }
     char* start = static_cast<char*>(GlobalLock(block.block));
-    if (!start) return;
+    if (!start) {
+        return;
+    }
     start[0] = '\0';
     launcher.dispatch.clipboardCursor = start;
 
     bool written = WriteCopiedPaths(lowestSlot);
 
     char* end = launcher.dispatch.clipboardCursor;
-    if (end > start) end[-2] = '\0';  // the last line break goes; its CR becomes the terminator
+    if (end > start) {
+        end[-2] = '\0';  // the last line break goes; its CR becomes the terminator
+    }
     bool empty = start[0] == '\0';
     GlobalUnlock(block.block);
 
-    if (!written || empty) return;
+    if (!written || empty) {
+        return;
+    }
     HandToClipboard(block.release());
 }
 
@@ -332,9 +368,7 @@ void FreePassBlocks() {
     FreeListTable();
 }
 
-void OpenWithShell(const char* file) {
-    ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL);
-}
+void OpenWithShell(const char* file) { ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL); }
 
 // F1: the help file beside the program, opened with its program. When there is no such file, or
 // the shell cannot open it (no program for it), a box names the file looked for and the guide that
@@ -344,7 +378,9 @@ void OpenHelpFile() {
     LoadListFile(kListHelpFileName, nullptr);
     const char* file = launcher.scratchText;
     if (GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES) {
-        if (ShellStarted(ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL))) return;
+        if (ShellStarted(ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL))) {
+            return;
+        }
     }
     // The format holds one %s; the text holds the format and the name, whatever their lengths.
     char format[kHelpFormatSize];
@@ -382,9 +418,15 @@ BOOL AnswerFavouritesItem(DWORD flags) {
 // The end-of-pass requests; returns TRUE for the next pass.
 BOOL FinishPass() {
     DWORD flags = launcher.pickFlags;
-    if (flags & kPickFavourites) return AnswerFavouritesItem(flags);
-    if (flags & kPickShowAgain) return TRUE;
-    if (flags & kPickHelp) OpenHelpFile();
+    if (flags & kPickFavourites) {
+        return AnswerFavouritesItem(flags);
+    }
+    if (flags & kPickShowAgain) {
+        return TRUE;
+    }
+    if (flags & kPickHelp) {
+        OpenHelpFile();
+    }
     return FALSE;
 }
 
@@ -395,7 +437,9 @@ BOOL DispatchPicks(int dispatchStart) {
     // launched yet: its first launch has no earlier front window to be judged by.
     launcher.dispatch = DispatchState{};
     bool launched = false;
-    if (dispatchStart > kOldestSlot) dispatchStart = kOldestSlot;
+    if (dispatchStart > kOldestSlot) {
+        dispatchStart = kOldestSlot;
+    }
     int lowestSlot = 0;  // a failed tree opening leaves the slots below it unhandled
     for (int k = dispatchStart; k >= 0; --k) {
         if (!DispatchSlot(launcher.slots[k], &launched)) {
@@ -404,9 +448,13 @@ BOOL DispatchPicks(int dispatchStart) {
         }
     }
 
-    if (launcher.dispatch.clipboardBytes != 0) PutPathsOnClipboard(lowestSlot);
+    if (launcher.dispatch.clipboardBytes != 0) {
+        PutPathsOnClipboard(lowestSlot);
+    }
     FreePassBlocks();
-    if (launched) SettleAfterLaunch(kSettleAtEnd);
+    if (launched) {
+        SettleAfterLaunch(kSettleAtEnd);
+    }
 
     BOOL nextPass = FinishPass();
     if (nextPass) {

@@ -54,10 +54,16 @@ void TurnRedirectionBack(PVOID previous) {
 int SystemFolderHeadLength(const char* text) {
     const FileRedirection& r = launcher.redirection;
     int n = r.systemFolderLength;
-    if (n == 0) return 0;
+    if (n == 0) {
+        return 0;
+    }
     char head[MAX_PATH];
-    if (CopyText(head, n + 1, text) != n) return 0;
-    if (text[n] != '\\' && text[n] != '\0') return 0;
+    if (CopyText(head, n + 1, text) != n) {
+        return 0;
+    }
+    if (text[n] != '\\' && text[n] != '\0') {
+        return 0;
+    }
     return lstrcmpiA(head, r.systemFolder) == 0 ? n : 0;
 }
 
@@ -65,9 +71,13 @@ int SystemFolderHeadLength(const char* text) {
 void MoveTail(char* text, int from, int to) {
     int length = lstrlenA(text + from) + 1;
     if (to > from) {
-        for (int i = length - 1; i >= 0; --i) text[to + i] = text[from + i];
+        for (int i = length - 1; i >= 0; --i) {
+            text[to + i] = text[from + i];
+        }
     } else {
-        for (int i = 0; i < length; ++i) text[to + i] = text[from + i];
+        for (int i = 0; i < length; ++i) {
+            text[to + i] = text[from + i];
+        }
     }
 }
 
@@ -80,26 +90,38 @@ void PrepareFileRedirection(void) {
     r.systemFolderLength = 0;
     r.respelledLength = 0;
     HMODULE kernel = GetModuleHandleA("KERNEL32");
-    if (!kernel) return;
+    if (!kernel) {
+        return;
+    }
     Wow64QueryFunction isWow64 = LookUp<Wow64QueryFunction>(kernel, "IsWow64Process");
     BOOL wow64 = FALSE;
-    if (!isWow64 || !isWow64(GetCurrentProcess(), &wow64) || !wow64) return;
+    if (!isWow64 || !isWow64(GetCurrentProcess(), &wow64) || !wow64) {
+        return;
+    }
     RedirectionOffFunction turnOff = LookUp<RedirectionOffFunction>(kernel, "Wow64DisableWow64FsRedirection");
     RedirectionBackFunction turnBack = LookUp<RedirectionBackFunction>(kernel, "Wow64RevertWow64FsRedirection");
-    if (!turnOff || !turnBack) return;
+    if (!turnOff || !turnBack) {
+        return;
+    }
     r.turnOff = turnOff;
     r.turnBack = turnBack;
 
     // The system folder as a 32-bit program is told it (System32, not SysWOW64); a spelling too
     // long for a path, or one without a folder before its last component, gets no alias.
     UINT length = GetSystemDirectoryA(r.systemFolder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
+    if (length == 0 || length >= MAX_PATH) {
+        return;
+    }
     r.systemFolder[length] = '\0';
     int nameAt = 0;
     for (const char* at = r.systemFolder; *at != '\0'; at = NextChar(at)) {
-        if (*at == '\\') nameAt = static_cast<int>(at - r.systemFolder) + 1;
+        if (*at == '\\') {
+            nameAt = static_cast<int>(at - r.systemFolder) + 1;
+        }
     }
-    if (nameAt == 0 || nameAt == static_cast<int>(length)) return;
+    if (nameAt == 0 || nameAt == static_cast<int>(length)) {
+        return;
+    }
     r.systemNameAt = nameAt;
     r.systemFolderLength = static_cast<int>(length);
 }
@@ -108,7 +130,9 @@ HANDLE FindFirstNativeFile(const char* pattern, WIN32_FIND_DATAA* found) {
     PVOID previous = nullptr;
     bool turnedOff = TurnRedirectionOff(&previous);
     HANDLE search = FindFirstFileA(pattern, found);
-    if (turnedOff) TurnRedirectionBack(previous);
+    if (turnedOff) {
+        TurnRedirectionBack(previous);
+    }
     return search;
 }
 
@@ -116,7 +140,9 @@ DWORD GetNativeFileAttributes(const char* path) {
     PVOID previous = nullptr;
     bool turnedOff = TurnRedirectionOff(&previous);
     DWORD attributes = GetFileAttributesA(path);
-    if (turnedOff) TurnRedirectionBack(previous);
+    if (turnedOff) {
+        TurnRedirectionBack(previous);
+    }
     return attributes;
 }
 
@@ -124,12 +150,20 @@ bool SpellForShell(char* text, int room) {
     FileRedirection& r = launcher.redirection;
     r.respelledLength = 0;
     int n = SystemFolderHeadLength(text);
-    if (n == 0) return false;
+    if (n == 0) {
+        return false;
+    }
     int aliasEnd = r.systemNameAt + kNativeAliasLength;
-    if (lstrlenA(text) - n + aliasEnd + 1 > room) return false;
-    for (int i = 0; i < n; ++i) r.listedHead[i] = text[i];
+    if (lstrlenA(text) - n + aliasEnd + 1 > room) {
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        r.listedHead[i] = text[i];
+    }
     MoveTail(text, n, aliasEnd);
-    for (int i = 0; i < kNativeAliasLength; ++i) text[r.systemNameAt + i] = kNativeAlias[i];
+    for (int i = 0; i < kNativeAliasLength; ++i) {
+        text[r.systemNameAt + i] = kNativeAlias[i];
+    }
     r.respelledLength = n;
     return true;
 }
@@ -137,8 +171,12 @@ bool SpellForShell(char* text, int room) {
 void SpellAsListed(char* text) {
     FileRedirection& r = launcher.redirection;
     int n = r.respelledLength;
-    if (n == 0) return;
+    if (n == 0) {
+        return;
+    }
     MoveTail(text, r.systemNameAt + kNativeAliasLength, n);
-    for (int i = 0; i < n; ++i) text[i] = r.listedHead[i];
+    for (int i = 0; i < n; ++i) {
+        text[i] = r.listedHead[i];
+    }
     r.respelledLength = 0;
 }

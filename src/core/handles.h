@@ -16,7 +16,9 @@ struct SearchGuard {
     ~SearchGuard() { Close(); }
     bool Started() const { return search != INVALID_HANDLE_VALUE; }
     void Close() {
-        if (Started()) FindClose(search);
+        if (Started()) {
+            FindClose(search);
+        }
         search = INVALID_HANDLE_VALUE;
     }
     HANDLE release() {
@@ -34,7 +36,9 @@ struct BlockGuard {
     BlockGuard(const BlockGuard&) = delete;
     BlockGuard& operator=(const BlockGuard&) = delete;
     ~BlockGuard() {
-        if (block != nullptr) GlobalFree(block);
+        if (block != nullptr) {
+            GlobalFree(block);
+        }
     }
     HGLOBAL release() {
         HGLOBAL kept = block;

@@ -11,27 +11,27 @@ enum : int { kLevelCount = 32, kDeepestLevel = 31 };
 enum : UINT {
     kIdSortedEntryBase = 0x8010,  // folder item or network entry after the sort: + its position
     kIdSeparator = 0x8301,
-    kIdUpOneLevel = 0x8302,       // "up one level"; also the request value in expandedItemId
-    kIdInformation = 0x8303,      // overflow, count, disabled files item, none, empty list
-    kIdListItemBase = 0x8400,     // list item n: + n
+    kIdUpOneLevel = 0x8302,    // "up one level"; also the request value in expandedItemId
+    kIdInformation = 0x8303,   // overflow, count, disabled files item, none, empty list
+    kIdListItemBase = 0x8400,  // list item n: + n
     kIdListItemLast = 0x85FF,
-    kIdFileBase = 0x8600,         // file n of a folder menu: + its position
+    kIdFileBase = 0x8600,  // file n of a folder menu: + its position
 };
 // expandedItemId when no shown sub-menu stands for the highlighted item (and nothing is asked for).
 enum : DWORD { kNothingExpanded = 0xFFFFFFFF };
 
 // Pick-flag bits: pickFlags and the flag word of every queued slot.
 enum : DWORD {
-    kPickShift = 0x01,        // copy the path to the clipboard
-    kPickCtrl = 0x02,         // show selected / open the whole tree; with Shift, copy the tree
-    kPickAsk = 0x04,          // NonConvert or F2: ask for a program or parameters
-    kPickTree = 0x08,         // F3: Explorer with its folder tree ("/E, ")
-    kPickOpenWith = 0x10,     // F4: the shell's Open With
-    kPickFavourites = 0x40,   // the favourites item: end-of-pass request
-    kPickFailedTree = 0x70,   // a failed tree opening: end-of-pass request, error box
-    kPickShowAgain = 0x80,    // up one level, Home, long press: show the menu again
-    kPickHelp = 0x100,        // F1: open the help file
-    kPickEndOfPass = 0x40,    // a flag word of this or more is a request, not an action
+    kPickShift = 0x01,       // copy the path to the clipboard
+    kPickCtrl = 0x02,        // show selected / open the whole tree; with Shift, copy the tree
+    kPickAsk = 0x04,         // NonConvert or F2: ask for a program or parameters
+    kPickTree = 0x08,        // F3: Explorer with its folder tree ("/E, ")
+    kPickOpenWith = 0x10,    // F4: the shell's Open With
+    kPickFavourites = 0x40,  // the favourites item: end-of-pass request
+    kPickFailedTree = 0x70,  // a failed tree opening: end-of-pass request, error box
+    kPickShowAgain = 0x80,   // up one level, Home, long press: show the menu again
+    kPickHelp = 0x100,       // F1: open the help file
+    kPickEndOfPass = 0x40,   // a flag word of this or more is a request, not an action
 };
 
 // In dispatch.walkFlags: set in the write pass of the clipboard collection (OpenOrCollect writes
@@ -59,26 +59,26 @@ static_assert(KeyChord(kChordWaited, VK_CONTROL) == 0x00000011, "one key, waited
 // path back to (SourceIsList).
 enum : int {
     kSourceNetwork = -1,
-    kSourceFolders = 0,      // a drive or a folder
-    kSourceFavourites = 1,   // the favourites list
-    kSourceListFile = 127,   // a list file named on the command line, until a level-1 branch opens
+    kSourceFolders = 0,     // a drive or a folder
+    kSourceFavourites = 1,  // the favourites list
+    kSourceListFile = 127,  // a list file named on the command line, until a level-1 branch opens
 };
 
 // idleState: the idle polling of the menu window.
 enum : int {
     kIdleUnmeasured = -1,  // set at the start of every pass: the menu is measured first
     kIdlePolling = 0,
-    kIdleRightDown = 1,    // the right button was down at the last poll
-    kIdleClosing = 2,      // a pick that closes the menu: + 0 for the left button, + 1 for the right
+    kIdleRightDown = 1,  // the right button was down at the last poll
+    kIdleClosing = 2,    // a pick that closes the menu: + 0 for the left button, + 1 for the right
 };
 
 // menuReadiness: how far the highlighted item may be picked. Right after a press it holds
 // RecordPick's result (kPickRecorded or kPickRefused), so that one highlight is picked only once.
 enum : int {
-    kPathMayBeDeeper = 0,  // after a highlight in a shallower menu, until the delayed refresh
+    kPathMayBeDeeper = 0,     // after a highlight in a shallower menu, until the delayed refresh
     kNothingHighlighted = 1,  // no open menu shows a highlight (the menu just shown, the pointer off it)
-    kPathAgrees = 2,       // the highlighted item's menu and path agree: a pick may be taken
-    kPlainItemHot = 3,     // a plain item is highlighted at openLevel or deeper
+    kPathAgrees = 2,          // the highlighted item's menu and path agree: a pick may be taken
+    kPlainItemHot = 3,        // a plain item is highlighted at openLevel or deeper
 };
 enum : int { kPickRecorded = -1, kPickRefused = 0 };
 
@@ -95,9 +95,9 @@ enum : int { kLabelSize = 60 };
 // (src/sources/drive_query.cpp). While `thread` runs, the thread alone writes `readable` and
 // `label`; the record is never cleared or reused before the thread has ended.
 struct DriveQuery {
-    HANDLE thread;   // the thread of the last query; none when its answer was taken or none was made
-    BOOL readable;   // the answer: the volume could be read (the network can be enumerated)
-    char root[4];    // "X:\"; empty for the network probe
+    HANDLE thread;           // the thread of the last query; none when its answer was taken or none was made
+    BOOL readable;           // the answer: the volume could be read (the network can be enumerated)
+    char root[4];            // "X:\"; empty for the network probe
     char label[kLabelSize];  // the volume label the query read
 };
 enum : int { kDriveQueryCount = 27, kNetworkProbe = 26 };  // A: to Z:, then the network probe
@@ -200,22 +200,22 @@ struct LauncherState {
     // spelling (or could not tell), so that a pick there judges its item's text against the
     // folder's listing; clear, the text is used as a path with no listing of its own.
     DWORD sharedSpellingLevels;
-    DWORD hotItemFlags;      // the MF_ flags of the highlighted item
+    DWORD hotItemFlags;  // the MF_ flags of the highlighted item
     const char* extensionFilter;
     int baseLevel;
-    int menuReadiness;       // whether the highlighted item may be picked now (kPathAgrees, ...)
+    int menuReadiness;  // whether the highlighted item may be picked now (kPathAgrees, ...)
     int sourceKind;
     int idleState;
     int maxItems;
     int rowsPerColumn;
-    DWORD hotItemId;         // the highlighted item's id (its position for one with a sub-menu)
-    int hotLevel;            // the level of the menu holding the highlighted item (0 before any)
-    MenuLook look;           // what the open menus showed at the last look (menu_window.cpp)
+    DWORD hotItemId;  // the highlighted item's id (its position for one with a sub-menu)
+    int hotLevel;     // the level of the menu holding the highlighted item (0 before any)
+    MenuLook look;    // what the open menus showed at the last look (menu_window.cpp)
     DWORD expandedItemId;
     int openLevel;
     HWND companionWindow;
     HWND toolWindow;
-    POINT popupPoint;        // where every pass shows its menu
+    POINT popupPoint;  // where every pass shows its menu
     FileRedirection redirection;
     FillState fill;
     DispatchState dispatch;

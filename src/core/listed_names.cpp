@@ -47,8 +47,8 @@ bool SameBytes(const char* a, const char* b) {
 bool HoldsForbiddenCharacter(const char* name) {
     for (const char* at = name; *at != '\0'; at = NextChar(at)) {
         unsigned char c = static_cast<unsigned char>(*at);
-        if (c < 0x20 || c == '?' || c == '*' || c == '\\' || c == '/' || c == ':' || c == '"' || c == '<' ||
-            c == '>' || c == '|') {
+        if (c < 0x20 || c == '?' || c == '*' || c == '\\' || c == '/' || c == ':' || c == '"' || c == '<' || c == '>' ||
+            c == '|') {
             return true;
         }
     }
@@ -62,23 +62,34 @@ bool IsShortAsciiName(const char* name) {
     for (const char* at = name; *at != '\0'; ++at) {
         unsigned char c = static_cast<unsigned char>(*at);
         if (c == '.') {
-            if (dots++ > 0 || part == 0) return false;
+            if (dots++ > 0 || part == 0) {
+                return false;
+            }
             part = 0;
             continue;
         }
         bool allowed = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        for (const char* sign = "!#$%&'()-@^_`{}~"; !allowed && *sign != '\0'; ++sign)
+        for (const char* sign = "!#$%&'()-@^_`{}~"; !allowed && *sign != '\0'; ++sign) {
             allowed = static_cast<unsigned char>(*sign) == c;
-        if (!allowed) return false;
-        if (++part > (dots == 0 ? 8 : 3)) return false;
+        }
+        if (!allowed) {
+            return false;
+        }
+        if (++part > (dots == 0 ? 8 : 3)) {
+            return false;
+        }
     }
     return part > 0;
 }
 
 // Whether the attributes of a path fit the kind of entry expected.
 bool KindFits(DWORD attributes, DWORD kind) {
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (kind == kNameOfEither) return true;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return false;
+    }
+    if (kind == kNameOfEither) {
+        return true;
+    }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) == kind;
 }
 
@@ -89,10 +100,14 @@ bool FoundKindFits(const WIN32_FIND_DATAA& found, DWORD kind) {
 // The components of a network path up to its share come from the network, never from a listing:
 // "\\server" and "\\server\share". True when `name` is one of them.
 bool IsNetworkName(const char* text, const char* name) {
-    if (text[0] != '\\' || text[1] != '\\') return false;
+    if (text[0] != '\\' || text[1] != '\\') {
+        return false;
+    }
     int separators = 0;
     for (const char* at = text + 2; at < name; at = NextChar(at)) {
-        if (*at == '\\') ++separators;
+        if (*at == '\\') {
+            ++separators;
+        }
     }
     return separators <= 1;
 }
@@ -100,13 +115,27 @@ bool IsNetworkName(const char* text, const char* name) {
 // A double-byte letter folded to its capital: full-width Latin, Greek, Cyrillic; the small Roman
 // numerals, and the capital ones of the IBM rows, to the capitals of the NEC row.
 unsigned FoldPair(unsigned pair) {
-    if (pair >= 0x8281 && pair <= 0x829A) return pair - 0x21;
-    if (pair >= 0x83BF && pair <= 0x83D6) return pair - 0x20;
-    if (pair >= 0x8470 && pair <= 0x847E) return pair - 0x30;
-    if (pair >= 0x8480 && pair <= 0x8491) return pair - 0x31;
-    if (pair >= 0xEEEF && pair <= 0xEEF8) return 0x8754 + (pair - 0xEEEF);
-    if (pair >= 0xFA40 && pair <= 0xFA49) return 0x8754 + (pair - 0xFA40);
-    if (pair >= 0xFA4A && pair <= 0xFA53) return 0x8754 + (pair - 0xFA4A);
+    if (pair >= 0x8281 && pair <= 0x829A) {
+        return pair - 0x21;
+    }
+    if (pair >= 0x83BF && pair <= 0x83D6) {
+        return pair - 0x20;
+    }
+    if (pair >= 0x8470 && pair <= 0x847E) {
+        return pair - 0x30;
+    }
+    if (pair >= 0x8480 && pair <= 0x8491) {
+        return pair - 0x31;
+    }
+    if (pair >= 0xEEEF && pair <= 0xEEF8) {
+        return 0x8754 + (pair - 0xEEEF);
+    }
+    if (pair >= 0xFA40 && pair <= 0xFA49) {
+        return 0x8754 + (pair - 0xFA40);
+    }
+    if (pair >= 0xFA4A && pair <= 0xFA53) {
+        return 0x8754 + (pair - 0xFA4A);
+    }
     return pair;
 }
 
@@ -114,17 +143,23 @@ enum SpellingChoice { kUseSpelling, kUseShortName, kRefuse };
 
 // The judgement above, from what the folder's listing shows.
 SpellingChoice ChooseSpelling(const char* name, bool hasShortName, int groupSize, bool othersHaveShortNames) {
-    if (HoldsForbiddenCharacter(name)) return hasShortName ? kUseShortName : kRefuse;
-    if (groupSize <= 1) return hasShortName && IsShortAsciiName(name) ? kUseShortName : kUseSpelling;
-    if (hasShortName) return kUseShortName;
+    if (HoldsForbiddenCharacter(name)) {
+        return hasShortName ? kUseShortName : kRefuse;
+    }
+    if (groupSize <= 1) {
+        return hasShortName && IsShortAsciiName(name) ? kUseShortName : kUseSpelling;
+    }
+    if (hasShortName) {
+        return kUseShortName;
+    }
     return othersHaveShortNames ? kUseSpelling : kRefuse;
 }
 
 // What one listing of a folder says about the spelling `spelling` of an entry of `kind`.
 struct SpellingCount {
-    int found;               // entries of the kind with exactly these bytes
-    int group;               // entries of any kind whose spelling equals it but for case
-    int groupWithoutShort;   // of those, the ones without a short name
+    int found;                       // entries of the kind with exactly these bytes
+    int group;                       // entries of any kind whose spelling equals it but for case
+    int groupWithoutShort;           // of those, the ones without a short name
     char shortName[kShortNameSize];  // the short name of the (last) entry found
 };
 
@@ -138,15 +173,25 @@ bool CountSpelling(char* text, char* name, const char* spelling, DWORD kind, Spe
     name[1] = '\0';
     WIN32_FIND_DATAA& data = launcher.findData;
     SearchGuard search(FindFirstNativeFile(text, &data));
-    if (!search.Started()) return false;
+    if (!search.Started()) {
+        return false;
+    }
     do {
         data.cFileName[MAX_PATH - 1] = '\0';
         data.cAlternateFileName[kShortNameSize - 1] = '\0';
-        if (IsDotOrDotDot(data.cFileName)) continue;
-        if (SpellingKey(data.cFileName) != key || lstrcmpiA(data.cFileName, spelling) != 0) continue;
+        if (IsDotOrDotDot(data.cFileName)) {
+            continue;
+        }
+        if (SpellingKey(data.cFileName) != key || lstrcmpiA(data.cFileName, spelling) != 0) {
+            continue;
+        }
         ++count->group;
-        if (data.cAlternateFileName[0] == '\0') ++count->groupWithoutShort;
-        if (!FoundKindFits(data, kind) || !SameBytes(data.cFileName, spelling)) continue;
+        if (data.cAlternateFileName[0] == '\0') {
+            ++count->groupWithoutShort;
+        }
+        if (!FoundKindFits(data, kind) || !SameBytes(data.cFileName, spelling)) {
+            continue;
+        }
         ++count->found;
         CopyText(count->shortName, kShortNameSize, data.cAlternateFileName);
     } while (FindNextFileA(search.search, &data));
@@ -156,9 +201,14 @@ bool CountSpelling(char* text, char* name, const char* spelling, DWORD kind, Spe
 // Whether the last fill of the level of `menu` found every spelling of its folder alone in its
 // group (a menu the program's fill did not make, or none, could hold anything).
 bool MenuListsPlainSpellings(HMENU menu) {
-    if (!menu) return false;
-    for (int level = 0; level < kLevelCount; ++level)
-        if (launcher.levelMenus[level] == menu) return ((launcher.sharedSpellingLevels >> level) & 1u) == 0;
+    if (!menu) {
+        return false;
+    }
+    for (int level = 0; level < kLevelCount; ++level) {
+        if (launcher.levelMenus[level] == menu) {
+            return ((launcher.sharedSpellingLevels >> level) & 1u) == 0;
+        }
+    }
     return false;
 }
 
@@ -181,14 +231,20 @@ DWORD SpellingKey(const char* name) {
 
 int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
     bool forbidden = HoldsForbiddenCharacter(name);
-    if (IsNetworkName(text, name)) return forbidden ? 0 : 1;  // never looked up, as before
+    if (IsNetworkName(text, name)) {
+        return forbidden ? 0 : 1;  // never looked up, as before
+    }
     if (!forbidden) {
         DWORD attributes = GetNativeFileAttributes(text);
         // A folder whose every spelling stands alone: the spelling reaches only entries spelled as
         // it is, and the one that reached is this one. Nothing more is looked up.
-        if (MenuListsPlainSpellings(menu) && KindFits(attributes, kind)) return 1;
+        if (MenuListsPlainSpellings(menu) && KindFits(attributes, kind)) {
+            return 1;
+        }
         // A path too long, a drive not ready, a folder denied are what they were before.
-        if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND) return 1;
+        if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND) {
+            return 1;
+        }
     }
 
     // The name's room in the buffer, which its spelling always fits when put back; a short name
@@ -204,20 +260,34 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
     CopyText(name, nameRoom, spelling);
     // No entry is listed so (it is gone, or the folder cannot be searched): the path is missing as
     // it is, and the caller treats it as it treats every missing path.
-    if (!listed || count.found == 0) return 1;
+    if (!listed || count.found == 0) {
+        return 1;
+    }
     // Two entries with these very bytes: no item tells which one it shows.
-    if (count.found > 1) return 0;
+    if (count.found > 1) {
+        return 0;
+    }
     bool hasShort = count.shortName[0] != '\0';
     int othersWithoutShort = count.groupWithoutShort - (hasShort ? 0 : 1);
     SpellingChoice choice = ChooseSpelling(spelling, hasShort, count.group, othersWithoutShort == 0);
-    if (choice == kRefuse) return 0;
-    if (choice == kUseSpelling) {
-        if (KindFits(GetNativeFileAttributes(text), kind)) return 1;
-        // The spelling reaches nothing (a look-alike alone): only the short name can name it.
-        if (!hasShort) return count.group <= 1 ? 1 : 0;
+    if (choice == kRefuse) {
+        return 0;
     }
-    if (CopyWholeText(name, shortNameRoom, count.shortName) < 0) return 0;
-    if (KindFits(GetNativeFileAttributes(text), kind)) return 1;
+    if (choice == kUseSpelling) {
+        if (KindFits(GetNativeFileAttributes(text), kind)) {
+            return 1;
+        }
+        // The spelling reaches nothing (a look-alike alone): only the short name can name it.
+        if (!hasShort) {
+            return count.group <= 1 ? 1 : 0;
+        }
+    }
+    if (CopyWholeText(name, shortNameRoom, count.shortName) < 0) {
+        return 0;
+    }
+    if (KindFits(GetNativeFileAttributes(text), kind)) {
+        return 1;
+    }
     CopyText(name, nameRoom, spelling);
     return 0;
 }
@@ -232,9 +302,15 @@ enum : DWORD { kFirstTextBytes = 4096 };
 // Replaces the block `*block` of `used` bytes by one of `bytes`, its contents copied.
 bool GrowBlock(char** block, DWORD used, DWORD bytes) {
     char* grown = static_cast<char*>(GlobalAlloc(GMEM_FIXED, bytes));
-    if (grown == nullptr) return false;
-    for (DWORD i = 0; i < used; ++i) grown[i] = (*block)[i];
-    if (*block != nullptr) GlobalFree(*block);
+    if (grown == nullptr) {
+        return false;
+    }
+    for (DWORD i = 0; i < used; ++i) {
+        grown[i] = (*block)[i];
+    }
+    if (*block != nullptr) {
+        GlobalFree(*block);
+    }
     *block = grown;
     return true;
 }
@@ -251,20 +327,29 @@ void OpenFolderListing(FolderListing* listing) {
 }
 
 void CloseFolderListing(FolderListing* listing) {
-    if (listing->entries) GlobalFree(listing->entries);
-    if (listing->texts) GlobalFree(listing->texts);
-    if (listing->heads) GlobalFree(listing->heads);
+    if (listing->entries) {
+        GlobalFree(listing->entries);
+    }
+    if (listing->texts) {
+        GlobalFree(listing->texts);
+    }
+    if (listing->heads) {
+        GlobalFree(listing->heads);
+    }
     OpenFolderListing(listing);
 }
 
 bool KeepListedEntry(FolderListing* listing, const WIN32_FIND_DATAA& found) {
     if (listing->count == listing->capacity) {
         int capacity = listing->capacity == 0 ? kFirstEntries : 2 * listing->capacity;
-        if (capacity > (1 << 24)) return false;
+        if (capacity > (1 << 24)) {
+            return false;
+        }
         char* block = reinterpret_cast<char*>(listing->entries);
         if (!GrowBlock(&block, static_cast<DWORD>(listing->count) * sizeof(ListedEntry),
-                       static_cast<DWORD>(capacity) * sizeof(ListedEntry)))
+                       static_cast<DWORD>(capacity) * sizeof(ListedEntry))) {
             return false;
+        }
         listing->entries = reinterpret_cast<ListedEntry*>(block);
         listing->capacity = capacity;
     }
@@ -273,8 +358,12 @@ bool KeepListedEntry(FolderListing* listing, const WIN32_FIND_DATAA& found) {
     DWORD need = static_cast<DWORD>(nameLength + shortLength + 2);
     if (listing->textUsed + need > listing->textCapacity) {
         DWORD bytes = listing->textCapacity == 0 ? kFirstTextBytes : 2 * listing->textCapacity;
-        while (bytes < listing->textUsed + need) bytes *= 2;
-        if (bytes > (1u << 30) || !GrowBlock(&listing->texts, listing->textUsed, bytes)) return false;
+        while (bytes < listing->textUsed + need) {
+            bytes *= 2;
+        }
+        if (bytes > (1u << 30) || !GrowBlock(&listing->texts, listing->textUsed, bytes)) {
+            return false;
+        }
         listing->textCapacity = bytes;
     }
     ListedEntry& entry = listing->entries[listing->count++];
@@ -292,11 +381,17 @@ bool KeepListedEntry(FolderListing* listing, const WIN32_FIND_DATAA& found) {
 
 bool IndexFolderListing(FolderListing* listing) {
     int buckets = 1;
-    while (buckets < 2 * listing->count) buckets *= 2;
+    while (buckets < 2 * listing->count) {
+        buckets *= 2;
+    }
     listing->heads = static_cast<int*>(GlobalAlloc(GMEM_FIXED, sizeof(int) * static_cast<DWORD>(buckets)));
-    if (listing->heads == nullptr) return false;
+    if (listing->heads == nullptr) {
+        return false;
+    }
     listing->headMask = buckets - 1;
-    for (int b = 0; b < buckets; ++b) listing->heads[b] = -1;
+    for (int b = 0; b < buckets; ++b) {
+        listing->heads[b] = -1;
+    }
     for (int i = listing->count - 1; i >= 0; --i) {
         ListedEntry& entry = listing->entries[i];
         int& head = listing->heads[entry.key & static_cast<DWORD>(listing->headMask)];
@@ -316,9 +411,13 @@ const char* SpellListedEntry(const FolderListing& listing, int index, char* at, 
         for (int other = listing.heads[entry.key & static_cast<DWORD>(listing.headMask)]; other >= 0;
              other = listing.entries[other].nextSameKey) {
             const ListedEntry& o = listing.entries[other];
-            if (other == index || o.key != entry.key || lstrcmpiA(listing.texts + o.nameAt, name) != 0) continue;
+            if (other == index || o.key != entry.key || lstrcmpiA(listing.texts + o.nameAt, name) != 0) {
+                continue;
+            }
             ++group;
-            if (listing.texts[o.shortAt] == '\0') ++othersWithoutShort;
+            if (listing.texts[o.shortAt] == '\0') {
+                ++othersWithoutShort;
+            }
         }
     } else {
         return SpellUnjudgedEntry(name, shortName, at, room);
@@ -337,7 +436,9 @@ const char* SpellListedEntry(const FolderListing& listing, int index, char* at, 
 const char* SpellUnjudgedEntry(const char* name, const char* shortName, char* at, int room) {
     // Any sibling could share the spelling: the short name, which always leads back, where there
     // is one; else the spelling, unless it cannot be a name.
-    if (shortName[0] == '\0') return HoldsForbiddenCharacter(name) ? nullptr : name;
+    if (shortName[0] == '\0') {
+        return HoldsForbiddenCharacter(name) ? nullptr : name;
+    }
     return CopyWholeText(at, room, shortName) >= 0 ? at : nullptr;
 }
 
@@ -360,36 +461,51 @@ bool NoteSpellingKey(SpellingKeys* keys, const char* name) {
 }
 
 bool SpellingKeysStandAlone(SpellingKeys* keys) {
-    if (keys->failed) return false;
+    if (keys->failed) {
+        return false;
+    }
     // A heap sort of the keys; then a repeated key sits next to its twin.
     DWORD* k = keys->keys;
     int n = keys->count;
     auto sift = [k](int root, int end) {
         for (;;) {
             int child = 2 * root + 1;
-            if (child >= end) return;
-            if (child + 1 < end && k[child + 1] > k[child]) ++child;
-            if (k[root] >= k[child]) return;
+            if (child >= end) {
+                return;
+            }
+            if (child + 1 < end && k[child + 1] > k[child]) {
+                ++child;
+            }
+            if (k[root] >= k[child]) {
+                return;
+            }
             DWORD swap = k[root];
             k[root] = k[child];
             k[child] = swap;
             root = child;
         }
     };
-    for (int root = n / 2 - 1; root >= 0; --root) sift(root, n);
+    for (int root = n / 2 - 1; root >= 0; --root) {
+        sift(root, n);
+    }
     for (int end = n - 1; end > 0; --end) {
         DWORD swap = k[0];
         k[0] = k[end];
         k[end] = swap;
         sift(0, end);
     }
-    for (int i = 1; i < n; ++i)
-        if (k[i] == k[i - 1]) return false;
+    for (int i = 1; i < n; ++i) {
+        if (k[i] == k[i - 1]) {
+            return false;
+        }
+    }
     return true;
 }
 
 void FreeSpellingKeys(SpellingKeys* keys) {
-    if (keys->keys) GlobalFree(keys->keys);
+    if (keys->keys) {
+        GlobalFree(keys->keys);
+    }
     keys->keys = nullptr;
     keys->count = keys->capacity = 0;
     keys->failed = false;

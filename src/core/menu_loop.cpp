@@ -28,7 +28,9 @@ bool IsFavouritesKeyword(const char* text) {
 // The first four bytes of path are exactly `keyword` (path's buffer always has them).
 bool PathStartsWith(const char* keyword) {
     for (int i = 0; i < 4; ++i) {
-        if (launcher.path[i] != keyword[i]) return false;
+        if (launcher.path[i] != keyword[i]) {
+            return false;
+        }
     }
     return true;
 }
@@ -66,7 +68,9 @@ void ChooseRoot() {
 
     // A list root is built as a list only while nothing is highlighted (hotLevel 0); hotLevel still
     // names the last pass's highlight, so a list shown again shows the list once more.
-    if (SourceIsList()) launcher.hotLevel = 0;
+    if (SourceIsList()) {
+        launcher.hotLevel = 0;
+    }
 }
 
 // The label of a drive's item, written after "(X) " in itemText: its volume label, or else the name
@@ -105,13 +109,17 @@ void AppendDrives() {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         root[0] = letter;
         UINT type = GetDriveTypeA(root);
-        if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR) continue;
+        if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR) {
+            continue;
+        }
 
         UINT flags = LabelDrive(letter, type, deadline);
         text[1] = letter;
 
         const char keyword[4] = {'(', letter, ')', ' '};
-        if (PathStartsWith(keyword)) continue;  // "(X) " on the command line hides drive X
+        if (PathStartsWith(keyword)) {
+            continue;  // "(X) " on the command line hides drive X
+        }
         AppendMenuA(launcher.levelMenus[0], flags, reinterpret_cast<UINT_PTR>(launcher.levelMenus[1]), text);
     }
 
@@ -143,7 +151,9 @@ void BuildRootMenu(void) {
 
     if (launcher.baseLevel == 0) {
         menus[0] = CreatePopupMenu();
-        if (!menus[1]) menus[1] = CreatePopupMenu();
+        if (!menus[1]) {
+            menus[1] = CreatePopupMenu();
+        }
         lastFlags = MF_POPUP;
         lastId = reinterpret_cast<UINT_PTR>(menus[1]);
         launcher.openLevel = 0;
@@ -172,8 +182,8 @@ void ShowRoot() {
     launcher.look = MenuLook{{-1, -1}, {-1, -1}, false, false, false};
     SetCursorPos(launcher.popupPoint.x, launcher.popupPoint.y);
     SetForegroundWindow(launcher.toolWindow);
-    TrackPopupMenu(launcher.levelMenus[launcher.openLevel], kTrackFlags, launcher.popupPoint.x,
-                   launcher.popupPoint.y, 0, launcher.toolWindow, nullptr);
+    TrackPopupMenu(launcher.levelMenus[launcher.openLevel], kTrackFlags, launcher.popupPoint.x, launcher.popupPoint.y,
+                   0, launcher.toolWindow, nullptr);
 }
 
 // The system closed the menu (Escape, a click outside, Alt, Enter or Space): the highlighted item
@@ -187,7 +197,9 @@ int TakePickOfClosingKey(DWORD closeKeys) {
         recorded = kPickRecorded;
     }
     if (recorded == kPickRecorded && (closeKeys & kCloseAlt)) {
-        if (launcher.hotItemId != kIdUpOneLevel) launcher.pressTick = 0;  // Alt: a long press
+        if (launcher.hotItemId != kIdUpOneLevel) {
+            launcher.pressTick = 0;  // Alt: a long press
+        }
         MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0);
     } else if (recorded == kPickRecorded && (closeKeys & (kCloseSpace | kCloseEnter))) {
         MenuWindowProc(nullptr, WM_ENTERIDLE, 0, 0);
@@ -197,9 +209,15 @@ int TakePickOfClosingKey(DWORD closeKeys) {
         // that RecordPick just took (about box, My Computer), or up one level, whose id a
         // highlight of the item leaves in expandedItemId.
         launcher.path[0] = '\0';
-        if (launcher.pickFlags & kPickFavourites) launcher.pickFlags = 0;
-        if (launcher.expandedItemId == kIdUpOneLevel) launcher.expandedItemId = kNothingExpanded;
-        if (!(closeKeys & kCloseShift)) return kDispatchNothing;
+        if (launcher.pickFlags & kPickFavourites) {
+            launcher.pickFlags = 0;
+        }
+        if (launcher.expandedItemId == kIdUpOneLevel) {
+            launcher.expandedItemId = kNothingExpanded;
+        }
+        if (!(closeKeys & kCloseShift)) {
+            return kDispatchNothing;
+        }
     }
     return kOldestSlot;
 }
@@ -207,7 +225,9 @@ int TakePickOfClosingKey(DWORD closeKeys) {
 // Up one level, picked: the parent folder's menu next, or the drive list above a drive's root.
 void GoUpOneLevel() {
     // A right-button pick (kIdleRightDown) keeps the level: the same root shows again.
-    if (launcher.idleState <= kIdlePolling) --launcher.baseLevel;
+    if (launcher.idleState <= kIdlePolling) {
+        --launcher.baseLevel;
+    }
     if (launcher.baseLevel > 0) {
         CutPathAtLevel(launcher.baseLevel);
     } else {
@@ -226,13 +246,17 @@ int FinishTracking() {
     // system, not as closed by a pick.
     if (!launcher.toolWindow || IsWindow(launcher.toolWindow)) {
         dispatchStart = TakePickOfClosingKey(closeKeys);
-        if (launcher.toolWindow) DestroyWindow(launcher.toolWindow);
+        if (launcher.toolWindow) {
+            DestroyWindow(launcher.toolWindow);
+        }
     } else if ((launcher.pickFlags & kPickFavourites) && (closeKeys & kCloseShift)) {
         dispatchStart = kDispatchNothing;
     }
 
     // F1 closes the menu for the help file even with up one level highlighted.
-    if (launcher.expandedItemId == kIdUpOneLevel && !(launcher.pickFlags & kPickHelp)) GoUpOneLevel();
+    if (launcher.expandedItemId == kIdUpOneLevel && !(launcher.pickFlags & kPickHelp)) {
+        GoUpOneLevel();
+    }
     return dispatchStart;
 }
 
@@ -249,8 +273,8 @@ void DestroyLevelMenus() {
 
 int RunMenuPass(void) {
     launcher.idleState = kIdleUnmeasured;  // the first idle notification measures the shown menu
-    launcher.toolWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kToolClassName, nullptr, 0, 0, 0, 0, 0, nullptr,
-                                          nullptr, Instance(), nullptr);
+    launcher.toolWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kToolClassName, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr,
+                                          Instance(), nullptr);
     launcher.baseLevel = 0;
 
     BuildRootMenu();

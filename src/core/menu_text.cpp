@@ -10,15 +10,15 @@
 #include "core/routines.h"
 #include "core/text.h"
 
-static_assert(sizeof launcher.findData.cFileName - 1 == kMenuTextMax,
-              "a name from a directory search is never cut");
-
+static_assert(sizeof launcher.findData.cFileName - 1 == kMenuTextMax, "a name from a directory search is never cut");
 
 int MenuTextLength(const char* text) {
     int length = 0;
     while (length < kMenuTextMax) {
         int step = CharBytes(text + length);
-        if (step == 0 || length + step > kMenuTextMax) break;  // the end, or a character across the bound
+        if (step == 0 || length + step > kMenuTextMax) {
+            break;  // the end, or a character across the bound
+        }
         length += step;
     }
     return length;
@@ -46,7 +46,9 @@ BOOL ModifyMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, char* te
 }
 
 int ReadMenuItemText(HMENU menu, UINT position, char* text, int room) {
-    if (room < 1) return -1;
+    if (room < 1) {
+        return -1;
+    }
     text[0] = '\0';
     int length = GetMenuStringA(menu, position, text, room, MF_BYPOSITION);
     text[room - 1] = '\0';
@@ -54,20 +56,28 @@ int ReadMenuItemText(HMENU menu, UINT position, char* text, int room) {
 }
 
 int MenuTextOfName(const char* name, char* text, int room) {
-    if (room < 1) return -1;
+    if (room < 1) {
+        return -1;
+    }
     int length = 0;
     for (const char* at = name; *at != '\0'; ++at) {
         int width = *at == '&' ? 2 : 1;
-        if (length + width > room - 1) return -1;
+        if (length + width > room - 1) {
+            return -1;
+        }
         text[length++] = *at;
-        if (width == 2) text[length++] = '&';
+        if (width == 2) {
+            text[length++] = '&';
+        }
     }
     text[length] = '\0';
     return length;
 }
 
 int ReadMenuItemName(HMENU menu, UINT position, char* text, int room) {
-    if (room < 1) return -1;
+    if (room < 1) {
+        return -1;
+    }
     // Every menu text is bounded to kMenuTextMax bytes, so this reads it whole.
     char shown[kMenuTextMax + 1];
     int shownLength = ReadMenuItemText(menu, position, shown, static_cast<int>(sizeof shown));
@@ -75,7 +85,9 @@ int ReadMenuItemName(HMENU menu, UINT position, char* text, int room) {
     for (int i = 0; i < shownLength && length < room - 1; ++i) {
         text[length++] = shown[i];
         // '&' is never the trail byte of a double-byte character (trail bytes start at 0x40).
-        if (shown[i] == '&' && shown[i + 1] == '&') ++i;
+        if (shown[i] == '&' && shown[i + 1] == '&') {
+            ++i;
+        }
     }
     text[length] = '\0';
     return length;

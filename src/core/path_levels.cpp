@@ -26,8 +26,14 @@ UINT_PTR PathLevels(UINT_PTR selector) {
         }
     }
 
-    if (selector == kPathLastSeparator) return reinterpret_cast<UINT_PTR>(lastSeparator);
-    if (selector <= kPathCount) return count;  // a level not attained, or the count
-    if (lastSeparator) *lastSeparator = '\0';  // kPathCutLast or a text address
+    if (selector == kPathLastSeparator) {
+        return reinterpret_cast<UINT_PTR>(lastSeparator);
+    }
+    if (selector <= kPathCount) {
+        return count;  // a level not attained, or the count
+    }
+    if (lastSeparator) {
+        *lastSeparator = '\0';  // kPathCutLast or a text address
+    }
     return count;
 }

@@ -68,15 +68,15 @@ DWORD SpellingKey(const char* name);
 // the spelling of each entry is judged against all its siblings at no further system call.
 struct ListedEntry {
     DWORD attributes;
-    DWORD nameAt;   // in texts: the name, then the short name ("" for none)
+    DWORD nameAt;  // in texts: the name, then the short name ("" for none)
     DWORD shortAt;
-    DWORD key;      // SpellingKey of the name
+    DWORD key;  // SpellingKey of the name
     int nextSameKey;
 };
 struct FolderListing {
     ListedEntry* entries;
     char* texts;
-    int* heads;     // by key & headMask: the first entry of the bucket (IndexFolderListing)
+    int* heads;  // by key & headMask: the first entry of the bucket (IndexFolderListing)
     int count, capacity;
     DWORD textUsed, textCapacity;
     int headMask;

@@ -8,13 +8,9 @@
 
 namespace {
 
-bool IsBlankOrControl(BYTE b) {
-    return b >= 0x01 && b <= 0x20;
-}
+bool IsBlankOrControl(BYTE b) { return b >= 0x01 && b <= 0x20; }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal coordinate from `text`: digits count, blanks inside are skipped, any other byte ends
 // it. No digit at all gives 0. A value beyond the range of a coordinate stays at the largest one.
@@ -32,9 +28,7 @@ LONG ReadCoordinate(const char* text) {
     return static_cast<LONG>(value);
 }
 
-bool IsTrimmedAway(char c) {
-    return c == ' ' || c == '"' || c == '\\';
-}
+bool IsTrimmedAway(char c) { return c == ' ' || c == '"' || c == '\\'; }
 
 // Blanks, quotes and real separators (the last separator after the first byte: not a trail byte,
 // not a lone "\") go from the end of path, in any order. Returns the length left.
@@ -43,7 +37,9 @@ int TrimPathEnd(int length) {
     while (length > 0) {
         char* last = path + length - 1;
         bool separator = *last == '\\' && LastSeparator() == last;
-        if (*last != ' ' && *last != '"' && !separator) break;
+        if (*last != ' ' && *last != '"' && !separator) {
+            break;
+        }
         *last = '\0';
         --length;
     }
@@ -71,7 +67,9 @@ void ReadArgumentText(const char* text) {
     bool keptBeyond = false;
 
     launcher.extensionFilter = nullptr;
-    if (*text == '"') ++text;
+    if (*text == '"') {
+        ++text;
+    }
     const char* at = text;
     for (; *at != '\0' && *at != '/'; ++at) {
         if (length <= kPathTextMax) {
@@ -82,7 +80,9 @@ void ReadArgumentText(const char* text) {
     }
     path[length] = '\0';
     const char* firstOption = at;
-    while (*at != '\0') ++at;
+    while (*at != '\0') {
+        ++at;
+    }
 
     // From the end back to the first '/': `star` is the first '*' after the byte looked at.
     const char* star = nullptr;
@@ -92,14 +92,20 @@ void ReadArgumentText(const char* text) {
             star = option;
             continue;
         }
-        if (*option != '/') continue;
+        if (*option != '/') {
+            continue;
+        }
         const char* after = option + 1;
         if (*after == '.') {
-            if (!filterSet) launcher.extensionFilter = after;
+            if (!filterSet) {
+                launcher.extensionFilter = after;
+            }
             filterSet = true;
             continue;
         }
-        if (*after == '\0') continue;
+        if (*after == '\0') {
+            continue;
+        }
         if (!xSet && *after != '*') {
             launcher.popupPoint.x = ReadCoordinate(after);
             xSet = true;
@@ -112,17 +118,25 @@ void ReadArgumentText(const char* text) {
     }
 
     length = TrimPathEnd(length);
-    if (length > kPathTextMax || keptBeyond) path[0] = '\0';
+    if (length > kPathTextMax || keptBeyond) {
+        path[0] = '\0';
+    }
 }
 
 namespace {
 
 // Keeps one coordinate within [first, first + size - 1].
 LONG KeepWithin(LONG value, int first, int size) {
-    if (size <= 0) size = 1;
+    if (size <= 0) {
+        size = 1;
+    }
     LONG last = static_cast<LONG>(first + (size - 1));
-    if (value < first) return first;
-    if (value > last) return last;
+    if (value < first) {
+        return first;
+    }
+    if (value > last) {
+        return last;
+    }
     return value;
 }
 
@@ -155,10 +169,16 @@ extern "C" void ProgramEntry(void) {
     if (*text != '\0') {
         char end = *text == '"' ? '"' : ' ';
         ++text;
-        while (*text != '\0' && *text != end) ++text;
-        if (*text != '\0') ++text;
+        while (*text != '\0' && *text != end) {
+            ++text;
+        }
+        if (*text != '\0') {
+            ++text;
+        }
     }
-    while (IsBlankOrControl(static_cast<BYTE>(*text))) ++text;
+    while (IsBlankOrControl(static_cast<BYTE>(*text))) {
+        ++text;
+    }
 
     EndProcess(RunLauncher(GetModuleHandleA(nullptr), text));
 }
@@ -168,7 +188,9 @@ DWORD RunLauncher(HINSTANCE instance, const char* argumentText) {
     PrepareLauncher(instance, argumentText);
     for (;;) {
         int start = RunMenuPass();
-        if (!DispatchPicks(start)) return 0;
+        if (!DispatchPicks(start)) {
+            return 0;
+        }
     }
 }
 
@@ -206,13 +228,19 @@ int ComputeMenuMetrics(HWND window, HMENU menu) {
         height = GetSystemMetrics(SM_CYMENUCHECK) + 5;
     } else {
         RECT item;
-        if (!GetMenuItemRect(window, menu, 0, &item)) return kIdleUnmeasured;
+        if (!GetMenuItemRect(window, menu, 0, &item)) {
+            return kIdleUnmeasured;
+        }
         height = item.bottom - item.top;
     }
-    if (height <= 0) return kIdleUnmeasured;  // nothing to divide by: keep the earlier values
+    if (height <= 0) {
+        return kIdleUnmeasured;  // nothing to divide by: keep the earlier values
+    }
 
     int rows = (GetSystemMetrics(SM_CYSCREEN) - 6) / height;
-    if (rows < 1) rows = 1;  // a column always holds one row; the menus divide by it
+    if (rows < 1) {
+        rows = 1;  // a column always holds one row; the menus divide by it
+    }
     launcher.rowsPerColumn = rows;
     launcher.maxItems = rows * (rows / 8 + 1);  // one more column for every 8 rows
     return kIdlePolling;

@@ -13,7 +13,9 @@ inline bool IsLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 &
 // byte, and for a lead byte right before the terminator (there is no trail byte to take); 0 at
 // the terminator.
 inline int CharBytes(const char* at) {
-    if (*at == '\0') return 0;
+    if (*at == '\0') {
+        return 0;
+    }
     return IsLeadByte(static_cast<BYTE>(*at)) && at[1] != '\0' ? 2 : 1;
 }
 
@@ -25,7 +27,9 @@ inline char* NextChar(char* at) { return at + CharBytes(at); }
 // The length of `text`, counted up to `most` bytes at most.
 inline int BoundedLength(const char* text, int most) {
     int length = 0;
-    while (length < most && text[length] != '\0') ++length;
+    while (length < most && text[length] != '\0') {
+        ++length;
+    }
     return length;
 }
 

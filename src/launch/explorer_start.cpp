@@ -28,20 +28,30 @@ HINSTANCE StartExplorer(const char* prefix, const char* text, int show) {
     char parameters[kParametersSize];
     // A prefix is at most the kPrefixRoom bytes kept in front of a slot text.
     int at = prefix ? CopyWholeText(parameters, kPrefixRoom + 1, prefix) : 0;
-    if (at < 0) return nullptr;
+    if (at < 0) {
+        return nullptr;
+    }
 
     // The text ends within its slot's buffer; one that does not is refused, never cut.
     int room = SlotTextRoom(text);
     int length = 0;
     bool quoted = false;
     for (; text[length] != '\0'; ++length) {
-        if (length == room - 1) return nullptr;
-        if (EndsAnExplorerField(text[length])) quoted = true;
+        if (length == room - 1) {
+            return nullptr;
+        }
+        if (EndsAnExplorerField(text[length])) {
+            quoted = true;
+        }
     }
 
-    if (quoted) parameters[at++] = '"';
+    if (quoted) {
+        parameters[at++] = '"';
+    }
     at += CopyText(parameters + at, length + 1, text);
-    if (quoted) parameters[at++] = '"';
+    if (quoted) {
+        parameters[at++] = '"';
+    }
     parameters[at] = '\0';
     return ShellExecuteA(nullptr, nullptr, kExplorerProgram, parameters, nullptr, show);
 }

@@ -30,12 +30,18 @@ int NameLength(const char* name) { return BoundedLength(name, MAX_PATH - 1); }
 bool WriteLine(const char* text, int length, const char* name, int nameLength) {
     DWORD size = static_cast<DWORD>(length + kLineBreakBytes + (name ? 1 + nameLength : 0));
     DispatchState& dispatch = launcher.dispatch;
-    if (size > dispatch.clipboardBytes) return false;
+    if (size > dispatch.clipboardBytes) {
+        return false;
+    }
     char* out = dispatch.clipboardCursor;
-    for (int i = 0; i < length; ++i) *out++ = text[i];
+    for (int i = 0; i < length; ++i) {
+        *out++ = text[i];
+    }
     if (name) {
         *out++ = '\\';
-        for (int i = 0; i < nameLength; ++i) *out++ = name[i];
+        for (int i = 0; i < nameLength; ++i) {
+            *out++ = name[i];
+        }
     }
     *out++ = '\r';
     *out++ = '\n';
@@ -48,7 +54,9 @@ bool WriteLine(const char* text, int length, const char* name, int nameLength) {
 // buffer): counted or written; nothing in opening mode.
 bool CollectEntry(const char* text, int length, const char* name, int nameLength) {
     DWORD flags = launcher.dispatch.walkFlags;
-    if (!(flags & kPickShift)) return true;
+    if (!(flags & kPickShift)) {
+        return true;
+    }
     if (!(flags & kCollectWritePass)) {
         launcher.dispatch.clipboardBytes += static_cast<DWORD>(length + nameLength + 1 + kLineBreakBytes);
         return true;
@@ -61,10 +69,16 @@ bool CollectEntry(const char* text, int length, const char* name, int nameLength
 int WaitForNewFrontWindow(HWND before) {
     Sleep(kFirstPauseMs);  // Shift was looked at as the walk entered this folder
     for (DWORD waited = kFirstPauseMs;; waited += kFrontPollMs) {
-        if (GetAsyncKeyState(VK_SHIFT) != 0) return 0;
+        if (GetAsyncKeyState(VK_SHIFT) != 0) {
+            return 0;
+        }
         HWND front = GetForegroundWindow();
-        if (front != nullptr && front != before && IsWindowVisible(front)) return 1;
-        if (waited >= kFrontWaitMs) return -1;
+        if (front != nullptr && front != before && IsWindowVisible(front)) {
+            return 1;
+        }
+        if (waited >= kFrontWaitMs) {
+            return -1;
+        }
         Sleep(kFrontPollMs);
     }
 }
@@ -75,19 +89,25 @@ int WaitForNewFrontWindow(HWND before) {
 int OpenInExplorer(const char* text) {
     DispatchState& dispatch = launcher.dispatch;
     HWND front = GetForegroundWindow();
-    if (dispatch.frontWindowKnown && front == dispatch.frontWindow) return -1;
+    if (dispatch.frontWindowKnown && front == dispatch.frontWindow) {
+        return -1;
+    }
     dispatch.frontWindow = front;
     dispatch.frontWindowKnown = true;
     TellCompanion();
     HINSTANCE started = StartExplorer(nullptr, text, SW_SHOWNOACTIVATE);
-    if (!ShellStarted(started)) return -1;
+    if (!ShellStarted(started)) {
+        return -1;
+    }
     return WaitForNewFrontWindow(front);
 }
 
 // The line of the folder `text` (length `length`) itself: opened, counted or written. 1 when the
 // walk goes on, else what OpenOrCollect returns.
 int TakeFolderLine(char* text, int length, DWORD flags) {
-    if (!(flags & kPickShift)) return OpenInExplorer(text);
+    if (!(flags & kPickShift)) {
+        return OpenInExplorer(text);
+    }
     if (!(flags & kCollectWritePass)) {
         launcher.dispatch.clipboardBytes += static_cast<DWORD>(length + kLineBreakBytes);
         return 1;
@@ -102,7 +122,9 @@ int TakeFolderLine(char* text, int length, DWORD flags) {
 // round a loop: it is collected like a file, and left alone when folders are opened. 1 when the
 // walk goes on, else what OpenOrCollect returns.
 int TakeEntry(char* text, char* end, int length, int room, const char* name, DWORD attributes) {
-    if (!name) return 1;
+    if (!name) {
+        return 1;
+    }
     int nameLength = NameLength(name);
     char* at = end + 1;
     bool walked = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
@@ -131,17 +153,23 @@ HANDLE StartSearch(char* text, char* end) {
 // siblings (its short name where it has one).
 int WalkUnlisted(char* text, char* end, int length, int room) {
     SearchGuard search(StartSearch(text, end));
-    if (!search.Started()) return 1;
+    if (!search.Started()) {
+        return 1;
+    }
     WIN32_FIND_DATAA& found = launcher.findData;
     int result = 1;
     do {
         found.cFileName[MAX_PATH - 1] = '\0';
         found.cAlternateFileName[13] = '\0';
-        if (IsDotOrDotDot(found.cFileName)) continue;
+        if (IsDotOrDotDot(found.cFileName)) {
+            continue;
+        }
         char* at = end + 1;
         const char* name = SpellUnjudgedEntry(found.cFileName, found.cAlternateFileName, at, room - (length + 1));
         // The walk below overwrites the search record: the name is moved out of it first.
-        if (name == found.cFileName && CopyWholeText(at, room - (length + 1), name) >= 0) name = at;
+        if (name == found.cFileName && CopyWholeText(at, room - (length + 1), name) >= 0) {
+            name = at;
+        }
         result = TakeEntry(text, end, length, room, name, found.dwFileAttributes);
         *end = '\0';
     } while (result > 0 && FindNextFileA(search.search, &found));
@@ -156,9 +184,13 @@ int WalkEntries(char* text, char* end, int length) {
     // The search pattern text + "\*" needs 4 bytes from the terminator on; without them the folder
     // is treated like one that cannot be searched.
     int room = SlotTextRoom(text);
-    if (length + kSearchBytes > room) return 1;
+    if (length + kSearchBytes > room) {
+        return 1;
+    }
     SearchGuard search(StartSearch(text, end));
-    if (!search.Started()) return 1;
+    if (!search.Started()) {
+        return 1;
+    }
     FolderListing listing;
     OpenFolderListing(&listing);
     WIN32_FIND_DATAA& found = launcher.findData;
@@ -166,7 +198,9 @@ int WalkEntries(char* text, char* end, int length) {
     do {
         found.cFileName[MAX_PATH - 1] = '\0';
         found.cAlternateFileName[13] = '\0';
-        if (!IsDotOrDotDot(found.cFileName)) kept = KeepListedEntry(&listing, found);
+        if (!IsDotOrDotDot(found.cFileName)) {
+            kept = KeepListedEntry(&listing, found);
+        }
     } while (kept && FindNextFileA(search.search, &found));
     // The listing is in memory: the search ends before the walk goes deeper.
     search.Close();
@@ -182,8 +216,9 @@ int WalkEntries(char* text, char* end, int length) {
         // A path of MAX_PATH bytes or more is taken by no file function: the short name, where it
         // makes one that is, leads to the entry there.
         const char* shortName = listing.texts + listing.entries[i].shortAt;
-        if (name != nullptr && name != end + 1 && shortName[0] != '\0' && length + 1 + NameLength(name) >= MAX_PATH)
+        if (name != nullptr && name != end + 1 && shortName[0] != '\0' && length + 1 + NameLength(name) >= MAX_PATH) {
             name = SpellUnjudgedEntry(name, shortName, end + 1, room - (length + 1));
+        }
         result = TakeEntry(text, end, length, room, name, listing.entries[i].attributes);
         *end = '\0';
     }
@@ -193,26 +228,34 @@ int WalkEntries(char* text, char* end, int length) {
 
 }  // namespace
 
-int SlotTextRoom(const char* text) {
-    return text == launcher.path ? int{kPathSize} : int{kQueuedTextSize};
-}
+int SlotTextRoom(const char* text) { return text == launcher.path ? int{kPathSize} : int{kQueuedTextSize}; }
 
 void TellCompanion(void) {
-    if (launcher.companionWindow) PostMessageA(launcher.companionWindow, kCompanionMessage, kCompanionWParam, 0);
+    if (launcher.companionWindow) {
+        PostMessageA(launcher.companionWindow, kCompanionMessage, kCompanionWParam, 0);
+    }
 }
 
 // `from` lies in `text` at or before its terminator; the walk passes the NUL after a sub-folder's
 // name. 1: done; 0: stopped by Shift (or, writing, by a tree that grew); -1: opening failed.
 int OpenOrCollect(char* text, char* from) {
-    if (GetAsyncKeyState(VK_SHIFT) != 0) return 0;
+    if (GetAsyncKeyState(VK_SHIFT) != 0) {
+        return 0;
+    }
 
     char* end = from;
-    while (*end != '\0') ++end;
+    while (*end != '\0') {
+        ++end;
+    }
     int length = static_cast<int>(end - text);
     DWORD flags = launcher.dispatch.walkFlags;
 
     int taken = TakeFolderLine(text, length, flags);
-    if (taken <= 0) return taken;
-    if (!(flags & kPickCtrl)) return 1;
+    if (taken <= 0) {
+        return taken;
+    }
+    if (!(flags & kPickCtrl)) {
+        return 1;
+    }
     return WalkEntries(text, end, length);
 }

@@ -5,13 +5,9 @@
 
 namespace {
 
-BYTE ChordByte(DWORD chord, int index) {
-    return static_cast<BYTE>(chord >> (8 * index));
-}
+BYTE ChordByte(DWORD chord, int index) { return static_cast<BYTE>(chord >> (8 * index)); }
 
-bool IsKeyDownNow(BYTE virtualKey) {
-    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
-}
+bool IsKeyDownNow(BYTE virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
 }  // namespace
 
@@ -22,16 +18,26 @@ DWORD PollKeyChord(DWORD chord) {
     for (;;) {
         DWORD result = 0;
         for (int i = 0;; ++i) {
-            if (IsKeyDownNow(ChordByte(chord, i))) result |= 1u << i;
-            if (i == 3) return result;
+            if (IsKeyDownNow(ChordByte(chord, i))) {
+                result |= 1u << i;
+            }
+            if (i == 3) {
+                return result;
+            }
             BYTE next = ChordByte(chord, i + 1);
-            if (next == kChordWaited) break;  // wait form
-            if (next & 0x80) return result;   // end of a polled chord
+            if (next == kChordWaited) {
+                break;  // wait form
+            }
+            if (next & 0x80) {
+                return result;  // end of a polled chord
+            }
         }
         // Wait form: sweep again until every key of the chord is up. No fixed sleep, so that a
         // release is seen at once.
         Sleep(0);
-        if (result == 0) return 0;
+        if (result == 0) {
+            return 0;
+        }
     }
 }
 
@@ -42,7 +48,9 @@ void SettleAfterLaunch(DWORD pauseMs) {
     Sleep(kStepMs);
     HWND front = GetForegroundWindow();
     for (DWORD step = 0; step < kMaxSteps; ++step) {
-        if (!IsWindow(front) || IsWindowVisible(front)) break;
+        if (!IsWindow(front) || IsWindowVisible(front)) {
+            break;
+        }
         Sleep(kStepMs);
     }
     Sleep(0);

@@ -11,8 +11,8 @@ namespace {
 
 enum : UINT_PTR { kRefreshTimer = 1 };
 enum : UINT {
-    kRefreshDelayMs = 288,          // after the highlight returns to a shallower menu
-    kRefreshNeverMs = 0x7FFFFFFE,   // about 24.8 days: the timer keeps quiet for the rest of the pass
+    kRefreshDelayMs = 288,         // after the highlight returns to a shallower menu
+    kRefreshNeverMs = 0x7FFFFFFE,  // about 24.8 days: the timer keeps quiet for the rest of the pass
 };
 enum : DWORD { kLongPressMs = 720 };
 enum : DWORD {
@@ -32,16 +32,18 @@ enum : DWORD { kCtrlHeldMark = static_cast<DWORD>(-2) };
 // the menu neither closes nor beeps.
 enum : LRESULT { kMenuCharHandled = 0x40000 };
 
-HMENU LevelMenu(int level) {
-    return level >= 0 && level < kLevelCount ? launcher.levelMenus[level] : nullptr;
-}
+HMENU LevelMenu(int level) { return level >= 0 && level < kLevelCount ? launcher.levelMenus[level] : nullptr; }
 
 // The level at which `menu` stands in levelMenus, searched from `from` up; -1 when it is none of
 // them.
 int FindLevel(HMENU menu, int from) {
-    if (!menu) return -1;
+    if (!menu) {
+        return -1;
+    }
     for (int level = from < 0 ? 0 : from; level < kLevelCount; ++level) {
-        if (launcher.levelMenus[level] == menu) return level;
+        if (launcher.levelMenus[level] == menu) {
+            return level;
+        }
     }
     return -1;
 }
@@ -56,7 +58,9 @@ int FindLevel(HMENU menu, int from) {
 // menu, and under Wine it does no harm. The direct call after tracking has no window and no menu
 // loop, so there is nothing to close then.
 void CloseMenu(HWND window) {
-    if (!window) return;
+    if (!window) {
+        return;
+    }
     EndMenu();
     DestroyWindow(window);
     PostMessageA(nullptr, WM_NULL, 0, 0);
@@ -67,7 +71,9 @@ void CloseMenu(HWND window) {
 void CloseInnermostSubmenu(HWND window) {
     HWND front = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr);
     HWND behind = FindWindowExA(nullptr, front, kMenuWindowClass, nullptr);
-    if (front && behind) PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (front && behind) {
+        PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
 }
 
 // Tab: up one level, the menu closes with the request.
@@ -125,11 +131,15 @@ void TakeHighlight(HWND window, int level, DWORD item, UINT flags) {
     launcher.hotItemFlags = flags;
     launcher.hotLevel = level;
     // Back from no highlight at all: what was shown for the item before still stands.
-    if (launcher.menuReadiness == kNothingHighlighted) launcher.menuReadiness = kPathAgrees;
+    if (launcher.menuReadiness == kNothingHighlighted) {
+        launcher.menuReadiness = kPathAgrees;
+    }
     if (level < launcher.openLevel) {
         // path may still name a deeper folder than this menu's: picks wait for the refresh.
         SetTimer(window, kRefreshTimer, kRefreshDelayMs, nullptr);
-        if (launcher.sourceKind == kSourceFavourites && level == 1) launcher.expandedItemId = kNothingExpanded;
+        if (launcher.sourceKind == kSourceFavourites && level == 1) {
+            launcher.expandedItemId = kNothingExpanded;
+        }
         launcher.menuReadiness = kPathMayBeDeeper;
         return;
     }
@@ -158,12 +168,18 @@ bool ShowsHighlighted(ShownItem item) { return IsShownItem(item) && (ShownFlags(
 // its parent at the edge of the screen. A menu that is not shown has no item under any point.
 ShownItem ItemUnderPointer() {
     POINT cursor;
-    if (!GetCursorPos(&cursor)) return kNoItem;
+    if (!GetCursorPos(&cursor)) {
+        return kNoItem;
+    }
     for (int level = kDeepestLevel; level >= 0; --level) {
         HMENU menu = launcher.levelMenus[level];
-        if (!menu) continue;
+        if (!menu) {
+            continue;
+        }
         int position = MenuItemFromPoint(nullptr, menu, cursor);
-        if (position >= 0) return ShownItem{level, position};
+        if (position >= 0) {
+            return ShownItem{level, position};
+        }
     }
     return kNoItem;
 }
@@ -173,13 +189,19 @@ ShownItem ItemUnderPointer() {
 // the look starts there: the menus below it may still hold what deeper folders listed before.
 ShownItem DeepestHighlight() {
     int deepestOpen = launcher.openLevel + 1;
-    if (deepestOpen < 0 || deepestOpen > kDeepestLevel) deepestOpen = kDeepestLevel;
+    if (deepestOpen < 0 || deepestOpen > kDeepestLevel) {
+        deepestOpen = kDeepestLevel;
+    }
     for (int level = deepestOpen; level >= 0; --level) {
         HMENU menu = launcher.levelMenus[level];
-        if (!menu) continue;
+        if (!menu) {
+            continue;
+        }
         for (int position = 0, count = GetMenuItemCount(menu); position < count; ++position) {
             ShownItem item{level, position};
-            if (ShowsHighlighted(item)) return item;
+            if (ShowsHighlighted(item)) {
+                return item;
+            }
         }
     }
     return kNoItem;
@@ -192,8 +214,12 @@ void LookAtMenus() {
     MenuLook& look = launcher.look;
     ShownItem under = ItemUnderPointer();
     ShownItem deepest = DeepestHighlight();
-    if (!IsSameItem(under, look.underPointer)) look.pointerLeads = IsShownItem(under);
-    if (!IsSameItem(deepest, look.deepestHighlight) && !IsSameItem(deepest, under)) look.pointerLeads = false;
+    if (!IsSameItem(under, look.underPointer)) {
+        look.pointerLeads = IsShownItem(under);
+    }
+    if (!IsSameItem(deepest, look.deepestHighlight) && !IsSameItem(deepest, under)) {
+        look.pointerLeads = false;
+    }
     look.underPointer = under;
     look.deepestHighlight = deepest;
 }
@@ -202,7 +228,9 @@ void LookAtMenus() {
 // moved the highlight since; else the highlighted item of the deepest menu that shows one.
 ShownItem KeyPickTarget() {
     const MenuLook& look = launcher.look;
-    if (look.pointerLeads && ShowsHighlighted(look.underPointer)) return look.underPointer;
+    if (look.pointerLeads && ShowsHighlighted(look.underPointer)) {
+        return look.underPointer;
+    }
     return look.deepestHighlight;
 }
 
@@ -226,7 +254,9 @@ void TakeShownItem(HWND window, ShownItem item) {
     DWORD id = (flags & MF_POPUP) ? static_cast<DWORD>(item.position) : GetMenuItemID(menu, item.position);
     bool highlightedAlready = launcher.menuReadiness != kNothingHighlighted && item.level == launcher.hotLevel &&
                               id == launcher.hotItemId;
-    if (highlightedAlready) return;
+    if (highlightedAlready) {
+        return;
+    }
     TakeHighlight(window, item.level, id, flags);
 }
 
@@ -242,7 +272,9 @@ void FollowMenus(HWND window) {
 
 void OnMenuSelect(HWND window, LPARAM lParam) {
     // A null menu: the loop is closing, and the menus show nothing any more.
-    if (FindLevel(reinterpret_cast<HMENU>(lParam), 0) < 0) return;
+    if (FindLevel(reinterpret_cast<HMENU>(lParam), 0) < 0) {
+        return;
+    }
     FollowMenus(window);
 }
 
@@ -253,8 +285,12 @@ void OnRefreshTimer(HWND window) {
         // opened last, whose level less one sourceKind holds. A list file named on the command line
         // (kSourceListFile) is never taken for a level.
         int level = launcher.hotLevel + 1;
-        if (launcher.hotLevel == 1 && SourceIsList()) level = launcher.sourceKind + 1;
-        if (level <= kDeepestLevel + 1) CutPathAtLevel(level);
+        if (launcher.hotLevel == 1 && SourceIsList()) {
+            level = launcher.sourceKind + 1;
+        }
+        if (level <= kDeepestLevel + 1) {
+            CutPathAtLevel(level);
+        }
         launcher.menuReadiness = kPathAgrees;
     }
     CheckHighlightedItem();
@@ -262,9 +298,13 @@ void OnRefreshTimer(HWND window) {
 
 void OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
     // The root and the menus above it are never filled here.
-    if (launcher.baseLevel + 1 > kDeepestLevel) return;
+    if (launcher.baseLevel + 1 > kDeepestLevel) {
+        return;
+    }
     int level = FindLevel(reinterpret_cast<HMENU>(wParam), launcher.baseLevel + 1);
-    if (level < 0) return;
+    if (level < 0) {
+        return;
+    }
     ExpandSubmenu(LOWORD(lParam), level - 1);
 }
 
@@ -284,7 +324,9 @@ void HandleRelease(HWND window) {
     }
 
     if (longPress) {
-        if (launcher.expandedItemId == kIdUpOneLevel) launcher.baseLevel = 0;
+        if (launcher.expandedItemId == kIdUpOneLevel) {
+            launcher.baseLevel = 0;
+        }
         // Decided by the item picked, a file or list item, and not by what opened last.
         if (HotItemIsFileSystemItem()) {
             launcher.pickFlags = kPickCtrl;  // a file or list item: show it selected
@@ -308,8 +350,12 @@ void HandleRelease(HWND window) {
 // take it), and then the click is missed as it would be without this look.
 DWORD ButtonsPressedSinceLastLook() {
     DWORD pressed = 0;
-    if (GetAsyncKeyState(VK_LBUTTON) & 1) pressed |= kPolledLeftButton;
-    if (GetAsyncKeyState(VK_RBUTTON) & 1) pressed |= kPolledRightButton;
+    if (GetAsyncKeyState(VK_LBUTTON) & 1) {
+        pressed |= kPolledLeftButton;
+    }
+    if (GetAsyncKeyState(VK_RBUTTON) & 1) {
+        pressed |= kPolledRightButton;
+    }
     return pressed;
 }
 
@@ -322,11 +368,15 @@ bool PollIdle(HWND window) {
     DWORD keys = PollKeyChord(kIdlePollChord);
     DWORD buttons = keys & (kPolledRightButton | kPolledLeftButton);
     bool over = !buttons && pressed;
-    if (over) buttons = pressed;  // both: the right button's pick, as for two buttons held
+    if (over) {
+        buttons = pressed;  // both: the right button's pick, as for two buttons held
+    }
     if (buttons) {
         // A press on a border, a separator or off the menus picks nothing, and the menu stays.
         ShownItem target = PointerPickTarget();
-        if (!IsShownItem(target)) return false;
+        if (!IsShownItem(target)) {
+            return false;
+        }
         TakeShownItem(window, target);
         launcher.idleState = (buttons & kPolledRightButton) ? kIdleRightDown : kIdlePolling;
         launcher.menuReadiness = RecordPick(1);
@@ -336,7 +386,9 @@ bool PollIdle(HWND window) {
         GoUpOneLevelByKey(window);
         return false;
     }
-    if (IsKeyPressToActOn(VK_BACK, &launcher.look.backspaceActed)) CloseInnermostSubmenu(window);
+    if (IsKeyPressToActOn(VK_BACK, &launcher.look.backspaceActed)) {
+        CloseInnermostSubmenu(window);
+    }
     if (keys & kPolledHome) {
         // Back to the drive list: up one level from a base level of 0 empties path.
         launcher.baseLevel = 0;
@@ -367,33 +419,45 @@ void OnEnterIdle(HWND window) {
         launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
         return;
     }
-    if (launcher.idleState == kIdlePolling && !PollIdle(window)) return;
+    if (launcher.idleState == kIdlePolling && !PollIdle(window)) {
+        return;
+    }
     // A press that ended (kIdleRightDown or a closing pick); after a refused short click the state
     // is still kIdlePolling.
-    if (launcher.idleState > kIdlePolling) HandleRelease(window);
+    if (launcher.idleState > kIdlePolling) {
+        HandleRelease(window);
+    }
 }
 
 }  // namespace
 
 int HotItemPosition(void) {
     // An item with a sub-menu is reported by its position (in the menu shown, so it is there).
-    if (HotItemHasSubmenu()) return static_cast<int>(launcher.hotItemId);
+    if (HotItemHasSubmenu()) {
+        return static_cast<int>(launcher.hotItemId);
+    }
     // A plain item by its id, which is unique only within its own menu: a search by id would look
     // into the sub-menus first, whose items have ids of the same ranges. Of several information
     // items with the one id the first is taken: they all name the menu's folder.
     HMENU menu = LevelMenu(launcher.hotLevel);
     DWORD id = launcher.hotItemId;
     for (int position = 0, count = GetMenuItemCount(menu); position < count; ++position) {
-        if (GetMenuItemID(menu, position) == id) return position;
+        if (GetMenuItemID(menu, position) == id) {
+            return position;
+        }
     }
     return -1;
 }
 
 HWND WindowShowingMenu(HMENU menu) {
-    if (!menu) return nullptr;
+    if (!menu) {
+        return nullptr;
+    }
     for (HWND shown = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr); shown;
          shown = FindWindowExA(nullptr, shown, kMenuWindowClass, nullptr)) {
-        if (reinterpret_cast<HMENU>(SendMessageA(shown, MN_GETHMENU, 0, 0)) == menu) return shown;
+        if (reinterpret_cast<HMENU>(SendMessageA(shown, MN_GETHMENU, 0, 0)) == menu) {
+            return shown;
+        }
     }
     return nullptr;
 }
@@ -423,11 +487,15 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_MENUCHAR:
         if (LOWORD(wParam) == VK_TAB) {
-            if (IsMenuCharToActOn(&launcher.look.tabActed)) GoUpOneLevelByKey(window);
+            if (IsMenuCharToActOn(&launcher.look.tabActed)) {
+                GoUpOneLevelByKey(window);
+            }
             return kMenuCharHandled;
         }
         if (LOWORD(wParam) == VK_BACK) {
-            if (IsMenuCharToActOn(&launcher.look.backspaceActed)) CloseInnermostSubmenu(window);
+            if (IsMenuCharToActOn(&launcher.look.backspaceActed)) {
+                CloseInnermostSubmenu(window);
+            }
             return kMenuCharHandled;
         }
         return DefWindowProcA(window, message, wParam, lParam);

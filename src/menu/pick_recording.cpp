@@ -20,7 +20,9 @@ static_assert(kPickAsk == 1 << 2 && kPickTree == 2 << 2 && kPickOpenWith == 4 <<
 enum : int { kQueuedTextMax = kQueuedTextSize - 1 };  // 247 bytes and the terminator
 
 int RefusePick(int beep) {
-    if (beep) MessageBeep(MB_ICONEXCLAMATION);
+    if (beep) {
+        MessageBeep(MB_ICONEXCLAMATION);
+    }
     return kPickRefused;
 }
 
@@ -39,7 +41,9 @@ char* AppendFileName(int position) {
     // What is left of the buffer behind the terminator.
     int nameLength = ReadMenuItemName(menu, static_cast<UINT>(position), name, kPathSize - (length + 1));
     // A name cut by the room left is too long as well.
-    if (nameLength <= 0 || length + 1 + nameLength > kPathTextMax) return nullptr;
+    if (nameLength <= 0 || length + 1 + nameLength > kPathTextMax) {
+        return nullptr;
+    }
     launcher.path[length] = '\\';
     // The system's spelling of the name may lead elsewhere; its short name then takes its place.
     if (!UseListedName(launcher.path, name, menu, launcher.hotLevel < kDeepestLevel ? kNameOfFile : kNameOfEither)) {
@@ -51,9 +55,13 @@ char* AppendFileName(int position) {
 
 // The list path of the highlighted list item, or null when it cannot be taken into path.
 const char* ListItemPath() {
-    if (!launcher.listTable) return nullptr;
+    if (!launcher.listTable) {
+        return nullptr;
+    }
     const char* listPath = launcher.listTable[launcher.hotItemId - kIdListItemBase + 1];
-    if (!listPath || lstrlenA(listPath) > kPathTextMax) return nullptr;
+    if (!listPath || lstrlenA(listPath) > kPathTextMax) {
+        return nullptr;
+    }
     return listPath;
 }
 
@@ -73,7 +81,9 @@ struct SavedPath {
 
 // Only while the menu stays up (a right-button pick, or a refused one that does not close it).
 void RestorePath(const SavedPath& saved) {
-    if (!saved.saved || IsClosingPick()) return;
+    if (!saved.saved || IsClosingPick()) {
+        return;
+    }
     lstrcpyA(launcher.path, saved.text);
     launcher.sourceKind = saved.sourceKind;
 }
@@ -86,36 +96,46 @@ int PickablePosition(int beep) {
     // the key that closed the menu right after the highlight went back to a shallower menu takes
     // that item, whose path the pick makes itself (NamePickedItem).
     bool refreshDue = !beep && launcher.menuReadiness == kPathMayBeDeeper && launcher.hotLevel < launcher.openLevel;
-    if (launcher.menuReadiness < kPathAgrees && !refreshDue) return -1;
+    if (launcher.menuReadiness < kPathAgrees && !refreshDue) {
+        return -1;
+    }
     // A pick after tracking from a menu that was never measured is a keyboard pick.
-    if (launcher.idleState == kIdleUnmeasured) launcher.idleState = kIdlePolling;
+    if (launcher.idleState == kIdleUnmeasured) {
+        launcher.idleState = kIdlePolling;
+    }
     return HotItemPosition();
 }
 
 // The flags: the keys held at the pick.
-void TakePickFlags() {
-    launcher.pickFlags = PollKeyChord(kModifierChord) | (PollKeyChord(kFunctionChord) << 2);
-}
+void TakePickFlags() { launcher.pickFlags = PollKeyChord(kModifierChord) | (PollKeyChord(kFunctionChord) << 2); }
 
 // The path of an item with a sub-menu: what its expansion built, or made to name it here. False
 // when it cannot be named; path and sourceKind are given back then.
 bool NameSubmenuItem(SavedPath* saved) {
-    if (PathNamesHotItem()) return true;
+    if (PathNamesHotItem()) {
+        return true;
+    }
     saved->saved = true;
     saved->sourceKind = launcher.sourceKind;
     lstrcpyA(saved->text, launcher.path);
     UINT_PTR listMode = kListFoldersAsItems;  // what a fill would list: the pick fills nothing
     HMENU itemMenu = nullptr;
-    if (PointPathAtItem(launcher.hotItemId, HotItemOpeningLevel(), &listMode, &itemMenu)) return true;
+    if (PointPathAtItem(launcher.hotItemId, HotItemOpeningLevel(), &listMode, &itemMenu)) {
+        return true;
+    }
     RestorePath(*saved);
     return false;
 }
 
 // The favourites item: known by its text when its list did not open; its pick leaves path alone.
 void TakeFavouritesItem(const SavedPath& saved) {
-    if (saved.saved) lstrcpyA(launcher.path, saved.text);
+    if (saved.saved) {
+        lstrcpyA(launcher.path, saved.text);
+    }
     // The right button counts as Shift here; the pick always closes the menu, never queued.
-    if (IsRightButtonPress()) launcher.pickFlags |= kPickShift;
+    if (IsRightButtonPress()) {
+        launcher.pickFlags |= kPickShift;
+    }
     launcher.pickFlags |= kPickFavourites;
     MakeClosingPick();
 }
@@ -126,15 +146,21 @@ void TakeFavouritesItem(const SavedPath& saved) {
 bool NameOtherItem(int position, char** fileSeparator) {
     if (IsFileItem(launcher.hotItemId)) {
         *fileSeparator = AppendFileName(position);
-        if (!*fileSeparator) return false;
+        if (!*fileSeparator) {
+            return false;
+        }
     } else if (IsListItem(launcher.hotItemId)) {
         const char* listPath = ListItemPath();
-        if (!listPath) return false;
+        if (!listPath) {
+            return false;
+        }
         lstrcpyA(launcher.path, listPath);
     }
     // The left button or the keyboard, and up one level with either button, close the menu once
     // the buttons are up.
-    if (launcher.idleState == kIdlePolling || launcher.hotItemId == kIdUpOneLevel) MakeClosingPick();
+    if (launcher.idleState == kIdlePolling || launcher.hotItemId == kIdUpOneLevel) {
+        MakeClosingPick();
+    }
     return true;
 }
 
@@ -162,7 +188,9 @@ bool PathIsGone() {
 // After a queued pick, or one that cannot be queued: path names the folder of a file again, and
 // what a pick of an item whose sub-menu did not open changed is given back.
 void GiveBackPath(char* fileSeparator, const SavedPath& saved) {
-    if (fileSeparator) *fileSeparator = '\0';
+    if (fileSeparator) {
+        *fileSeparator = '\0';
+    }
     RestorePath(saved);
 }
 
@@ -170,10 +198,14 @@ void GiveBackPath(char* fileSeparator, const SavedPath& saved) {
 // 247 bytes of text; a longer path, or no memory for the block, drops the pick (null).
 char* TakeQueuedBlock() {
     char* block = launcher.slots[kOldestSlot].text;
-    if (lstrlenA(launcher.path) > kQueuedTextMax) return nullptr;
+    if (lstrlenA(launcher.path) > kQueuedTextMax) {
+        return nullptr;
+    }
     if (!block) {
         char* memory = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kQueuedBlockSize));
-        if (memory) block = memory + kPrefixRoom;
+        if (memory) {
+            block = memory + kPrefixRoom;
+        }
     }
     return block;
 }
@@ -185,7 +217,9 @@ void MarkPickedItem(int position) {
     CheckMenuItem(menu, static_cast<UINT>(position), MF_BYPOSITION | MF_CHECKED);
     // Redraw the window that shows the item's menu, wherever it stands among the open ones.
     HWND shown = WindowShowingMenu(menu);
-    if (shown) InvalidateRect(shown, nullptr, FALSE);
+    if (shown) {
+        InvalidateRect(shown, nullptr, FALSE);
+    }
 }
 
 // The queue: newest in slots[1]; the oldest queued pick is dropped and its block reused.
@@ -203,13 +237,17 @@ void QueuePick(char* block) {
 // is gone, the queue's block, the check mark and the queue. False as soon as one refuses the pick.
 bool TakePick(int beep) {
     int position = PickablePosition(beep);
-    if (position < 0) return false;
+    if (position < 0) {
+        return false;
+    }
     TakePickFlags();
 
     bool popup = HotItemHasSubmenu();
     SavedPath saved;
     char* fileSeparator = nullptr;  // the "\" written in front of a file's name
-    if (!NamePickedItem(position, popup, &saved, &fileSeparator)) return false;
+    if (!NamePickedItem(position, popup, &saved, &fileSeparator)) {
+        return false;
+    }
 
     // A path that is gone is refused, but what was set above stays: a left pick still closes the
     // menu, and dispatch skips the missing path. The press is timed from now all the same: a short
@@ -238,6 +276,4 @@ bool TakePick(int beep) {
 
 }  // namespace
 
-int RecordPick(int beep) {
-    return TakePick(beep) ? kPickRecorded : RefusePick(beep);
-}
+int RecordPick(int beep) { return TakePick(beep) ? kPickRecorded : RefusePick(beep); }

@@ -27,13 +27,17 @@ bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
     // The whole room is offered, not just the first 128 bytes: a name cut short would name
     // another folder. A name that does not fit the room counts as too long below.
     int nameLength = ReadMenuItemName(menu, position, name, kPathSize - (length + 1));
-    if (nameLength < 0) return false;
+    if (nameLength < 0) {
+        return false;
+    }
     if (name[0] == ' ') {
         *listMode = kListFilesOnly;
         return true;
     }
     // A name cut by the room left in the buffer is too long as well.
-    if (nameLength == 0 || length + 1 + nameLength > kPathTextMax) return false;
+    if (nameLength == 0 || length + 1 + nameLength > kPathTextMax) {
+        return false;
+    }
     launcher.path[length] = '\\';
     // The system's spelling of the name may lead elsewhere; its short name then takes its place.
     return UseListedName(launcher.path, name, menu, kNameOfFolder) != 0;
@@ -45,7 +49,9 @@ bool PointAtServer(HMENU menu, DWORD position) {
     launcher.path[0] = '\\';
     launcher.path[1] = '\\';
     int nameLength = ReadMenuItemName(menu, position, launcher.path + 2, kServerTextRead);
-    if (nameLength > 0 && 2 + nameLength <= kPathTextMax) return true;
+    if (nameLength > 0 && 2 + nameLength <= kPathTextMax) {
+        return true;
+    }
     launcher.path[1] = '\0';  // back to the network's top, "\"
     return false;
 }
@@ -55,7 +61,9 @@ bool PointAtServer(HMENU menu, DWORD position) {
 bool PointAtListFolder(DWORD position, int level) {
     launcher.sourceKind = level;
     const char* listPath = launcher.listTable ? launcher.listTable[position + 1] : nullptr;
-    if (!listPath || lstrlenA(listPath) > kPathTextMax) return false;
+    if (!listPath || lstrlenA(listPath) > kPathTextMax) {
+        return false;
+    }
     lstrcpyA(launcher.path, listPath);
     return true;
 }
@@ -68,7 +76,9 @@ bool PointAtDrive(const char* text) {
     launcher.path[0] = text[1];
     launcher.path[1] = ':';
     launcher.path[2] = '\0';
-    if ((launcher.hotItemFlags & MF_GRAYED) && text[1] >= 'A' && text[1] <= 'Z') return DriveAnswersInTime(text[1]);
+    if ((launcher.hotItemFlags & MF_GRAYED) && text[1] >= 'A' && text[1] <= 'Z') {
+        return DriveAnswersInTime(text[1]);
+    }
     return true;
 }
 
@@ -88,7 +98,9 @@ void PointAtFavourites() { launcher.sourceKind = kSourceFavourites; }
 bool PointAtDriveListItem(HMENU menu, DWORD position) {
     char* text = launcher.path + kDriveTextOffset;
     ReadMenuItemText(menu, position, text, kItemTextRead);
-    if (text[0] == '(') return PointAtDrive(text);
+    if (text[0] == '(') {
+        return PointAtDrive(text);
+    }
     if (text[0] == ' ') {
         PointAtNetwork();
     } else {
@@ -102,40 +114,58 @@ bool PointAtDriveListItem(HMENU menu, DWORD position) {
 // Also used by a pick of an item whose sub-menu did not open (highlighted with the keys, or
 // before the show delay passed), so that the pick names the item and not what opened last.
 bool PointPathAtItem(DWORD position, int level, UINT_PTR* listMode, HMENU* itemMenu) {
-    if (level < 0 || level > kDeepestLevel - 1) return false;
+    if (level < 0 || level > kDeepestLevel - 1) {
+        return false;
+    }
     // The item lies in the menu of level `level`; unless it is the menu filled last (whose folder
     // path names already), path is cut back to that menu's folder first.
-    if (launcher.openLevel >= level) CutPathAtLevel(level);
+    if (launcher.openLevel >= level) {
+        CutPathAtLevel(level);
+    }
 
     *itemMenu = launcher.levelMenus[level];
     if (launcher.sourceKind != kSourceFolders && launcher.hotLevel == 1) {
         // The highlighted item lies in a level-1 network or list menu.
         *itemMenu = launcher.levelMenus[1];
-        if (launcher.sourceKind == kSourceNetwork) return PointAtServer(*itemMenu, position);
+        if (launcher.sourceKind == kSourceNetwork) {
+            return PointAtServer(*itemMenu, position);
+        }
         return PointAtListFolder(position, level);
     }
-    if (level > 0) return AppendItemName(*itemMenu, position, listMode);
+    if (level > 0) {
+        return AppendItemName(*itemMenu, position, listMode);
+    }
     return PointAtDriveListItem(*itemMenu, position);
 }
 
 void ExpandSubmenu(DWORD position, int level) {
-    if (level < 0 || level > kDeepestLevel - 1) return;
+    if (level < 0 || level > kDeepestLevel - 1) {
+        return;
+    }
     HMENU sub = launcher.levelMenus[level + 1];
-    if (!sub) return;
-    if (level == launcher.openLevel && position == launcher.expandedItemId) return;  // shown already
+    if (!sub) {
+        return;
+    }
+    if (level == launcher.openLevel && position == launcher.expandedItemId) {
+        return;  // shown already
+    }
 
     launcher.expandedItemId = position;
     // The folder items of the new contents open the next level's menu; at level 30 there is no
     // deeper menu, so folders are listed as plain items there.
     UINT_PTR listMode = kListFoldersAsItems;
     if (level < kDeepestLevel - 1) {
-        if (!launcher.levelMenus[level + 2]) launcher.levelMenus[level + 2] = CreatePopupMenu();
+        if (!launcher.levelMenus[level + 2]) {
+            launcher.levelMenus[level + 2] = CreatePopupMenu();
+        }
         listMode = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level + 2]);
     }
     HMENU itemMenu = nullptr;
     bool listable = PointPathAtItem(position, level, &listMode, &itemMenu);
     launcher.openLevel = level;
-    for (int i = GetMenuItemCount(sub) - 1; i >= 0; --i) RemoveMenu(sub, i, MF_BYPOSITION);
+    for (int i = GetMenuItemCount(sub) - 1; i >= 0; --i) {
+        RemoveMenu(sub, i, MF_BYPOSITION);
+    }
 
     int filled = listable ? FillFolderMenu(sub, listMode) : 0;
     launcher.menuReadiness = filled ? kPathAgrees : kPathMayBeDeeper;
@@ -145,6 +175,8 @@ void ExpandSubmenu(DWORD position, int level) {
     if (gray != (launcher.hotItemFlags & MF_GRAYED)) {
         EnableMenuItem(itemMenu, position, MF_BYPOSITION | gray);
         HWND shown = WindowShowingMenu(itemMenu);
-        if (shown) InvalidateRect(shown, nullptr, FALSE);
+        if (shown) {
+            InvalidateRect(shown, nullptr, FALSE);
+        }
     }
 }

@@ -51,8 +51,12 @@ bool Answered(const DriveQuery& query) {
 void Ask(int index) {
     DriveQuery& query = Query(index);
     if (query.thread) {
-        if (!Answered(query)) return;
-        if (query.readable) return;
+        if (!Answered(query)) {
+            return;
+        }
+        if (query.readable) {
+            return;
+        }
         CloseHandle(query.thread);
         query.thread = nullptr;
     }
@@ -69,7 +73,9 @@ void Ask(int index) {
     // The default stack: the volume query runs through the file system's own code. Without a
     // thread the query is answered here, as it was before there were threads.
     query.thread = CreateThread(nullptr, 0, AnswerQuery, &query, 0, nullptr);
-    if (!query.thread) AnswerQuery(&query);
+    if (!query.thread) {
+        AnswerQuery(&query);
+    }
 }
 
 // Waits for the answer of record `index` until the tick count `deadline`. Returns kAnswerLate
@@ -80,26 +86,32 @@ int Take(int index, DWORD deadline, char* label) {
     DriveQuery& query = Query(index);
     if (query.thread) {
         DWORD left = deadline - GetTickCount();
-        if (static_cast<LONG>(left) < 0) left = 0;  // the deadline has passed: only a look
-        if (WaitForSingleObject(query.thread, left) != WAIT_OBJECT_0) return kAnswerLate;
+        if (static_cast<LONG>(left) < 0) {
+            left = 0;  // the deadline has passed: only a look
+        }
+        if (WaitForSingleObject(query.thread, left) != WAIT_OBJECT_0) {
+            return kAnswerLate;
+        }
         CloseHandle(query.thread);
         query.thread = nullptr;
     }
-    if (!query.readable) return kAnswerUnreadable;
+    if (!query.readable) {
+        return kAnswerUnreadable;
+    }
     // Taken: a record that is not asked again (a drive that appeared after the queries started)
     // never reads as answered with an earlier pass's label.
     query.readable = FALSE;
     // The thread has ended: the record is the program's again. A label always ends within it.
     query.label[kLabelSize - 1] = '\0';
-    if (label) CopyText(label, kLabelSize, query.label);
+    if (label) {
+        CopyText(label, kLabelSize, query.label);
+    }
     return kAnswerReadable;
 }
 
 }  // namespace
 
-BOOL IsFloppyDrive(char letter, UINT type) {
-    return type == DRIVE_REMOVABLE && letter <= 'C';
-}
+BOOL IsFloppyDrive(char letter, UINT type) { return type == DRIVE_REMOVABLE && letter <= 'C'; }
 
 DWORD AskDrives(BOOL withNetwork) {
     DWORD deadline = GetTickCount() + kAnswerBoundMs;
@@ -107,25 +119,27 @@ DWORD AskDrives(BOOL withNetwork) {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         root[0] = letter;
         UINT type = GetDriveTypeA(root);
-        if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR || IsFloppyDrive(letter, type)) continue;
+        if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR || IsFloppyDrive(letter, type)) {
+            continue;
+        }
         Ask(letter - 'A');
     }
-    if (withNetwork) Ask(kNetworkProbe);
+    if (withNetwork) {
+        Ask(kNetworkProbe);
+    }
     return deadline;
 }
 
-int TakeVolumeLabel(char letter, DWORD deadline, char* label) {
-    return Take(letter - 'A', deadline, label);
-}
+int TakeVolumeLabel(char letter, DWORD deadline, char* label) { return Take(letter - 'A', deadline, label); }
 
-BOOL TakeNetworkProbe(DWORD deadline) {
-    return Take(kNetworkProbe, deadline, nullptr) == kAnswerReadable;
-}
+BOOL TakeNetworkProbe(DWORD deadline) { return Take(kNetworkProbe, deadline, nullptr) == kAnswerReadable; }
 
 BOOL DriveAnswersInTime(char letter) {
     const char root[4] = {letter, ':', '\\', '\0'};
     // A floppy drive is never asked (the query would spin it up); it is listed as it always was.
-    if (IsFloppyDrive(letter, GetDriveTypeA(root))) return TRUE;
+    if (IsFloppyDrive(letter, GetDriveTypeA(root))) {
+        return TRUE;
+    }
     DWORD deadline = GetTickCount() + kAnswerBoundMs;
     Ask(letter - 'A');
     return Take(letter - 'A', deadline, nullptr) != kAnswerLate;
@@ -136,7 +150,9 @@ void EndProcess(UINT exitCode) {
     // library's clean-up at ExitProcess could wait for without end. With a query still running the
     // process is therefore ended without that clean-up.
     for (int index = 0; index < kDriveQueryCount; ++index) {
-        if (!Answered(Query(index))) TerminateProcess(GetCurrentProcess(), exitCode);
+        if (!Answered(Query(index))) {
+            TerminateProcess(GetCurrentProcess(), exitCode);
+        }
     }
     ExitProcess(exitCode);
 }

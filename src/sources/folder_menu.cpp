@@ -14,9 +14,7 @@ namespace {
 constexpr int kSortTextSize = MAX_PATH;
 static_assert(sizeof launcher.scratchText >= kSortTextSize, "scratchText is one sort buffer");
 
-bool FilterCountsOnly(const char* filter) {
-    return filter != nullptr && filter[0] == '.' && filter[1] == '*';
-}
+bool FilterCountsOnly(const char* filter) { return filter != nullptr && filter[0] == '.' && filter[1] == '*'; }
 
 // Four bytes from `text` packed little-end first; the bytes after a terminator count as NUL and
 // are never read. `ended` tells whether the terminator was met within the four.
@@ -37,7 +35,9 @@ DWORD ReadGroup(const char* text, bool* ended) {
 // last five bytes; its four-byte key (the dot and three bytes, NUL-filled) is compared with each
 // group of the filter, ignoring bit 0x20 of every byte so that case and blank/NUL fill match.
 bool FilterHides(const char* filter, const char* name) {
-    if (filter == nullptr || filter[0] != '.') return false;
+    if (filter == nullptr || filter[0] != '.') {
+        return false;
+    }
     int length = lstrlenA(name);
     int dot = -1;
     for (int i = length >= 5 ? length - 5 : 0; i < length; ++i) {
@@ -46,15 +46,21 @@ bool FilterHides(const char* filter, const char* name) {
             break;
         }
     }
-    if (dot < 0) return false;
+    if (dot < 0) {
+        return false;
+    }
     bool nameEnded;
     DWORD key = ReadGroup(name + dot, &nameEnded);
     const char* group = filter;
     for (;;) {
         bool filterEnded;
         DWORD value = ReadGroup(group, &filterEnded);
-        if (((key ^ value) & 0xDFDFDFDFu) == 0) return true;
-        if (filterEnded || group[4] != '.') return false;
+        if (((key ^ value) & 0xDFDFDFDFu) == 0) {
+            return true;
+        }
+        if (filterEnded || group[4] != '.') {
+            return false;
+        }
         group += 4;
     }
 }
@@ -95,14 +101,22 @@ bool OpenNameBlock(NameBlock* names, int capacity) {
     names->base = nullptr;
     names->count = 0;
     names->textUsed = 0;
-    if (capacity < 1) capacity = 1;
-    if (capacity > kMostKeptNames) return false;
+    if (capacity < 1) {
+        capacity = 1;
+    }
+    if (capacity > kMostKeptNames) {
+        return false;
+    }
     int leaves = 1;
-    while (leaves < capacity) leaves *= 2;
+    while (leaves < capacity) {
+        leaves *= 2;
+    }
     DWORD ints = 4u * capacity + 3u * leaves;
     DWORD bytes = 4u * ints + static_cast<DWORD>(capacity) * MAX_PATH;
     char* base = static_cast<char*>(GlobalAlloc(GMEM_FIXED, bytes));
-    if (base == nullptr) return false;
+    if (base == nullptr) {
+        return false;
+    }
     names->base = base;
     names->capacity = capacity;
     names->leaves = leaves;
@@ -121,7 +135,9 @@ const char* NameOf(const NameBlock& names, int index) { return names.texts + nam
 
 // Keeps one name (at most MAX_PATH - 1 bytes, as the search record holds it).
 void KeepName(NameBlock* names, const char* name) {
-    if (names->count >= names->capacity) return;
+    if (names->count >= names->capacity) {
+        return;
+    }
     int length = CopyText(names->texts + names->textUsed, MAX_PATH, name);
     names->nameAt[names->count++] = names->textUsed;
     names->textUsed += static_cast<DWORD>(length) + 1;
@@ -132,7 +148,7 @@ struct Fill {
     HMENU menu;
     UINT_PTR listMode;
     int entryLimit;
-    NameBlock* names;  // null, or a block that receives the names instead of the menu
+    NameBlock* names;    // null, or a block that receives the names instead of the menu
     SpellingKeys* keys;  // the spelling key of every entry listed, shown or not
 };
 
@@ -148,7 +164,9 @@ int StartFolderSearch(HANDLE* search) {
     // The pattern is the path followed by "\*"; the four bytes it borrows after the text are put
     // back as soon as the search has started.
     int length = BoundedLength(launcher.path, kPathSize);
-    if (length > kPathTextMax) return -1;
+    if (length > kPathTextMax) {
+        return -1;
+    }
     char* tail = launcher.path + length;
     char saved[4] = {tail[0], tail[1], tail[2], tail[3]};
     tail[0] = '\\';
@@ -157,15 +175,21 @@ int StartFolderSearch(HANDLE* search) {
     tail[3] = '\0';
     *search = FindFirstNativeFile(launcher.path, &launcher.findData);
     DWORD error = *search == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-    for (int i = 0; i < 4; ++i) tail[i] = saved[i];
-    if (*search == INVALID_HANDLE_VALUE) return error == ERROR_FILE_NOT_FOUND ? 0 : -1;
+    for (int i = 0; i < 4; ++i) {
+        tail[i] = saved[i];
+    }
+    if (*search == INVALID_HANDLE_VALUE) {
+        return error == ERROR_FILE_NOT_FOUND ? 0 : -1;
+    }
     return 1;
 }
 
 // A folder listed when the folder items open `fill.listMode`: an item of its own, as far as the
 // fill counter allows. `folders` counts the folder items listed.
 void TakeFolderItem(const Fill& fill, const char* name, int* folders) {
-    if (++launcher.fill.overflowCounter > 0) return;
+    if (++launcher.fill.overflowCounter > 0) {
+        return;
+    }
     NameBlock* names = fill.names;
     if (names == nullptr) {
         AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
@@ -185,10 +209,11 @@ void TakeFolderItem(const Fill& fill, const char* name, int* folders) {
 void TakeFileItem(const Fill& fill, const char* name, int files, int folders) {
     NameBlock* names = fill.names;
     if (fill.listMode <= kListFilesPass) {
-        if (names == nullptr)
+        if (names == nullptr) {
             AppendMenuA(fill.menu, MF_DISABLED, kIdFileBase + files, name);
-        else
+        } else {
             KeepName(names, name);
+        }
     } else if (names != nullptr && folders == 0) {
         // Shown when no folder is listed: what a second pass would list.
         KeepName(names, name);
@@ -199,10 +224,14 @@ void TakeFileItem(const Fill& fill, const char* name, int files, int folders) {
 // do not fit a menu text is shown by its short name; one without a short name as it is (its
 // '&'s then show as mnemonics, and a pick of it names nothing on disk).
 const char* ShownName(const char* name, char* shown) {
-    if (MenuTextOfName(name, shown, kMenuTextMax + 1) >= 0) return shown;
+    if (MenuTextOfName(name, shown, kMenuTextMax + 1) >= 0) {
+        return shown;
+    }
     char* alternate = launcher.findData.cAlternateFileName;
     alternate[sizeof launcher.findData.cAlternateFileName - 1] = '\0';  // never read past its member
-    if (alternate[0] != '\0' && MenuTextOfName(alternate, shown, kMenuTextMax + 1) >= 0) return shown;
+    if (alternate[0] != '\0' && MenuTextOfName(alternate, shown, kMenuTextMax + 1) >= 0) {
+        return shown;
+    }
     return name;
 }
 
@@ -213,7 +242,9 @@ int ListFolderPass(const Fill& fill, int* folders) {
     *folders = 0;
     HANDLE handle;
     int started = StartFolderSearch(&handle);
-    if (started <= 0) return started;
+    if (started <= 0) {
+        return started;
+    }
     SearchGuard search(handle);
 
     const char* filter = launcher.extensionFilter;
@@ -224,22 +255,32 @@ int ListFolderPass(const Fill& fill, int* folders) {
     fill.keys->count = 0;  // a second pass notes the same entries again
     do {
         name[MAX_PATH - 1] = '\0';  // a name is never read past its member
-        if (IsDotOrDotDot(name)) continue;
+        if (IsDotOrDotDot(name)) {
+            continue;
+        }
         // Every entry, of either kind and past the entry limit too: any of them could share the
         // spelling of an item shown.
-        if (!fill.keys->failed) NoteSpellingKey(fill.keys, name);
+        if (!fill.keys->failed) {
+            NoteSpellingKey(fill.keys, name);
+        }
         bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folder && fill.listMode > kListFilesPass) {
             TakeFolderItem(fill, ShownName(name, shown), folders);
             continue;
         }
-        if (folder && fill.listMode != kListFoldersAsItems) continue;
+        if (folder && fill.listMode != kListFoldersAsItems) {
+            continue;
+        }
         if (countOnly) {
             ++files;
             continue;
         }
-        if (FilterHides(filter, name)) continue;
-        if (files < fill.entryLimit) TakeFileItem(fill, ShownName(name, shown), files, *folders);
+        if (FilterHides(filter, name)) {
+            continue;
+        }
+        if (files < fill.entryLimit) {
+            TakeFileItem(fill, ShownName(name, shown), files, *folders);
+        }
         ++files;
     } while (FindNextFileA(search.search, &launcher.findData));
     return files;
@@ -288,16 +329,23 @@ int* SortByName(NameBlock* names) {
     int count = names->count;
     int* from = names->order;
     int* to = names->spare;
-    for (int k = 0; k < count; ++k) from[k] = k;
+    for (int k = 0; k < count; ++k) {
+        from[k] = k;
+    }
     for (int width = 1; width < count; width *= 2) {
         for (int left = 0; left < count; left += 2 * width) {
             int middle = left + width < count ? left + width : count;
             int right = middle + width < count ? middle + width : count;
             int a = left, b = middle, out = left;
-            while (a < middle && b < right)
+            while (a < middle && b < right) {
                 to[out++] = lstrcmpiA(NameOf(*names, from[a]), NameOf(*names, from[b])) <= 0 ? from[a++] : from[b++];
-            while (a < middle) to[out++] = from[a++];
-            while (b < right) to[out++] = from[b++];
+            }
+            while (a < middle) {
+                to[out++] = from[a++];
+            }
+            while (b < right) {
+                to[out++] = from[b++];
+            }
         }
         int* swap = from;
         from = to;
@@ -314,12 +362,18 @@ int RankNames(NameBlock* names, const int* sorted) {
     int* rank = names->rank;
     int r = 0;
     for (int k = 0; k < count; ++k) {
-        if (k > 0 && lstrcmpiA(NameOf(*names, sorted[k - 1]), NameOf(*names, sorted[k])) != 0) ++r;
+        if (k > 0 && lstrcmpiA(NameOf(*names, sorted[k - 1]), NameOf(*names, sorted[k])) != 0) {
+            ++r;
+        }
         rank[sorted[k]] = r;
     }
     int leaves = 1;  // the tree's leaves: the power of two at or above count
-    while (leaves < count) leaves *= 2;
-    for (int p = count; p < leaves; ++p) rank[p] = kDone;
+    while (leaves < count) {
+        leaves *= 2;
+    }
+    for (int p = count; p < leaves; ++p) {
+        rank[p] = kDone;
+    }
     return leaves;
 }
 
@@ -335,12 +389,17 @@ void PlanOrder(NameBlock* names) {
     int* rank = names->rank;
     int* spare = names->spare;
     int* tree = names->tree;
-    for (int p = 0; p < leaves; ++p) tree[leaves + p] = p;
+    for (int p = 0; p < leaves; ++p) {
+        tree[leaves + p] = p;
+    }
     auto better = [rank](int a, int b) { return rank[a] <= rank[b] ? a : b; };
-    for (int node = leaves - 1; node >= 1; --node) tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+    for (int node = leaves - 1; node >= 1; --node) {
+        tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+    }
     auto update = [tree, leaves, &better](int position) {
-        for (int node = (leaves + position) / 2; node >= 1; node /= 2)
+        for (int node = (leaves + position) / 2; node >= 1; node /= 2) {
             tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+        }
     };
     int* at = names->at;
     for (int p = 0; p < count; ++p) {
@@ -375,8 +434,9 @@ void AddKeptEntries(const Fill& fill, bool fileEntries, int tailRows) {
             AppendMenuA(fill.menu, MF_DISABLED | brk, kIdFileBase + p, name);
         } else {
             AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
-            if (names->spare[p] != 0 || brk != 0)
+            if (names->spare[p] != 0 || brk != 0) {
                 ModifyMenuA(fill.menu, p, MF_BYPOSITION | brk, kIdSortedEntryBase + p, name);
+            }
         }
     }
 }
@@ -400,20 +460,28 @@ void SortMenuEntries(HMENU menu, int itemCount, UINT idBase, UINT stateFlag, int
     int last = itemCount - 1;
     for (int p = 0; p <= last; ++p) {
         UINT brk = StartsColumn(p, last, tailRows) ? MF_MENUBARBREAK : 0;
-        if (names.spare[p] != 0 || brk != 0)
+        if (names.spare[p] != 0 || brk != 0) {
             ModifyMenuA(menu, p, MF_BYPOSITION | stateFlag | brk, idBase + p, NameOf(names, names.at[p]));
+        }
     }
 }
 
 int FillFromNetwork(const Fill& fill, int level, int buildBias) {
     launcher.fill.overflowCounter = -fill.entryLimit;
     int found = FillNetworkMenu(level);
-    if (found <= 0) return 0;
-    if (buildBias == -1) launcher.sourceKind = kSourceNetwork;
-    if (launcher.fill.overflowCounter > 0)
+    if (found <= 0) {
+        return 0;
+    }
+    if (buildBias == -1) {
+        launcher.sourceKind = kSourceNetwork;
+    }
+    if (launcher.fill.overflowCounter > 0) {
         AppendCountItem(fill.menu, MF_DISABLED, kIdInformation, kOverflowFormat, launcher.fill.overflowCounter);
+    }
     int itemCount = found < fill.entryLimit ? found : fill.entryLimit;
-    if (itemCount > 0) SortMenuEntries(fill.menu, itemCount, kIdSortedEntryBase, 0, 2 - buildBias);
+    if (itemCount > 0) {
+        SortMenuEntries(fill.menu, itemCount, kIdSortedEntryBase, 0, 2 - buildBias);
+    }
     return 1;
 }
 
@@ -423,17 +491,23 @@ int FillFromNetwork(const Fill& fill, int level, int buildBias) {
 int ListFolder(Fill* fill, int* itemCount) {
     int folders;
     int fileCount = ListFolderPass(*fill, &folders);
-    if (fileCount < 0) return -1;
+    if (fileCount < 0) {
+        return -1;
+    }
     if (fill->listMode > kListFilesPass && fileCount > 0 && folders == 0) {
         // Files but no folder item: list the files themselves.
         fill->listMode = kListFilesPass;
-        if (fill->names == nullptr) fileCount = ListFolderPass(*fill, &folders);
+        if (fill->names == nullptr) {
+            fileCount = ListFolderPass(*fill, &folders);
+        }
     }
     if (fill->names != nullptr) {
         *itemCount = fill->names->count;
     } else {
         *itemCount = GetMenuItemCount(fill->menu);
-        if (*itemCount < 0) *itemCount = 0;
+        if (*itemCount < 0) {
+            *itemCount = 0;
+        }
     }
     return fileCount;
 }
@@ -443,26 +517,30 @@ int ListFolder(Fill* fill, int* itemCount) {
 void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCount, bool fileEntries) {
     bool countOnly = FilterCountsOnly(launcher.extensionFilter);
 
-    if (launcher.fill.overflowCounter > 0)
+    if (launcher.fill.overflowCounter > 0) {
         AppendCountItem(menu, MF_DISABLED, kIdInformation, kOverflowFormat, launcher.fill.overflowCounter);
+    }
     if (itemCount > 0 && !fileEntries) {
         AppendMenuA(menu, MF_SEPARATOR, kIdSeparator, nullptr);
-        if (fileCount == 0)
+        if (fileCount == 0) {
             AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
-        else if (countOnly)
+        } else if (countOnly) {
             AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
-        else
+        } else {
             AppendCountItem(menu, MF_POPUP, listMode, kCountFormat, fileCount);
+        }
     } else if (itemCount > 0) {
-        if (fileCount >= launcher.maxItems)
+        if (fileCount >= launcher.maxItems) {
             AppendCountItem(menu, MF_DISABLED, kIdInformation, kOverflowFormat, fileCount - itemCount);
-        else if (listMode != kListFilesOnly)
+        } else if (listMode != kListFilesOnly) {
             AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
+        }
     } else if (listMode != kListFilesOnly) {
-        if (fileCount == 0)
+        if (fileCount == 0) {
             AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
-        else
+        } else {
             AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
+        }
     }
 }
 
@@ -472,14 +550,19 @@ int FillFromFolder(Fill fill, int buildBias) {
     BlockGuard nameBlock(names.base);  // null without a block
     int itemCount = 0;
     int fileCount = ListFolder(&fill, &itemCount);
-    if (fileCount < 0) return 0;
+    if (fileCount < 0) {
+        return 0;
+    }
     bool fileEntries = fill.listMode <= kListFilesPass;
     int tailRows = fileEntries ? 1 - buildBias : 2 - buildBias;
-    if (fill.names != nullptr && itemCount > 0) AddKeptEntries(fill, fileEntries, tailRows);
+    if (fill.names != nullptr && itemCount > 0) {
+        AddKeptEntries(fill, fileEntries, tailRows);
+    }
     AppendFolderTail(fill.menu, fill.listMode, itemCount, fileCount, fileEntries);
-    if (itemCount > 0 && fill.names == nullptr)
-        SortEntries(fill.menu, itemCount, fileEntries ? kIdFileBase : kIdSortedEntryBase,
-                    fileEntries ? MF_DISABLED : 0, tailRows);
+    if (itemCount > 0 && fill.names == nullptr) {
+        SortEntries(fill.menu, itemCount, fileEntries ? kIdFileBase : kIdSortedEntryBase, fileEntries ? MF_DISABLED : 0,
+                    tailRows);
+    }
     return 1;
 }
 
@@ -487,8 +570,9 @@ int FillFromFolder(Fill fill, int buildBias) {
 
 int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
     // Level 1 of a list source: the list.
-    if (SourceIsList() && launcher.hotLevel == 0)
+    if (SourceIsList() && launcher.hotLevel == 0) {
         return LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr) != nullptr ? 1 : 0;
+    }
 
     // At the root build every limit is one lower, leaving a row for the item appended after ours.
     int buildBias = launcher.idleState == kIdleUnmeasured ? -1 : 0;
@@ -499,11 +583,15 @@ int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
     int level = launcher.openLevel + 1 + buildBias;
     DWORD levelBit = level >= 0 && level < kLevelCount ? 1u << level : 0;
     launcher.sharedSpellingLevels |= levelBit;
-    if (launcher.path[0] == '\\' && (level == 1 || level == 2)) return FillFromNetwork(fill, level, buildBias);
+    if (launcher.path[0] == '\\' && (level == 1 || level == 2)) {
+        return FillFromNetwork(fill, level, buildBias);
+    }
     SpellingKeys keys = {nullptr, 0, 0, false};
     fill.keys = &keys;
     int filled = FillFromFolder(fill, buildBias);
-    if (filled && SpellingKeysStandAlone(&keys)) launcher.sharedSpellingLevels &= ~levelBit;
+    if (filled && SpellingKeysStandAlone(&keys)) {
+        launcher.sharedSpellingLevels &= ~levelBit;
+    }
     FreeSpellingKeys(&keys);
     return filled;
 }

@@ -16,7 +16,9 @@ static_assert(kMaxListItems == 512, "list items stay below the file ids of folde
 DWORD BaseNameStart(const char* name) {
     DWORD base = 0;
     for (const char* at = name; *at != '\0'; at = NextChar(at)) {
-        if (*at == '\\' || *at == ':') base = static_cast<DWORD>(at - name) + 1;
+        if (*at == '\\' || *at == ':') {
+            base = static_cast<DWORD>(at - name) + 1;
+        }
     }
     return base;
 }
@@ -72,8 +74,12 @@ char* ReadListFile(HANDLE file, DWORD* bytesRead) {
         block = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size + 4));
         if (block != nullptr) {
             DWORD got = 0;
-            if (!ReadFile(file, block, size, &got, nullptr) || got > size) got = 0;
-            for (int i = 0; i < 4; ++i) block[got + i] = '\0';
+            if (!ReadFile(file, block, size, &got, nullptr) || got > size) {
+                got = 0;
+            }
+            for (int i = 0; i < 4; ++i) {
+                block[got + i] = '\0';
+            }
             *bytesRead = got;
         }
     }
@@ -100,7 +106,9 @@ bool IsUnconvertibleLine(const char* line) { return line[0] == kUnconvertibleLin
 // Where the text that the readers see ends: at a NUL that begins a line.
 DWORD TextEnd(const char* text, DWORD start, DWORD length) {
     for (DWORD i = start; i < length; ++i) {
-        if (text[i] == '\0' && (i == start || text[i - 1] == '\n' || text[i - 1] == '\0')) return i;
+        if (text[i] == '\0' && (i == start || text[i - 1] == '\n' || text[i - 1] == '\0')) {
+            return i;
+        }
     }
     return length;
 }
@@ -119,10 +127,14 @@ bool HoldsJapaneseAsUtf8(const char* text, DWORD length) {
     for (DWORD i = 0; i < length; ++i) {
         BYTE b = static_cast<BYTE>(text[i]);
         // Every character in those ranges takes three bytes: 1110xxxx 10xxxxxx 10xxxxxx.
-        if ((b & 0xF0) != 0xE0 || i + 2 >= length) continue;
+        if ((b & 0xF0) != 0xE0 || i + 2 >= length) {
+            continue;
+        }
         WCHAR c = static_cast<WCHAR>(((b & 0x0F) << 12) | ((static_cast<BYTE>(text[i + 1]) & 0x3F) << 6) |
                                      (static_cast<BYTE>(text[i + 2]) & 0x3F));
-        if (IsJapaneseText(c)) return true;
+        if (IsJapaneseText(c)) {
+            return true;
+        }
         i += 2;
     }
     return false;
@@ -132,20 +144,31 @@ bool HoldsJapaneseAsUtf8(const char* text, DWORD length) {
 // valid code-page-932 text or holds Japanese text read as UTF-8. No block is needed to decide,
 // so a code-page-932 list of any size is read as it is.
 bool ReadsAsUtf8(const char* text, DWORD length) {
-    if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0) == 0) return true;
+    if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0) == 0) {
+        return true;
+    }
     return HoldsJapaneseAsUtf8(text, length);
 }
 
 // One UTF-8 line of `length` bytes into at most `room` bytes of code page 932; -1 when it
 // cannot be converted exactly. `wide` holds at least `length` units.
 int ConvertLine(const char* line, DWORD length, WCHAR* wide, char* out, DWORD room) {
-    if (length == 0) return 0;
-    if (room == 0) return -1;  // a size of 0 would only ask for the size
+    if (length == 0) {
+        return 0;
+    }
+    if (room == 0) {
+        return -1;  // a size of 0 would only ask for the size
+    }
     int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line, static_cast<int>(length), wide,
                                     static_cast<int>(length));
-    if (units <= 0) return -1;
-    for (int i = 0; i < units; ++i)
-        if (IsByteStandIn(wide[i])) return -1;
+    if (units <= 0) {
+        return -1;
+    }
+    for (int i = 0; i < units; ++i) {
+        if (IsByteStandIn(wide[i])) {
+            return -1;
+        }
+    }
     BOOL lacking = FALSE;
     int bytes = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, units, out, static_cast<int>(room), nullptr,
                                     &lacking);
@@ -159,20 +182,28 @@ DWORD ConvertLines(const char* block, DWORD start, DWORD end, WCHAR* wide, char*
     DWORD out = 0;
     while (in < end && out < size) {
         DWORD lineEnd = in;
-        while (lineEnd < end && block[lineEnd] != '\n' && block[lineEnd] != '\0') ++lineEnd;
+        while (lineEnd < end && block[lineEnd] != '\n' && block[lineEnd] != '\0') {
+            ++lineEnd;
+        }
         int bytes = ConvertLine(block + in, lineEnd - in, wide, text + out, size - out);
         if (bytes < 0) {
             // A failed conversion may have written part of the line, never more bytes than the
             // line has: the marker replaces them all.
-            for (DWORD i = out; i < size && i - out < lineEnd - in; ++i) text[i] = '\0';
+            for (DWORD i = out; i < size && i - out < lineEnd - in; ++i) {
+                text[i] = '\0';
+            }
             text[out] = kUnconvertibleLine;
             bytes = 1;
         }
         out += static_cast<DWORD>(bytes);
-        if (lineEnd < end && out < size) text[out++] = block[lineEnd];  // the LF or NUL
+        if (lineEnd < end && out < size) {
+            text[out++] = block[lineEnd];  // the LF or NUL
+        }
         in = lineEnd + 1;
     }
-    for (DWORD i = out; i < size + 4; ++i) text[i] = '\0';
+    for (DWORD i = out; i < size + 4; ++i) {
+        text[i] = '\0';
+    }
     return out;
 }
 
@@ -189,12 +220,19 @@ char* ConvertUtf8List(char* block, DWORD* length, bool* converted) {
     DWORD end = TextEnd(block, start, *length);
     if (!marked) {
         bool high = false;
-        for (DWORD i = 0; i < end && !high; ++i) high = static_cast<BYTE>(block[i]) >= 0x80;
-        if (!high) return block;
-        // Most code-page-932 texts stop here, the rest at the rule: neither needs a block.
-        if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, block, static_cast<int>(end), nullptr, 0) == 0)
+        for (DWORD i = 0; i < end && !high; ++i) {
+            high = static_cast<BYTE>(block[i]) >= 0x80;
+        }
+        if (!high) {
             return block;
-        if (!ReadsAsUtf8(block, end)) return block;
+        }
+        // Most code-page-932 texts stop here, the rest at the rule: neither needs a block.
+        if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, block, static_cast<int>(end), nullptr, 0) == 0) {
+            return block;
+        }
+        if (!ReadsAsUtf8(block, end)) {
+            return block;
+        }
     }
     DWORD size = end - start;
     WCHAR* wide = static_cast<WCHAR*>(GlobalAlloc(GMEM_FIXED, sizeof(WCHAR) * (size > 0 ? size : 1)));
@@ -219,7 +257,9 @@ char* ConvertUtf8List(char* block, DWORD* length, bool* converted) {
 int CountItemLines(const char* text, DWORD length) {
     int count = text[0] != '\0' && text[0] != '*' ? 1 : 0;
     for (DWORD i = 0; i < length; ++i) {
-        if ((text[i] == '\n' || text[i] == '\0') && text[i + 1] != '\0' && text[i + 1] != '*') ++count;
+        if ((text[i] == '\n' || text[i] == '\0') && text[i + 1] != '\0' && text[i + 1] != '*') {
+            ++count;
+        }
     }
     return count;
 }
@@ -229,17 +269,22 @@ int CountItemLines(const char* text, DWORD length) {
 // included.
 char* CutLine(char* line, int* rawLength) {
     char* end = line;
-    while (*end != '\0' && *end != '\n') ++end;
+    while (*end != '\0' && *end != '\n') {
+        ++end;
+    }
     *rawLength = static_cast<int>(end - line);
-    if (end > line && end[-1] == '\r')
+    if (end > line && end[-1] == '\r') {
         end[-1] = '\0';
-    else
+    } else {
         *end = '\0';
+    }
     return end + 1;
 }
 
 bool IsPathLine(const char* line, int rawLength) {
-    if (rawLength <= 4) return false;
+    if (rawLength <= 4) {
+        return false;
+    }
     return (line[0] == '\\' && line[1] == '\\') || (line[1] == ':' && line[2] == '\\');
 }
 
@@ -248,9 +293,13 @@ bool IsPathLine(const char* line, int rawLength) {
 // line.
 int FolderLevel(char* line) {
     int separators = CutToFolder(line);
-    if (separators == 0) return 1;
+    if (separators == 0) {
+        return 1;
+    }
     char* cut = line + lstrlenA(line);
-    if (cut[1] == '\0') return separators;
+    if (cut[1] == '\0') {
+        return separators;
+    }
     *cut = '\\';
     return separators + 1;
 }
@@ -267,23 +316,33 @@ enum LineKind {
 // ready for its item: its drive letter in upper case, a folder's trailing separator cut, and
 // *level the folder's level (0 for a file).
 LineKind ClassifyLine(char* line, int rawLength, bool converted, int* level) {
-    if (converted && IsUnconvertibleLine(line)) return kLineMissing;  // as a missing path: nothing shown
-    if (line[0] == '*') return kLineCaption;
-    if (!IsPathLine(line, rawLength)) return kLineText;
+    if (converted && IsUnconvertibleLine(line)) {
+        return kLineMissing;  // as a missing path: nothing shown
+    }
+    if (line[0] == '*') {
+        return kLineCaption;
+    }
+    if (!IsPathLine(line, rawLength)) {
+        return kLineText;
+    }
     // The drive letter in upper case; any other first byte (a blank, "\\") stays as it is.
     line[0] = FoldAscii(line[0]);
     BYTE first = static_cast<BYTE>(line[0]);
     bool folder;
     if (first >= 'C' && first <= 'Z') {
         DWORD kind = GetNativeFileAttributes(line) & 0xF0000010u;
-        if (static_cast<LONG>(kind) < 0) return kLineMissing;
+        if (static_cast<LONG>(kind) < 0) {
+            return kLineMissing;
+        }
         folder = kind == FILE_ATTRIBUTE_DIRECTORY;
     } else {
         folder = first == '\\';
     }
     *level = folder ? FolderLevel(line) : 0;
     // A path that path cannot hold could be neither opened nor picked.
-    if (lstrlenA(line) > kPathTextMax) return kLineMissing;
+    if (lstrlenA(line) > kPathTextMax) {
+        return kLineMissing;
+    }
     return kLinePath;
 }
 
@@ -301,11 +360,15 @@ LastItem AppendListItem(HMENU menu, int n, int level, char* caption, int rows) {
     UINT_PTR id = kIdListItemBase + n;
     // A folder deeper than the last level menu stays a plain item: picked, it still opens.
     if (level >= 2 && level <= kDeepestLevel) {
-        if (launcher.levelMenus[level] == nullptr) launcher.levelMenus[level] = CreatePopupMenu();
+        if (launcher.levelMenus[level] == nullptr) {
+            launcher.levelMenus[level] = CreatePopupMenu();
+        }
         flags = MF_POPUP;
         id = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level]);
     }
-    if (n > 0 && n % rows == 0) flags |= MF_MENUBARBREAK;
+    if (n > 0 && n % rows == 0) {
+        flags |= MF_MENUBARBREAK;
+    }
     AppendMenuText(menu, flags, id, caption);
     return {flags, id, caption};
 }
@@ -327,7 +390,9 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text, bool conv
         } else if (kind == kLineMissing) {
             caption = nullptr;
         } else {
-            if (caption == nullptr) caption = line;
+            if (caption == nullptr) {
+                caption = line;
+            }
             if (kind == kLinePath) {
                 last = AppendListItem(menu, n, level, caption, rows);
                 table[n + 1] = line;
@@ -341,8 +406,9 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text, bool conv
         // At the root build a separator and one more item follow the list: a last item in one of
         // its column's last two rows starts the next column, so the three stay together.
         int row = (n - 1) % rows;
-        if (rows - row <= 2)
+        if (rows - row <= 2) {
             ModifyMenuText(menu, n - 1, MF_BYPOSITION | MF_MENUBARBREAK | last.flags, last.id, last.caption);
+        }
     }
     return n;
 }
@@ -353,8 +419,9 @@ void FillCommandBox(HWND comboBox, char* block, bool converted) {
     while (*line != '\0') {
         int rawLength;
         char* next = CutLine(line, &rawLength);
-        if (!(converted && IsUnconvertibleLine(line)))
+        if (!(converted && IsUnconvertibleLine(line))) {
             SendMessageA(comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+        }
         line = next;
     }
     GlobalFree(block);
@@ -372,13 +439,17 @@ void BuildListMenu(HMENU menu, char* block, DWORD length, bool converted) {
     }
     table[0] = block;
     launcher.listTable = table;
-    if (BuildListItems(menu, table, capacity, block, converted) == 0) AppendEmptyListItem(menu);
+    if (BuildListItems(menu, table, capacity, block, converted) == 0) {
+        AppendEmptyListItem(menu);
+    }
 }
 
 }  // namespace
 
 void FreeListTable(void) {
-    if (launcher.listTable == nullptr) return;
+    if (launcher.listTable == nullptr) {
+        return;
+    }
     GlobalFree(launcher.listTable[0]);
     GlobalFree(launcher.listTable);
     launcher.listTable = nullptr;
@@ -391,7 +462,9 @@ char* LoadListFile(UINT_PTR target, HWND comboBox) {
     char* nameEnd = nullptr;
     if (!ownList) {
         nameEnd = FormName(target == kListHelpFileName, comboMode);
-        if (nameOnly) return nameEnd;
+        if (nameOnly) {
+            return nameEnd;
+        }
     }
     const char* fileName = ownList ? launcher.path : launcher.scratchText;
     HMENU menu = reinterpret_cast<HMENU>(target);
@@ -400,21 +473,28 @@ char* LoadListFile(UINT_PTR target, HWND comboBox) {
     HANDLE file = CreateFileA(fileName, GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         // The previous list stays as it was.
-        if (!comboMode) AppendEmptyListItem(menu);
+        if (!comboMode) {
+            AppendEmptyListItem(menu);
+        }
         return result;
     }
-    if (!comboMode) FreeListTable();
+    if (!comboMode) {
+        FreeListTable();
+    }
     DWORD length = 0;
     char* block = ReadListFile(file, &length);
     if (block == nullptr) {
-        if (!comboMode) AppendEmptyListItem(menu);
+        if (!comboMode) {
+            AppendEmptyListItem(menu);
+        }
         return result;
     }
     bool converted;
     block = ConvertUtf8List(block, &length, &converted);
-    if (comboMode)
+    if (comboMode) {
         FillCommandBox(comboBox, block, converted);
-    else
+    } else {
         BuildListMenu(menu, block, length, converted);
+    }
     return result;
 }

@@ -19,14 +19,20 @@ char* EntryName(char* remote, const char* prefix) {
     if (prefix != nullptr) {
         for (const char* q = prefix; *q != '\0';) {
             int bytes = MatchCharNoCase(p, q);
-            if (bytes == 0) return nullptr;
+            if (bytes == 0) {
+                return nullptr;
+            }
             p += bytes;
             q += bytes;
         }
-        if (*p != '\\') return nullptr;
+        if (*p != '\\') {
+            return nullptr;
+        }
         ++p;
     } else {
-        if (p[0] != '\\' || p[1] != '\\') return nullptr;
+        if (p[0] != '\\' || p[1] != '\\') {
+            return nullptr;
+        }
         p += 2;
     }
     return *p != '\0' ? p : nullptr;
@@ -35,11 +41,15 @@ char* EntryName(char* remote, const char* prefix) {
 // Opens the enumeration of a level: the user's network context at level 1 and for the probe
 // (level 0), the shares of the server `path` names deeper. Returns what WNetOpenEnumA returns.
 DWORD OpenEnumeration(int level, NETRESOURCEA* record, HANDLE* enumeration) {
-    if (level <= 1) return WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, enumeration);
+    if (level <= 1) {
+        return WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, enumeration);
+    }
     // The members the enumeration does not need are cleared too: findData holds the leftovers
     // of the last directory search, which no one should take for a local name or a comment.
     BYTE* bytes = reinterpret_cast<BYTE*>(record);
-    for (size_t i = 0; i < sizeof(NETRESOURCEA); ++i) bytes[i] = 0;
+    for (size_t i = 0; i < sizeof(NETRESOURCEA); ++i) {
+        bytes[i] = 0;
+    }
     record->lpRemoteName = launcher.path;
     record->lpProvider = nullptr;
     record->dwUsage = 0;
@@ -52,10 +62,11 @@ DWORD OpenEnumeration(int level, NETRESOURCEA* record, HANDLE* enumeration) {
 // short name is.
 void AppendNetworkName(HMENU menu, UINT_PTR subMenu, char* name) {
     char text[kMenuTextMax + 1];
-    if (MenuTextOfName(name, text, static_cast<int>(sizeof text)) >= 0)
+    if (MenuTextOfName(name, text, static_cast<int>(sizeof text)) >= 0) {
         AppendMenuA(menu, MF_POPUP, subMenu, text);
-    else
+    } else {
         AppendMenuText(menu, MF_POPUP, subMenu, name);
+    }
 }
 
 }  // namespace
@@ -63,7 +74,9 @@ void AppendNetworkName(HMENU menu, UINT_PTR subMenu, char* name) {
 int FillNetworkMenu(int level) {
     NETRESOURCEA* record = reinterpret_cast<NETRESOURCEA*>(&launcher.findData);
     HANDLE enumeration = nullptr;
-    if (OpenEnumeration(level, record, &enumeration) != NO_ERROR) return 0;
+    if (OpenEnumeration(level, record, &enumeration) != NO_ERROR) {
+        return 0;
+    }
     if (level == 0 || level >= kDeepestLevel) {
         // The probe lists nothing; a level without a next level has no menu to open.
         WNetCloseEnum(enumeration);
@@ -80,12 +93,20 @@ int FillNetworkMenu(int level) {
         // Asked for afresh each time, so a call that reports no entry cannot leave a request for
         // none behind.
         DWORD count = 1, size = kRecordSize;
-        if (WNetEnumResourceA(enumeration, &count, &launcher.findData, &size) != NO_ERROR || count == 0) break;
+        if (WNetEnumResourceA(enumeration, &count, &launcher.findData, &size) != NO_ERROR || count == 0) {
+            break;
+        }
         char* remote = record->lpRemoteName;
-        if (remote == nullptr) continue;
+        if (remote == nullptr) {
+            continue;
+        }
         char* name = EntryName(remote, prefix);
-        if (name == nullptr) continue;
-        if (++launcher.fill.overflowCounter <= 0) AppendNetworkName(target, next, name);
+        if (name == nullptr) {
+            continue;
+        }
+        if (++launcher.fill.overflowCounter <= 0) {
+            AppendNetworkName(target, next, name);
+        }
         ++found;
     }
     WNetCloseEnum(enumeration);

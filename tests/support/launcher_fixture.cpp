@@ -6,13 +6,17 @@
 std::string Describe(const standin::Launch& launch) {
     std::string line = launch.function == "ShellExecuteExA" ? "ExA " : "A ";
     line += launch.file + " (" + launch.parameters + ")";
-    if (!launch.directory.empty()) line += " in " + launch.directory;
+    if (!launch.directory.empty()) {
+        line += " in " + launch.directory;
+    }
     return line;
 }
 
 std::vector<std::string> LaunchLines() {
     std::vector<std::string> lines;
-    for (const auto& launch : standin::Launches()) lines.push_back(Describe(launch));
+    for (const auto& launch : standin::Launches()) {
+        lines.push_back(Describe(launch));
+    }
     return lines;
 }
 

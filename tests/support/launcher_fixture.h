@@ -12,7 +12,7 @@
 #include "standin.h"
 
 class LauncherTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         standin::Reset();
         // The menu loop of the machines the end-to-end tests run on (Wine 8) opens a sub-menu as

@@ -20,14 +20,18 @@ void MenuTest::SetUp() {
 
     standin::OnFindFirstFile([this](const char* pattern) {
         searches.push_back(Search{pattern, standin::Now()});
-        if (onSearch) onSearch(pattern);
+        if (onSearch) {
+            onSearch(pattern);
+        }
     });
 }
 
 void MenuTest::TearDown() {
     standin::OnFindFirstFile({});
     for (int i = 1; i <= 4; ++i) {
-        if (launcher.slots[i].text) GlobalFree(launcher.slots[i].text - kPrefixRoom);
+        if (launcher.slots[i].text) {
+            GlobalFree(launcher.slots[i].text - kPrefixRoom);
+        }
         launcher.slots[i].text = nullptr;
     }
     if (launcher.listTable) {
@@ -36,10 +40,14 @@ void MenuTest::TearDown() {
         launcher.listTable = nullptr;
     }
     for (HMENU& menu : launcher.levelMenus) {
-        if (menu) DestroyMenu(menu);
+        if (menu) {
+            DestroyMenu(menu);
+        }
         menu = nullptr;
     }
-    if (IsWindow(window)) DestroyWindow(window);
+    if (IsWindow(window)) {
+        DestroyWindow(window);
+    }
     LauncherTest::TearDown();
 }
 
@@ -66,10 +74,14 @@ void MenuTest::BuildDriveList(const std::vector<std::string>& drives, const std:
     auto sub = reinterpret_cast<UINT_PTR>(shared);
     for (const std::string& drive : drives) {
         UINT flags = MF_POPUP;
-        if (grayed.find(drive[1]) != std::string::npos) flags |= MF_GRAYED;
+        if (grayed.find(drive[1]) != std::string::npos) {
+            flags |= MF_GRAYED;
+        }
         AppendMenuA(root, flags, sub, drive.c_str());
     }
-    if (network) AppendMenuA(root, MF_POPUP, sub, kNetworkItemText);
+    if (network) {
+        AppendMenuA(root, MF_POPUP, sub, kNetworkItemText);
+    }
     AppendMenuA(root, MF_SEPARATOR, kIdSeparator, nullptr);
     char text[60];
     LoadStringA(GetModuleHandleA(nullptr), kStringFavouritesItem, text, sizeof text);
@@ -80,21 +92,25 @@ void MenuTest::Track(std::vector<standin::MenuStep> steps) {
     launcher.expandedItemId = static_cast<DWORD>(-1);
     standin::ScriptMenu(std::move(steps));
     SetForegroundWindow(window);
-    TrackPopupMenu(launcher.levelMenus[launcher.openLevel], TPM_RIGHTBUTTON | TPM_VCENTERALIGN, 300, 300, 0,
-                   window, nullptr);
+    TrackPopupMenu(launcher.levelMenus[launcher.openLevel], TPM_RIGHTBUTTON | TPM_VCENTERALIGN, 300, 300, 0, window,
+                   nullptr);
 }
 
 int MenuTest::PostedEscapes() const {
     int count = 0;
     for (const auto& posted : standin::PostedMessages()) {
-        if (posted.window == window && posted.message == WM_KEYDOWN && posted.wParam == VK_ESCAPE) ++count;
+        if (posted.window == window && posted.message == WM_KEYDOWN && posted.wParam == VK_ESCAPE) {
+            ++count;
+        }
     }
     return count;
 }
 
 standin::MenuItemView MenuTest::Item(HMENU menu, const std::string& text) const {
     for (const auto& item : standin::MenuItems(menu)) {
-        if (item.text == text) return item;
+        if (item.text == text) {
+            return item;
+        }
     }
     ADD_FAILURE() << "no item '" << text << "' in\n" << standin::DescribeMenu(menu);
     return {};
@@ -104,8 +120,12 @@ int MenuTest::ListingsOf(const std::string& folder) const {
     int count = 0;
     const Search* last = nullptr;
     for (const Search& search : searches) {
-        if (search.pattern != folder + "\\*") continue;
-        if (!last || last->at != search.at) ++count;
+        if (search.pattern != folder + "\\*") {
+            continue;
+        }
+        if (!last || last->at != search.at) {
+            ++count;
+        }
         last = &search;
     }
     return count;
@@ -113,7 +133,9 @@ int MenuTest::ListingsOf(const std::string& folder) const {
 
 void MenuTest::MakeListTable(const std::vector<std::string>& listPaths) {
     size_t textSize = 4;
-    for (const std::string& listPath : listPaths) textSize += listPath.size() + 1;
+    for (const std::string& listPath : listPaths) {
+        textSize += listPath.size() + 1;
+    }
     char* text = static_cast<char*>(GlobalAlloc(GMEM_FIXED, textSize));
     auto table = static_cast<char**>(GlobalAlloc(GMEM_FIXED, (listPaths.size() + 1) * sizeof(char*)));
     table[0] = text;
@@ -137,7 +159,9 @@ void MenuTest::FillBehindPath() { std::memset(BehindPath(), kSentinel, BehindPat
 
 bool MenuTest::BehindPathIntact() const {
     for (size_t i = 0; i < BehindPathSize(); ++i) {
-        if (BehindPath()[i] != kSentinel) return false;
+        if (BehindPath()[i] != kSentinel) {
+            return false;
+        }
     }
     return true;
 }

@@ -10,7 +10,7 @@
 #include "launcher_fixture.h"
 
 class MenuTest : public LauncherTest {
-protected:
+   protected:
     void SetUp() override;
     void TearDown() override;
     // A fresh machine and state for the next row of a table.

@@ -16,7 +16,9 @@ void BuildTraceMenus(HMENU* root, HMENU* sub, HMENU* subsub, const char* second)
     AppendMenuA(*sub, MF_DISABLED, 0x8601, "file2");
     *root = CreatePopupMenu();
     AppendMenuA(*root, MF_POPUP, reinterpret_cast<UINT_PTR>(*sub), "Folder");
-    if (second) AppendMenuA(*root, MF_POPUP, reinterpret_cast<UINT_PTR>(*sub), second);
+    if (second) {
+        AppendMenuA(*root, MF_POPUP, reinterpret_cast<UINT_PTR>(*sub), second);
+    }
     AppendMenuA(*root, MF_DISABLED, 0x8601, "a.txt");
     AppendMenuA(*root, MF_GRAYED | MF_POPUP, reinterpret_cast<UINT_PTR>(*sub), "Grayed");
     AppendMenuA(*root, MF_SEPARATOR, 0x8301, nullptr);
@@ -37,13 +39,23 @@ RecordedTraces ReadRecordedTraces(const char* fileName) {
             inBlock = !inBlock;
             continue;
         }
-        if (!inBlock || name.empty() || line.empty()) continue;
-        if (line.rfind("# no answer after this", 0) == 0) traces.unanswered.insert(name);
-        if (line[0] == '#') continue;
+        if (!inBlock || name.empty() || line.empty()) {
+            continue;
+        }
+        if (line.rfind("# no answer after this", 0) == 0) {
+            traces.unanswered.insert(name);
+        }
+        if (line[0] == '#') {
+            continue;
+        }
         size_t text = line.find_first_not_of(" 0123456789");
-        if (text == std::string::npos || text == 0) continue;  // the tracer's own lines carry no time
+        if (text == std::string::npos || text == 0) {
+            continue;  // the tracer's own lines carry no time
+        }
         std::string rest = line.substr(text);
-        if (rest.rfind("SPI_", 0) == 0 || rest == "TrackPopupMenu" || rest.rfind("after ", 0) == 0) continue;
+        if (rest.rfind("SPI_", 0) == 0 || rest == "TrackPopupMenu" || rest.rfind("after ", 0) == 0) {
+            continue;
+        }
         traces.lines[name].push_back(rest);
     }
     return traces;
@@ -60,7 +72,9 @@ std::string Hex(unsigned value) {  // printf's %#x, as the tracer prints
 int Hilited(HMENU menu) {
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        if (state != 0xFFFFFFFFu && (state & MF_HILITE)) return i;
+        if (state != 0xFFFFFFFFu && (state & MF_HILITE)) {
+            return i;
+        }
     }
     return -1;
 }
@@ -86,9 +100,15 @@ void TracerFixture::SetUp() {
 }
 
 std::string TracerFixture::Name(HMENU menu) const {
-    if (menu == root) return "root";
-    if (menu == sub) return "sub";
-    if (menu == subsub) return "subsub";
+    if (menu == root) {
+        return "root";
+    }
+    if (menu == sub) {
+        return "sub";
+    }
+    if (menu == subsub) {
+        return "subsub";
+    }
     return menu == nullptr ? "none" : "other";
 }
 
@@ -106,29 +126,48 @@ std::string TracerFixture::State() const {
 
 LRESULT TracerFixture::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ENTERMENULOOP: log.push_back("WM_ENTERMENULOOP"); break;
-    case WM_EXITMENULOOP: log.push_back("WM_EXITMENULOOP"); break;
-    case WM_INITMENU: log.push_back("WM_INITMENU " + Name(reinterpret_cast<HMENU>(wParam))); break;
+    case WM_ENTERMENULOOP:
+        log.push_back("WM_ENTERMENULOOP");
+        break;
+    case WM_EXITMENULOOP:
+        log.push_back("WM_EXITMENULOOP");
+        break;
+    case WM_INITMENU:
+        log.push_back("WM_INITMENU " + Name(reinterpret_cast<HMENU>(wParam)));
+        break;
     case WM_INITMENUPOPUP:
         log.push_back("WM_INITMENUPOPUP " + Name(reinterpret_cast<HMENU>(wParam)) +
                       " pos=" + std::to_string(LOWORD(lParam)));
-        if (reinterpret_cast<HMENU>(wParam) != root && slowMs) Sleep(slowMs);
+        if (reinterpret_cast<HMENU>(wParam) != root && slowMs) {
+            Sleep(slowMs);
+        }
         break;
-    case WM_UNINITMENUPOPUP: log.push_back("WM_UNINITMENUPOPUP " + Name(reinterpret_cast<HMENU>(wParam))); break;
+    case WM_UNINITMENUPOPUP:
+        log.push_back("WM_UNINITMENUPOPUP " + Name(reinterpret_cast<HMENU>(wParam)));
+        break;
     case WM_MENUSELECT:
         log.push_back("WM_MENUSELECT item=" + Hex(LOWORD(wParam)) + " flags=" + Hex(HIWORD(wParam)) +
                       " menu=" + Name(reinterpret_cast<HMENU>(lParam)));
         break;
-    case WM_MENUCHAR: log.push_back("WM_MENUCHAR ch=" + Hex(LOWORD(wParam))); break;
-    case WM_HELP: log.push_back("WM_HELP"); return 0;
-    case WM_ENTERIDLE: log.push_back("WM_ENTERIDLE " + State()); return 0;
-    default: break;
+    case WM_MENUCHAR:
+        log.push_back("WM_MENUCHAR ch=" + Hex(LOWORD(wParam)));
+        break;
+    case WM_HELP:
+        log.push_back("WM_HELP");
+        return 0;
+    case WM_ENTERIDLE:
+        log.push_back("WM_ENTERIDLE " + State());
+        return 0;
+    default:
+        break;
     }
     return DefWindowProcA(owner, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TracerFixture::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (current == nullptr || window != current->owner) return DefWindowProcA(window, message, wParam, lParam);
+    if (current == nullptr || window != current->owner) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
     return current->Handle(message, wParam, lParam);
 }
 
@@ -138,12 +177,14 @@ void TracerFixture::Track(std::vector<MenuStep> script, int pointX, int more) {
         std::snprintf(text, sizeof text, "more%02d", i);
         AppendMenuA(root, MF_DISABLED, 0x8700 + i, text);
     }
-    if (pointX != 100) SetCursorPosition(pointX, 300);  // the tracer's SetCursorPos, on the menu there
+    if (pointX != 100) {
+        SetCursorPosition(pointX, 300);  // the tracer's SetCursorPos, on the menu there
+    }
     ScriptMenu(std::move(script));
     SetForegroundWindow(owner);
     BOOL result = TrackPopupMenu(root, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, pointX, 300, 0, owner, nullptr);
-    log.push_back("TrackPopupMenu returned " + std::to_string(result) + ", window alive=" +
-                  std::to_string(IsWindow(owner)));
+    log.push_back("TrackPopupMenu returned " + std::to_string(result) +
+                  ", window alive=" + std::to_string(IsWindow(owner)));
 }
 
 }  // namespace trace_replay

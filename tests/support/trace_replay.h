@@ -34,7 +34,7 @@ RecordedTraces ReadRecordedTraces(const char* fileName);
 // The tracer's owner window and menus, against the stand-in: Wine's show delay (none), the pointer
 // away from the menus until a gesture moves it, every notification logged as the tracer prints it.
 class TracerFixture : public ::testing::Test {
-protected:
+   protected:
     static TracerFixture* current;
     HMENU root = nullptr, sub = nullptr, subsub = nullptr;
     HWND owner = nullptr;
@@ -49,7 +49,7 @@ protected:
     // The tracer's name of one of its menus: root, sub, subsub, none or other.
     std::string Name(HMENU menu) const;
 
-private:
+   private:
     std::string State() const;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -13,8 +13,7 @@
 static wchar_t application[MAX_PATH];
 static wchar_t commandLine[32768];
 
-extern "C" void __stdcall RawLaunchEntry(void)
-{
+extern "C" void __stdcall RawLaunchEntry(void) {
     const DWORD appRoom = sizeof application / sizeof application[0];
     const DWORD lineRoom = sizeof commandLine / sizeof commandLine[0];
     DWORD appLength = GetEnvironmentVariableW(L"WINE_ENV_APPLICATION", application, appRoom);
@@ -25,10 +24,11 @@ extern "C" void __stdcall RawLaunchEntry(void)
     // An empty command line is a case worth starting too: the variable may be set but empty.
     STARTUPINFOW startup;
     PROCESS_INFORMATION process;
-    for (DWORD i = 0; i < sizeof startup; ++i) reinterpret_cast<char*>(&startup)[i] = 0;
+    for (DWORD i = 0; i < sizeof startup; ++i) {
+        reinterpret_cast<char*>(&startup)[i] = 0;
+    }
     startup.cb = sizeof startup;
-    if (!CreateProcessW(application, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessW(application, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         ExitProcess(255);
     }
     WaitForSingleObject(process.hProcess, INFINITE);

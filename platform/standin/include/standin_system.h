@@ -22,11 +22,13 @@ void ResetSystem();
 void ResetThreads();
 
 // ---- Process ------------------------------------------------------------------------------------
-void SetCommandLine(const char* bytes);          // what GetCommandLineA returns (default "\"C:\\Tools\\Cascato.exe\"")
-void SetModuleFileName(const char* path);        // GetModuleFileNameA, default "C:\\Tools\\Cascato.exe"
+void SetCommandLine(const char* bytes);    // what GetCommandLineA returns (default "\"C:\\Tools\\Cascato.exe\"")
+void SetModuleFileName(const char* path);  // GetModuleFileNameA, default "C:\\Tools\\Cascato.exe"
 // ExitProcess throws this (host only): a test catches it to read the exit code.
-struct ProcessExit { UINT code; };
-UINT ErrorMode();                                // the last SetErrorMode value (0 before any call)
+struct ProcessExit {
+    UINT code;
+};
+UINT ErrorMode();  // the last SetErrorMode value (0 before any call)
 
 // ---- Strings ------------------------------------------------------------------------------------
 // The user locale's ordering of texts, as lstrcmpiA compares them: `compare` (its sign counts)
@@ -51,12 +53,12 @@ void SetTextOrder(std::function<int(const char* a, const char* b)> compare);
 // empty label. `label` null: a drive without medium (GetVolumeInformationA fails, searches and
 // attribute queries on it fail with ERROR_NOT_READY).
 void AddDrive(char letter, UINT driveType, const char* label);
-void AddFolder(const char* path);                 // parents are created as folders
+void AddFolder(const char* path);                                  // parents are created as folders
 void AddFile(const char* path, const std::string& contents = "");  // parents are created; replaces contents
-void SetAccessDenied(const char* folder);         // FindFirstFileA in it fails with ERROR_ACCESS_DENIED
-void SetReadOnlyFolder(const char* folder);       // CreateFileA cannot create a file there (ERROR_ACCESS_DENIED)
-void SetShortRead(const char* file, DWORD bytes); // ReadFile delivers at most `bytes` in all
-void SetFileHeldOpen(const char* file);           // CreateFileA fails with ERROR_SHARING_VIOLATION
+void SetAccessDenied(const char* folder);          // FindFirstFileA in it fails with ERROR_ACCESS_DENIED
+void SetReadOnlyFolder(const char* folder);        // CreateFileA cannot create a file there (ERROR_ACCESS_DENIED)
+void SetShortRead(const char* file, DWORD bytes);  // ReadFile delivers at most `bytes` in all
+void SetFileHeldOpen(const char* file);            // CreateFileA fails with ERROR_SHARING_VIOLATION
 // A link (junction, symbolic link to a folder, mount point) at `path` to the existing folder
 // `target`, which may hold the link itself: reported with FILE_ATTRIBUTE_REPARSE_POINT, listing
 // the target's entries. (platform/standin/file_system.cpp says whom this follows.)
@@ -75,7 +77,7 @@ void AddUnicodeFile(const char* folder, const char* utf8Name, const char* shortN
 void SetShortName(const char* path, const char* shortName);
 // The code-page-932 spelling the ANSI functions give for a UTF-8 name.
 std::string AnsiSpelling(const char* utf8Name);
-void RemovePath(const char* path);                // an entry and everything below it (a root: the drive or share)
+void RemovePath(const char* path);  // an entry and everything below it (a root: the drive or share)
 // Another program removes `path` (or renames it: the old name is gone just the same) at virtual
 // time `at`; GetFileAttributesA, FindFirstFileA and CreateFileA see it gone from then on. A
 // search already started keeps the entries it found, as a real one may.
@@ -89,19 +91,19 @@ void SetCurrentFolder(const char* path);
 // in a path may have at most 255 characters either way (a double-byte character counts as one).
 void AllowLongPaths(bool allow);
 bool Exists(const char* path);
-std::string FileContents(const char* path);      // "" for a missing file
+std::string FileContents(const char* path);  // "" for a missing file
 // Called at the start of every FindFirstFileA with its pattern, before the search is made (so the
 // hook may change the tree). One hook at a time; an empty function removes it.
 void OnFindFirstFile(std::function<void(const char* pattern)> hook);
-int OpenFindHandles();                            // searches started and not closed
-int OpenFileHandles();                            // CreateFileA handles not closed
-int OpenProcessHandles();                         // process handles of ShellExecuteExA not closed
+int OpenFindHandles();     // searches started and not closed
+int OpenFileHandles();     // CreateFileA handles not closed
+int OpenProcessHandles();  // process handles of ShellExecuteExA not closed
 
 // ---- Global memory ------------------------------------------------------------------------------
 // After `successfulCalls` more successful GlobalAlloc calls every further call fails (returns null,
 // ERROR_NOT_ENOUGH_MEMORY). -1: never fail (the default). 0: the next call already fails.
 void FailGlobalAllocAfter(int successfulCalls);
-int LiveGlobalBlocks();                           // allocated and not freed (clipboard-owned not counted)
+int LiveGlobalBlocks();  // allocated and not freed (clipboard-owned not counted)
 // The size GlobalAlloc was asked for, or -1 when `block` is no live block.
 long GlobalBlockSize(HGLOBAL block);
 
@@ -109,7 +111,7 @@ long GlobalBlockSize(HGLOBAL block);
 // CF_TEXT bytes up to the first NUL, "" when empty; a block without a NUL gives its bytes and
 // "<no terminator>". SetClipboardData takes GMEM_MOVEABLE blocks only, as documented.
 std::string ClipboardText();
-void SetClipboardText(const std::string& text);   // as if another program had put it there
+void SetClipboardText(const std::string& text);  // as if another program had put it there
 void FailOpenClipboard(bool);
 // Another program has the clipboard open until virtual time `until` (a clipboard manager or a
 // remote-desktop client copying it): OpenClipboard fails with ERROR_ACCESS_DENIED before then and
@@ -136,7 +138,7 @@ struct Launch {
     bool started;
     HWND window;
 };
-const std::vector<Launch>& Launches();           // every ShellExecuteA / ShellExecuteExA, in order
+const std::vector<Launch>& Launches();  // every ShellExecuteA / ShellExecuteExA, in order
 // A launch of a file whose name ends so (case-insensitive) fails: ShellExecuteExA returns FALSE
 // with hInstApp SE_ERR_NOASSOC (31) and ERROR_NO_ASSOCIATION, ShellExecuteA returns 31. Several
 // suffixes may be set. A null or empty file always fails (ERROR_FILE_NOT_FOUND, 2). Without
@@ -155,18 +157,21 @@ void SetStartedValue(int value);
 void SetLaunchWindow(bool comesToFront, DWORD visibleAfterMs, DWORD frontAfterMs = 0);
 
 // ---- Message boxes ------------------------------------------------------------------------------
-struct MessageBoxCall { std::string text, caption; UINT type; };
+struct MessageBoxCall {
+    std::string text, caption;
+    UINT type;
+};
 const std::vector<MessageBoxCall>& MessageBoxes();  // every MessageBoxA; each returns IDOK
 
 // ---- Dialogs against a scripted person -----------------------------------------------------------
 struct DialogStep {
     enum class Kind { Type, PressOk, PressEscape, CloseBox };
     Kind kind = Kind::PressEscape;
-    std::string text;                 // Type
-    bool shift = false, ctrl = false; // PressOk: the keys held while OK is pressed
-    DWORD ctrlReleasedAfterMs = 0;    // PressOk with ctrl: Ctrl stays down this long after the press
+    std::string text;                  // Type
+    bool shift = false, ctrl = false;  // PressOk: the keys held while OK is pressed
+    DWORD ctrlReleasedAfterMs = 0;     // PressOk with ctrl: Ctrl stays down this long after the press
 };
-DialogStep Type(const char* text);               // typed at the caret, replacing the selection
+DialogStep Type(const char* text);  // typed at the caret, replacing the selection
 DialogStep PressOk(bool shift = false, bool ctrl = false, DWORD ctrlReleasedAfterMs = 0);
 DialogStep PressEscape();
 DialogStep CloseBox();
@@ -180,7 +185,7 @@ DialogStep CloseBox();
 // first line break (a single-line field). A dialog whose script runs out before EndDialog gets
 // Escape; one that does not end then is a Misuse (std::logic_error), as it would hang.
 void ScriptDialog(std::vector<DialogStep> steps);
-void FailDialogCreation(bool);                      // DialogBoxParamA returns -1
+void FailDialogCreation(bool);  // DialogBoxParamA returns -1
 // A dialog template for the executable's resources, in place of any of that id, until the reset.
 void SetDialogTemplate(unsigned id, std::vector<BYTE> bytes);
 // What each dialog showed after WM_INITDIALOG: the caption, its first static text (the path
@@ -202,12 +207,12 @@ const std::vector<std::string>& DialogFinalBoxTexts();
 // lists that container's entries (shares, unnamed and oversized entries) in the order added, and
 // without one the root of the network (the provider). The rules are at WNetOpenEnumA in
 // platform/standin/network.cpp.
-void AddServer(const char* remoteName);           // e.g. "\\\\SRV"
+void AddServer(const char* remoteName);  // e.g. "\\\\SRV"
 // e.g. ("\\\\SRV", "\\\\SRV\\pub"); type RESOURCETYPE_PRINT for a printer share
 void AddShare(const char* server, const char* remoteName, DWORD type = RESOURCETYPE_DISK);
-void AddUnnamedEntry(const char* container);      // an entry without a remote name (container "" = the context)
-void AddOversizedEntry(const char* container);    // an entry whose record does not fit 320 bytes
-void SetNetworkAvailable(bool);                    // false: WNetOpenEnumA fails (ERROR_NO_NETWORK); default true
+void AddUnnamedEntry(const char* container);    // an entry without a remote name (container "" = the context)
+void AddOversizedEntry(const char* container);  // an entry whose record does not fit 320 bytes
+void SetNetworkAvailable(bool);                 // false: WNetOpenEnumA fails (ERROR_NO_NETWORK); default true
 int OpenEnumerations();
 // Every WNetOpenEnumA call, in order: its scope, type and usage, whether a record was given and
 // the record's remote name ("" for none), and the result; `given` is a copy of the record as it
@@ -230,8 +235,8 @@ void RemoveWow64Functions();  // GetProcAddress finds none of the three (an old 
 // The system folder (default "C:\\Windows\\System32"): GetSystemDirectoryA's answer, and the folder
 // the WOW64 model redirects to SysWOW64 beside it (and whose alias Sysnative is).
 void SetSystemFolder(const char* folder);
-int RedirectionTurnedOff();   // successful Wow64DisableWow64FsRedirection calls since the reset
-bool RedirectionOff();        // the calling thread's redirector is off now
+int RedirectionTurnedOff();  // successful Wow64DisableWow64FsRedirection calls since the reset
+bool RedirectionOff();       // the calling thread's redirector is off now
 
 // ---- Threads and slow answers (platform/standin/threads.cpp) -------------------------------------------
 // CreateThread makes a real thread, but only one thread of the process runs at any time, so every
@@ -251,7 +256,7 @@ void SetVolumeAnswerDelay(char letter, DWORD ms);
 void SetNetworkAnswerDelay(DWORD ms);
 void FailCreateThread(bool);  // CreateThread returns null (ERROR_NOT_ENOUGH_MEMORY)
 struct ThreadView {
-    bool securityGiven;        // a security record was passed (the program passes none)
+    bool securityGiven;  // a security record was passed (the program passes none)
     size_t stackSize;
     DWORD creationFlags;
     DWORD startedAt;
@@ -263,7 +268,7 @@ int RunningThreads();               // made and not ended
 int OpenThreadHandles();            // thread handles not closed
 struct WaitCall {
     DWORD timeout;
-    DWORD at;       // Now() when the wait began
+    DWORD at;  // Now() when the wait began
     DWORD result;
 };
 const std::vector<WaitCall>& Waits();  // every WaitForSingleObject, in order

@@ -34,34 +34,34 @@ const std::vector<DWORD>& SleepLog();
 // A timeline against the virtual clock, per virtual-key code (VK_LBUTTON / VK_RBUTTON for the
 // buttons). GetAsyncKeyState(vk) returns 0x8000 when the key is down at Now(), plus bit 0 when it
 // went down since the previous GetAsyncKeyState query of that key (at or before Now()).
-void PressKey(int vk, DWORD at);              // down from virtual time `at`
-void ReleaseKey(int vk, DWORD at);            // up from `at`
+void PressKey(int vk, DWORD at);    // down from virtual time `at`
+void ReleaseKey(int vk, DWORD at);  // up from `at`
 void HoldKey(int vk, DWORD from, DWORD until);
-bool IsKeyDown(int vk);                       // at Now()
+bool IsKeyDown(int vk);  // at Now()
 
 // ---- Screen and cursor --------------------------------------------------------------------------
-void SetScreenSize(int width, int height);    // default 1024 x 768 (SM_CXSCREEN, SM_CYSCREEN)
+void SetScreenSize(int width, int height);  // default 1024 x 768 (SM_CXSCREEN, SM_CYSCREEN)
 // The virtual screen, the rectangle around all monitors (SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN,
 // SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN). Default: the primary screen, (0, 0) and its size,
 // following SetScreenSize. A monitor left of or above the primary one gives a negative origin.
 // A width and height of 0 are what systems without these metrics report.
 void SetVirtualScreen(int left, int top, int width, int height);
-void SetMenuCheckHeight(int pixels);          // SM_CYMENUCHECK, default 13
-void SetMenuItemHeight(int pixels);           // height GetMenuItemRect reports for an item of an open menu
-                                              // (not a separator), default 19
-POINT CursorPos();                            // set by SetCursorPos (and SetCursorPosition)
-void SetCursorPosition(int x, int y);         // default (0, 0)
+void SetMenuCheckHeight(int pixels);   // SM_CYMENUCHECK, default 13
+void SetMenuItemHeight(int pixels);    // height GetMenuItemRect reports for an item of an open menu
+                                       // (not a separator), default 19
+POINT CursorPos();                     // set by SetCursorPos (and SetCursorPosition)
+void SetCursorPosition(int x, int y);  // default (0, 0)
 
 // ---- Windows of other programs ------------------------------------------------------------------
 // A window of another process (an Explorer window, the companion window, ...). It is found by
 // FindWindowA with its class, becomes visible (IsWindowVisible) `visibleAfterMs` after Now(), and
 // becomes the foreground window at once when `toFront`. Its messages are only recorded (PostedMessages).
 HWND StartExternalWindow(const char* className, bool toFront, DWORD visibleAfterMs);
-void SetForeground(HWND window);              // what GetForegroundWindow() returns (may be null)
+void SetForeground(HWND window);  // what GetForegroundWindow() returns (may be null)
 // `window` becomes the foreground window `afterMs` from Now(), as a started program's window comes
 // to the front a while after the start (replaces an earlier such change that is still pending).
 void SetForegroundLater(HWND window, DWORD afterMs);
-void CloseExternalWindow(HWND window);        // the other program closes it: IsWindow fails from now on
+void CloseExternalWindow(HWND window);  // the other program closes it: IsWindow fails from now on
 
 // Windows whose messages a stand-in family handles itself (dialogs and their controls). SendMessageA
 // calls the handler at once; PostMessageA queues until DeliverPostedMessages. DestroyWindow works
@@ -69,10 +69,17 @@ void CloseExternalWindow(HWND window);        // the other program closes it: Is
 // from its creation and stands in front of the other windows.
 using NativeHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 HWND CreateNativeWindow(const char* className, NativeHandler handler);
-void DeliverPostedMessages(HWND window);      // hands queued posted messages for `window` to its handler, in order
+void DeliverPostedMessages(HWND window);  // hands queued posted messages for `window` to its handler, in order
 
 // `accepted` is false when PostMessageA failed (the window did not exist); such calls are listed too.
-struct PostedMessage { HWND window; UINT message; WPARAM wParam; LPARAM lParam; DWORD at; bool accepted; };
+struct PostedMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD at;
+    bool accepted;
+};
 const std::vector<PostedMessage>& PostedMessages();  // every PostMessageA, in order
 const std::vector<UINT>& Beeps();                    // every MessageBeep type, in order
 const std::vector<HWND>& Invalidations();            // every InvalidateRect window, in order
@@ -86,7 +93,7 @@ const std::vector<HWND>& Invalidations();            // every InvalidateRect win
 // CloseExternalWindow. SetTimer clamps the elapse to 10..0x7FFFFFFF ms as the real one does; a
 // thread timer (no window) fires only inside the menu loop. Handles of destroyed windows are never
 // reused.
-int LiveWindowCount();                        // program and native windows created and not destroyed
+int LiveWindowCount();  // program and native windows created and not destroyed
 // Timers of a window: the elapse of the timer, or 0 when there is none.
 UINT TimerElapse(HWND window, UINT_PTR id);
 
@@ -101,14 +108,20 @@ UINT TimerElapse(HWND window, UINT_PTR id);
 // MF_POPUP keeps the sub-menu of an item that has one; with MF_POPUP and another sub-menu it
 // destroys the old one. DestroyMenu destroys the sub-menus attached to the items, recursively;
 // RemoveMenu does not. Bitmap and owner-drawn items are not supported (the calls fail).
-struct MenuItemView { std::string text; UINT flags; UINT_PTR id; HMENU subMenu; bool checked; };
-std::vector<MenuItemView> MenuItems(HMENU menu);   // empty for an invalid handle
+struct MenuItemView {
+    std::string text;
+    UINT flags;
+    UINT_PTR id;
+    HMENU subMenu;
+    bool checked;
+};
+std::vector<MenuItemView> MenuItems(HMENU menu);  // empty for an invalid handle
 // One line per item: the text in quotes (or ---- for a separator), then " id=0x...." or " sub=N"
 // (N the menu's number, below), then the flags that are set: " grayed", " disabled", " checked",
 // " break", " barbreak". Each line ends in \n. "(invalid menu)\n" for an invalid handle.
 std::string DescribeMenu(HMENU menu);
-int MenuNumber(HMENU menu);              // 1 for the first menu created since the reset, 2 for the next...
-int LiveMenuCount();                     // menus created and not destroyed
+int MenuNumber(HMENU menu);  // 1 for the first menu created since the reset, 2 for the next...
+int LiveMenuCount();         // menus created and not destroyed
 // GetMenuStringA cuts a text that does not fit as Wine 8 does: it fills all maxCount bytes, writes
 // no terminator and returns maxCount - 1 (Windows documents a terminator; that is the default).
 void CutMenuTextsLikeWine(bool on);
@@ -135,8 +148,8 @@ size_t LongestMenuText();
 // messages), after each WM_TIMER and after a sub-menu opened by the show delay, but only when no
 // further step is due by then: a step whose time an owner's handler slept past comes at once,
 // without an idle notification in between, so that a short click can fall between two of them (as
-// under Wine 8 and Windows: the loop is idle only with an empty queue). Wait steps send nothing. At the end WM_UNINITMENUPOPUP for each
-// open menu, innermost first, WM_MENUSELECT (0, 0xFFFF; no menu), WM_EXITMENULOOP (TRUE).
+// under Wine 8 and Windows: the loop is idle only with an empty queue). Wait steps send nothing. At the end
+// WM_UNINITMENUPOPUP for each open menu, innermost first, WM_MENUSELECT (0, 0xFFFF; no menu), WM_EXITMENULOOP (TRUE).
 //
 // Menu windows. Each open menu has a window of class "#32768" (FindWindowA / FindWindowExA find
 // them front-most, that is deepest, first); a sub-menu's window appears once its WM_INITMENUPOPUP
@@ -181,9 +194,9 @@ size_t LongestMenuText();
 // Tab and Backspace send WM_MENUCHAR (Windows does; Wine sends nothing: see SetWineMenuKeys).
 // Other keys only change the key state. Char(c) is one typed character: an item whose mnemonic
 // ('&' before it) is c acts as if Enter were pressed on it (several such items: see
-// SetWineMenuKeys); without one WM_MENUCHAR (low word c, high word MF_POPUP; lParam the menu) is sent, and its result is
-// obeyed: high word MNC_CLOSE ends the loop, MNC_EXECUTE acts on the item at the low word,
-// MNC_SELECT highlights it, anything else (MNC_IGNORE, 4, ...) drops the character.
+// SetWineMenuKeys); without one WM_MENUCHAR (low word c, high word MF_POPUP; lParam the menu) is sent, and its result
+// is obeyed: high word MNC_CLOSE ends the loop, MNC_EXECUTE acts on the item at the low word, MNC_SELECT highlights it,
+// anything else (MNC_IGNORE, 4, ...) drops the character.
 //
 // Messages posted to the owner (or the thread) while the loop runs are taken before the next step:
 // WM_KEYDOWN / WM_CHAR act as the key or character (a posted VK_ESCAPE closes the innermost
@@ -201,27 +214,40 @@ size_t LongestMenuText();
 // menu or owner and while another loop runs. TPM_NONOTIFY is not supported.
 struct MenuStep {
     enum class Kind {
-        Hover, HoverText, ButtonDown, ButtonUp, KeyDown, KeyUp, Key, Char, ClickOutside, Wait,
-        PointerOff, PointerOnBorder, Nudge, Wheel,
+        Hover,
+        HoverText,
+        ButtonDown,
+        ButtonUp,
+        KeyDown,
+        KeyUp,
+        Key,
+        Char,
+        ClickOutside,
+        Wait,
+        PointerOff,
+        PointerOnBorder,
+        Nudge,
+        Wheel,
     };
     Kind kind = Kind::Wait;
     DWORD afterMs = 0;
-    int depth = 0;          // Hover: 0 = the root, 1 = its open sub-menu, ...
-    int position = 0;       // Hover: the item's position in that menu
-    std::string text;       // HoverText
-    int vk = 0;             // buttons and keys
-    DWORD holdMs = 0;       // Key: how long the key stays down
-    char ch = 0;            // Char
-    int dx = 0, dy = 0;     // Nudge: pixels the pointer moves by
-    int notches = 0;        // Wheel
+    int depth = 0;       // Hover: 0 = the root, 1 = its open sub-menu, ...
+    int position = 0;    // Hover: the item's position in that menu
+    std::string text;    // HoverText
+    int vk = 0;          // buttons and keys
+    DWORD holdMs = 0;    // Key: how long the key stays down
+    char ch = 0;         // Char
+    int dx = 0, dy = 0;  // Nudge: pixels the pointer moves by
+    int notches = 0;     // Wheel
 };
 MenuStep Hover(int depth, int position, DWORD afterMs = 100);  // depth 0 = the root, 1 = its open sub-menu...
-MenuStep HoverText(const char* text, DWORD afterMs = 100);     // first item with this text in the open chain, deepest first
-MenuStep ButtonDown(int vk, DWORD afterMs = 100);              // VK_LBUTTON or VK_RBUTTON
+MenuStep HoverText(const char* text,
+                   DWORD afterMs = 100);           // first item with this text in the open chain, deepest first
+MenuStep ButtonDown(int vk, DWORD afterMs = 100);  // VK_LBUTTON or VK_RBUTTON
 MenuStep ButtonUp(int vk, DWORD afterMs = 100);
 MenuStep KeyDown(int vk, DWORD afterMs = 100);
 MenuStep KeyUp(int vk, DWORD afterMs = 100);
-MenuStep Key(int vk, DWORD afterMs = 100);                     // down, then up 50 ms later
+MenuStep Key(int vk, DWORD afterMs = 100);  // down, then up 50 ms later
 MenuStep Char(char c, DWORD afterMs = 100);
 MenuStep ClickOutside(DWORD afterMs = 100);
 MenuStep Wait(DWORD ms);
@@ -256,7 +282,10 @@ MenuStep Wheel(int notches, DWORD afterMs = 100);
 void SetWineMenuKeys(bool wine);
 // The popup-menu windows the loops have shown since the reset, with the menu each showed (each
 // answers MN_GETHMENU with it while it is open), in the order they opened.
-struct ShownMenuWindow { HMENU menu; HWND window; };
+struct ShownMenuWindow {
+    HMENU menu;
+    HWND window;
+};
 const std::vector<ShownMenuWindow>& MenuWindowsShown();
 // Consumed by the next TrackPopupMenu (each call takes the next script, in the order given).
 void ScriptMenu(std::vector<MenuStep> steps);
@@ -267,7 +296,14 @@ DWORD MenuShowDelay();
 // Every TrackPopupMenu call since the reset, with the menu, flags and point it was given, its
 // reserved argument, the owner, whether a rectangle was given, and the foreground window when it
 // was made.
-struct TrackCall { HMENU menu; UINT flags; int x, y, reserved; HWND owner; bool rectangle; HWND foreground; };
+struct TrackCall {
+    HMENU menu;
+    UINT flags;
+    int x, y, reserved;
+    HWND owner;
+    bool rectangle;
+    HWND foreground;
+};
 const std::vector<TrackCall>& TrackCalls();
 
 // What the loop sent, for tests: one entry per notification, in order (also WM_TIMER, and the
@@ -275,7 +311,13 @@ const std::vector<TrackCall>& TrackCalls();
 // notification, the loop ends after that notification returns; the closing notifications
 // (WM_UNINITMENUPOPUP..., WM_MENUSELECT 0xFFFF, WM_EXITMENULOOP) are then still listed, with
 // `delivered` false, and reach no procedure.
-struct Notification { UINT message; WPARAM wParam; LPARAM lParam; DWORD at; bool delivered; };
+struct Notification {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD at;
+    bool delivered;
+};
 const std::vector<Notification>& MenuNotifications();
 // The loop ended because the script was exhausted (it then ends like Escape at the root).
 bool LastLoopRanOutOfScript();

@@ -48,7 +48,11 @@ typedef WCHAR* LPWSTR;
 typedef const WCHAR* LPCWSTR;
 
 // Handles are distinct pointer types, as with STRICT in the real headers.
-#define STANDIN_DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__* name
+#define STANDIN_DECLARE_HANDLE(name) \
+    struct name##__ {                \
+        int unused;                  \
+    };                               \
+    typedef struct name##__* name
 STANDIN_DECLARE_HANDLE(HWND);
 STANDIN_DECLARE_HANDLE(HMENU);
 STANDIN_DECLARE_HANDLE(HINSTANCE);
@@ -77,8 +81,16 @@ typedef ULONG_PTR DWORD_PTR;
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 
-struct POINT { LONG x; LONG y; };
-struct RECT { LONG left; LONG top; LONG right; LONG bottom; };
+struct POINT {
+    LONG x;
+    LONG y;
+};
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
 typedef POINT* LPPOINT;
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
@@ -101,7 +113,10 @@ struct WNDCLASSA {
 };
 typedef unsigned short ATOM;
 
-struct FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; };
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
 
 // 320 bytes, as in the 32-bit system: the name member starts at byte 44.
 struct WIN32_FIND_DATAA {
@@ -386,16 +401,13 @@ BOOL WINAPI FindClose(HANDLE find);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
 UINT WINAPI GetDriveTypeA(LPCSTR rootPathName);
-BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD volumeNameSize,
-                                  LPDWORD serialNumber, LPDWORD maxComponentLength,
-                                  LPDWORD fileSystemFlags, LPSTR fileSystemName,
+BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD volumeNameSize, LPDWORD serialNumber,
+                                  LPDWORD maxComponentLength, LPDWORD fileSystemFlags, LPSTR fileSystemName,
                                   DWORD fileSystemNameSize);
-HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                          LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
-                          DWORD flagsAndAttributes, HANDLE templateFile);
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                          DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
-BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
-                     LPOVERLAPPED overlapped);
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
 BOOL WINAPI CloseHandle(HANDLE object);
 HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes);
 LPVOID WINAPI GlobalLock(HGLOBAL memory);
@@ -443,21 +455,19 @@ HMENU WINAPI GetSubMenu(HMENU menu, int position);
 BOOL WINAPI GetMenuItemRect(HWND window, HMENU menu, UINT item, LPRECT rect);
 int WINAPI MenuItemFromPoint(HWND window, HMENU menu, POINT point);
 BOOL WINAPI DestroyMenu(HMENU menu);
-BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window,
-                           LPCRECT rect);
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, LPCRECT rect);
 BOOL WINAPI EndMenu(void);
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass);
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                            int x, int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID param);
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI IsWindow(HWND window);
 BOOL WINAPI IsWindowVisible(HWND window);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR idEvent, UINT elapse, TIMERPROC timerProc);
 BOOL WINAPI KillTimer(HWND window, UINT_PTR idEvent);
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
-                               DLGPROC dialogProc, LPARAM initParam);
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
+                               LPARAM initParam);
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int idDlgItem, LPCSTR text);
 HWND WINAPI GetDlgItem(HWND dialog, int idDlgItem);
@@ -485,12 +495,11 @@ int WINAPI GetSystemMetrics(int index);
 BOOL WINAPI InvalidateRect(HWND window, LPCRECT rect, BOOL erase);
 
 // SHELL32: shell.cpp.
-HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters,
-                               LPCSTR directory, INT showCmd);
+HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                               INT showCmd);
 BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info);
 
 // MPR: network.cpp.
-DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource,
-                           HANDLE* enumHandle);
+DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle);
 DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, LPDWORD bufferSize);
 DWORD WINAPI WNetCloseEnum(HANDLE enumHandle);
