@@ -222,6 +222,29 @@ TEST(TextToolkitTest, MatchCharNoCaseTakesACharacterOfTheSameLengthOnly) {
     EXPECT_EQ(1, MatchCharNoCase("\x95", "\x95"));
 }
 
+TEST(TextToolkitTest, MatchPrefixNoCaseTakesTheWholePrefixOrNothing) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string prefix;
+        int matched;
+    };
+    const Row rows[] = {
+        {"a prefix in another case", "Server\\share", "SERVER", 6},
+        {"the whole text", "abc", "ABC", 3},
+        {"the prefix longer than the text", "ab", "abc", -1},
+        {"the last character differs", "abd", "abc", -1},
+        {"an empty prefix", "abc", "", 0},
+        {"a double-byte character", kKanji + "\\x", kKanji, 2},
+        // The "\\" after the lead byte is its trail byte in the text.
+        {"a prefix ending in a lead byte", "\x95\\x", "\x95", -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.matched, MatchPrefixNoCase(row.text.c_str(), row.prefix.c_str()));
+    }
+}
+
 class HandleGuardTest : public LauncherTest {};
 
 // A search returned from in its middle, one closed early, one handed on.

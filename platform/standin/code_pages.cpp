@@ -26,6 +26,7 @@
 // with ERROR_INVALID_FLAGS, and a default character or lpUsedDefaultChar fails with
 // ERROR_INVALID_PARAMETER; WC_ERR_INVALID_CHARS with code page 932 fails with
 // ERROR_INVALID_FLAGS. Wine accepts all three.
+#include <algorithm>
 #include <string>
 
 #include "code_page_table.h"
@@ -55,6 +56,15 @@ Page PageOf(UINT codePage) {
 int Fail(DWORD error) {
     SetLastError(error);
     return 0;
+}
+
+// The checks both conversions make before anything else, each failing with
+// ERROR_INVALID_PARAMETER: a known code page, a source and its length (none of 0 characters), an
+// output length of 0 or more with a buffer unless it is 0 (the size query), and a buffer that is
+// not the source itself.
+bool ConversionArgumentsValid(Page page, const void* source, int sourceLength, const void* out, int outLength) {
+    return page != Page::Unknown && source != nullptr && sourceLength != 0 && outLength >= 0 &&
+           (out != nullptr || outLength == 0) && (out == nullptr || out != source);
 }
 
 bool IsLead(unsigned char b) { return standin::detail::IsLeadByte(b); }
@@ -199,12 +209,8 @@ void AppendUtf8(char32_t value, std::string* out) {
 // Checked by the conformance cases "MultiByteToWideChar ..." (family "code pages").
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength, LPWSTR wide,
                                int wideLength) {
-    if (multiByte == nullptr || multiByteLength == 0 || wideLength < 0 || (wide == nullptr && wideLength != 0) ||
-        (wide != nullptr && static_cast<const void*>(wide) == static_cast<const void*>(multiByte))) {
-        return Fail(ERROR_INVALID_PARAMETER);
-    }
     Page page = PageOf(codePage);
-    if (page == Page::Unknown) {
+    if (!ConversionArgumentsValid(page, multiByte, multiByteLength, wide, wideLength)) {
         return Fail(ERROR_INVALID_PARAMETER);
     }
     if (page == Page::Utf8 && (flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) != 0) {
@@ -242,14 +248,10 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int
     }
     if (result.size() > static_cast<size_t>(wideLength)) {
         // As the system does, what fits is written before the call fails.
-        for (int k = 0; k < wideLength; ++k) {
-            wide[k] = result[k];
-        }
+        std::copy_n(result.begin(), wideLength, wide);
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
-    for (size_t k = 0; k < result.size(); ++k) {
-        wide[k] = result[k];
-    }
+    std::copy(result.begin(), result.end(), wide);
     return static_cast<int>(result.size());
 }
 
@@ -359,12 +361,8 @@ size_t WholeCharactersFitting(Page page, const std::string& result, size_t room)
 // Checked by the conformance cases "WideCharToMultiByte ..." (family "code pages").
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
                                int multiByteLength, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
-    if (wide == nullptr || wideLength == 0 || multiByteLength < 0 || (multiByte == nullptr && multiByteLength != 0) ||
-        (multiByte != nullptr && static_cast<const void*>(wide) == static_cast<const void*>(multiByte))) {
-        return Fail(ERROR_INVALID_PARAMETER);
-    }
     Page page = PageOf(codePage);
-    if (page == Page::Unknown) {
+    if (!ConversionArgumentsValid(page, wide, wideLength, multiByte, multiByteLength)) {
         return Fail(ERROR_INVALID_PARAMETER);
     }
     if (DWORD error = CheckToMultiByteFlags(page, flags, defaultChar, usedDefaultChar)) {
@@ -389,13 +387,9 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wid
     if (result.size() > static_cast<size_t>(multiByteLength)) {
         // What fits is written, a character only whole, before the call fails.
         size_t fits = WholeCharactersFitting(page, result, static_cast<size_t>(multiByteLength));
-        for (size_t k = 0; k < fits; ++k) {
-            multiByte[k] = result[k];
-        }
+        std::copy_n(result.begin(), fits, multiByte);
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
-    for (size_t k = 0; k < result.size(); ++k) {
-        multiByte[k] = result[k];
-    }
+    std::copy(result.begin(), result.end(), multiByte);
     return static_cast<int>(result.size());
 }

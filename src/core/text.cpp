@@ -45,6 +45,18 @@ int MatchCharNoCase(const char* a, const char* b) {
     return FoldAscii(*a) == FoldAscii(*b) ? 1 : 0;
 }
 
+int MatchPrefixNoCase(const char* text, const char* prefix) {
+    int matched = 0;
+    while (prefix[matched] != '\0') {
+        int bytes = MatchCharNoCase(text + matched, prefix + matched);
+        if (bytes == 0) {
+            return -1;
+        }
+        matched += bytes;
+    }
+    return matched;
+}
+
 bool EndsWithNoCase(const char* text, const char* suffix) {
     int length = lstrlenA(text);
     int suffixLength = lstrlenA(suffix);
@@ -60,13 +72,5 @@ bool EndsWithNoCase(const char* text, const char* suffix) {
     if (boundary != at) {
         return false;
     }
-    for (const char* s = suffix; *s != '\0';) {
-        int bytes = MatchCharNoCase(at, s);
-        if (bytes == 0) {
-            return false;
-        }
-        at += bytes;
-        s += bytes;
-    }
-    return true;
+    return MatchPrefixNoCase(at, suffix) >= 0;
 }

@@ -54,6 +54,11 @@ inline char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(
 // Returns the bytes of the character, or 0 when they differ or `a` is at its terminator.
 int MatchCharNoCase(const char* a, const char* b);
 
+// Whether `text` begins with the whole of `prefix`, compared character by character as
+// MatchCharNoCase does. Returns the bytes of `text` the prefix takes (its length), or -1 when the
+// text does not begin so; a prefix ending in a lead byte never matches a double-byte character.
+int MatchPrefixNoCase(const char* text, const char* prefix);
+
 // Whether `text` ends with `suffix`, compared character by character as MatchCharNoCase does. The
 // suffix must begin on a character boundary of `text`: the trail byte of a double-byte character
 // never starts a match. An empty suffix ends every text.

@@ -17,14 +17,11 @@ static_assert(sizeof(NETRESOURCEA) <= kRecordSize, "the network record lies in f
 char* EntryName(char* remote, const char* prefix) {
     char* p = remote;
     if (prefix != nullptr) {
-        for (const char* q = prefix; *q != '\0';) {
-            int bytes = MatchCharNoCase(p, q);
-            if (bytes == 0) {
-                return nullptr;
-            }
-            p += bytes;
-            q += bytes;
+        int matched = MatchPrefixNoCase(p, prefix);
+        if (matched < 0) {
+            return nullptr;
         }
+        p += matched;
         if (*p != '\\') {
             return nullptr;
         }
