@@ -1,6 +1,7 @@
 // Scope guards for the handles and blocks a routine gives back on every way out: the guard owns
-// what it was given and closes or frees it when its scope ends, on every return. release() hands
-// it on instead (to the clipboard, to a caller), after which the guard holds nothing. A guard is
+// what it was given and closes or frees it when its scope ends, on every return. release(), where
+// a guard has it, hands it on instead (to the clipboard, to a caller), after which the guard holds
+// nothing. A guard is
 // never copied, so what it holds is given back once.
 #pragma once
 
@@ -26,6 +27,16 @@ struct SearchGuard {
         search = INVALID_HANDLE_VALUE;
         return kept;
     }
+};
+
+// A network enumeration (WNetOpenEnumA): WNetCloseEnum at the end of the scope. Made only for an
+// enumeration that was opened.
+struct EnumerationGuard {
+    HANDLE enumeration;
+    explicit EnumerationGuard(HANDLE opened) : enumeration(opened) {}
+    EnumerationGuard(const EnumerationGuard&) = delete;
+    EnumerationGuard& operator=(const EnumerationGuard&) = delete;
+    ~EnumerationGuard() { WNetCloseEnum(enumeration); }
 };
 
 // A global memory block (GlobalAlloc, fixed or moveable): GlobalFree at the end of the scope,

@@ -1,6 +1,7 @@
 // The network menu builder: the servers of the user's network context (level 1) or the shares of
 // the server `path` names (level 2 and deeper) as items opening the next level's shared menu;
 // level 0 only probes whether the network can be enumerated.
+#include "core/handles.h"
 #include "core/routines.h"
 #include "core/text.h"
 
@@ -74,9 +75,9 @@ int FillNetworkMenu(int level) {
     if (OpenEnumeration(level, record, &enumeration) != NO_ERROR) {
         return 0;
     }
+    EnumerationGuard opened(enumeration);
     if (level == 0 || level >= kDeepestLevel) {
         // The probe lists nothing; a level without a next level has no menu to open.
-        WNetCloseEnum(enumeration);
         return level == 0 ? 1 : 0;
     }
 
@@ -106,6 +107,5 @@ int FillNetworkMenu(int level) {
         }
         ++found;
     }
-    WNetCloseEnum(enumeration);
     return found;
 }
