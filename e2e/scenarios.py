@@ -1486,6 +1486,41 @@ def names_with_ampersands(ctx):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+
+# ---------------------------------------------------------------------------------------------
+# A volume label longer than a drive item's label: read whole, shown cut on a character
+#
+# 32 double-byte characters, the longest label a volume has, take 64 bytes in code page 932. Read
+# into 60 bytes, Windows fails the query (the drive would show grayed) and Wine cuts the label in
+# the middle of a character; the program reads the whole label and shows the 29 characters that
+# fit the item's 59 bytes.
+
+LONG_LABEL = "デ" * 32
+
+
+@scenario("a-volume-label-of-32-double-byte-characters-shows-cut-on-a-character")
+def long_volume_label(ctx):
+    folder = os.path.join(ctx.prefix.fixtures, "long-label")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, ".windows-label"), "w", encoding="utf-8") as f:
+        f.write(LONG_LABEL + "\n")
+    link = os.path.join(ctx.prefix.prefix, "dosdevices", "l:")
+    ctx.prefix.stop_wine()  # Wine reads the drives' labels as a session starts
+    if os.path.lexists(link):
+        os.remove(link)
+    os.symlink(folder, link)
+    try:
+        with ctx.shown("long-volume-label") as s:
+            shown = drive("L", "デ" * 29)
+            expect_equal(s.texts(), DRIVE_LIST + [shown, None, FAVOURITES], "root menu items")
+            _, item = s.find(shown, 0)
+            expect(item.popup and not item.grayed, f"the drive opens a sub-menu and is enabled: flags {item.flags:#x}")
+            escape_ends_it(s)
+    finally:
+        ctx.prefix.stop_wine()
+        os.remove(link)
+        shutil.rmtree(folder, ignore_errors=True)
+
 # ---------------------------------------------------------------------------------------------
 # Runner
 

@@ -147,7 +147,7 @@ TEST_F(DriveQueryTest, DrivesThatAnswerAtOnceGiveTheListAsWithoutThreads) {
                                                  kNetwork, "----", kFavourites}));
 
     // One thread per query, made as the program makes them; each query on its thread writes into
-    // its own record, 60 bytes; the floppy drives are never asked.
+    // its own record, room for any label; the floppy drives are never asked.
     const std::vector<std::string> roots = {"C:\\", "D:\\", "E:\\", "F:\\", "H:\\", ""};
     const auto& queries = standin::Queries();
     ASSERT_EQ(queries.size(), roots.size());
@@ -158,7 +158,7 @@ TEST_F(DriveQueryTest, DrivesThatAnswerAtOnceGiveTheListAsWithoutThreads) {
         if (!roots[i].empty()) {
             const DriveQuery& record = launcher.driveQueries[roots[i][0] - 'A'];
             EXPECT_EQ(queries[i].buffer, static_cast<const void*>(record.label));
-            EXPECT_EQ(queries[i].bufferSize, 60u);
+            EXPECT_EQ(queries[i].bufferSize, static_cast<DWORD>(MAX_PATH + 1)) << "the longest label the system hands back";
         }
     }
     const auto threads = standin::Threads();
@@ -350,12 +350,39 @@ TEST_F(DriveQueryTest, AQueryTakenAfterTheDeadlineIsOnlyLookedAt) {
     }
 }
 
-// A label that fills the query's 60-byte buffer, its terminator in the last byte, is shown whole.
-TEST_F(DriveQueryTest, ALabelThatFillsItsBufferIsShownWhole) {
-    const std::string label(59, 'L');
-    standin::AddDrive('E', DRIVE_FIXED, label.c_str());
-    BuildDriveList();
-    EXPECT_EQ(Lines().at(2), "(E) " + label);
+// A volume label is read whole, whatever its length, and shown in the 59 bytes of an item's
+// label, cut on a character boundary. A label of 32 double-byte characters (64 bytes, the longest
+// a volume has) is a readable drive, not one shown grayed.
+TEST_F(DriveQueryTest, ALabelIsShownInItsFiftyNineBytesCutOnACharacter) {
+    const std::string kanji = "\x83\x66";  // one double-byte character
+    auto times = [](const std::string& text, int count) {
+        std::string all;
+        for (int i = 0; i < count; ++i) {
+            all += text;
+        }
+        return all;
+    };
+    struct Row {
+        const char* name;
+        std::string label;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"59 bytes, the buffer filled", std::string(59, 'L'), std::string(59, 'L')},
+        {"60 bytes", std::string(60, 'L'), std::string(59, 'L')},
+        {"29 double-byte characters and a letter", times(kanji, 29) + "a", times(kanji, 29) + "a"},
+        {"29 double-byte characters and two letters", times(kanji, 29) + "ab", times(kanji, 29) + "a"},
+        {"a double-byte character across the cut", std::string(58, 'L') + kanji, std::string(58, 'L')},
+        {"32 double-byte characters", times(kanji, 32), times(kanji, 29)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::AddDrive('E', DRIVE_FIXED, row.label.c_str());
+        BuildDriveList();
+        EXPECT_EQ(Lines().at(2), "(E) " + row.shown);
+        TearDown();
+    }
 }
 
 // Every letter up to Z: is asked; Z:, the last, is listed with its label, and asked again on its

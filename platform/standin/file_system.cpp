@@ -1205,7 +1205,9 @@ bool VolumeTextsFit(const Volume& v, LPSTR volumeName, DWORD volumeNameSize, LPS
 
 // The root needs its trailing separator ("C:\", "\\server\share\"), as documented; null means the
 // current folder's root. A buffer too small for the label or the file-system name fails with
-// ERROR_BAD_LENGTH. Serial numbers are fixed per drive; file systems: "FAT" on removable drives,
+// ERROR_BAD_LENGTH, as Windows does; Wine 8 differs for the label: it succeeds, with the label cut
+// at the buffer's size and no terminator (seen with a 62-byte label in a 60-byte buffer). The
+// stand-in follows Windows. Serial numbers are fixed per drive; file systems: "FAT" on removable drives,
 // "CDFS" on CD-ROM drives, "NTFS" on the others.
 // Checked through the conformance families "threads", "files", whose cases call it.
 BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD volumeNameSize, LPDWORD serialNumber,

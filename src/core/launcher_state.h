@@ -90,6 +90,11 @@ enum : int { kQueuedBlockSize = 272, kQueuedTextSize = kQueuedBlockSize - kPrefi
 // The bytes of a drive item's label (its volume label or its type's name) and of the text of the
 // root's last item, terminator included.
 enum : int { kLabelSize = 60 };
+// The bytes a volume query reads a label into: the most the system hands back (MAX_PATH + 1), so
+// that no label is too long to be read. A label of 32 double-byte characters takes 64 bytes in
+// code page 932: Windows fails the call for a buffer too small for the label, Wine cuts the label
+// there without a terminator; either way a 60-byte buffer would not show it.
+enum : int { kVolumeLabelRead = MAX_PATH + 1 };
 
 // One volume query of the drive list, or the network probe, answered on a thread of its own
 // (src/sources/drive_query.cpp). While `thread` runs, the thread alone writes `readable` and
@@ -98,7 +103,7 @@ struct DriveQuery {
     HANDLE thread;           // the thread of the last query; none when its answer was taken or none was made
     BOOL readable;           // the answer: the volume could be read (the network can be enumerated)
     char root[4];            // "X:\"; empty for the network probe
-    char label[kLabelSize];  // the volume label the query read
+    char label[kVolumeLabelRead];  // the volume label the query read, whole
 };
 enum : int { kDriveQueryCount = 27, kNetworkProbe = 26 };  // A: to Z:, then the network probe
 

@@ -169,7 +169,8 @@ BOOL IsFloppyDrive(char letter, UINT type);
 // returns the tick count until which the drive list waits for their answers.
 DWORD AskDrives(BOOL withNetwork);
 // The answer of the drive's query by `deadline`: kAnswerLate, or kAnswerReadable with its label in
-// `label` (kLabelSize bytes), or kAnswerUnreadable.
+// `label` (kLabelSize bytes; a longer volume label is cut on a character boundary), or
+// kAnswerUnreadable.
 int TakeVolumeLabel(char letter, DWORD deadline, char* label);
 // The network probe's answer by `deadline`: TRUE when the network can be enumerated.
 BOOL TakeNetworkProbe(DWORD deadline);

@@ -34,7 +34,7 @@ DWORD WINAPI AnswerQuery(LPVOID parameter) {
     if (query->root[0] == '\0') {
         query->readable = FillNetworkMenu(0) != 0;
     } else {
-        query->readable = GetVolumeInformationA(query->root, query->label, kLabelSize, nullptr, nullptr, nullptr,
+        query->readable = GetVolumeInformationA(query->root, query->label, kVolumeLabelRead, nullptr, nullptr, nullptr,
                                                 nullptr, 0);
     }
     return 0;
@@ -81,7 +81,7 @@ void Ask(int index) {
 // Waits for the answer of record `index` until the tick count `deadline`. Returns kAnswerLate
 // when the query is still running then (its thread goes on, and its record stays its own);
 // otherwise takes the answer: kAnswerReadable or kAnswerUnreadable, with the label in `label`
-// (kLabelSize bytes) when it is not null.
+// (kLabelSize bytes) when it is not null: cut on a character boundary where it is longer.
 int Take(int index, DWORD deadline, char* label) {
     DriveQuery& query = Query(index);
     if (query.thread) {
@@ -102,7 +102,7 @@ int Take(int index, DWORD deadline, char* label) {
     // never reads as answered with an earlier pass's label.
     query.readable = FALSE;
     // The thread has ended: the record is the program's again. A label always ends within it.
-    query.label[kLabelSize - 1] = '\0';
+    query.label[kVolumeLabelRead - 1] = '\0';
     if (label) {
         CopyText(label, kLabelSize, query.label);
     }
