@@ -158,7 +158,8 @@ TEST_F(DriveQueryTest, DrivesThatAnswerAtOnceGiveTheListAsWithoutThreads) {
         if (!roots[i].empty()) {
             const DriveQuery& record = launcher.driveQueries[roots[i][0] - 'A'];
             EXPECT_EQ(queries[i].buffer, static_cast<const void*>(record.label));
-            EXPECT_EQ(queries[i].bufferSize, static_cast<DWORD>(MAX_PATH + 1)) << "the longest label the system hands back";
+            EXPECT_EQ(queries[i].bufferSize, static_cast<DWORD>(MAX_PATH + 1))
+                << "the longest label the system hands back";
         }
     }
     const auto threads = standin::Threads();
