@@ -100,9 +100,9 @@ enum : int { kVolumeLabelRead = MAX_PATH + 1 };
 // (src/sources/drive_query.cpp). While `thread` runs, the thread alone writes `readable` and
 // `label`; the record is never cleared or reused before the thread has ended.
 struct DriveQuery {
-    HANDLE thread;           // the thread of the last query; none when its answer was taken or none was made
-    BOOL readable;           // the answer: the volume could be read (the network can be enumerated)
-    char root[4];            // "X:\"; empty for the network probe
+    HANDLE thread;                 // the thread of the last query; none when its answer was taken or none was made
+    BOOL readable;                 // the answer: the volume could be read (the network can be enumerated)
+    char root[4];                  // "X:\"; empty for the network probe
     char label[kVolumeLabelRead];  // the volume label the query read, whole
 };
 enum : int { kDriveQueryCount = 27, kNetworkProbe = 26 };  // A: to Z:, then the network probe
