@@ -261,6 +261,11 @@ inline bool HotItemIsFileSystemItem() { return !HotItemHasSubmenu() && IsFileSys
 // A flag word that asks for something at the end of the pass instead of an action on its slot.
 inline bool IsEndOfPassRequest(DWORD flags) { return flags >= kPickEndOfPass; }
 
+// idleState: the pass's menu has not been measured yet, which its first idle moment does: the
+// root menu is being built, or the menu was never idle before it closed.
+inline bool IsMenuUnmeasured() { return launcher.idleState == kIdleUnmeasured; }
+// idleState: the menu is measured, and neither a right-button press nor a closing pick is pending.
+inline bool IsPolling() { return launcher.idleState == kIdlePolling; }
 // idleState: the right button was down at the last poll, a press that has not ended.
 inline bool IsRightButtonPress() { return launcher.idleState == kIdleRightDown; }
 // idleState: a pick that closes the menu (left or right button), and which button it was.

@@ -408,7 +408,7 @@ bool PollIdle(HWND window) {
 }
 
 void OnEnterIdle(HWND window) {
-    if (launcher.idleState == kIdleUnmeasured) {
+    if (IsMenuUnmeasured()) {
         // The first idle moment of the pass: the shown menu can be measured now. A press from
         // before the menu showed (the click that started the program) is no pick.
         ButtonsPressedSinceLastLook();
@@ -419,12 +419,11 @@ void OnEnterIdle(HWND window) {
         launcher.companionWindow = FindWindowA(kCompanionClassName, nullptr);
         return;
     }
-    if (launcher.idleState == kIdlePolling && !PollIdle(window)) {
+    if (IsPolling() && !PollIdle(window)) {
         return;
     }
-    // A press that ended (kIdleRightDown or a closing pick); after a refused short click the state
-    // is still kIdlePolling.
-    if (launcher.idleState > kIdlePolling) {
+    // A press that ended; after a refused short click the state is still kIdlePolling.
+    if (IsRightButtonPress() || IsClosingPick()) {
         HandleRelease(window);
     }
 }

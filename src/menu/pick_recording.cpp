@@ -100,7 +100,7 @@ int PickablePosition(int beep) {
         return -1;
     }
     // A pick after tracking from a menu that was never measured is a keyboard pick.
-    if (launcher.idleState == kIdleUnmeasured) {
+    if (IsMenuUnmeasured()) {
         launcher.idleState = kIdlePolling;
     }
     return HotItemPosition();
@@ -158,7 +158,7 @@ bool NameOtherItem(int position, char** fileSeparator) {
     }
     // The left button or the keyboard, and up one level with either button, close the menu once
     // the buttons are up.
-    if (launcher.idleState == kIdlePolling || launcher.hotItemId == kIdUpOneLevel) {
+    if (IsPolling() || launcher.hotItemId == kIdUpOneLevel) {
         MakeClosingPick();
     }
     return true;

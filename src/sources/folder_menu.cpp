@@ -575,7 +575,7 @@ int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
     }
 
     // At the root build every limit is one lower, leaving a row for the item appended after ours.
-    int buildBias = launcher.idleState == kIdleUnmeasured ? -1 : 0;
+    int buildBias = IsMenuUnmeasured() ? -1 : 0;
     Fill fill = {menu, listMode, launcher.maxItems + buildBias - 1, nullptr, nullptr};
     // Folder items leave two rows for the separator and the files item below them.
     launcher.fill.overflowCounter = 2 - fill.entryLimit;

@@ -402,7 +402,7 @@ int BuildListItems(HMENU menu, char** table, int capacity, char* text, bool conv
         }
         line = next;
     }
-    if (n > 0 && launcher.idleState == kIdleUnmeasured) {
+    if (n > 0 && IsMenuUnmeasured()) {
         // At the root build a separator and one more item follow the list: a last item in one of
         // its column's last two rows starts the next column, so the three stay together.
         int row = (n - 1) % rows;
