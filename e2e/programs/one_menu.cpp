@@ -9,30 +9,10 @@
 // Built like Cascato: no C runtime, so that both pay the same process start-up.
 #include <windows.h>
 
+#include "command_line.h"
 #include "window.h"
 
 static LRESULT CALLBACK OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
-
-// The text after the program's name on the command line, blanks skipped.
-static const char* Arguments(const char* line) {
-    if (*line == '"') {
-        ++line;
-        while (*line && *line != '"') {
-            ++line;
-        }
-        if (*line) {
-            ++line;
-        }
-    } else {
-        while (*line && *line != ' ' && *line != '\t') {
-            ++line;
-        }
-    }
-    while (*line == ' ' || *line == '\t') {
-        ++line;
-    }
-    return line;
-}
 
 // Lists `folder` (up to a blank) once; returns the number of entries found. With a menu, appends
 // up to `most` names to it, a column break every `rows` items.
@@ -64,7 +44,7 @@ static int ListOnce(const char* folder, HMENU menu, int most, int rows) {
 }
 
 extern "C" void OneMenuEntry(void) {
-    const char* folder = Arguments(GetCommandLineA());
+    const char* folder = ArgumentsOf(GetCommandLineA());
     const char* option = folder;
     while (*option && *option != ' ') {
         ++option;

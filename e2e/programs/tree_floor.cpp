@@ -8,6 +8,8 @@
 // Built like Cascato: no C runtime, so that both pay the same process start-up.
 #include <windows.h>
 
+#include "command_line.h"
+
 namespace {
 
 char text[1024];  // the path being walked; deeper than MAX_PATH is never needed here
@@ -70,30 +72,10 @@ void Walk(int length) {
     FindClose(search);
 }
 
-const char* Arguments(const char* line) {
-    if (*line == '"') {
-        ++line;
-        while (*line && *line != '"') {
-            ++line;
-        }
-        if (*line) {
-            ++line;
-        }
-    } else {
-        while (*line && *line != ' ' && *line != '\t') {
-            ++line;
-        }
-    }
-    while (*line == ' ' || *line == '\t') {
-        ++line;
-    }
-    return line;
-}
-
 }  // namespace
 
 extern "C" void TreeFloorEntry(void) {
-    const char* folder = Arguments(GetCommandLineA());
+    const char* folder = ArgumentsOf(GetCommandLineA());
     int length = 0;
     while (folder[length] && folder[length] != ' ' && length < MAX_PATH) {
         text[length] = folder[length];
