@@ -77,12 +77,8 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
          0,
          {Key(VK_DOWN), Key(VK_END), Key(VK_HOME), Key(kVkNext), Key(kVkPrior), KeyDown(VK_RIGHT), KeyUp(VK_RIGHT, 0),
           Key(VK_END), Key(VK_HOME), Key(VK_ESCAPE), Key(VK_ESCAPE)}},
-        {"end-with-nothing-highlighted",
-         0,
-         {Key(VK_END), Key(VK_DOWN), Key(VK_ESCAPE)},
-         "Wine 8's menu loop stops answering for good after End with nothing highlighted (no notification, no "
-         "key ends it); the stand-in follows Windows, End goes to the last item. The program cannot step in: the "
-         "key never reaches it"},
+        // End with nothing highlighted goes to the last item; Down wraps to the first.
+        {"end-with-nothing-highlighted", 0, {Key(VK_END), Key(VK_DOWN), Key(VK_ESCAPE)}},
         // Tab and Backspace: nothing but the idle notifications of their down and up, in the root
         // and in a sub-menu.
         {"tab-and-backspace",
