@@ -117,8 +117,8 @@ struct FileRedirection {
     int systemFolderLength;            // 0: not under WOW64 (no Sysnative spelling)
     int systemNameAt;                  // where the system folder's last component starts
     char systemFolder[MAX_PATH];       // as GetSystemDirectoryA spells it ("C:\Windows\system32")
-    int respelledLength;               // SpellForShell: the length of the spelling it replaced, or 0
-    char listedHead[MAX_PATH];         // ... and that spelling, as the text had it
+    int respelledLength;               // SpellForShell: the length of the text it wrote, or 0
+    char listedText[kPathSize];        // ... and the text as it was (the longest a pick's text is)
 };
 
 // An item of the open menus: its level and its position in levelMenus[level]; level -1 for none.
