@@ -403,11 +403,17 @@ TEST_F(Wow64Test, ARootSpelledAnyWayLaunchesWhatItListed) {
          "C:\\Windows\\SysWOW64\\..\\System32\\Real\\inner.txt"},
         {"a path of 258 bytes: 259 by the alias, named whole", "C:\\Windows\\System32\\Real", name233, 0,
          {"ExA C:\\Windows\\Sysnative\\Real\\" + name233 + " () in C:\\Windows\\Sysnative\\Real"}, ""},
-        {"a path of 259 bytes: 260 by the alias, too long for the shell, named in its folder",
+        {"a path of 259 bytes: 260 by the alias, too long for the shell, so its short form by the alias",
          "C:\\Windows\\System32\\Real", name234, 0,
-         {"ExA " + name234 + " () in C:\\Windows\\Sysnative\\Real"}, ""},
-        {"F2 on it: the typed parameters, the file named in its folder", "C:\\Windows\\System32\\Real", name234,
-         VK_F2, {"ExA " + name234 + " (/x) in C:\\Windows\\Sysnative\\Real"}, ""},
+         {"ExA C:\\Windows\\Sysnative\\Real\\LLLLLL~1.EXE () in C:\\Windows\\Sysnative\\Real"}, ""},
+        {"F2 on it: the typed parameters", "C:\\Windows\\System32\\Real", name234, VK_F2,
+         {"ExA C:\\Windows\\Sysnative\\Real\\LLLLLL~1.EXE (/x) in C:\\Windows\\Sysnative\\Real"}, ""},
+        {"Ctrl on it: Explorer gets the listed name", "C:\\Windows\\System32\\Real", name234, VK_CONTROL,
+         {"A EXPLORER (/SELECT,C:\\Windows\\System32\\Real\\" + name234 + ")"}, ""},
+        {"no short name: the launch by the alias fails and Explorer shows the real file",
+         "C:\\Windows\\System32\\Real", name234 + "|", 0,
+         {"ExA C:\\Windows\\Sysnative\\Real\\" + name234 + " () in C:\\Windows\\Sysnative\\Real",
+          "A EXPLORER (/SELECT,C:\\Windows\\System32\\Real\\" + name234 + ")"}, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -418,11 +424,21 @@ TEST_F(Wow64Test, ARootSpelledAnyWayLaunchesWhatItListed) {
         if (row.key == VK_F2) {
             standin::ScriptDialog({standin::Type("/x"), standin::PressOk()});
         }
-        if (row.item != "inner.txt") {
-            standin::AddFile(("C:\\Windows\\System32\\Real\\" + row.item).c_str());
+        // An item ending in '|' is the file without a short name; the others have one.
+        std::string item = row.item;
+        const bool withoutShortName = item.back() == '|';
+        if (withoutShortName) {
+            item.pop_back();
         }
-        const std::string files = FilesItemText(row.item == "inner.txt" ? 1 : 2);
-        const std::vector<MenuStep> steps = Click({HoverText(files.c_str())}, row.item);
+        if (item != "inner.txt") {
+            const std::string file = "C:\\Windows\\System32\\Real\\" + item;
+            standin::AddFile(file.c_str());
+            if (!withoutShortName) {
+                standin::SetShortName(file.c_str(), "LLLLLL~1.EXE");
+            }
+        }
+        const std::string files = FilesItemText(item == "inner.txt" ? 1 : 2);
+        const std::vector<MenuStep> steps = Click({HoverText(files.c_str())}, item);
         standin::ScriptMenu(steps);
         if (row.key != 0) {
             const DWORD press = standin::Now() + 100 * static_cast<DWORD>(steps.size() - 1) - 50;

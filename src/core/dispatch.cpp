@@ -74,17 +74,6 @@ void SetWorkingFolder(const char* text) {
     CutToFolder(folder);
 }
 
-// The last component of `text`, a path with at least one separator.
-const char* NameInFolder(const char* text) {
-    const char* name = text;
-    for (const char* at = text; *at != '\0'; at = NextChar(at)) {
-        if (*at == '\\') {
-            name = at + 1;
-        }
-    }
-    return name;
-}
-
 // A typed command line for a document: 'program;before;after'. The program is the text up to the
 // first ';'; the text between the first and the second ';' goes directly before the path (its last
 // 24 bytes at most, the room there), everything after the second ';' directly after it. Returns the
@@ -184,14 +173,9 @@ bool LaunchWithShell(char* text, DWORD flags) {
 
     // Everything handed to the shell below names the pick as the shell sees it under WOW64 (the
     // dialog showed it as the menu did); Explorer and the next pass get the listed spelling back.
-    bool respelled = SpellForShell(text, SlotTextRoom(text));
+    SpellForShell(text, SlotTextRoom(text));
     int length = lstrlenA(text);
     SetWorkingFolder(text);
-    if (respelled && file == text && length > kMenuTextMax) {
-        // By the alias, a path of MAX_PATH - 1 bytes is one byte longer than the shell takes: the
-        // file is named within the working folder, which is its folder.
-        file = NameInFolder(text);
-    }
     if (document) {
         parameters = ApplyCommandGrammar(text, &file);
         if (!parameters) {

@@ -174,6 +174,17 @@ int AliasSpelling(const char* text, char* spelled, int room) {
     return used;
 }
 
+// GetShortPathNameA of the path as Explorer sees it (the redirector off around the one call).
+DWORD GetNativeShortPath(const char* path, char* shortPath, DWORD size) {
+    PVOID previous = nullptr;
+    bool turnedOff = TurnRedirectionOff(&previous);
+    DWORD length = GetShortPathNameA(path, shortPath, size);
+    if (turnedOff) {
+        TurnRedirectionBack(previous);
+    }
+    return length;
+}
+
 }  // namespace
 
 void PrepareFileRedirection(void) {
@@ -246,9 +257,26 @@ bool SpellForShell(char* text, int room) {
         return false;
     }
     char spelled[kPathSize];
-    int length = AliasSpelling(text, spelled, room < kPathSize ? room : int{kPathSize});
+    int spellingRoom = room < kPathSize ? room : int{kPathSize};
+    int length = AliasSpelling(text, spelled, spellingRoom);
     if (length == 0 || CopyWholeText(r.listedText, sizeof r.listedText, text) < 0) {
         return false;
+    }
+    if (length > MAX_PATH - 1) {
+        // The alias is one byte longer than the name it replaces, and the shell takes no path
+        // longer than MAX_PATH - 1 bytes: the path's short form (the system folder lies on the
+        // system volume, which keeps short names) is respelled instead where it is short enough.
+        // Otherwise the launch by the alias fails, and the pick shows the file in Explorer: never
+        // the redirected copy.
+        char shortPath[MAX_PATH];
+        char shortSpelled[kPathSize];
+        DWORD shortLength = GetNativeShortPath(text, shortPath, MAX_PATH);
+        if (shortLength > 0 && shortLength < MAX_PATH) {
+            int shorter = AliasSpelling(shortPath, shortSpelled, spellingRoom);
+            if (shorter > 0 && shorter <= MAX_PATH - 1) {
+                length = CopyWholeText(spelled, sizeof spelled, shortSpelled);
+            }
+        }
     }
     CopyWholeText(text, room, spelled);
     r.respelledLength = length;
