@@ -15,8 +15,8 @@ constexpr DWORD kChordModifiersUp = KeyChord(kChordWaited, VK_MENU, VK_CONTROL, 
 // The bits of kChordCloseKeys's result: its keys in their order.
 enum : DWORD { kCloseAlt = 1, kCloseSpace = 2, kCloseEnter = 4, kCloseShift = 8 };
 enum : int {
-    kDeepestRoot = kDeepestLevel - 1,  // a root needs its own level and the one below it
-    kDriveLabelOffset = 4,             // "(X) " then the label
+    kDeepestRoot = kDeepestLevel - 1,      // a root needs its own level and the one below it
+    kDriveLabelOffset = 4,                 // "(X) " then the label
     kDriveLabelRoom = 2 * kLabelSize - 1,  // a label of kLabelSize - 1 bytes, every one an '&' doubled
 };
 static_assert(kDriveLabelOffset + kDriveLabelRoom <= sizeof launcher.itemText, "a drive item's text fits itemText");
