@@ -226,7 +226,6 @@ void PrepareFileRedirection(void) {
     if (nameAt == 0 || nameAt == static_cast<int>(length)) {
         return;
     }
-    r.systemNameAt = nameAt;
     r.systemFolderLength = static_cast<int>(length);
 }
 

@@ -116,7 +116,6 @@ struct FileRedirection {
     RedirectionOffFunction turnOff;    // Wow64DisableWow64FsRedirection; null: never turned off
     RedirectionBackFunction turnBack;  // Wow64RevertWow64FsRedirection
     int systemFolderLength;            // 0: not under WOW64 (no Sysnative spelling)
-    int systemNameAt;                  // where the system folder's last component starts
     char systemFolder[MAX_PATH];       // as GetSystemDirectoryA spells it ("C:\Windows\system32")
     int respelledLength;               // SpellForShell: the length of the text it wrote, or 0
     char listedText[kPathSize];        // ... and the text as it was (the longest a pick's text is)
