@@ -356,6 +356,8 @@ TEST_F(Wow64Test, EverySpellingThatReachesTheSystemFolderTakesTheAlias) {
         {"another drive", "D:\\Windows\\SysWOW64\\..\\System32\\a", ""},
         {"a share", "\\\\srv\\c\\Windows\\System32\\a", ""},
         {"a relative text", "Windows\\System32\\a", ""},
+        {"no colon after the letter", "Cx\\Windows\\System32\\a", ""},
+        {"a drive's current folder", "C:Windows\\System32\\a", ""},
         {"260 bytes, the longest pick", "C:\\Windows\\SysWOW64\\..\\System32\\" + name228,
          "C:\\Windows\\Sysnative\\" + name228},
     };
