@@ -349,6 +349,7 @@ TEST_F(Wow64Test, EverySpellingThatReachesTheSystemFolderTakesTheAlias) {
         {"the drive in small letters", "c:\\windows\\system32", "c:\\windows\\Sysnative"},
         {"a final dot of the folder's name", "C:\\Windows\\System32.\\a", "C:\\Windows\\Sysnative\\a"},
         {"a final blank of its parent", "C:\\Windows \\System32\\a", "C:\\Windows\\Sysnative\\a"},
+        {"a name beginning with a dot is a name", "C:\\Windows\\System32\\.x", "C:\\Windows\\Sysnative\\.x"},
         {"a name that only begins so", "C:\\Windows\\System32x\\..\\System32b\\a", ""},
         {"a trail byte 0x5C parts nothing", "C:\\" + kanjiBackslash + "..\\Windows\\System32\\a", ""},
         {"a double-byte name walked away", "C:\\Windows\\" + kanjiBackslash + "\\..\\System32\\" + kanjiBackslash,
