@@ -126,12 +126,74 @@ void ClipboardRoundTrip() {
     }
 }
 
+// The launcher opens the clipboard without an owner window; opened again while it holds it, the
+// call succeeds, and one CloseClipboard closes it.
+void ClipboardOpenedTwice() {
+    Case c(kFamily, "clipboard opened again while the program holds it open: TRUE; one CloseClipboard closes it");
+    if (!CONF_CHECK(OpenClipboard(nullptr) != FALSE)) {
+        return;
+    }
+    SetLastError(0x5E5E);
+    CONF_CHECK(OpenClipboard(nullptr) != FALSE);
+    CONF_CHECK(CloseClipboard() != FALSE);
+    SetLastError(0x5E5E);
+    CONF_CHECK(CloseClipboard() == FALSE);
+    CONF_CHECK_INT(GetLastError(), 1418);  // ERROR_CLIPBOARD_NOT_OPEN
+}
+
+// CF_TEXT set, CF_UNICODETEXT read: the text in the ANSI code page (932) as UTF-16.
+void UnicodeTextFromText() {
+    Case c(kFamily, "clipboard CF_UNICODETEXT made from CF_TEXT in code page 932");
+    const char* text = "Q:\\\x95\x5C\x8E\xA6\r\n\xC3\xBD\xC4";  // Q:\表示, then ﾃｽﾄ
+    const WCHAR want[] = {'Q', ':', '\\', 0x8868, 0x793A, '\r', '\n', 0xFF83, 0xFF7D, 0xFF84, 0};
+    size_t size = std::strlen(text) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!CONF_CHECK(block != nullptr)) {
+        return;
+    }
+    std::memcpy(GlobalLock(block), text, size);
+    GlobalUnlock(block);
+    if (!CONF_CHECK(OpenClipboard(nullptr) != FALSE)) {
+        GlobalFree(block);
+        return;
+    }
+    CONF_CHECK(EmptyClipboard() != FALSE);
+    if (SetClipboardData(CF_TEXT, block) == nullptr) {
+        CONF_CHECK(false);
+        GlobalFree(block);
+    }
+    CONF_CHECK(CloseClipboard() != FALSE);
+    if (!CONF_CHECK(OpenClipboard(nullptr) != FALSE)) {
+        return;
+    }
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (CONF_CHECK(data != nullptr)) {
+        const WCHAR* read = static_cast<const WCHAR*>(GlobalLock(data));
+        if (CONF_CHECK(read != nullptr)) {
+            std::string got;
+            std::string expected;
+            for (const WCHAR* at = want; *at != 0; ++at) {
+                expected += std::to_string(*at) + " ";
+            }
+            // Up to its terminator, never past the characters wanted and the terminator.
+            for (size_t i = 0; i < sizeof want / sizeof want[0] && read[i] != 0; ++i) {
+                got += std::to_string(read[i]) + " ";
+            }
+            CONF_CHECK_BYTES(got, expected);
+            GlobalUnlock(data);
+        }
+    }
+    CONF_CHECK(CloseClipboard() != FALSE);
+}
+
 }  // namespace
 
 void RunMemoryCases() {
     BeginFamily(kFamily);
     Blocks();
     ClipboardRoundTrip();
+    ClipboardOpenedTwice();
+    UnicodeTextFromText();
     EndFamily();
 }
 

@@ -1522,6 +1522,134 @@ def long_volume_label(ctx):
         shutil.rmtree(folder, ignore_errors=True)
 
 # ---------------------------------------------------------------------------------------------
+# Drive labels and system-folder spellings as the system reads them
+
+@contextlib.contextmanager
+def drive_c_label(ctx, label):
+    """C: labelled `label` for the sessions started inside (Wine reads labels as a session
+    starts); unlabelled again afterwards."""
+    path = os.path.join(ctx.prefix.drive_c, ".windows-label")
+    try:
+        with open(path, "wb") as f:
+            f.write(harness.cp932(label) + b"\n")
+        yield
+    finally:
+        ctx.prefix.stop_wine()
+        if os.path.exists(path):
+            os.remove(path)
+
+
+@scenario("drive-label-shows-its-ampersands")
+def drive_label_ampersands(ctx):
+    with drive_c_label(ctx, "R&D &&&"):
+        with ctx.shown("drive-label-ampersands") as s:
+            # A menu shows "&&" as one '&' and takes a single '&' for a mnemonic.
+            expect_equal(s.texts()[1], "(C) R&&D &&&&&&", "the item of a drive labelled R&D &&&")
+            s.tap("Escape")
+            end_normally(s)
+            expect_launches(s, [])
+
+
+# The system folder's name for a 32-bit program: its folder's spelling on the command line reaches
+# the real folder, and its launches go by the alias.
+SYSTEM_THROUGH_WOW64 = "C:\\windows\\syswow64\\..\\SYSTEM32\\.\\" + harness.SYSTEM_FIXTURE_NAME
+
+
+def shell_folder(ctx, folder, system_name="system32"):
+    """The working folder a program started in `folder` of the system folder reports: by the
+    alias under WOW64, else as the system folder was spelled (Wine keeps the case it is given)."""
+    return (SYSTEM[:len("C:\\windows\\")] + ("Sysnative" if ctx.prefix.wow64 else system_name)
+            + "\\" + folder)
+
+
+@scenario("system32-spelled-through-syswow64-starts-the-real-program")
+def system32_spelled(ctx):
+    with ctx.shown("system32-spelled", SYSTEM_THROUGH_WOW64) as s:
+        expect_equal(s.texts(), SYSTEM_FIXTURE_ROOT, "root menu items")
+        s.click("tool.exe")
+        end_normally(s)
+        expect_launches(s, [("tool", "", shell_folder(ctx, harness.SYSTEM_FIXTURE_NAME, "SYSTEM32"))])
+
+
+@scenario("system32-spelled-through-syswow64-opens-the-real-document")
+def system32_spelled_document(ctx):
+    with ctx.shown("system32-spelled-document", SYSTEM_THROUGH_WOW64) as s:
+        s.click("native.cto")
+        end_normally(s)
+        folder = shell_folder(ctx, harness.SYSTEM_FIXTURE_NAME, "SYSTEM32")
+        expect_launches(s, [("opener", f'"{folder}\\native.cto"', folder)])
+
+
+@contextlib.contextmanager
+def longest_system_paths(ctx):
+    """A folder of the system folder whose tool.exe and long.cto have paths of 259 bytes, the
+    longest a file call takes: by the alias they are one byte longer. Removed afterwards."""
+    top = "cascato-e2e-long"
+    inner = "l" * (259 - len(SYSTEM + "\\" + top + "\\") - 1 - len("tool.exe"))
+    real = os.path.join(ctx.prefix.drive_c, "windows", "system32", top)
+    shutil.rmtree(real, ignore_errors=True)
+    os.makedirs(os.path.join(real, inner))
+    shutil.copy(os.path.join(ctx.prefix.programs, "tool.exe"), os.path.join(real, inner, "tool.exe"))
+    with open(os.path.join(real, inner, "long.cto"), "w") as f:
+        f.write("sentinel long.cto\n")
+    root = SYSTEM + "\\" + top + "\\" + inner
+    expect_equal(len(root + "\\tool.exe"), 259, "the length of the program's path")
+    try:
+        yield root, top + "\\" + inner
+    finally:
+        shutil.rmtree(real, ignore_errors=True)
+
+
+def expect_short_alias_folder(ctx, folder, listed):
+    """Under WOW64 a path of 259 bytes is one byte too long by the alias: the launch names the
+    short form of the listed folder by the alias, within MAX_PATH - 1 bytes. Elsewhere the
+    listed folder itself."""
+    if not ctx.prefix.wow64:
+        expect_equal(folder, listed, "the working folder")
+        return
+    alias = SYSTEM[:len("C:\\windows\\")] + "Sysnative\\"
+    expect(folder.lower().startswith(alias.lower()), f"the working folder {folder!r} is named by the alias")
+    expect(len(folder) + len("\\tool.exe") <= 259, f"the program's path by {folder!r} fits MAX_PATH - 1")
+    expect("~" in folder, f"the working folder {folder!r} is a short form")
+
+
+@scenario("system32-longest-path-starts-the-real-program")
+def system32_longest_program(ctx):
+    with longest_system_paths(ctx) as (root, folder):
+        with ctx.shown("system32-longest-program", root) as s:
+            s.click("tool.exe")
+            end_normally(s)
+            launches = expect_launches_of(s, ["tool"])
+            expect_equal(launches[0][1], "", "the program's parameters")
+            expect_short_alias_folder(ctx, launches[0][2], root)
+
+
+@scenario("system32-longest-path-opens-the-real-document")
+def system32_longest_document(ctx):
+    with longest_system_paths(ctx) as (root, folder):
+        with ctx.shown("system32-longest-document", root) as s:
+            s.click("long.cto")
+            end_normally(s)
+            if not ctx.prefix.wow64:
+                # Measured: Wine's shell opens no document by a path of 259 bytes, respelled or
+                # not; the pick then shows the file selected.
+                expect_launches(s, [("EXPLORER", "/SELECT," + root + "\\long.cto", None)])
+                return
+            launches = expect_launches_of(s, ["opener"])
+            shown = launches[0][2]
+            expect_short_alias_folder(ctx, shown, root)
+            expect_equal(launches[0][1], f'"{shown}\\long.cto"', "the document opened")
+
+
+def expect_launches_of(s, programs, timeout=20):
+    """The programs started, by name in order; returns (program, parameters, folder) of each."""
+    s.wait_launches(len(programs), timeout)
+    seen = [(l.program, l.parameters.decode("cp932"), l.folder.decode("cp932")) for l in s.launches()]
+    expect_equal([l[0] for l in seen], programs, f"started programs {seen}")
+    return seen
+
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):

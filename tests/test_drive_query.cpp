@@ -386,6 +386,37 @@ TEST_F(DriveQueryTest, ALabelIsShownInItsFiftyNineBytesCutOnACharacter) {
     }
 }
 
+// A label shows its '&'s as they are: each is doubled in the item's text, as in a file's name, so
+// that none becomes a mnemonic ("R&D" would show as "RD" with the D underlined). Opening the item
+// still names its drive alone.
+TEST_F(DriveQueryTest, ALabelShowsItsAmpersands) {
+    struct Row {
+        const char* name;
+        std::string label;
+        std::string text;
+    };
+    const std::string kanji = "\x83\x66";
+    const Row rows[] = {
+        {"one inside", "R&D", "R&&D"},
+        {"three in a row", "&&&", "&&&&&&"},
+        {"first and last", "&x&", "&&x&&"},
+        {"after a double-byte character", kanji + "&", kanji + "&&"},
+        {"59 of them, the longest label shown, doubled whole", std::string(59, '&'), std::string(118, '&')},
+        {"60 of them: the label is cut to 59 first", std::string(60, '&'), std::string(118, '&')},
+        {"58 letters and one", std::string(58, 'L') + "&", std::string(58, 'L') + "&&"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::AddDrive('E', DRIVE_FIXED, row.label.c_str());
+        BuildDriveList();
+        EXPECT_EQ(Lines().at(2), "(E) " + row.text);
+        Highlight(2);
+        EXPECT_STREQ("E:", launcher.path);
+        TearDown();
+    }
+}
+
 // Every letter up to Z: is asked; Z:, the last, is listed with its label, and asked again on its
 // highlight when it was late, as A:, the first, is.
 TEST_F(DriveQueryTest, TheLastDriveLetterIsAskedLikeAnyOther) {

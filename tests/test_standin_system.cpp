@@ -560,7 +560,7 @@ TEST_F(StandinSystemTest, TheClipboardTakesAMovableBlock) {
 
     EXPECT_EQ(nullptr, SetClipboardData(CF_TEXT, block)) << "the clipboard is not open";
     ASSERT_TRUE(OpenClipboard(nullptr));
-    EXPECT_FALSE(OpenClipboard(nullptr)) << "already open";
+    EXPECT_TRUE(OpenClipboard(nullptr)) << "opened again by the program holding it, as under Wine 8";
     EXPECT_TRUE(EmptyClipboard());
     EXPECT_EQ("", standin::ClipboardText());
     HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, 2);

@@ -316,6 +316,179 @@ TEST_F(Wow64Test, TheAliasIsWrittenOnlyWhereItFits) {
     }
 }
 
+// Whatever spelling of a path reaches the system folder takes the alias: "." and ".." walked,
+// runs of separators and '/', any case, final dots and blanks of a folder's name, as a lookup
+// reads them. The rest of the path keeps its names; the listed text comes back whole.
+TEST_F(Wow64Test, EverySpellingThatReachesTheSystemFolderTakesTheAlias) {
+    standin::SetWow64(true);
+    PrepareFileRedirection();
+    const std::string kanjiBackslash = "\x95\x5C";  // 表: its trail byte is 0x5C
+    // "C:\Windows\SysWOW64\..\System32\" is 32 bytes: a name of 228 makes a text of 260 bytes,
+    // the longest a pick holds; by the alias it is 251.
+    const std::string name228(228, 'n');
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string shell;  // empty: left as it is
+    };
+    const Row rows[] = {
+        {"through SysWOW64 and ..", "C:\\Windows\\SysWOW64\\..\\System32\\zz\\a.txt",
+         "C:\\Windows\\Sysnative\\zz\\a.txt"},
+        {"the folder itself through ..", "C:\\Windows\\SysWOW64\\..\\System32", "C:\\Windows\\Sysnative"},
+        {"a . component", "C:\\Windows\\.\\System32\\a.txt", "C:\\Windows\\Sysnative\\a.txt"},
+        {"a .. inside the folder", "C:\\Windows\\System32\\zz\\..\\a.txt", "C:\\Windows\\Sysnative\\a.txt"},
+        {"in and out and in again", "C:\\Windows\\System32\\..\\System32\\.\\a", "C:\\Windows\\Sysnative\\a"},
+        {"a .. above the drive stays at the drive", "C:\\..\\Windows\\System32\\a", "C:\\Windows\\Sysnative\\a"},
+        {"a .. leaving the folder", "C:\\Windows\\System32\\..\\notepad.exe", ""},
+        {"two .. leaving it", "C:\\Windows\\System32\\zz\\..\\..\\a", ""},
+        {"a .. to another folder of that name", "C:\\Windows\\System32\\..\\..\\System32\\a", ""},
+        {"a run of separators", "C:\\Windows\\\\System32\\\\a", "C:\\Windows\\Sysnative\\a"},
+        {"slashes", "C:/Windows/System32/a", "C:\\Windows\\Sysnative\\a"},
+        {"a final separator", "C:\\Windows\\System32\\", "C:\\Windows\\Sysnative"},
+        {"capitals", "C:\\WINDOWS\\SYSTEM32\\A.TXT", "C:\\WINDOWS\\Sysnative\\A.TXT"},
+        {"the drive in small letters", "c:\\windows\\system32", "c:\\windows\\Sysnative"},
+        {"a final dot of the folder's name", "C:\\Windows\\System32.\\a", "C:\\Windows\\Sysnative\\a"},
+        {"a final blank of its parent", "C:\\Windows \\System32\\a", "C:\\Windows\\Sysnative\\a"},
+        {"a name beginning with a dot is a name", "C:\\Windows\\System32\\.x", "C:\\Windows\\Sysnative\\.x"},
+        {"a name that only begins so", "C:\\Windows\\System32x\\..\\System32b\\a", ""},
+        {"a trail byte 0x5C parts nothing", "C:\\" + kanjiBackslash + "..\\Windows\\System32\\a", ""},
+        {"a double-byte name walked away", "C:\\Windows\\" + kanjiBackslash + "\\..\\System32\\" + kanjiBackslash,
+         "C:\\Windows\\Sysnative\\" + kanjiBackslash},
+        {"another drive", "D:\\Windows\\SysWOW64\\..\\System32\\a", ""},
+        {"a share", "\\\\srv\\c\\Windows\\System32\\a", ""},
+        {"a relative text", "Windows\\System32\\a", ""},
+        {"no colon after the letter", "Cx\\Windows\\System32\\a", ""},
+        {"a drive's current folder", "C:Windows\\System32\\a", ""},
+        {"260 bytes, the longest pick", "C:\\Windows\\SysWOW64\\..\\System32\\" + name228,
+         "C:\\Windows\\Sysnative\\" + name228},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::memset(launcher.path, '#', kPathSize);
+        ASSERT_LT(row.text.size(), static_cast<size_t>(kPathSize));
+        std::memcpy(launcher.path, row.text.c_str(), row.text.size() + 1);
+        EXPECT_EQ(!row.shell.empty(), SpellForShell(launcher.path, kPathSize));
+        EXPECT_EQ(row.shell.empty() ? row.text : row.shell, std::string(launcher.path));
+        SpellAsListed(launcher.path);
+        EXPECT_EQ(row.text, std::string(launcher.path));
+    }
+}
+
+// A root spelled through SysWOW64 and "..", or in capitals, lists the real folder; its launches
+// reach the files listed, by the alias, and Explorer and the clipboard get the spelling the menu
+// was opened with. So does a pick of the longest path a pick holds.
+TEST_F(Wow64Test, ARootSpelledAnyWayLaunchesWhatItListed) {
+    // "C:\Windows\System32\Real\" is 25 bytes: a name of 234 makes a path of 259 bytes, the
+    // longest a file call takes; by the alias it is 260.
+    const std::string name234 = std::string(230, 'L') + ".exe";
+    const std::string name233 = std::string(229, 'L') + ".exe";
+    struct Row {
+        const char* name;
+        const char* root;
+        std::string item;
+        int key;  // held at the pick, or 0
+        std::vector<std::string> launches;
+        std::string clipboard;
+    };
+    const Row rows[] = {
+        {"through SysWOW64 and ..",
+         "C:\\Windows\\SysWOW64\\..\\System32\\Real",
+         "inner.txt",
+         0,
+         {"ExA C:\\Windows\\Sysnative\\Real\\inner.txt () in C:\\Windows\\Sysnative\\Real"},
+         ""},
+        {"with a . and a run of separators",
+         "C:\\Windows\\.\\System32\\\\Real",
+         "inner.txt",
+         0,
+         {"ExA C:\\Windows\\Sysnative\\Real\\inner.txt () in C:\\Windows\\Sysnative\\Real"},
+         ""},
+        {"in capitals",
+         "C:\\WINDOWS\\SYSTEM32\\Real",
+         "inner.txt",
+         0,
+         {"ExA C:\\WINDOWS\\Sysnative\\Real\\inner.txt () in C:\\WINDOWS\\Sysnative\\Real"},
+         ""},
+        {"Ctrl: Explorer gets the spelling the menu was opened with",
+         "C:\\Windows\\SysWOW64\\..\\System32\\Real",
+         "inner.txt",
+         VK_CONTROL,
+         {"A EXPLORER (/SELECT,C:\\Windows\\SysWOW64\\..\\System32\\Real\\inner.txt)"},
+         ""},
+        {"Shift: so does the clipboard",
+         "C:\\Windows\\SysWOW64\\..\\System32\\Real",
+         "inner.txt",
+         VK_SHIFT,
+         {},
+         "C:\\Windows\\SysWOW64\\..\\System32\\Real\\inner.txt"},
+        {"a path of 258 bytes: 259 by the alias, named whole",
+         "C:\\Windows\\System32\\Real",
+         name233,
+         0,
+         {"ExA C:\\Windows\\Sysnative\\Real\\" + name233 + " () in C:\\Windows\\Sysnative\\Real"},
+         ""},
+        {"a path of 259 bytes: 260 by the alias, too long for the shell, so its short form by the alias",
+         "C:\\Windows\\System32\\Real",
+         name234,
+         0,
+         {"ExA C:\\Windows\\Sysnative\\Real\\LLLLLL~1.EXE () in C:\\Windows\\Sysnative\\Real"},
+         ""},
+        {"F2 on it: the typed parameters",
+         "C:\\Windows\\System32\\Real",
+         name234,
+         VK_F2,
+         {"ExA C:\\Windows\\Sysnative\\Real\\LLLLLL~1.EXE (/x) in C:\\Windows\\Sysnative\\Real"},
+         ""},
+        {"Ctrl on it: Explorer gets the listed name",
+         "C:\\Windows\\System32\\Real",
+         name234,
+         VK_CONTROL,
+         {"A EXPLORER (/SELECT,C:\\Windows\\System32\\Real\\" + name234 + ")"},
+         ""},
+        {"no short name: the launch by the alias fails and Explorer shows the real file",
+         "C:\\Windows\\System32\\Real",
+         name234 + "|",
+         0,
+         {"ExA C:\\Windows\\Sysnative\\Real\\" + name234 + " () in C:\\Windows\\Sysnative\\Real",
+          "A EXPLORER (/SELECT,C:\\Windows\\System32\\Real\\" + name234 + ")"},
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::SetWow64(true);
+        standin::AddFile("C:\\Windows\\SysWOW64\\Real\\inner.txt");  // what the redirector would show
+        if (row.key == VK_F2) {
+            standin::ScriptDialog({standin::Type("/x"), standin::PressOk()});
+        }
+        // An item ending in '|' is the file without a short name; the others have one.
+        std::string item = row.item;
+        const bool withoutShortName = item.back() == '|';
+        if (withoutShortName) {
+            item.pop_back();
+        }
+        if (item != "inner.txt") {
+            const std::string file = "C:\\Windows\\System32\\Real\\" + item;
+            standin::AddFile(file.c_str());
+            if (!withoutShortName) {
+                standin::SetShortName(file.c_str(), "LLLLLL~1.EXE");
+            }
+        }
+        const std::string files = FilesItemText(item == "inner.txt" ? 1 : 2);
+        const std::vector<MenuStep> steps = Click({HoverText(files.c_str())}, item);
+        standin::ScriptMenu(steps);
+        if (row.key != 0) {
+            const DWORD press = standin::Now() + 100 * static_cast<DWORD>(steps.size() - 1) - 50;
+            standin::HoldKey(row.key, press, press + 150);
+        }
+        EXPECT_EQ(RunLauncher(nullptr, row.root), 0u);
+        EXPECT_EQ(row.launches, LaunchLines());
+        EXPECT_EQ(row.clipboard, standin::ClipboardText());
+        EXPECT_EQ(0u, std::string(launcher.path).find(row.root)) << "the next pass gets the listed spelling";
+    }
+}
+
 // Not under WOW64 no text is ever respelled, whatever it names.
 TEST_F(Wow64Test, ThirtyTwoBitWindowsHasNoAlias) {
     PrepareFileRedirection();

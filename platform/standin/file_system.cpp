@@ -1193,23 +1193,54 @@ DWORD DescribeVolume(const ParsedPath& p, Volume* v) {
     return ERROR_PATH_NOT_FOUND;
 }
 
-// The texts go whole or not at all: a buffer too small for either fails the call and nothing is
-// written.
+// The characters of a code-page-932 text: each is one UTF-16 unit.
+size_t CharacterCount(const std::string& text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1) {
+        ++count;
+    }
+    return count;
+}
+
+// The label is measured in characters (as UTF-16), the file-system name in bytes: a buffer too
+// small for either fails the call and nothing is written.
 bool VolumeTextsFit(const Volume& v, LPSTR volumeName, DWORD volumeNameSize, LPSTR fileSystemName,
                     DWORD fileSystemNameSize) {
-    return (volumeName == nullptr || v.label.size() + 1 <= volumeNameSize) &&
+    return (volumeName == nullptr || CharacterCount(v.label) + 1 <= volumeNameSize) &&
            (fileSystemName == nullptr || v.fileSystem.size() + 1 <= fileSystemNameSize);
+}
+
+// Writes the whole characters of `label` that fit `size` bytes, and the terminator where it fits.
+void WriteLabel(const std::string& label, LPSTR buffer, DWORD size) {
+    size_t used = 0;
+    for (size_t i = 0; i < label.size();) {
+        size_t width = IsLeadByte(static_cast<unsigned char>(label[i])) && i + 1 < label.size() ? 2 : 1;
+        if (used + width > size) {
+            return;
+        }
+        std::memcpy(buffer + used, label.data() + i, width);
+        used += width;
+        i += width;
+    }
+    if (used < size) {
+        buffer[used] = '\0';
+    }
 }
 
 }  // namespace
 
 // The root needs its trailing separator ("C:\", "\\server\share\"), as documented; null means the
-// current folder's root. A buffer too small for the label or the file-system name fails with
-// ERROR_BAD_LENGTH, as Windows does; Wine 8 differs for the label: it succeeds, with the label cut
-// at the buffer's size and no terminator (seen with a 62-byte label in a 60-byte buffer). The
-// stand-in follows Windows. Serial numbers are fixed per drive; file systems: "FAT" on removable drives,
-// "CDFS" on CD-ROM drives, "NTFS" on the others.
-// Checked through the conformance families "threads", "files", whose cases call it.
+// current folder's root. The label buffer's size is taken as Wine 8 takes it, in UTF-16
+// characters: a label of more characters than the buffer holds with its terminator fails with
+// ERROR_BAD_LENGTH and nothing written; any other succeeds, written character by character while
+// whole characters fit, with the terminator only where it fits, so a double-byte label may come
+// back cut and unterminated (データ into 5 bytes: 83 66 81 5B, the fifth byte untouched). Windows
+// documents nothing of a short buffer and is not measured here. A file-system name buffer too
+// small fails with ERROR_BAD_LENGTH. Serial numbers are fixed per drive; file systems: "FAT" on
+// removable drives, "CDFS" on CD-ROM drives, "NTFS" on the others; the flags are those Wine gives
+// its mapped folders (an NTFS volume on Windows answers more).
+// Checked by the conformance cases "GetVolumeInformationA ..." (family "volumes"), and through
+// the families "threads" and "files", whose cases call it.
 BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD volumeNameSize, LPDWORD serialNumber,
                                   LPDWORD maxComponentLength, LPDWORD fileSystemFlags, LPSTR fileSystemName,
                                   DWORD fileSystemNameSize) {
@@ -1235,7 +1266,7 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
         return FALSE;
     }
     if (volumeName != nullptr) {
-        std::memcpy(volumeName, v.label.c_str(), v.label.size() + 1);
+        WriteLabel(v.label, volumeName, volumeNameSize);
     }
     if (fileSystemName != nullptr) {
         std::memcpy(fileSystemName, v.fileSystem.c_str(), v.fileSystem.size() + 1);
@@ -1247,7 +1278,7 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeName, DWORD v
         *maxComponentLength = 255;
     }
     if (fileSystemFlags != nullptr) {
-        *fileSystemFlags = 0x00000007;  // case-sensitive search, case preserved, Unicode
+        *fileSystemFlags = 0x0000000A;  // FILE_CASE_PRESERVED_NAMES | FILE_PERSISTENT_ACLS, as Wine 8
     }
     return TRUE;
 }

@@ -38,7 +38,8 @@ struct MemoryState {
     std::map<HGLOBAL, char*> tokens;
     // Clipboard
     bool open = false;
-    HGLOBAL text = nullptr;  // the CF_TEXT block, owned by the clipboard
+    HGLOBAL text = nullptr;     // the CF_TEXT block, owned by the clipboard
+    HGLOBAL unicode = nullptr;  // CF_UNICODETEXT made from it when first asked for, owned too
     bool failOpen = false;
     bool held = false;  // by another program, until heldUntil
     DWORD heldUntil = 0;
@@ -85,11 +86,42 @@ HGLOBAL NewBlock(UINT flags, size_t bytes) {
     return handle;
 }
 
+// The text made from CF_TEXT goes with it.
+void ReleaseUnicodeText() {
+    if (Memory().unicode != nullptr) {
+        Release(Memory().unicode);
+    }
+    Memory().unicode = nullptr;
+}
+
 void ReleaseClipboardText() {
     if (Memory().text != nullptr) {
         Release(Memory().text);
     }
     Memory().text = nullptr;
+    ReleaseUnicodeText();
+}
+
+// CF_UNICODETEXT as Wine makes it from CF_TEXT: the text in the ANSI code page turned into UTF-16,
+// in a block of the clipboard's own; null when there is no CF_TEXT.
+HGLOBAL UnicodeTextOfClipboard() {
+    if (Memory().unicode != nullptr || Memory().text == nullptr) {
+        return Memory().unicode;
+    }
+    const Block& b = Memory().blocks.at(Memory().text);
+    const char* bytes = static_cast<const char*>(b.memory);
+    int length = static_cast<int>(strnlen(bytes, b.size));
+    int wide = MultiByteToWideChar(CP_ACP, 0, bytes, length, nullptr, 0);
+    HGLOBAL h = NewBlock(GMEM_MOVEABLE, (static_cast<size_t>(wide) + 1) * sizeof(WCHAR));
+    if (h == nullptr) {
+        return nullptr;
+    }
+    WCHAR* to = static_cast<WCHAR*>(Memory().blocks.at(h).memory);
+    MultiByteToWideChar(CP_ACP, 0, bytes, length, to, wide);
+    to[wide] = 0;
+    Memory().blocks.at(h).clipboardOwned = true;
+    Memory().unicode = h;
+    return h;
 }
 
 }  // namespace
@@ -246,17 +278,20 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
 }
 
 // ---- Clipboard -------------------------------------------------------------------------------------
-// One clipboard with one format, CF_TEXT. OpenClipboard(NULL) followed by EmptyClipboard and
-// SetClipboardData works, as it does on Windows in practice (the documentation warns that the
-// owner is then null and SetClipboardData may fail).
+// One clipboard with one format set, CF_TEXT, and CF_UNICODETEXT made from it when asked for, as
+// Wine makes it. OpenClipboard(NULL) followed by EmptyClipboard and SetClipboardData works, as it
+// does on Windows in practice (the documentation warns that the owner is then null and
+// SetClipboardData may fail).
 
-// Checked through the conformance family "memory", whose cases call it.
+// The program opening the clipboard again while it holds it open succeeds, as under Wine 8, and
+// one CloseClipboard closes it; another program holding it (HoldClipboardUntil) fails the call.
+// Checked by the conformance cases "clipboard ..." (family "memory").
 BOOL WINAPI OpenClipboard(HWND) {
     DWORD now = standin::Now();
     Memory().openCalls.push_back(now);
     // The tick count wraps: the hold lasts while `until` still lies ahead.
     bool held = Memory().held && static_cast<LONG>(Memory().heldUntil - now) > 0;
-    if (Memory().failOpen || Memory().open || held) {
+    if (Memory().failOpen || held) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -302,17 +337,22 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory) {
     if (Memory().text != memory) {
         ReleaseClipboardText();
     }
+    ReleaseUnicodeText();
     it->second.clipboardOwned = true;
     Memory().text = memory;
     return memory;
 }
 
-// The CF_TEXT block while the clipboard is open (it stays the clipboard's), null otherwise.
+// The CF_TEXT block, or the CF_UNICODETEXT block made from it, while the clipboard is open (it
+// stays the clipboard's), null otherwise.
 // Checked through the conformance family "memory", whose cases call it.
 HANDLE WINAPI GetClipboardData(UINT format) {
     if (!Memory().open) {
         SetLastError(kErrorClipboardNotOpen);
         return nullptr;
+    }
+    if (format == CF_UNICODETEXT) {
+        return UnicodeTextOfClipboard();
     }
     if (format != CF_TEXT || Memory().text == nullptr) {
         return nullptr;

@@ -12,10 +12,13 @@ namespace {
 
 // The errors this family alone reports, which the program never names.
 enum : DWORD {
-    kErrorNoAssociation = 1155,  // ERROR_NO_ASSOCIATION
+    kErrorBadExeFormat = 193,  // ERROR_BAD_EXE_FORMAT
 };
 
-enum : int { kSeErrFileNotFound = 2, kSeErrNoAssoc = 31, kStarted = 42 };
+// The results, as Wine 8 gives them (conformance cases "ShellExecuteA, ..."): 33 for a start
+// (Windows documents only a value above 32), SE_ERR_FNF (2) for a file that is missing, 11
+// (ERROR_BAD_FORMAT) for an empty name, SE_ERR_NOASSOC (31) for a document without a program.
+enum : int { kSeErrFileNotFound = 2, kSeErrEmptyName = 11, kSeErrNoAssoc = 31, kStarted = 33 };
 
 struct ShellState {
     std::vector<standin::Launch> launches;
@@ -42,22 +45,48 @@ bool IsFullPath(const std::string& file) {
     return file.size() >= 2 && file[0] == '\\' && file[1] == '\\';
 }
 
-// The outcome of one launch: 0 started, else the SE_ERR_ value.
-int Start(standin::Launch& record) {
+// The folder part of a full path ("X:\\a" for "X:\\a\\b"); the path itself when it has none.
+std::string FolderOf(const std::string& file) {
+    size_t cut = std::string::npos;
+    for (size_t i = 0; i < file.size(); i += standin::detail::IsLeadByte(static_cast<unsigned char>(file[i])) ? 2 : 1) {
+        if (file[i] == '\\') {
+            cut = i;
+        }
+    }
+    if (cut == std::string::npos || cut < 3) {
+        return file.substr(0, cut == std::string::npos ? file.size() : 3);
+    }
+    return file.substr(0, cut);
+}
+
+// The outcome of one launch: 0 started, else the SE_ERR_ value, with the last error in `error`.
+int Start(standin::Launch& record, DWORD* error) {
     record.at = standin::Now();
     record.started = false;
     record.window = nullptr;
     int outcome = 0;
-    // A full path that names nothing is not found (conformance case "ShellExecuteExA, a file that
-    // is missing"); a bare name is looked for along the search path, which the stand-in does not
-    // model: it is taken to be there.
-    if (record.file.empty() ||
-        (IsFullPath(record.file) && GetFileAttributesA(record.file.c_str()) == INVALID_FILE_ATTRIBUTES)) {
+    // An empty name is refused as a bad parameter; a full path that names nothing is not found,
+    // with the error of the part missing: its folder (ERROR_PATH_NOT_FOUND) or the file itself
+    // (conformance cases "ShellExecuteExA, a file that is missing", "..., a folder that is
+    // missing", "..., an empty name"). A bare name is looked for along the search path, which the
+    // stand-in does not model: it is taken to be there.
+    if (record.file.empty()) {
+        outcome = kSeErrEmptyName;
+        *error = ERROR_INVALID_PARAMETER;
+    } else if (IsFullPath(record.file) && GetFileAttributesA(record.file.c_str()) == INVALID_FILE_ATTRIBUTES) {
         outcome = kSeErrFileNotFound;
+        bool folderThere = GetFileAttributesA(FolderOf(record.file).c_str()) != INVALID_FILE_ATTRIBUTES;
+        *error = folderThere ? DWORD(ERROR_FILE_NOT_FOUND) : DWORD(ERROR_PATH_NOT_FOUND);
     }
-    for (const auto& [suffix, error] : Shell().failingSuffixes) {
+    // Known difference: the stand-in has no registry of the programs that open a document; every
+    // file starts unless a test names its type (FailLaunchesOf), as Wine and Windows do for a
+    // type no program is registered for.
+    for (const auto& [suffix, seError] : Shell().failingSuffixes) {
         if (outcome == 0 && standin::detail::EndsWithNoCase(record.file, suffix)) {
-            outcome = error;
+            outcome = seError;
+            // Wine 8 sets ERROR_BAD_EXE_FORMAT for a document without a program (Windows
+            // documents ERROR_NO_ASSOCIATION, 1155); the program reads neither.
+            *error = seError == kSeErrNoAssoc ? DWORD(kErrorBadExeFormat) : DWORD(ERROR_FILE_NOT_FOUND);
         }
     }
     if (outcome == 0) {
@@ -95,7 +124,7 @@ void ResetShell() { Shell() = ShellState{}; }
 }  // namespace detail
 }  // namespace standin
 
-// Returns a value above 32 when started (SetStartedValue), else the SE_ERR_ value (2, or the one
+// Returns 33 when started (SetStartedValue), else the SE_ERR_ value (2, 11, or the one
 // FailLaunchesOf gives) (conformance cases "ShellExecuteA, ..."; documentation, "ShellExecuteA
 // function"). Which window comes to the front, and when, is an assumption the tests set
 // (SetLaunchWindow).
@@ -103,16 +132,16 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR param
     standin::detail::CheckCodeMayLoad("ShellExecuteA");
     standin::Launch record{
         "ShellExecuteA", Text(operation), Text(file), Text(parameters), Text(directory), showCmd, 0, 0, false, nullptr};
-    int outcome = Start(record);
+    DWORD error = 0;
+    int outcome = Start(record, &error);
     if (outcome != 0) {
-        SetLastError(outcome == kSeErrNoAssoc ? DWORD(kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
+        SetLastError(error);
         return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(outcome));
     }
     return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(Shell().started));
 }
 
-// hInstApp, hProcess and the last error: conformance cases "ShellExecuteExA, ..." (Wine 8 sets
-// ERROR_BAD_EXE_FORMAT for a document without a program, Windows documents ERROR_NO_ASSOCIATION).
+// hInstApp, hProcess and the last error: conformance cases "ShellExecuteExA, ...", as ShellExecuteA.
 // cbSize must be 60 (the 32-bit record the program fills) or this host's sizeof; anything else
 // fails with ERROR_INVALID_PARAMETER, as the real function rejects a size it does not know. With
 // SEE_MASK_NOCLOSEPROCESS a started launch hands back a process handle (close it with
@@ -136,11 +165,12 @@ BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
                            0,
                            false,
                            nullptr};
-    int outcome = Start(record);
+    DWORD error = 0;
+    int outcome = Start(record, &error);
     info->hProcess = nullptr;
     if (outcome != 0) {
         info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(outcome));
-        SetLastError(outcome == kSeErrNoAssoc ? DWORD(kErrorNoAssociation) : DWORD(ERROR_FILE_NOT_FOUND));
+        SetLastError(error);
         if ((info->fMask & SEE_MASK_FLAG_NO_UI) == 0) {
             Shell().boxes.push_back({record.file, "Shell", MB_ICONHAND});
         }

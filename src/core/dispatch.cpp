@@ -186,14 +186,14 @@ bool LaunchWithShell(char* text, DWORD flags) {
     }
 
     FillLaunchInfo(file, parameters);
-    if (ShellExecuteExA(&launcher.launchInfo)) {
-        SpellAsListed(text);
+    BOOL started = ShellExecuteExA(&launcher.launchInfo);
+    // A tail the command line appended is no part of the path.
+    text[length] = '\0';
+    SpellAsListed(text);
+    if (started) {
         SettleAfterLaunch(kSettleAfterEach);
     } else {
-        // Nothing could start it: show the file in its folder. A tail the command line appended
-        // is no part of the path.
-        text[length] = '\0';
-        SpellAsListed(text);
+        // Nothing could start it: show the file in its folder.
         ShowSelected(text);
     }
     return true;

@@ -49,36 +49,140 @@ void TurnRedirectionBack(PVOID previous) {
     SetLastError(error);
 }
 
-// The length of the system folder's spelling at the start of `text`, when `text` names the system
-// folder or something in it; 0 otherwise.
-int SystemFolderHeadLength(const char* text) {
-    const FileRedirection& r = launcher.redirection;
-    int n = r.systemFolderLength;
-    if (n == 0) {
-        return 0;
+// One component of a path text: where it starts in the text and its bytes.
+struct Component {
+    int at;
+    int length;
+};
+// A path of kPathSize bytes has fewer components than this.
+enum : int { kMostComponents = kPathSize / 2 + 1 };
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The components of a drive's path ("X:" and a separator, then names) as a lookup walks them:
+// a run of separators ('\\' or '/') parts two names, "." names the folder before it and ".."
+// takes that folder away (never the drive). Returns the count, or -1 for a text that is not a
+// drive's path. A trail byte 0x5C of a double-byte character parts nothing.
+int WalkComponents(const char* text, Component* components) {
+    if (text[0] == '\0' || text[1] != ':' || !IsSeparator(text[2])) {
+        return -1;
     }
-    char head[MAX_PATH];
-    if (CopyText(head, n + 1, text) != n) {
-        return 0;
+    int count = 0;
+    const char* at = text + 2;
+    while (*at != '\0') {
+        if (IsSeparator(*at)) {
+            ++at;
+            continue;
+        }
+        const char* begin = at;
+        while (*at != '\0' && !IsSeparator(*at)) {
+            at = NextChar(at);
+        }
+        int length = static_cast<int>(at - begin);
+        if (length == 1 && begin[0] == '.') {
+            continue;
+        }
+        if (length == 2 && begin[0] == '.' && begin[1] == '.') {
+            count -= count > 0 ? 1 : 0;
+            continue;
+        }
+        if (count == kMostComponents) {
+            return -1;
+        }
+        components[count++] = Component{static_cast<int>(begin - text), length};
     }
-    if (text[n] != '\\' && text[n] != '\0') {
-        return 0;
-    }
-    return lstrcmpiA(head, r.systemFolder) == 0 ? n : 0;
+    return count;
 }
 
-// Moves the bytes of `text` from `from` on, its terminator included, to `to`.
-void MoveTail(char* text, int from, int to) {
-    int length = lstrlenA(text + from) + 1;
-    if (to > from) {
-        for (int i = length - 1; i >= 0; --i) {
-            text[to + i] = text[from + i];
-        }
-    } else {
-        for (int i = 0; i < length; ++i) {
-            text[to + i] = text[from + i];
+// The bytes of a component a lookup compares: its final dots and blanks are no part of it.
+int ComparedLength(const char* text, Component c) {
+    int length = c.length;
+    while (length > 0 && (text[c.at + length - 1] == '.' || text[c.at + length - 1] == ' ')) {
+        --length;
+    }
+    return length;
+}
+
+// Whether component `c` of `text` and component `s` of `system` name the same folder, ignoring
+// case as the file system does.
+bool SameName(const char* text, Component c, const char* system, Component s) {
+    int length = ComparedLength(text, c);
+    if (length != s.length || length >= MAX_PATH) {
+        return false;
+    }
+    char name[MAX_PATH];
+    char systemName[MAX_PATH];
+    for (int i = 0; i < length; ++i) {
+        name[i] = text[c.at + i];
+        systemName[i] = system[s.at + i];
+    }
+    name[length] = '\0';
+    systemName[length] = '\0';
+    return lstrcmpiA(name, systemName) == 0;
+}
+
+// Appends a separator and `length` bytes of `from` to `to` at `*used`, within `room` bytes (one
+// kept for the terminator); false when they do not fit.
+bool AppendComponent(char* to, int room, int* used, const char* from, int length) {
+    if (*used + 1 + length > room - 1) {
+        return false;
+    }
+    to[(*used)++] = '\\';
+    for (int i = 0; i < length; ++i) {
+        to[(*used)++] = from[i];
+    }
+    return true;
+}
+
+// Writes into `spelled` (`room` bytes) the spelling by the alias of `text` when the path it
+// names, its "." and ".." components walked, lies in the system folder or is that folder: the
+// drive, the folders up to the system folder's parent as the text names them, the alias, then the
+// rest of the text's components. Returns its length; 0 when the path lies elsewhere or the
+// spelling does not fit.
+int AliasSpelling(const char* text, char* spelled, int room) {
+    const FileRedirection& r = launcher.redirection;
+    Component path[kMostComponents];
+    Component system[kMostComponents];
+    int pathCount = WalkComponents(text, path);
+    int systemCount = WalkComponents(r.systemFolder, system);
+    if (pathCount < systemCount || systemCount < 1 || room < 3) {
+        return 0;
+    }
+    if (FoldAscii(text[0]) != FoldAscii(r.systemFolder[0])) {
+        return 0;
+    }
+    for (int i = 0; i < systemCount; ++i) {
+        if (!SameName(text, path[i], r.systemFolder, system[i])) {
+            return 0;
         }
     }
+    int used = 0;
+    spelled[used++] = text[0];
+    spelled[used++] = ':';
+    bool fits = true;
+    for (int i = 0; i < systemCount - 1 && fits; ++i) {
+        fits = AppendComponent(spelled, room, &used, text + path[i].at, ComparedLength(text, path[i]));
+    }
+    fits = fits && AppendComponent(spelled, room, &used, kNativeAlias, kNativeAliasLength);
+    for (int i = systemCount; i < pathCount && fits; ++i) {
+        fits = AppendComponent(spelled, room, &used, text + path[i].at, path[i].length);
+    }
+    if (!fits) {
+        return 0;
+    }
+    spelled[used] = '\0';
+    return used;
+}
+
+// GetShortPathNameA of the path as Explorer sees it (the redirector off around the one call).
+DWORD GetNativeShortPath(const char* path, char* shortPath, DWORD size) {
+    PVOID previous = nullptr;
+    bool turnedOff = TurnRedirectionOff(&previous);
+    DWORD length = GetShortPathNameA(path, shortPath, size);
+    if (turnedOff) {
+        TurnRedirectionBack(previous);
+    }
+    return length;
 }
 
 }  // namespace
@@ -122,7 +226,6 @@ void PrepareFileRedirection(void) {
     if (nameAt == 0 || nameAt == static_cast<int>(length)) {
         return;
     }
-    r.systemNameAt = nameAt;
     r.systemFolderLength = static_cast<int>(length);
 }
 
@@ -149,34 +252,42 @@ DWORD GetNativeFileAttributes(const char* path) {
 bool SpellForShell(char* text, int room) {
     FileRedirection& r = launcher.redirection;
     r.respelledLength = 0;
-    int n = SystemFolderHeadLength(text);
-    if (n == 0) {
+    if (r.systemFolderLength == 0) {
         return false;
     }
-    int aliasEnd = r.systemNameAt + kNativeAliasLength;
-    if (lstrlenA(text) - n + aliasEnd + 1 > room) {
+    char spelled[kPathSize];
+    int spellingRoom = room < kPathSize ? room : int{kPathSize};
+    int length = AliasSpelling(text, spelled, spellingRoom);
+    if (length == 0 || CopyWholeText(r.listedText, sizeof r.listedText, text) < 0) {
         return false;
     }
-    for (int i = 0; i < n; ++i) {
-        r.listedHead[i] = text[i];
+    if (length > MAX_PATH - 1) {
+        // The alias is one byte longer than the name it replaces, and the shell takes no path
+        // longer than MAX_PATH - 1 bytes: the path's short form (the system folder lies on the
+        // system volume, which keeps short names) is respelled instead where it is short enough.
+        // Otherwise the launch by the alias fails, and the pick shows the file in Explorer: never
+        // the redirected copy.
+        char shortPath[MAX_PATH];
+        char shortSpelled[kPathSize];
+        DWORD shortLength = GetNativeShortPath(text, shortPath, MAX_PATH);
+        if (shortLength > 0 && shortLength < MAX_PATH) {
+            int shorter = AliasSpelling(shortPath, shortSpelled, spellingRoom);
+            if (shorter > 0 && shorter <= MAX_PATH - 1) {
+                length = CopyWholeText(spelled, sizeof spelled, shortSpelled);
+            }
+        }
     }
-    MoveTail(text, n, aliasEnd);
-    for (int i = 0; i < kNativeAliasLength; ++i) {
-        text[r.systemNameAt + i] = kNativeAlias[i];
-    }
-    r.respelledLength = n;
+    CopyWholeText(text, room, spelled);
+    r.respelledLength = length;
     return true;
 }
 
 void SpellAsListed(char* text) {
     FileRedirection& r = launcher.redirection;
-    int n = r.respelledLength;
-    if (n == 0) {
+    if (r.respelledLength == 0) {
         return;
     }
-    MoveTail(text, r.systemNameAt + kNativeAliasLength, n);
-    for (int i = 0; i < n; ++i) {
-        text[i] = r.listedHead[i];
-    }
+    // The listed text came from this buffer, so it fits it again.
+    CopyWholeText(text, sizeof r.listedText, r.listedText);
     r.respelledLength = 0;
 }

@@ -92,8 +92,9 @@ enum : int { kQueuedBlockSize = 272, kQueuedTextSize = kQueuedBlockSize - kPrefi
 enum : int { kLabelSize = 60 };
 // The bytes a volume query reads a label into: the most the system hands back (MAX_PATH + 1), so
 // that no label is too long to be read. A label of 32 double-byte characters takes 64 bytes in
-// code page 932: Windows fails the call for a buffer too small for the label, Wine cuts the label
-// there without a terminator; either way a 60-byte buffer would not show it.
+// code page 932: Wine measures the buffer in characters, fails the call only for a label of more
+// characters than it holds, and otherwise cuts a longer label at the buffer's end without a
+// terminator; a 60-byte buffer would fail a 60-letter label.
 enum : int { kVolumeLabelRead = MAX_PATH + 1 };
 
 // One volume query of the drive list, or the network probe, answered on a thread of its own
@@ -115,10 +116,9 @@ struct FileRedirection {
     RedirectionOffFunction turnOff;    // Wow64DisableWow64FsRedirection; null: never turned off
     RedirectionBackFunction turnBack;  // Wow64RevertWow64FsRedirection
     int systemFolderLength;            // 0: not under WOW64 (no Sysnative spelling)
-    int systemNameAt;                  // where the system folder's last component starts
     char systemFolder[MAX_PATH];       // as GetSystemDirectoryA spells it ("C:\Windows\system32")
-    int respelledLength;               // SpellForShell: the length of the spelling it replaced, or 0
-    char listedHead[MAX_PATH];         // ... and that spelling, as the text had it
+    int respelledLength;               // SpellForShell: the length of the text it wrote, or 0
+    char listedText[kPathSize];        // ... and the text as it was (the longest a pick's text is)
 };
 
 // An item of the open menus: its level and its position in levelMenus[level]; level -1 for none.

@@ -15,10 +15,11 @@ constexpr DWORD kChordModifiersUp = KeyChord(kChordWaited, VK_MENU, VK_CONTROL, 
 // The bits of kChordCloseKeys's result: its keys in their order.
 enum : DWORD { kCloseAlt = 1, kCloseSpace = 2, kCloseEnter = 4, kCloseShift = 8 };
 enum : int {
-    kDeepestRoot = kDeepestLevel - 1,  // a root needs its own level and the one below it
-    kDriveLabelOffset = 4,             // "(X) " then the label
+    kDeepestRoot = kDeepestLevel - 1,      // a root needs its own level and the one below it
+    kDriveLabelOffset = 4,                 // "(X) " then the label
+    kDriveLabelRoom = 2 * kLabelSize - 1,  // a label of kLabelSize - 1 bytes, every one an '&' doubled
 };
-static_assert(kDriveLabelOffset + kLabelSize <= sizeof launcher.itemText, "a drive item's text fits itemText");
+static_assert(kDriveLabelOffset + kDriveLabelRoom <= sizeof launcher.itemText, "a drive item's text fits itemText");
 enum : UINT { kTrackFlags = TPM_RIGHTBUTTON | TPM_VCENTERALIGN };
 
 bool IsFavouritesKeyword(const char* text) {
@@ -74,18 +75,23 @@ void ChooseRoot() {
 }
 
 // The label of a drive's item, written after "(X) " in itemText: its volume label, or else the name
-// of its type. Returns the item's flags: grayed when the volume cannot be read by the deadline.
+// of its type. The volume label is shown as it is, each '&' doubled as in a file's name, so that
+// "R&D" takes no mnemonic; the item is never read back for it. Returns the item's flags: grayed
+// when the volume cannot be read by the deadline.
 UINT LabelDrive(char letter, UINT type, DWORD deadline) {
     char* label = launcher.itemText + kDriveLabelOffset;
     UINT flags = MF_POPUP;
     UINT labelId = type;
     label[0] = '\0';
+    char volume[kLabelSize];
     if (IsFloppyDrive(letter, type)) {
         // A floppy drive: no volume query (it would spin the drive up), never grayed.
         labelId = kStringFloppyLabel;
-    } else if (TakeVolumeLabel(letter, deadline, label) != kAnswerReadable) {
+    } else if (TakeVolumeLabel(letter, deadline, volume) != kAnswerReadable) {
         flags |= MF_GRAYED;
-        label[0] = '\0';  // whatever a failed query left there is no label
+    } else {
+        // kDriveLabelRoom holds any label of kLabelSize - 1 bytes doubled.
+        MenuTextOfName(volume, label, kDriveLabelRoom);
     }
     // The type names have the drive types as their ids; other types get no name.
     if (label[0] == '\0' && labelId <= kStringRamDiskLabel) {

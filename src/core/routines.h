@@ -28,10 +28,11 @@ HANDLE FindFirstNativeFile(const char* pattern, WIN32_FIND_DATAA* found);
 DWORD GetNativeFileAttributes(const char* path);
 // A launch through the shell is resolved by the shell, and run by the system's programs (rundll32,
 // a document's 32-bit program), in the program's own redirected view: there the system folder is
-// reached by the alias Sysnative. Rewrites `text` in place from the system folder's spelling to
-// the alias when it lies in the system folder and the new text fits `room` bytes (terminator
-// included); false when it left `text` as it was. SpellAsListed puts back, byte for byte, the
-// spelling the last rewrite replaced; nothing when there was none.
+// reached by the alias Sysnative. Rewrites `text` in place to name the same path by the alias when
+// the path it reaches lies in the system folder (whatever its case, its "." and ".." components,
+// its runs of separators) and the new text fits `room` bytes (terminator included); false when it
+// left `text` as it was. SpellAsListed puts back, byte for byte, the whole text the last rewrite
+// replaced (anything appended since is dropped); nothing when there was none.
 bool SpellForShell(char* text, int room);
 void SpellAsListed(char* text);
 

@@ -140,15 +140,17 @@ struct Launch {
 };
 const std::vector<Launch>& Launches();  // every ShellExecuteA / ShellExecuteExA, in order
 // A launch of a file whose name ends so (case-insensitive) fails: ShellExecuteExA returns FALSE
-// with hInstApp SE_ERR_NOASSOC (31) and ERROR_NO_ASSOCIATION, ShellExecuteA returns 31. Several
-// suffixes may be set. A null or empty file always fails (ERROR_FILE_NOT_FOUND, 2). Without
+// with hInstApp SE_ERR_NOASSOC (31) and ERROR_BAD_EXE_FORMAT (193, as Wine 8), ShellExecuteA
+// returns 31. Several suffixes may be set; without one every file has a program. A null or empty
+// file always fails (11, ERROR_INVALID_PARAMETER); a missing full path gives 2 with
+// ERROR_FILE_NOT_FOUND, or ERROR_PATH_NOT_FOUND when its folder is missing too. Without
 // SEE_MASK_FLAG_NO_UI a failing ShellExecuteExA also shows the shell's error box: it is recorded
 // in MessageBoxes() with the caption "Shell" and the file as its text. `seError` gives another
 // SE_ERR_ value in place of 31 (such as SE_ERR_DLLNOTFOUND, 32, the highest failure value);
 // the last error is then ERROR_FILE_NOT_FOUND.
 void FailLaunchesOf(const char* fileSuffix, int seError = 31);
-// The value a started launch returns from ShellExecuteA (and in hInstApp): default 42; Windows
-// documents only that it is above 32.
+// The value a started launch returns from ShellExecuteA (and in hInstApp): default 33, as Wine 8
+// gives; Windows documents only that it is above 32.
 void SetStartedValue(int value);
 // Each successful launch starts a window through StartExternalWindow: class "CabinetWClass" (an
 // Explorer folder window) for the file "EXPLORER" in any case, "LaunchedWindow" otherwise.
