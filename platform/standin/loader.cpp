@@ -196,7 +196,8 @@ std::vector<std::string> SearchFolders(DWORD flags, bool atProcessStart) {
     std::string application = standin::detail::ModuleFolder();
     std::string system = standin::detail::SystemFolder();
     if (atProcessStart) {
-        return {application, system, WindowsFolder() + "\\System", WindowsFolder(), standin::detail::CurrentFolderPath()};
+        return {application, system, WindowsFolder() + "\\System", WindowsFolder(),
+                standin::detail::CurrentFolderPath()};
     }
     DWORD search = flags & kSearchFlags;
     if (search == 0) {
