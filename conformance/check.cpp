@@ -174,6 +174,7 @@ int RunAllFamilies() {
     RunDialogCases();
     RunShellCases();
     RunWow64Cases();
+    RunLoaderCases();
     std::printf("%d passed, %d failed\n", total.passed, total.failed);
     std::fflush(stdout);
     return total.failed;
