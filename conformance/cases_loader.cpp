@@ -44,7 +44,8 @@ void FullPath() {
     // The same module as the one already loaded for this program's own import of MPR.
     CONF_CHECK(GetModuleHandleA("mpr.dll") == mpr);
     CONF_CHECK(GetModuleHandleA("MPR") == mpr);
-    // Under WOW64 the file is SysWOW64's; both name it by the path the program gave.
+    // Under WOW64 the file is SysWOW64's; Wine names it by the path the program gave, and the
+    // stand-in follows Wine (what 64-bit Windows answers is not recorded here).
     CONF_CHECK_INT(lstrcmpiA(FileOf(mpr).c_str(), path.c_str()), 0);
     for (const char* name : kNetworkCalls) {
         CONF_CHECK(GetProcAddress(mpr, name) != nullptr);
