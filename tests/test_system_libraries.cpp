@@ -183,8 +183,8 @@ TEST_F(SystemLibraryTest, WithoutTheLibraryOrOneOfItsCallsTheNetworkIsLeftOut) {
 }
 
 // The library's path is the system folder's, as GetSystemDirectoryA spells it, and "\mpr.dll":
-// up to the longest system folder whose path still fits MAX_PATH; a longer one loads nothing at
-// all (no bare name in its place).
+// up to the longest system folder whose path still fits MAX_PATH; a longer one, or none, loads
+// nothing at all (no bare name in its place).
 TEST_F(SystemLibraryTest, TheSystemFolderAsTheSystemSpellsItUpToTheLongestThatFits) {
     const std::string longest = "C:\\" + std::string(MAX_PATH - 1 - 8 - 3, 'S');  // 251 bytes
     struct Row {
@@ -196,6 +196,7 @@ TEST_F(SystemLibraryTest, TheSystemFolderAsTheSystemSpellsItUpToTheLongestThatFi
         {longest, true},
         {longest + "S", false},
         {"C:\\" + std::string(MAX_PATH, 'S'), false},
+        {"", false},  // GetSystemDirectoryA fails: no path, and no bare name in its place
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.folder.size());
