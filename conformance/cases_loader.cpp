@@ -122,8 +122,8 @@ void SearchLimits() {
         return;
     }
     SetDllDirectoryFunction setDllDirectory = LookUp<SetDllDirectoryFunction>(kernel, "SetDllDirectoryA");
-    SetDefaultDllDirectoriesFunction setDefault =
-        LookUp<SetDefaultDllDirectoriesFunction>(kernel, "SetDefaultDllDirectories");
+    SetDefaultDllDirectoriesFunction setDefault = LookUp<SetDefaultDllDirectoriesFunction>(kernel,
+                                                                                           "SetDefaultDllDirectories");
     if (!CONF_CHECK(setDllDirectory != nullptr && setDefault != nullptr)) {
         return;
     }
