@@ -175,6 +175,7 @@ int RunAllFamilies() {
     RunShellCases();
     RunWow64Cases();
     RunVolumeCases();
+    RunLoaderCases();
     std::printf("%d passed, %d failed\n", total.passed, total.failed);
     std::fflush(stdout);
     return total.failed;

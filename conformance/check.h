@@ -63,6 +63,7 @@ void RunDialogCases();
 void RunShellCases();
 void RunWow64Cases();
 void RunVolumeCases();
+void RunLoaderCases();  // last: it limits the library search for the rest of the process
 // Whether the machine is expected to run the suite under WOW64 (a 32-bit program on 64-bit
 // Windows); the main programs set it from how they were started.
 void SetExpectWow64(bool wow64);

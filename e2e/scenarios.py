@@ -21,6 +21,7 @@ C:\\Users\\Yuki\\Documents, Pictures and Tools, and from a drive list with ordin
 import argparse
 import contextlib
 import os
+import re
 import shutil
 import signal
 import sys
@@ -1647,6 +1648,70 @@ def expect_launches_of(s, programs, timeout=20):
     seen = [(l.program, l.parameters.decode("cp932"), l.folder.decode("cp932")) for l in s.launches()]
     expect_equal([l[0] for l in seen], programs, f"started programs {seen}")
     return seen
+
+
+# ---------------------------------------------------------------------------------------------
+# No library beside the program runs in it
+#
+# A file named mpr.dll beside Cascato.exe (e2e/programs/marker_mpr.cpp: it leaves "mpr.dll.ran"
+# beside itself when a process loads it), with Wine told to prefer a native MPR, so that Wine's
+# loader searches for it as Windows does for a library that is not a known DLL: the program's
+# folder first. The program takes MPR from the system folder by its full path: the marker never
+# appears, and the drive list is what it always is (Wine has no network, so the probe finds none
+# and the network item stays out), the probe having loaded the system's MPR (Wine's +loaddll).
+
+LOADED_LIBRARY = re.compile(r'Loaded L"([^"]*)"')
+
+
+@contextlib.contextmanager
+def library_beside_the_program(ctx):
+    """The marker library as mpr.dll beside Cascato.exe, and every Wine process of the session
+    told to prefer a native mpr.dll and to trace the libraries it loads; yields the marker's path.
+    All of it is undone afterwards."""
+    placed = os.path.join(ctx.prefix.program_dir, "mpr.dll")
+    marker = placed + ".ran"
+    shutil.copy(os.path.join(ctx.prefix.programs, "mpr.dll"), placed)
+    if os.path.exists(marker):
+        os.remove(marker)
+    plain_env = ctx.prefix.wine_env
+
+    def env_preferring_native_mpr(trace=False):
+        env = plain_env(trace)
+        env["WINEDLLOVERRIDES"] = "mpr=n,b"
+        if trace:
+            env["WINEDEBUG"] += ",+loaddll"
+        return env
+
+    ctx.prefix.wine_env = env_preferring_native_mpr
+    try:
+        yield marker
+    finally:
+        ctx.prefix.stop_wine()
+        ctx.prefix.wine_env = plain_env
+        for path in (placed, marker):
+            if os.path.exists(path):
+                os.remove(path)
+
+
+def mpr_libraries_loaded(s):
+    """The files named mpr.dll that the trace shows loaded, lower case."""
+    with open(s.trace_path, "rb") as f:
+        text = f.read().decode("utf-8", errors="replace")
+    found = [m.group(1).replace("\\\\", "\\").lower() for m in LOADED_LIBRARY.finditer(text)]
+    return [path for path in found if path.endswith("\\mpr.dll")]
+
+
+@scenario("no-library-beside-the-program-runs-in-it")
+def no_library_beside_the_program(ctx):
+    with library_beside_the_program(ctx) as marker:
+        with ctx.shown("library-beside-the-program") as s:
+            expect_equal(s.texts(), DRIVE_LIST + [None, FAVOURITES], "root menu items")
+            escape_ends_it(s)
+            loaded = mpr_libraries_loaded(s)
+        expect(not os.path.exists(marker), "the mpr.dll beside the program ran in it (its marker "
+               f"{os.path.basename(marker)} appeared); libraries named mpr.dll loaded: {loaded}")
+        # Under WOW64 too Wine names the 32-bit library by the path the program gave (System32).
+        expect_equal(loaded, ["c:\\windows\\system32\\mpr.dll"], "the libraries named mpr.dll the program loaded")
 
 
 # ---------------------------------------------------------------------------------------------

@@ -410,6 +410,7 @@ TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
                 SCOPED_TRACE(trace);
                 standin::Reset();
                 std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+                PrepareNetworkLibrary();
                 std::mt19937 random(seed++);
                 std::vector<std::string> names;
                 while (static_cast<int>(names.size()) < servers) {

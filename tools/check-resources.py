@@ -4,7 +4,10 @@
 Size: reported, with a sanity bound of 64 KiB (MAX_EXE_BYTES): a program of this kind that grows
 past it has taken in something it should not (a C runtime, a static library, debug data).
 Headers: a 32-bit (i386) PE GUI program (subsystem 2) whose entry point lies in its code and
-which imports from KERNEL32, USER32, SHELL32 and MPR only, with no TLS callbacks.
+which imports from KERNEL32, USER32 and SHELL32 only (known DLLs, which the system always takes
+from its own folder: a library imported by name that is not one would be looked for beside the
+program first), delay-loads nothing (a delay-loaded library is looked for the same way) and has
+no TLS callbacks.
 Resources (all in language 0x0411 but the manifest):
   - the string table, text for text equal to res/texts.txt (as UTF-16);
   - icon group 107 with five images of 16, 24, 32, 48 and 256 pixels, icons 1 to 5, each a
@@ -42,7 +45,7 @@ ROOT = os.path.dirname(HERE)
 
 RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 5, 6, 14, 16, 24
 JAPANESE = 0x0411
-ALLOWED_DLLS = {"KERNEL32.DLL", "USER32.DLL", "SHELL32.DLL", "MPR.DLL"}
+ALLOWED_DLLS = {"KERNEL32.DLL", "USER32.DLL", "SHELL32.DLL"}
 DIALOG_FONT = "\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF"
 DIALOG_CONTROLS = [
     # id, class ordinal, class name, text, style, x, y, cx, cy
@@ -198,9 +201,10 @@ def check_headers(image, fail):
                "the entry point 0x%x does not lie in executable code (section %s)" % (image.entry, section))
     dlls = imported_dlls(image)
     extra = sorted({d.upper() for d in dlls} - ALLOWED_DLLS)
-    fail.check(not extra, "imports from other DLLs than the four system ones: %s" % ", ".join(extra))
+    fail.check(not extra, "imports from other DLLs than KERNEL32, USER32 and SHELL32: %s" % ", ".join(extra))
     missing = sorted(ALLOWED_DLLS - {d.upper() for d in dlls})
     fail.check(not missing, "does not import from %s" % ", ".join(missing))
+    fail.check(image.directory(13)[0] == 0, "has delay-loaded imports (looked for beside the program too)")
     fail.check(image.directory(9)[0] == 0, "has a TLS directory (start-up callbacks without a runtime)")
     return dlls
 

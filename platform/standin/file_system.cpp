@@ -882,6 +882,7 @@ int OpenProcessHandles() { return static_cast<int>(Fs().processes.size()); }
 namespace detail {
 
 void ResetFileSystem() { Fs() = FileSystem{}; }
+std::string CurrentFolderPath() { return CurrentFolder(); }
 
 // A remote name that names no share ("\\SRV", "SRV") is listed by the network but has no folder.
 void EnsureShareFolder(const std::string& remoteName) {

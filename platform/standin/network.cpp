@@ -304,7 +304,9 @@ void ResetNetwork() { Net() = NetworkState{}; }
 // (a printer share is listed for PRINT or ANY only); containers pass every type. CONNECTED,
 // REMEMBERED and RECENT list nothing (no drive is connected). A failed call leaves a null handle.
 // Checked by the conformance cases "WNetOpenEnumA ..." (family "network").
-DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle) {
+// (The exported functions are defined in loader.cpp, which notes how the program reached them.)
+DWORD standin::detail::NetOpenEnum(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource,
+                                   HANDLE* enumHandle) {
     standin::NetworkOpen call{scope, type, usage, netResource != nullptr, "", 0, {}};
     std::memset(&call.given, 0, sizeof call.given);
     if (netResource != nullptr) {
@@ -341,7 +343,7 @@ DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA 
 // ERROR_MORE_DATA with *bufferSize set to the bytes it needs; the entry stays next. At the end:
 // ERROR_NO_MORE_ITEMS. The records are written with memcpy, so the buffer needs no alignment.
 // Checked through the conformance family "network", whose cases call it.
-DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, LPDWORD bufferSize) {
+DWORD standin::detail::NetEnumResource(HANDLE enumHandle, LPDWORD count, LPVOID buffer, LPDWORD bufferSize) {
     auto it = Net().open.find(enumHandle);
     if (it == Net().open.end()) {
         return ERROR_INVALID_HANDLE;
@@ -375,6 +377,6 @@ DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, 
 }
 
 // Checked through the conformance family "network", whose cases call it.
-DWORD WINAPI WNetCloseEnum(HANDLE enumHandle) {
+DWORD standin::detail::NetCloseEnum(HANDLE enumHandle) {
     return Net().open.erase(enumHandle) != 0 ? NO_ERROR : ERROR_INVALID_HANDLE;
 }

@@ -44,6 +44,7 @@ void ResetSystem() {
     detail::ResetNetwork();
     detail::ResetStrings();
     detail::ResetWow64();
+    detail::ResetLoader();
 }
 
 void SetCommandLine(const char* bytes) { Process().commandLine = bytes ? bytes : ""; }
@@ -80,8 +81,8 @@ std::string ModuleFolder() {
 // Checked by the conformance cases "GetCommandLineA ..." (family "process").
 LPSTR WINAPI GetCommandLineA(void) { return &Process().commandLine[0]; }
 
-// The stand-in knows one module, the executable: GetModuleHandleA(NULL) and a name equal to the
-// module file name or to its last component.
+// The executable: GetModuleHandleA(NULL) and a name equal to the module file name or to its last
+// component; KERNEL32 (wow64.cpp); and the libraries the program loaded (loader.cpp).
 // Checked through the conformance families "dialogs", "strings", "windows", whose cases call it.
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
     if (moduleName == nullptr) {
@@ -89,6 +90,9 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
     }
     if (HMODULE system = standin::detail::SystemModule(moduleName)) {
         return system;
+    }
+    if (HMODULE loaded = standin::detail::LoadedModule(moduleName)) {
+        return loaded;  // a library the program loaded (loader.cpp)
     }
     const std::string& full = Process().moduleFileName;
     std::string last = full.substr(full.find_last_of('\\') == std::string::npos ? 0 : full.find_last_of('\\') + 1);
@@ -104,7 +108,9 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
 // length without the NUL. Documentation, "GetModuleFileNameA function"; checked by the conformance
 // cases "GetModuleFileNameA ..." (family "process"; Wine 8 writes no NUL, as Windows XP did).
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
-    if (module != nullptr && module != kModuleHandle) {
+    std::string library;  // the file of a library the program loaded (loader.cpp)
+    bool isLibrary = module != nullptr && module != kModuleHandle;
+    if (isLibrary && !standin::detail::LoadedModulePath(module, &library)) {
         SetLastError(standin::detail::kErrorModNotFound);
         return 0;
     }
@@ -115,7 +121,7 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
         SetLastError(kErrorInsufficientBuffer);
         return 0;
     }
-    const std::string& name = Process().moduleFileName;
+    const std::string& name = isLibrary ? library : Process().moduleFileName;
     if (name.size() + 1 > size) {
         name.copy(fileName, size - 1);
         fileName[size - 1] = '\0';

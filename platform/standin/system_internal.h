@@ -73,6 +73,8 @@ typename Table::mapped_type* OpenEntry(Table& table, typename Table::key_type ha
 HANDLE OpenProcessHandle();
 // The folder of the module file ("C:\\Tools" for the default), the base of relative names.
 std::string ModuleFolder();
+// The current folder (file_system.cpp), as SetCurrentFolder set it or the module's folder.
+std::string CurrentFolderPath();
 
 // The WOW64 model (wow64.cpp): whether it is on, whether the calling thread's redirector is off
 // under it, the kernel's module for GetModuleHandleA (null for another name), and the check made
@@ -82,6 +84,19 @@ const std::string& SystemFolder();  // as GetSystemDirectoryA gives it
 bool RedirectionOffHere();
 HMODULE SystemModule(const char* name);
 void CheckCodeMayLoad(const char* function);
+
+// The network calls (network.cpp) behind the exports of the stand-in's MPR (loader.cpp).
+DWORD NetOpenEnum(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle);
+DWORD NetEnumResource(HANDLE enumHandle, LPDWORD count, LPVOID buffer, LPDWORD bufferSize);
+DWORD NetCloseEnum(HANDLE enumHandle);
+// The loader (loader.cpp): its reset, a module it loaded by name (for GetModuleHandleA) and the
+// file a module was loaded from (for GetModuleFileNameA); the kernel's functions (wow64.cpp) for
+// GetProcAddress.
+void ResetLoader();
+HMODULE LoadedModule(const char* name);
+bool LoadedModulePath(HMODULE module, std::string* path);
+HMODULE KernelModule();
+FARPROC Wow64Procedure(const std::string& name);
 
 }  // namespace detail
 }  // namespace standin

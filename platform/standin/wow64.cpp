@@ -1,9 +1,10 @@
 // The WOW64 family of the stand-in: a 32-bit program on 64-bit Windows (switched on by a test; off,
 // the machine is 32-bit Windows Vista or later). GetModuleHandleA("KERNEL32") and GetProcAddress
 // find IsWow64Process, Wow64DisableWow64FsRedirection and Wow64RevertWow64FsRedirection (none of
-// them after RemoveWow64Functions, as on 32-bit Windows XP before SP2); GetSystemDirectoryA gives
-// "C:\Windows\System32" (or what SetSystemFolder set) on both, as it does for a 32-bit program. The file system
-// (file_system.cpp) sees the system folder as SysWOW64 on a thread whose redirector is on.
+// them after RemoveWow64Functions, as on 32-bit Windows XP before SP2; loader.cpp answers
+// GetProcAddress); GetSystemDirectoryA gives "C:\Windows\System32" (or what SetSystemFolder set)
+// on both, as it does for a 32-bit program. The file system (file_system.cpp) sees the system
+// folder as SysWOW64 on a thread whose redirector is on.
 //
 // The redirector is the thread's own, on by default on every thread (one made with CreateThread
 // too). As on Windows, a 32-bit system has the two functions but fails them with
@@ -21,7 +22,6 @@ namespace {
 // The errors this family alone reports, which the program never names.
 enum : DWORD {
     kErrorInvalidFunction = 1,  // ERROR_INVALID_FUNCTION
-    kErrorProcNotFound = 127,   // ERROR_PROC_NOT_FOUND
 };
 
 struct Wow64State {
@@ -103,6 +103,7 @@ void ResetWow64() {
 bool Wow64Model() { return State().wow64; }
 const std::string& SystemFolder() { return State().systemFolder; }
 bool RedirectionOffHere() { return State().wow64 && redirectionOff; }
+HMODULE KernelModule() { return KernelHandle(); }
 HMODULE SystemModule(const char* name) {
     return SameName(name, "KERNEL32") || SameName(name, "KERNEL32.DLL") ? KernelHandle() : nullptr;
 }
@@ -116,27 +117,20 @@ void CheckCodeMayLoad(const char* function) {
 }  // namespace detail
 }  // namespace standin
 
-FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
-    if (name == nullptr) {
-        standin::detail::Misuse("GetProcAddress without a name");
-    }
-    if (module != KernelHandle()) {
-        SetLastError(standin::detail::kErrorModNotFound);
+// The three functions by name, for GetProcAddress in KERNEL32 (loader.cpp); null when missing.
+FARPROC standin::detail::Wow64Procedure(const std::string& name) {
+    if (State().functionsMissing) {
         return nullptr;
     }
-    if (!State().functionsMissing) {
-        std::string wanted = name;  // names are exact, as in the export table
-        if (wanted == "IsWow64Process") {
-            return AsProcedure(StandinIsWow64Process);
-        }
-        if (wanted == "Wow64DisableWow64FsRedirection") {
-            return AsProcedure(StandinDisableRedirection);
-        }
-        if (wanted == "Wow64RevertWow64FsRedirection") {
-            return AsProcedure(StandinRevertRedirection);
-        }
+    if (name == "IsWow64Process") {
+        return AsProcedure(StandinIsWow64Process);
     }
-    SetLastError(kErrorProcNotFound);
+    if (name == "Wow64DisableWow64FsRedirection") {
+        return AsProcedure(StandinDisableRedirection);
+    }
+    if (name == "Wow64RevertWow64FsRedirection") {
+        return AsProcedure(StandinRevertRedirection);
+    }
     return nullptr;
 }
 

@@ -19,6 +19,7 @@
 // is not under WOW64 nothing is ever turned off and no text is respelled.
 #include "system_api.h"
 
+#include "core/procedure_lookup.h"
 #include "core/routines.h"
 #include "core/text.h"
 
@@ -28,12 +29,6 @@ typedef BOOL(WINAPI* Wow64QueryFunction)(HANDLE process, BOOL* wow64);
 
 const char kNativeAlias[] = "Sysnative";
 enum : int { kNativeAliasLength = sizeof kNativeAlias - 1 };
-
-// Function pointers from GetProcAddress pass through void (*)(void), the generic function type.
-template <typename Function>
-Function LookUp(HMODULE module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(GetProcAddress(module, name)));
-}
 
 // Turns the redirector off for this thread; false when it is not on (not under WOW64, or the
 // system refused), and then nothing is to be turned back.

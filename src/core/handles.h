@@ -29,14 +29,16 @@ struct SearchGuard {
     }
 };
 
-// A network enumeration (WNetOpenEnumA): WNetCloseEnum at the end of the scope. Made only for an
-// enumeration that was opened.
+// A network enumeration (WNetOpenEnumA): closed with `close` (WNetCloseEnum, as the program looked
+// it up) at the end of the scope. Made only for an enumeration that was opened.
 struct EnumerationGuard {
+    typedef DWORD(WINAPI* CloseFunction)(HANDLE enumeration);
     HANDLE enumeration;
-    explicit EnumerationGuard(HANDLE opened) : enumeration(opened) {}
+    CloseFunction close;
+    EnumerationGuard(HANDLE opened, CloseFunction closeEnum) : enumeration(opened), close(closeEnum) {}
     EnumerationGuard(const EnumerationGuard&) = delete;
     EnumerationGuard& operator=(const EnumerationGuard&) = delete;
-    ~EnumerationGuard() { WNetCloseEnum(enumeration); }
+    ~EnumerationGuard() { close(enumeration); }
 };
 
 // A global memory block (GlobalAlloc, fixed or moveable): GlobalFree at the end of the scope,

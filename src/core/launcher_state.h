@@ -121,6 +121,18 @@ struct FileRedirection {
     char listedText[kPathSize];        // ... and the text as it was (the longest a pick's text is)
 };
 
+// The network calls, looked up in the system folder's MPR library at start-up
+// (src/core/system_libraries.cpp); all three null where it could not be loaded.
+typedef DWORD(WINAPI* NetOpenEnumFunction)(DWORD scope, DWORD type, DWORD usage, NETRESOURCEA* record,
+                                           HANDLE* enumeration);
+typedef DWORD(WINAPI* NetEnumResourceFunction)(HANDLE enumeration, DWORD* count, void* buffer, DWORD* size);
+typedef DWORD(WINAPI* NetCloseEnumFunction)(HANDLE enumeration);
+struct NetworkLibrary {
+    NetOpenEnumFunction openEnum;          // WNetOpenEnumA
+    NetEnumResourceFunction enumResource;  // WNetEnumResourceA
+    NetCloseEnumFunction closeEnum;        // WNetCloseEnum
+};
+
 // An item of the open menus: its level and its position in levelMenus[level]; level -1 for none.
 struct ShownItem {
     int level;
@@ -222,6 +234,7 @@ struct LauncherState {
     HWND toolWindow;
     POINT popupPoint;  // where every pass shows its menu
     FileRedirection redirection;
+    NetworkLibrary network;
     FillState fill;
     DispatchState dispatch;
     // Last, and never cleared while a query's thread runs: a query that answers after the drive

@@ -17,6 +17,14 @@ void PrepareLauncher(HINSTANCE instance, const char* argumentText);
 // time linear in the text's length.
 void ReadArgumentText(const char* text);
 
+// src/core/system_libraries.cpp: the libraries the program loads. LimitLibrarySearch, first of
+// all, takes the current folder out of the search for libraries loaded by a bare name (where the
+// system has SetDllDirectoryA). PrepareNetworkLibrary, at start-up, loads MPR from the system
+// folder by its full path and looks the network calls up in it (launcher.network); where it
+// cannot, they stay null and the network is not listed.
+void LimitLibrarySearch(void);
+void PrepareNetworkLibrary(void);
+
 // src/core/file_redirection.cpp: on 64-bit Windows the 32-bit program lists and tests paths as
 // Explorer sees them. The file-system redirector of WOW64 is turned off for the calling thread
 // around exactly one file-system call at a time, never around a call that may load code (the

@@ -162,6 +162,8 @@ void KeepPopupPointOnScreen() {
 }  // namespace
 
 extern "C" void ProgramEntry(void) {
+    // Before anything can load a library.
+    LimitLibrarySearch();
     const char* text = GetCommandLineA();
 
     // The program's own name: the first byte always goes; a quoted name runs to the next quote, an
@@ -218,6 +220,8 @@ void PrepareLauncher(HINSTANCE instance, const char* argumentText) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     // Under WOW64 the menus list the real system folder, as Explorer shows it.
     PrepareFileRedirection();
+    // After the error mode: a library that cannot be loaded shows no box.
+    PrepareNetworkLibrary();
 }
 
 // How many menu rows fit the screen: estimated from the check-mark height without a menu,

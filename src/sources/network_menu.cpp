@@ -39,8 +39,9 @@ char* EntryName(char* remote, const char* prefix) {
 // Opens the enumeration of a level: the user's network context at level 1 and for the probe
 // (level 0), the shares of the server `path` names deeper. Returns what WNetOpenEnumA returns.
 DWORD OpenEnumeration(int level, NETRESOURCEA* record, HANDLE* enumeration) {
+    NetOpenEnumFunction openEnum = launcher.network.openEnum;
     if (level <= 1) {
-        return WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, enumeration);
+        return openEnum(RESOURCE_CONTEXT, RESOURCETYPE_DISK, 0, nullptr, enumeration);
     }
     // The members the enumeration does not need are cleared too: findData holds the leftovers
     // of the last directory search, which no one should take for a local name or a comment.
@@ -51,7 +52,7 @@ DWORD OpenEnumeration(int level, NETRESOURCEA* record, HANDLE* enumeration) {
     record->lpRemoteName = launcher.path;
     record->lpProvider = nullptr;
     record->dwUsage = 0;
-    return WNetOpenEnumA(RESOURCE_GLOBALNET, RESOURCETYPE_DISK, 0, record, enumeration);
+    return openEnum(RESOURCE_GLOBALNET, RESOURCETYPE_DISK, 0, record, enumeration);
 }
 
 // The item of a server or share: its name with each '&' doubled (MenuTextOfName), so that the
@@ -71,11 +72,16 @@ void AppendNetworkName(HMENU menu, UINT_PTR subMenu, char* name) {
 
 int FillNetworkMenu(int level) {
     NETRESOURCEA* record = reinterpret_cast<NETRESOURCEA*>(&launcher.findData);
+    // Without the network library there is no network to list, as when none answers.
+    const NetworkLibrary& library = launcher.network;
+    if (!library.openEnum) {
+        return 0;
+    }
     HANDLE enumeration = nullptr;
     if (OpenEnumeration(level, record, &enumeration) != NO_ERROR) {
         return 0;
     }
-    EnumerationGuard opened(enumeration);
+    EnumerationGuard opened(enumeration, library.closeEnum);
     if (level == 0 || level >= kDeepestLevel) {
         // The probe lists nothing; a level without a next level has no menu to open.
         return level == 0 ? 1 : 0;
@@ -91,7 +97,7 @@ int FillNetworkMenu(int level) {
         // Asked for afresh each time, so a call that reports no entry cannot leave a request for
         // none behind.
         DWORD count = 1, size = kRecordSize;
-        if (WNetEnumResourceA(enumeration, &count, &launcher.findData, &size) != NO_ERROR || count == 0) {
+        if (library.enumResource(enumeration, &count, &launcher.findData, &size) != NO_ERROR || count == 0) {
             break;
         }
         char* remote = record->lpRemoteName;

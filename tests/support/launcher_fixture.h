@@ -19,6 +19,9 @@ class LauncherTest : public ::testing::Test {
         // soon as the pointer is on its item; tests of Windows' show delay set it themselves.
         standin::SetMenuShowDelay(0);
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
+        // The network calls, as start-up looks them up: tests of a menu source reach the network
+        // without running start-up (which looks them up again).
+        PrepareNetworkLibrary();
     }
     // The stand-in frees what the program left behind (blocks, handles, menus), so one test's
     // leftovers never show up as another's leak.

@@ -240,6 +240,30 @@ void SetSystemFolder(const char* folder);
 int RedirectionTurnedOff();  // successful Wow64DisableWow64FsRedirection calls since the reset
 bool RedirectionOff();       // the calling thread's redirector is off now
 
+// ---- Loader (platform/standin/loader.cpp, where the search is described) -------------------------
+// Every SetDllDirectoryA ("(null)" for a null folder), SetDefaultDllDirectories (flags),
+// LoadLibraryExA (the name, the flags, and the file it loaded, "" when it failed), FreeLibrary
+// (the file), and the program's import of MPR ("import": "mpr.dll" and the file the search at
+// process start found), in order.
+struct LoaderEvent {
+    std::string function, argument;
+    DWORD flags;
+    std::string path;
+};
+const std::vector<LoaderEvent>& LoaderEvents();
+// The files of the libraries loaded now (by LoadLibraryExA or the import), in the order loaded.
+std::vector<std::string> LoadedLibraries();
+// The file a bare name would be loaded from now with these LoadLibraryExA flags ("" for none).
+std::string LibraryFoundFor(const char* name, DWORD flags);
+// The system folder lacks this library ("mpr.dll"): LoadLibraryExA finds it nowhere there.
+void RemoveSystemLibrary(const char* name);
+// The system's MPR lacks this export: GetProcAddress does not find it.
+void RemoveLibraryExport(const char* function);
+// KERNEL32 lacks SetDllDirectoryA (before Windows XP SP1), or SetDefaultDllDirectories (Windows 7
+// without its update, and older).
+void RemoveSetDllDirectory();
+void RemoveSetDefaultDllDirectories();
+
 // ---- Threads and slow answers (platform/standin/threads.cpp) -------------------------------------------
 // CreateThread makes a real thread, but only one thread of the process runs at any time, so every
 // run is the same: a new thread runs at once, inside CreateThread, until it ends or waits for a

@@ -434,6 +434,17 @@ HANDLE WINAPI GetCurrentProcess(void);
 // IsWow64Process, Wow64DisableWow64FsRedirection and Wow64RevertWow64FsRedirection up by name in
 // KERNEL32, so they are declared by no header here, as the real headers of older systems lack them.
 typedef INT_PTR(WINAPI* FARPROC)(void);
+// loader.cpp: the libraries the process loads, and the search for them. GetProcAddress answers
+// for KERNEL32 and the system's MPR. SetDllDirectoryA and SetDefaultDllDirectories are looked up
+// by name in KERNEL32 (older systems lack them), so no header here declares them.
+#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
+#define LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR 0x00000100
+#define LOAD_LIBRARY_SEARCH_APPLICATION_DIR 0x00000200
+#define LOAD_LIBRARY_SEARCH_USER_DIRS 0x00000400
+#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
+#define LOAD_LIBRARY_SEARCH_DEFAULT_DIRS 0x00001000
+HMODULE WINAPI LoadLibraryExA(LPCSTR fileName, HANDLE file, DWORD flags);
+BOOL WINAPI FreeLibrary(HMODULE module);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
 BOOL WINAPI TerminateProcess(HANDLE process, UINT exitCode);
@@ -500,7 +511,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCST
                                INT showCmd);
 BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info);
 
-// MPR: network.cpp.
+// MPR: network.cpp, reached as an import (loader.cpp records it) or through GetProcAddress.
 DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle);
 DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, LPDWORD bufferSize);
 DWORD WINAPI WNetCloseEnum(HANDLE enumHandle);
