@@ -353,6 +353,105 @@ void OwnerDestroyed() {
     }
 }
 
+// ---- the thread's message filter ----
+struct Filtered {
+    int code;
+    MSG message;
+    DWORD calledAt;
+};
+std::vector<Filtered> filtered;
+HHOOK filterHook = nullptr;
+bool clickSent = false;
+bool keySeen = false;
+
+LRESULT CALLBACK RecordFilter(int code, WPARAM wParam, LPARAM lParam) {
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONUP || message->message == WM_KEYDOWN) {
+        filtered.push_back(Filtered{code, *message, GetTickCount()});
+        keySeen = keySeen || message->message == WM_KEYDOWN;
+    }
+    return CallNextHookEx(filterHook, code, wParam, lParam);
+}
+
+// The click and the key come while the loop is held up in its first idle moment; a later one ends
+// it once the key was seen.
+bool ClickInside(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
+    if (message != WM_ENTERIDLE || wParam != MSGF_MENU) {
+        return false;
+    }
+    if (!clickSent) {
+        clickSent = true;
+        RECT rect = {};
+        GetMenuItemRect(nullptr, trackedMenu, 0, &rect);
+        ClickAndKeyNow(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, VK_DOWN);
+        Sleep(400);
+    } else if (keySeen) {
+        EndMenu();
+    }
+    return false;
+}
+
+void MessageFilter() {
+    Case c(kFamily,
+           "The menu loop passes its input messages through WH_MSGFILTER: MSGF_MENU, each message's own point "
+           "and time");
+    filtered.clear();
+    clickSent = keySeen = false;
+    filterHook = SetWindowsHookExA(WH_MSGFILTER, RecordFilter, nullptr, GetCurrentThreadId());
+    CONF_CHECK(filterHook != nullptr);
+    ReceivedMessages().clear();
+    SetMessageHook(ClickInside);
+    HWND owner = CreateRecorder();
+    // A disabled item, as the launcher's files are: a click on it chooses nothing and the menu stays.
+    trackedMenu = CreatePopupMenu();
+    AppendMenuA(trackedMenu, MF_DISABLED, kFirstId, "First");
+    AppendMenuA(trackedMenu, MF_STRING, kFirstId + 1, "Second");
+    SetForegroundWindow(owner);
+    PlanClickAndKey(VK_DOWN);
+    SpreadNet();
+    DWORD start = GetTickCount();
+    TrackPopupMenu(trackedMenu, kTrackFlags | TPM_RIGHTBUTTON, kPointX, kPointY, 0, owner, nullptr);
+    FoldNet();
+    SetMessageHook(nullptr);
+    DestroyMenu(trackedMenu);
+    trackedMenu = nullptr;
+    UnhookWindowsHookEx(filterHook);
+    filterHook = nullptr;
+    DestroyWindow(owner);
+    CONF_CHECK(!netEnded);
+
+    const Filtered* down = nullptr;
+    const Filtered* up = nullptr;
+    const Filtered* key = nullptr;
+    for (const Filtered& f : filtered) {
+        const Filtered** slot = f.message.message == WM_LBUTTONDOWN ? &down
+                                : f.message.message == WM_LBUTTONUP ? &up
+                                                                    : &key;
+        if (!*slot) {
+            *slot = &f;
+        }
+        CONF_CHECK_INT(f.code, MSGF_MENU);
+    }
+    CONF_CHECK(down && up && key);
+    if (!down || !up || !key) {
+        return;
+    }
+    CONF_CHECK_INT(key->message.wParam, VK_DOWN);
+    // The point of both button messages is the item's, where the pointer was moved to; the menu
+    // stood at the popup point, its first row within 20 pixels of it.
+    for (const Filtered* button : {down, up}) {
+        CONF_CHECK(button->message.pt.x >= kPointX && button->message.pt.x < kPointX + 200);
+        CONF_CHECK(button->message.pt.y >= kPointY && button->message.pt.y < kPointY + 25);
+    }
+    // Each message keeps the time it was made at, in order, within the loop, and 200 ms or more
+    // before the filter saw it (the loop was held up in the idle moment).
+    CONF_CHECK(down->message.time - start < 5000);
+    CONF_CHECK(up->message.time - down->message.time < 1000);
+    CONF_CHECK(key->message.time - up->message.time < 1000);
+    CONF_CHECK(down->calledAt - down->message.time >= 200);
+    CONF_CHECK(key->calledAt - key->message.time >= 150);
+}
+
 }  // namespace
 
 void RunMenuLoopCases() {
@@ -361,6 +460,7 @@ void RunMenuLoopCases() {
     EndedByEndMenu();
     PostedAndTimers();
     OwnerDestroyed();
+    MessageFilter();
     EndFamily();
 }
 

@@ -33,6 +33,14 @@ void ReleaseKey(int virtualKey) {
 
 void LeaveNextMenuAlone(DWORD ms) { standin::ScriptMenu({standin::Wait(ms)}); }
 
+void PlanClickAndKey(int key) {
+    standin::ScriptMenu({standin::Hover(0, 0, 20), standin::ButtonDown(VK_LBUTTON, 20),
+                         standin::ButtonUp(VK_LBUTTON, 30), standin::KeyDown(key, 30), standin::KeyUp(key, 30),
+                         standin::Wait(3000)});
+}
+
+void ClickAndKeyNow(POINT, int) {}
+
 }  // namespace conformance
 
 int main(int argc, char** argv) {
