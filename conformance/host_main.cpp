@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "driver.h"
@@ -40,6 +41,21 @@ void PlanClickAndKey(int key) {
 }
 
 void ClickAndKeyNow(POINT, int) {}
+
+void PlanMenuKeys(const char* keys) {
+    std::vector<standin::MenuStep> steps;
+    for (const char* k = keys; *k; ++k) {
+        if (*k == 'D' || *k == 'T') {
+            steps.push_back(standin::Key(*k == 'D' ? VK_DOWN : VK_TAB, 40));
+        } else {
+            steps.push_back(standin::Char(*k, 40));
+        }
+    }
+    steps.push_back(standin::Wait(3000));
+    standin::ScriptMenu(steps);
+}
+
+void MenuKeysNow(const char*) {}
 
 }  // namespace conformance
 

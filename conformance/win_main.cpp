@@ -47,6 +47,18 @@ void LeaveNextMenuAlone(DWORD) {}
 
 void PlanClickAndKey(int) {}
 
+void PlanMenuKeys(const char*) {}
+
+void MenuKeysNow(const char* keys) {
+    for (const char* k = keys; *k; ++k) {
+        int vk = *k == 'D' ? VK_DOWN : *k == 'T' ? VK_TAB : (*k - 'a' + 'A');
+        SendKey(vk, false);
+        Sleep(10);
+        SendKey(vk, true);
+        Sleep(30);
+    }
+}
+
 void ClickAndKeyNow(POINT itemCentre, int key) {
     SetCursorPos(itemCentre.x, itemCentre.y);
     INPUT inputs[4] = {};

@@ -641,8 +641,25 @@ TEST_F(MenuLoopTest, MenuWindowsAndItemRectangles) {
     };
     ScriptMenu({Hover(0, 0), Hover(1, 0), Key(VK_ESCAPE), Key(VK_ESCAPE), Key(VK_ESCAPE)});
     Track();
-    // The root's first item was highlighted to the end; after the loop no item is.
-    EXPECT_EQ(GetMenuState(root, 0, MF_BYPOSITION) & MF_HILITE, 0u);
+    // The root's first item was highlighted to the end, and keeps MF_HILITE after the loop, as
+    // under Wine 8; the sub-menu that closed keeps nothing. A loop that opens the root again starts
+    // with no item highlighted.
+    EXPECT_EQ(GetMenuState(root, 0, MF_BYPOSITION) & MF_HILITE, static_cast<UINT>(MF_HILITE));
+    EXPECT_EQ(GetMenuState(root, 1, MF_BYPOSITION) & MF_HILITE, 0u);
+    for (int i = 0; i < GetMenuItemCount(sub); ++i) {
+        EXPECT_EQ(GetMenuState(sub, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE, 0u);
+    }
+    UINT rootStateAtStart = 0;
+    hook = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_ENTERIDLE && rootStateAtStart == 0) {
+            rootStateAtStart = GetMenuState(root, 0, MF_BYPOSITION) | 0x10000;
+        }
+        return false;
+    };
+    ScriptMenu({Key(VK_ESCAPE, 100)});
+    Track();
+    EXPECT_EQ(rootStateAtStart & MF_HILITE, 0u);
+    EXPECT_EQ(GetMenuState(root, 0, MF_BYPOSITION) & MF_HILITE, 0u);  // nothing highlighted this time
     const std::vector<std::string> expected = {
         "init root windows=0 measurable=0", "idle windows=1 height=23",           "init sub windows=1 measurable=0",
         "idle windows=2 height=23",         "init subsub windows=2 measurable=0", "idle windows=3 height=23",

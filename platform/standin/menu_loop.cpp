@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,6 +93,10 @@ struct FilterHook {
 std::vector<FilterHook> filterHooks;
 uintptr_t lastHookHandle = 0;
 std::vector<MSG> filteredMessages;
+// After a loop its root's item highlighted last keeps MF_HILITE, as Wine 8 leaves it (every trace's
+// `after` line; conformance case "Down, Down, a letter: ..."); Windows documents nothing. A loop
+// that opens the menu again starts from no highlight.
+std::map<HMENU, int> keptHighlights;
 // The time of the input message the loop is taking: a scripted step's own time, also when an
 // owner's handler slept past it and the step comes only after the handler returned.
 uint64_t messageTime = 0;
@@ -1022,6 +1027,9 @@ void Finish() {
     if (loop.ownerGone) {
         AwaitMessageAfterOwnerGone();
     }
+    if (!loop.chain.empty()) {
+        keptHighlights[loop.chain.front().menu] = loop.chain.front().highlight;
+    }
     while (!loop.chain.empty()) {
         HMENU menu = loop.chain.back().menu;
         PopOpen();
@@ -1073,6 +1081,7 @@ void StartLoop(UINT flags, int x, int y, HWND window) {
 // The root's notifications, then its window and the first idle notification. An owner that ends
 // the loop or destroys the menu inside them ends it before anything shows.
 void OpenRoot(HMENU menu) {
+    keptHighlights.erase(menu);
     if (Send(WM_ENTERMENULOOP, TRUE, 0) && Send(WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0) &&
         Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 0)) && ui::MenuItemsOf(menu)) {
         PushOpen(menu);
@@ -1164,6 +1173,7 @@ void ResetMenuLoop() {
     ranOutOfScript = false;
     filterHooks.clear();
     filteredMessages.clear();
+    keptHighlights.clear();
 }
 
 bool MenuLoopRunning() { return loop.running; }
@@ -1181,15 +1191,16 @@ bool OpenItemRect(HMENU menu, UINT position, RECT* rect) {
 }
 
 int HighlightedPosition(HMENU menu) {
-    if (!loop.running || menu == nullptr) {
+    if (menu == nullptr) {
         return -1;
     }
     for (const OpenMenu& open : loop.chain) {
-        if (open.menu == menu) {
+        if (loop.running && open.menu == menu) {
             return open.highlight;
         }
     }
-    return -1;
+    auto kept = keptHighlights.find(menu);
+    return kept != keptHighlights.end() ? kept->second : -1;
 }
 
 HMENU MenuShownBy(HWND menuWindow) {

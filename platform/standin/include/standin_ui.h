@@ -182,8 +182,8 @@ size_t LongestMenuText();
 // Asking the menus. While the loop runs, GetMenuState reports MF_HILITE for the highlighted item
 // of every open menu (a parent's item keeps it while its sub-menu is open), MenuItemFromPoint the
 // item of an open menu under a point, GetMenuItemRect its rectangle. A menu that closes loses its
-// highlight; after the loop no item is highlighted (Wine 8 leaves the root's item marked; Windows
-// documents nothing).
+// highlight; after the loop the root's item highlighted last keeps MF_HILITE, as Wine 8 leaves it
+// (the traces' `after` lines), until a loop opens the root again; Windows documents nothing.
 //
 // Keys act in the deepest open menu. Escape closes it, or ends the loop in the root; Left closes
 // it (not the root); Right, Enter and Space on an item with a sub-menu open it and highlight its
