@@ -759,6 +759,14 @@ TEST_F(PressTest, AClickAndAnImmediateMoveTakeTheItemClicked) {
          {ButtonDown(VK_RBUTTON, 200), ButtonUp(VK_RBUTTON, 20), HoverText("c.txt", 0), Key(VK_ESCAPE, 300),
           Key(VK_ESCAPE)},
          {-1, "", 0, "C:\\Data\\Sub\\b.txt"}},
+        // The button still down as the pointer goes onto the other folder, whose sub-menu takes the
+        // shared menu that showed b.txt.
+        {"a press, onto the other folder at once, then the release",
+         {ButtonDown(VK_LBUTTON, 200), HoverText("Other", 0), ButtonUp(VK_LBUTTON, 100)},
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
+        {"a long press, onto the other folder at once: b.txt shown selected",
+         {ButtonDown(VK_LBUTTON, 200), HoverText("Other", 0), ButtonUp(VK_LBUTTON, 800)},
+         {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
         {"a click on the separator, then onto c.txt: nothing",
          {HoverText(kUp.c_str(), 100), PointerOnBorder(0, 100), Key(VK_ESCAPE, 300), Key(VK_ESCAPE)},
          {-1, "", 0, nullptr}},

@@ -364,10 +364,6 @@ void OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam) {
     if (level < 0) {
         return;
     }
-    if (IsClosingPick()) {
-        ExpandKeepingPick(LOWORD(lParam), level - 1);
-        return;
-    }
     // A press waits in a menu that is to list another folder: it is taken first, on the item it
     // was on. A click that ended closes the menu then, and nothing is listed any more.
     if (launcher.press.state == kPressWaiting && launcher.press.item.level >= level && TakeRecordedPress(window)) {
@@ -375,6 +371,10 @@ void OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam) {
         if (!IsWindow(window)) {
             return;
         }
+    }
+    if (IsClosingPick()) {
+        ExpandKeepingPick(LOWORD(lParam), level - 1);
+        return;
     }
     ExpandSubmenu(LOWORD(lParam), level - 1);
 }
