@@ -697,6 +697,11 @@ TEST_F(PressTest, AClickDuringASlowFillTakesTheItemUnderThePress) {
         {"a press of 700 ms begun during the listing: a short one",
          {ButtonDown(VK_LBUTTON, 50), ButtonUp(VK_LBUTTON, 700)},
          {4, "C:\\Data\\Zed", 0, nullptr}},
+        // The first press is the pick; a second one before the loop was idle again is none.
+        {"a click on Zed, then one on Sub, both during the listing",
+         {ButtonDown(VK_LBUTTON, 50), ButtonUp(VK_LBUTTON, 30), HoverText("Sub", 30), ButtonDown(VK_LBUTTON, 30),
+          ButtonUp(VK_LBUTTON, 30)},
+         {4, "C:\\Data\\Zed", 0, nullptr}},
         {"a right click, then right onto z.ctx: Zed is queued",
          {ButtonDown(VK_RBUTTON, 50), ButtonUp(VK_RBUTTON, 50), HoverText("z.ctx", 30), Key(VK_ESCAPE, 1500),
           Key(VK_ESCAPE)},
@@ -712,10 +717,11 @@ TEST_F(PressTest, AClickDuringASlowFillTakesTheItemUnderThePress) {
             DWORD start = standin::Now();
             ExpectOutcome(RunMenuPass(), row.outcome);
             EXPECT_FALSE(standin::LastLoopRanOutOfScript());
-            // The press reached the filter with its own time and the point of Zed's middle.
+            // The first press reached the filter with its own time, though the loop took it only
+            // after the listing.
             bool seen = false;
             for (const MSG& message : standin::FilteredMessages()) {
-                if (message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN) {
+                if (!seen && (message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN)) {
                     seen = true;
                     EXPECT_EQ(message.time - start, 100u + 450u + 100u + 50u);
                 }
@@ -723,6 +729,22 @@ TEST_F(PressTest, AClickDuringASlowFillTakesTheItemUnderThePress) {
             EXPECT_TRUE(seen);
             EXPECT_EQ(standin::FilterHookCount(), 0u);  // the filter is gone with the loop
         }
+    }
+}
+
+// Ctrl+Enter from the drive list down to a file, the keys alone, under each loop: on a drive and a
+// folder it opens the sub-menu and highlights its first item, on the file it picks it with Ctrl.
+TEST_F(PressTest, CtrlEnterFromTheDriveListDownToAFile) {
+    for (bool wine : {false, true}) {
+        SCOPED_TRACE(wine ? "Wine's loop" : "Windows' loop");
+        Restart(0);
+        SetPath("");
+        standin::SetWineMenuKeys(wine);
+        HoldFrom({VK_CONTROL}, 150);
+        standin::ScriptMenu(
+            {Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN)});
+        ExpectOutcome(RunMenuPass(), {4, "C:\\Data\\Other\\Deep\\d.txt", 0x02, nullptr});
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
     }
 }
 
@@ -767,6 +789,12 @@ TEST_F(PressTest, AClickAndAnImmediateMoveTakeTheItemClicked) {
         {"a long press, onto the other folder at once: b.txt shown selected",
          {ButtonDown(VK_LBUTTON, 200), HoverText("Other", 0), ButtonUp(VK_LBUTTON, 800)},
          {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+        // A click refused right after the pointer went back onto Sub (before the refresh), then, once
+        // it came, a quick one there and a move on at once: the second is Sub's.
+        {"a refused click, then a quick one and a move",
+         {HoverText("Sub", 100), ButtonDown(VK_LBUTTON, 20), ButtonUp(VK_LBUTTON, 20), ButtonDown(VK_LBUTTON, 500),
+          ButtonUp(VK_LBUTTON, 1), HoverText("Other", 0)},
+         {4, "C:\\Data\\Sub", 0, nullptr}},
         {"a click on the separator, then onto c.txt: nothing",
          {HoverText(kUp.c_str(), 100), PointerOnBorder(0, 100), Key(VK_ESCAPE, 300), Key(VK_ESCAPE)},
          {-1, "", 0, nullptr}},
