@@ -232,7 +232,10 @@ void BadArguments() {
     }
     {
         Case c(kFamily, "EndMenu outside a menu loop: nonzero, nothing happens");
-        c.KnownDifference(Side::Wine, "Wine 8 returns FALSE when no menu is open (the documentation names no failure)");
+        c.KnownDifference(Side::Wine,
+                          "Wine 8 returns FALSE here only until the process's first menu loop has run: after one it "
+                          "returns TRUE (case \"EndMenu outside a menu loop, once a loop has run in the process\"); "
+                          "the documentation names no failure");
         CONF_CHECK(EndMenu() != FALSE);
         CONF_CHECK(FindWindowA("#32768", nullptr) == nullptr);
     }
@@ -353,6 +356,221 @@ void OwnerDestroyed() {
     }
 }
 
+// ---- the thread's message filter ----
+struct Filtered {
+    int code;
+    MSG message;
+    DWORD calledAt;
+};
+std::vector<Filtered> filtered;
+HHOOK filterHook = nullptr;
+bool clickSent = false;
+bool keySeen = false;
+
+LRESULT CALLBACK RecordFilter(int code, WPARAM wParam, LPARAM lParam) {
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONUP || message->message == WM_KEYDOWN) {
+        filtered.push_back(Filtered{code, *message, GetTickCount()});
+        keySeen = keySeen || message->message == WM_KEYDOWN;
+    }
+    return CallNextHookEx(filterHook, code, wParam, lParam);
+}
+
+// The click and the key come while the loop is held up in its first idle moment; a later one ends
+// it once the key was seen.
+bool ClickInside(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
+    if (message != WM_ENTERIDLE || wParam != MSGF_MENU) {
+        return false;
+    }
+    if (!clickSent) {
+        clickSent = true;
+        RECT rect = {};
+        GetMenuItemRect(nullptr, trackedMenu, 0, &rect);
+        ClickAndKeyNow(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, VK_DOWN);
+        Sleep(400);
+    } else if (keySeen) {
+        EndMenu();
+    }
+    return false;
+}
+
+void MessageFilter() {
+    Case c(kFamily,
+           "The menu loop passes its input messages through WH_MSGFILTER: MSGF_MENU, each message's own point "
+           "and time");
+    filtered.clear();
+    clickSent = keySeen = false;
+    filterHook = SetWindowsHookExA(WH_MSGFILTER, RecordFilter, nullptr, GetCurrentThreadId());
+    CONF_CHECK(filterHook != nullptr);
+    ReceivedMessages().clear();
+    SetMessageHook(ClickInside);
+    HWND owner = CreateRecorder();
+    // A disabled item, as the launcher's files are: a click on it chooses nothing and the menu stays.
+    trackedMenu = CreatePopupMenu();
+    AppendMenuA(trackedMenu, MF_DISABLED, kFirstId, "First");
+    AppendMenuA(trackedMenu, MF_STRING, kFirstId + 1, "Second");
+    SetForegroundWindow(owner);
+    PlanClickAndKey(VK_DOWN);
+    SpreadNet();
+    DWORD start = GetTickCount();
+    TrackPopupMenu(trackedMenu, kTrackFlags | TPM_RIGHTBUTTON, kPointX, kPointY, 0, owner, nullptr);
+    FoldNet();
+    SetMessageHook(nullptr);
+    DestroyMenu(trackedMenu);
+    trackedMenu = nullptr;
+    UnhookWindowsHookEx(filterHook);
+    filterHook = nullptr;
+    DestroyWindow(owner);
+    CONF_CHECK(!netEnded);
+
+    const Filtered* down = nullptr;
+    const Filtered* up = nullptr;
+    const Filtered* key = nullptr;
+    for (const Filtered& f : filtered) {
+        const Filtered** slot = f.message.message == WM_LBUTTONDOWN ? &down
+                                : f.message.message == WM_LBUTTONUP ? &up
+                                                                    : &key;
+        if (!*slot) {
+            *slot = &f;
+        }
+        CONF_CHECK_INT(f.code, MSGF_MENU);
+    }
+    CONF_CHECK(down && up && key);
+    if (!down || !up || !key) {
+        return;
+    }
+    CONF_CHECK_INT(key->message.wParam, VK_DOWN);
+    // The point of both button messages is the item's, where the pointer was moved to; the menu
+    // stood at the popup point, its first row within 20 pixels of it.
+    for (const Filtered* button : {down, up}) {
+        CONF_CHECK(button->message.pt.x >= kPointX && button->message.pt.x < kPointX + 200);
+        CONF_CHECK(button->message.pt.y >= kPointY && button->message.pt.y < kPointY + 25);
+    }
+    // Each message keeps the time it was made at, in order, within the loop, and 200 ms or more
+    // before the filter saw it (the loop was held up in the idle moment).
+    CONF_CHECK(down->message.time - start < 5000);
+    CONF_CHECK(up->message.time - down->message.time < 1000);
+    CONF_CHECK(key->message.time - up->message.time < 1000);
+    CONF_CHECK(down->calledAt - down->message.time >= 200);
+    CONF_CHECK(key->calledAt - key->message.time >= 150);
+}
+
+// ---- what the loop reports for keys, and what it answers inside and after it ----
+constexpr UINT_PTR kPlainId = 0x8602;
+HMENU keysSub = nullptr;
+bool keysSent = false;
+bool menuCharSeen = false;
+bool keysEnded = false;
+std::vector<Received> keyReports;  // WM_MENUSELECT and WM_MENUCHAR, in order
+const char* keysToSend = "";
+UINT stateInside = 0;
+HMENU shownBy = nullptr;
+
+bool KeysInside(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
+    if (message == WM_MENUSELECT || message == WM_MENUCHAR) {
+        keyReports.push_back(Received{nullptr, message, wParam, lParam});
+        menuCharSeen = menuCharSeen || message == WM_MENUCHAR;
+        return false;
+    }
+    if (message != WM_ENTERIDLE || wParam != MSGF_MENU || keysEnded) {
+        return false;
+    }
+    if (!keysSent) {
+        keysSent = true;
+        MenuKeysNow(keysToSend);
+    } else if (menuCharSeen) {
+        keysEnded = true;
+        stateInside = GetMenuState(trackedMenu, 1, MF_BYPOSITION);
+        HWND front = FindWindowA("#32768", nullptr);
+        shownBy = front ? reinterpret_cast<HMENU>(SendMessageA(front, MN_GETHMENU, 0, 0)) : nullptr;
+        EndMenu();
+    }
+    return false;
+}
+
+// A menu of a folder (its sub-menu holds one item) and a disabled file, as the launcher's; the
+// keys are typed into it and the loop ends once it reported the last of them.
+void TrackKeys(const char* keys) {
+    keysSent = menuCharSeen = keysEnded = false;
+    keyReports.clear();
+    keysToSend = keys;
+    stateInside = 0;
+    shownBy = nullptr;
+    ReceivedMessages().clear();
+    SetMessageHook(KeysInside);
+    HWND owner = CreateRecorder();
+    keysSub = CreatePopupMenu();
+    AppendMenuA(keysSub, MF_DISABLED, kFirstId, "inner");
+    trackedMenu = CreatePopupMenu();
+    AppendMenuA(trackedMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(keysSub), "Folder");
+    AppendMenuA(trackedMenu, MF_DISABLED, kPlainId, "file");
+    SetForegroundWindow(owner);
+    PlanMenuKeys(keys);
+    SpreadNet();
+    TrackPopupMenu(trackedMenu, kTrackFlags | TPM_RIGHTBUTTON, kPointX, kPointY, 0, owner, nullptr);
+    FoldNet();
+    SetMessageHook(nullptr);
+    DestroyWindow(owner);
+}
+
+void KeysAndAnswers() {
+    {
+        Case c(kFamily,
+               "Down, Down, a letter: WM_MENUSELECT by position with MF_POPUP, then by id, the menu; WM_MENUCHAR "
+               "with MF_POPUP and the menu; MF_HILITE and MN_GETHMENU inside the loop");
+        TrackKeys("DDz");
+        CONF_CHECK(keysEnded);
+        CONF_CHECK(!netEnded);
+        std::vector<Received> selects, chars;
+        for (const Received& r : keyReports) {
+            (r.message == WM_MENUSELECT ? selects : chars).push_back(r);
+        }
+        CONF_CHECK(selects.size() >= 2);
+        CONF_CHECK_INT(chars.size(), 1);
+        if (selects.size() >= 2 && chars.size() == 1) {
+            // The folder by its position (0), the file by its id, each with MF_HILITE.
+            CONF_CHECK_INT(LOWORD(selects[0].wParam), 0);
+            CONF_CHECK_INT(HIWORD(selects[0].wParam) & (MF_POPUP | MF_HILITE), MF_POPUP | MF_HILITE);
+            CONF_CHECK(selects[0].lParam == reinterpret_cast<LPARAM>(trackedMenu));
+            CONF_CHECK_INT(LOWORD(selects[1].wParam), kPlainId);
+            CONF_CHECK_INT(HIWORD(selects[1].wParam) & (MF_POPUP | MF_HILITE | MF_DISABLED), MF_HILITE | MF_DISABLED);
+            CONF_CHECK(selects[1].lParam == reinterpret_cast<LPARAM>(trackedMenu));
+            CONF_CHECK_INT(LOWORD(chars[0].wParam), 'z');
+            CONF_CHECK_INT(HIWORD(chars[0].wParam), MF_POPUP);
+            CONF_CHECK(chars[0].lParam == reinterpret_cast<LPARAM>(trackedMenu));
+        }
+        CONF_CHECK_INT(stateInside & MF_HILITE, MF_HILITE);
+        CONF_CHECK(shownBy == trackedMenu);
+        // After the loop the file's item keeps MF_HILITE, as Wine 8 leaves it; Windows documents
+        // nothing.
+        CONF_CHECK_INT(GetMenuState(trackedMenu, 1, MF_BYPOSITION), MF_DISABLED | MF_HILITE);
+        CONF_CHECK_INT(GetMenuState(trackedMenu, 0, MF_BYPOSITION) & MF_HILITE, 0);
+        CONF_CHECK(FindWindowA("#32768", nullptr) == nullptr);
+        DestroyMenu(trackedMenu);
+        trackedMenu = nullptr;
+    }
+    {
+        // Windows documents WM_MENUCHAR for a character that matches no item; Tab is one.
+        Case c(kFamily, "Tab inside the loop: WM_MENUCHAR with the character 9");
+        c.KnownDifference(Side::Wine,
+                          "Wine 8 sends nothing for Tab (nor for Backspace); the key is seen only by "
+                          "GetAsyncKeyState, and the stand-in's SetWineMenuKeys(true) models it");
+        TrackKeys("Tz");  // the letter ends the case
+        bool tab = false;
+        for (const Received& r : keyReports) {
+            tab = tab || (r.message == WM_MENUCHAR && LOWORD(r.wParam) == '\t');
+        }
+        CONF_CHECK(tab);
+        DestroyMenu(trackedMenu);
+        trackedMenu = nullptr;
+    }
+    {
+        Case c(kFamily, "EndMenu outside a menu loop, once a loop has run in the process: nonzero");
+        CONF_CHECK(EndMenu() != FALSE);
+        CONF_CHECK(FindWindowA("#32768", nullptr) == nullptr);
+    }
+}
+
 }  // namespace
 
 void RunMenuLoopCases() {
@@ -361,6 +579,8 @@ void RunMenuLoopCases() {
     EndedByEndMenu();
     PostedAndTimers();
     OwnerDestroyed();
+    MessageFilter();
+    KeysAndAnswers();
     EndFamily();
 }
 

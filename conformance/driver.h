@@ -15,5 +15,16 @@ void ReleaseKey(int virtualKey);
 // The person leaves the next menu loop alone for `ms`: the stand-in's loop would otherwise end
 // as soon as its script runs out, where the real one waits for input.
 void LeaveNextMenuAlone(DWORD ms);
+// The person clicks the first item of the next menu with the left button and then taps `key`, all
+// within 200 ms of the menu's first idle moment: on the stand-in scripted for the next loop
+// (PlanClickAndKey, before it starts), under Wine sent as the system's input from inside that idle
+// moment (ClickAndKeyNow, with the centre of the item).
+void PlanClickAndKey(int key);
+void ClickAndKeyNow(POINT itemCentre, int key);
+// The person types `keys` into the next menu, 40 ms apart, within 300 ms of its first idle moment:
+// 'D' is Down, 'T' is Tab, a small letter is that letter typed. On the stand-in scripted for the
+// next loop (PlanMenuKeys), under Wine sent from inside that idle moment (MenuKeysNow).
+void PlanMenuKeys(const char* keys);
+void MenuKeysNow(const char* keys);
 
 }  // namespace conformance

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "driver.h"
@@ -32,6 +33,29 @@ void ReleaseKey(int virtualKey) {
 }
 
 void LeaveNextMenuAlone(DWORD ms) { standin::ScriptMenu({standin::Wait(ms)}); }
+
+void PlanClickAndKey(int key) {
+    standin::ScriptMenu({standin::Hover(0, 0, 20), standin::ButtonDown(VK_LBUTTON, 20),
+                         standin::ButtonUp(VK_LBUTTON, 30), standin::KeyDown(key, 30), standin::KeyUp(key, 30),
+                         standin::Wait(3000)});
+}
+
+void ClickAndKeyNow(POINT, int) {}
+
+void PlanMenuKeys(const char* keys) {
+    std::vector<standin::MenuStep> steps;
+    for (const char* k = keys; *k; ++k) {
+        if (*k == 'D' || *k == 'T') {
+            steps.push_back(standin::Key(*k == 'D' ? VK_DOWN : VK_TAB, 40));
+        } else {
+            steps.push_back(standin::Char(*k, 40));
+        }
+    }
+    steps.push_back(standin::Wait(3000));
+    standin::ScriptMenu(steps);
+}
+
+void MenuKeysNow(const char*) {}
 
 }  // namespace conformance
 

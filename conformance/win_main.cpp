@@ -45,6 +45,41 @@ void ReleaseKey(int virtualKey) {
 // The real menu loop waits for input by itself.
 void LeaveNextMenuAlone(DWORD) {}
 
+void PlanClickAndKey(int) {}
+
+void PlanMenuKeys(const char*) {}
+
+void MenuKeysNow(const char* keys) {
+    for (const char* k = keys; *k; ++k) {
+        int vk = *k == 'D' ? VK_DOWN : *k == 'T' ? VK_TAB : (*k - 'a' + 'A');
+        SendKey(vk, false);
+        Sleep(10);
+        SendKey(vk, true);
+        Sleep(30);
+    }
+}
+
+void ClickAndKeyNow(POINT itemCentre, int key) {
+    SetCursorPos(itemCentre.x, itemCentre.y);
+    INPUT inputs[4] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    inputs[2].type = INPUT_KEYBOARD;
+    inputs[2].ki.wVk = static_cast<WORD>(key);
+    inputs[3].type = INPUT_KEYBOARD;
+    inputs[3].ki.wVk = static_cast<WORD>(key);
+    inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    for (INPUT& input : inputs) {
+        if (SendInput(1, &input, sizeof input) != 1) {
+            std::printf("driver: SendInput failed (error %lu)\n", GetLastError());
+        }
+        Sleep(30);
+    }
+}
+
 }  // namespace conformance
 
 namespace {

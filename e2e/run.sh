@@ -67,7 +67,9 @@ if [ "$mode" = trace ]; then
     WINE_ENV_DIR=$work wine_env_display >&2 || exit 1
     wine_env_init "$work" >&2 || exit 1
     cp "$programs/menutrace.exe" "$WINEPREFIX/drive_c/menutrace.exe"
-    exec python3 e2e/trace_gestures.py "$WINEPREFIX/drive_c/menutrace.exe" "$@"
+    # Not exec: the shell's exit runs the clean-up wine_env_init registered (Wine, Xvfb).
+    TMPDIR=$work python3 e2e/trace_gestures.py "$WINEPREFIX/drive_c/menutrace.exe" "$@"
+    exit $?
 fi
 
 if [ "$mode" = bench ]; then

@@ -1715,6 +1715,139 @@ def no_library_beside_the_program(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# The press as the loop takes it: a pick acts on the item under the pointer when the button went
+# down, timed from the press, however long the program held the loop before it came to the press.
+#
+# D:\\Press holds Slow, a folder of SLOW_FILES empty files whose listing holds the menu loop (well
+# over half a second under Wine), and Zed (z.cto). The gestures are made while Slow is listed.
+
+SLOW_FILES = 150000
+PRESS_ROOT = "D:\\Press"
+OPEN_ZED = [("EXPLORER", "D:\\Press\\Zed", None)]
+
+
+def make_slow_folder(ctx):
+    data = os.path.join(ctx.prefix.fixtures, "data", "Press")
+    slow = os.path.join(data, "Slow")
+    done = os.path.join(data, ".slow-made")
+    if os.path.exists(done):
+        return
+    os.makedirs(slow, exist_ok=True)
+    for i in range(SLOW_FILES):
+        with open(os.path.join(slow, f"f{i:06d}.dat"), "wb"):
+            pass
+    os.makedirs(os.path.join(data, "Zed"), exist_ok=True)
+    with open(os.path.join(data, "Zed", "z.cto"), "w") as f:
+        f.write("sentinel Press/Zed/z.cto\n")
+    with open(done, "w") as f:
+        f.write("made\n")
+
+
+def gesture_during_slow_fill(s, gesture):
+    """The pointer goes onto Slow, whose listing starts at once; while it runs, onto Zed, and
+    `gesture(x, y)` is made there (Zed's point) in one go, with no pause."""
+    slow = s.item_point("Slow", 0)
+    zed = s.item_point("Zed", 0)
+    harness.xdo("mousemove", str(slow[0]), str(slow[1]))
+    time.sleep(0.15)  # the loop has taken the move and lists Slow
+    harness.xdo("mousemove", str(zed[0]), str(zed[1]))
+    gesture(*zed)
+
+
+@scenario("a-click-during-a-slow-fill-then-onto-the-sub-menu-opens-the-folder-clicked", seconds=180)
+def click_during_fill_then_right(ctx):
+    make_slow_folder(ctx)
+    with ctx.shown("click-during-fill-right", PRESS_ROOT) as s:
+        root = s.menu_windows()[0]
+
+        def click_then_right(x, y):
+            # Right, onto where Zed's sub-menu shows (its first row, z.cto).
+            harness.xdo("click", "1", "mousemove", str(root[1] + root[3] + 40), str(y))
+        gesture_during_slow_fill(s, click_then_right)
+        end_normally(s)
+        expect_launches(s, OPEN_ZED)
+
+
+@scenario("a-click-during-a-slow-fill-then-off-the-menus-opens-the-folder-clicked", seconds=180)
+def click_during_fill_then_off(ctx):
+    make_slow_folder(ctx)
+    with ctx.shown("click-during-fill-off", PRESS_ROOT) as s:
+        gesture_during_slow_fill(s, lambda x, y: harness.xdo("click", "1", "mousemove", "700", "100"))
+        end_normally(s)
+        expect_launches(s, OPEN_ZED)
+
+
+@scenario("a-long-press-begun-during-a-slow-fill-shows-the-folder-as-root", seconds=180)
+def long_press_during_fill(ctx):
+    make_slow_folder(ctx)
+    with ctx.shown("long-press-during-fill", PRESS_ROOT) as s:
+        def long_press(x, y):
+            pressed = time.monotonic()
+            harness.xdo("mousedown", "1")
+            try:
+                time.sleep(max(0.0, 0.85 - (time.monotonic() - pressed)))
+            finally:
+                harness.xdo("mouseup", "1")
+        gesture_during_slow_fill(s, long_press)
+        s.wait_menu(passes=2)
+        expect(s.texts()[0] == "z.cto", f"root menu of the second pass (Zed): {s.texts()}")
+        escape_ends_it(s)
+
+
+@scenario("a-click-and-an-immediate-move-open-the-file-clicked")
+def click_and_move(ctx):
+    with ctx.shown("click-and-move", "D:\\Data") as s:
+        s.open("Sub")
+        s.hover("b.cto")
+        x, y = s.item_point("c.cto", 1)
+        harness.xdo("mousedown", "1", "mouseup", "1", "mousemove", str(x), str(y))
+        end_normally(s)
+        expect_launches(s, [OPEN_B])
+
+
+@scenario("a-click-on-the-folder-under-the-pointer-after-the-keys-went-into-its-sub-menu-opens-it")
+def click_after_keys_went_deeper(ctx):
+    with ctx.shown("click-after-keys-deeper", "D:\\Data") as s:
+        s.open("Sub")    # the pointer rests on Sub, its sub-menu open
+        s.tap("Down")    # b.cto, highlighted by the key
+        s.click("Sub", depth=0)
+        end_normally(s)
+        expect_launches(s, OPEN_SUB_IN_EXPLORER)
+
+
+@dataclass
+class KeyPickCase:
+    name: str
+    key: str
+    held: tuple
+    launches: list
+    clipboard: str = None
+
+
+SELECT_B = ("EXPLORER", "/SELECT,D:\\Data\\Sub\\b.cto", None)
+KEY_PICK_CASES = [
+    KeyPickCase("ctrl-enter-on-a-file-shows-it-selected", "Return", ("ctrl",), [SELECT_B]),
+    KeyPickCase("shift-ctrl-enter-on-a-file-copies-it-and-shows-it-selected", "Return", ("shift", "ctrl"),
+                [SELECT_B], "D:\\Data\\Sub\\b.cto"),
+    KeyPickCase("ctrl-space-on-a-file-shows-it-selected", "space", ("ctrl",), [SELECT_B]),
+    KeyPickCase("shift-enter-on-a-file-copies-it", "Return", ("shift",), [], "D:\\Data\\Sub\\b.cto"),
+]
+
+
+def run_key_pick_case(ctx, case):
+    with ctx.shown(case.name, "D:\\Data") as s:
+        s.open("Sub")
+        s.hover("b.cto")
+        s.tap(case.key, hold=0.3, with_keys=case.held)
+        end_normally(s)
+        expect_launches(s, case.launches)
+        expect_clipboard(s, case.clipboard)
+
+
+for _case in KEY_PICK_CASES:
+    scenario(_case.name)(lambda ctx, c=_case: run_key_pick_case(ctx, c))
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):

@@ -9,6 +9,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 
 TRACER = sys.argv[1]
@@ -22,7 +23,8 @@ def xdo(*args):
 class Run:
     def __init__(self, name, slow=0, more_args=()):
         self.name = name
-        self.out = f"/tmp/menutrace-{os.getpid()}-{name}.txt"
+        # Under the temporary folder TMPDIR names (e2e/run.sh sets it to its work folder).
+        self.out = os.path.join(tempfile.gettempdir(), f"menutrace-{os.getpid()}-{name}.txt")
         open(self.out, "wb").close()
         # Both the tracer and the gesture notes append, so that the notes stand where they were sent.
         self.file = open(self.out, "ab")
@@ -337,6 +339,21 @@ def two_quick_clicks(run):
     escape_all(run)
 
 
+def ctrl_enter_on_a_file(run):
+    """Enter with Ctrl, then with Shift, then with Ctrl again and Space, on a.txt: which of them the
+    loop acts on (a plain Enter ends it)."""
+    run.move("root", 2, "a.txt")
+    settle(run)
+    for keys, note in (("ctrl+Return", "Ctrl+Enter on a.txt"), ("ctrl+shift+Return", "Shift+Ctrl+Enter on a.txt")):
+        run.say(note)
+        xdo("key", keys)
+        settle(run)
+    run.say("Shift+Enter on a.txt")
+    xdo("key", "shift+Return")
+    settle(run)
+    escape_all(run)
+
+
 def click_during_slow_fill(run):
     run.move("root", 0, "Folder (the owner sleeps 400 ms filling the sub-menu)")
     pause(0.1)
@@ -442,6 +459,7 @@ def tab_backspace_and_wheel(run):
 
 
 GESTURES = [
+    ("ctrl-enter-on-a-file", ctrl_enter_on_a_file, 0),
     ("pointer-off-the-menus-then-a-border-then-enter", pointer_off_then_border_then_enter, 0),
     ("left-closes-a-sub-menu-opened-by-the-keys", left_closes_sub_menu_by_keys, 0),
     ("tab-backspace-and-the-wheel", tab_backspace_and_wheel, 0),

@@ -714,7 +714,8 @@ TEST_F(DriveQueryTest, RepeatedPassesWithAHungDriveKeepOneQuery) {
     standin::SetVolumeAnswerDelay('D', kNever);
     standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_HOME)});  // C:\Files: to the drive list
     standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_HOME)});  // the drive list again
-    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_TAB)});   // up from the drive list: itself
+    // Up from the drive list: itself (Windows' loop, the stand-in's default: Tab by WM_MENUCHAR).
+    standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_TAB)});
     standin::ScriptMenu({standin::Hover(0, 0), standin::Key(VK_ESCAPE)});
     DWORD start = standin::Now();
     EXPECT_EQ(RunLauncher(nullptr, "C:\\Files"), 0u);

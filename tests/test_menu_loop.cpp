@@ -598,29 +598,33 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
         // A missing path shows the drive list; a pick taken from it would be "C:" with Ctrl.
         {"Alt before any highlight picks nothing", "C:\\Nope", {Key(VK_MENU)}, false, -1, "", 0},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        SetUp();
-        SetPath(row.root);
-        // What the last pass may leave: a menu ready for a pick of the first item with a sub-menu
-        // of the root level.
-        launcher.menuReadiness = kPlainItemHot;
-        launcher.hotItemFlags = MF_POPUP | MF_HILITE;
-        launcher.hotLevel = 0;
-        const DWORD shiftUp = standin::Now() + 5000;
-        if (row.shiftHeld) {
-            standin::HoldKey(VK_SHIFT, 0, shiftUp);
-        }
-        standin::ScriptMenu(row.steps);
+    // Under both loops: Windows' reports Tab by WM_MENUCHAR, Wine's only by the key's state.
+    for (bool wine : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(wine ? "Wine's loop: " : "Windows' loop: ") + row.name);
+            SetUp();
+            standin::SetWineMenuKeys(wine);
+            SetPath(row.root);
+            // What the last pass may leave: a menu ready for a pick of the first item with a sub-menu
+            // of the root level.
+            launcher.menuReadiness = kPlainItemHot;
+            launcher.hotItemFlags = MF_POPUP | MF_HILITE;
+            launcher.hotLevel = 0;
+            const DWORD shiftUp = standin::Now() + 5000;
+            if (row.shiftHeld) {
+                standin::HoldKey(VK_SHIFT, 0, shiftUp);
+            }
+            standin::ScriptMenu(row.steps);
 
-        EXPECT_EQ(RunMenuPass(), row.start);
-        EXPECT_STREQ(launcher.path, row.path);
-        EXPECT_EQ(launcher.pickFlags, row.pickFlags);
-        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
-        if (row.shiftHeld) {
-            EXPECT_GE(standin::Now(), shiftUp) << "the pass waits until Shift is up";
+            EXPECT_EQ(RunMenuPass(), row.start);
+            EXPECT_STREQ(launcher.path, row.path);
+            EXPECT_EQ(launcher.pickFlags, row.pickFlags);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+            if (row.shiftHeld) {
+                EXPECT_GE(standin::Now(), shiftUp) << "the pass waits until Shift is up";
+            }
+            ExpectTornDown();
         }
-        ExpectTornDown();
     }
 }
 

@@ -248,17 +248,21 @@ TEST_F(WindowTest, TabAndHomeCloseTheMenuWithTheUpOneLevelRequest) {
         {"Tab in a sub-menu: the parent of the root", VK_TAB, 2},
         {"Home: the drive list", VK_HOME, 0},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Restart();
-        Track({HoverText("Sub"), HoverText("b.txt"), Key(row.vk), Wait(500)});
+    // Under both loops: Windows' reports Tab by WM_MENUCHAR, Wine's only by the key's state.
+    for (bool wine : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(wine ? "Wine's loop: " : "Windows' loop: ") + row.name);
+            Restart();
+            standin::SetWineMenuKeys(wine);
+            Track({HoverText("Sub"), HoverText("b.txt"), Key(row.vk), Wait(500)});
 
-        EXPECT_FALSE(WindowAlive());
-        EXPECT_FALSE(LastLoopRanOutOfScript());
-        EXPECT_EQ(kIdUpOneLevel, launcher.expandedItemId);
-        EXPECT_EQ(row.baseLevel, launcher.baseLevel);
-        EXPECT_TRUE(ThreadWakeUpPosted());
-        EXPECT_EQ(0u, launcher.pickFlags);
+            EXPECT_FALSE(WindowAlive());
+            EXPECT_FALSE(LastLoopRanOutOfScript());
+            EXPECT_EQ(kIdUpOneLevel, launcher.expandedItemId);
+            EXPECT_EQ(row.baseLevel, launcher.baseLevel);
+            EXPECT_TRUE(ThreadWakeUpPosted());
+            EXPECT_EQ(0u, launcher.pickFlags);
+        }
     }
 }
 
@@ -291,15 +295,19 @@ TEST_F(WindowTest, BackspaceAndTheCtrlTapCloseOnlyTheInnermostSubMenu) {
           KeyUp(VK_CONTROL), Wait(500)},
          false},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Restart();
-        Track(row.steps);
+    // Under both loops: Windows' reports Backspace by WM_MENUCHAR, Wine's only by the key's state.
+    for (bool wine : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(wine ? "Wine's loop: " : "Windows' loop: ") + row.name);
+            Restart();
+            standin::SetWineMenuKeys(wine);
+            Track(row.steps);
 
-        EXPECT_TRUE(WindowAlive());
-        EXPECT_TRUE(LastLoopRanOutOfScript());  // the root stayed up to the end
-        EXPECT_EQ(row.subMenuCloses ? 1 : 0, PostedEscapes());
-        EXPECT_EQ(row.subMenuCloses, ClosedBeforeTheEnd(Shared()));
+            EXPECT_TRUE(WindowAlive());
+            EXPECT_TRUE(LastLoopRanOutOfScript());  // the root stayed up to the end
+            EXPECT_EQ(row.subMenuCloses ? 1 : 0, PostedEscapes());
+            EXPECT_EQ(row.subMenuCloses, ClosedBeforeTheEnd(Shared()));
+        }
     }
     // The pick made with Ctrl held carries it.
     ASSERT_NE(nullptr, launcher.slots[1].text);

@@ -651,3 +651,259 @@ TEST_F(GestureTest, UpOneLevelTakenByAKeyInTheFavouritesRootShowsTheDriveList) {
 }
 
 }  // namespace
+
+// ---- The press as the loop took it ----------------------------------------------------------
+// The loops pass each button and key message through the thread's message filter with its own
+// point and time; a pick acts on the item under the press's point, timed from the press, however
+// long the loop was held up before it came to the press. C:\Data gets two more folders, Slow
+// (whose listing holds the loop for 800 ms) and Zed (z.ctx): Other, Slow, Sub, Zed.
+class PressTest : public GestureTest {
+   public:
+    void RestartWithSlowFolder(DWORD showDelayMs) {
+        Restart(showDelayMs);
+        standin::AddFile("C:\\Data\\Slow\\s.txt");
+        standin::AddFile("C:\\Data\\Zed\\z.ctx");
+        standin::OnFindFirstFile([](const char* pattern) {
+            if (std::strstr(pattern, "\\Slow\\")) {
+                standin::AdvanceClock(kSlowListingMs);
+            }
+        });
+    }
+    static constexpr DWORD kSlowListingMs = 800;
+};
+
+// Slow opens (at once under Wine, after the show delay under Windows) and its listing holds the
+// loop; meanwhile the pointer goes onto Zed, the button goes down and up there, and the pointer
+// moves on. Every message comes only after the listing, at once, with no idle moment between.
+TEST_F(PressTest, AClickDuringASlowFillTakesTheItemUnderThePress) {
+    const std::vector<MenuStep> lead = {HoverText("Slow"), Wait(450), HoverText("Zed", 100)};
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> gesture;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"a click, then right onto where Zed's sub-menu shows",
+         {ButtonDown(VK_LBUTTON, 50), ButtonUp(VK_LBUTTON, 50), HoverText("z.ctx", 30)},
+         {4, "C:\\Data\\Zed", 0, nullptr}},
+        {"a click, then off the menus",
+         {ButtonDown(VK_LBUTTON, 50), ButtonUp(VK_LBUTTON, 50), PointerOff(30)},
+         {4, "C:\\Data\\Zed", 0, nullptr}},
+        // 850 ms from the press to the release; the release comes after the listing, 250 ms after
+        // the loop first saw the press.
+        {"a press of 850 ms begun during the listing: a long press",
+         {ButtonDown(VK_LBUTTON, 50), ButtonUp(VK_LBUTTON, 850)},
+         {4, "C:\\Data\\Zed", kPickShowAgain, nullptr}},
+        {"a press of 700 ms begun during the listing: a short one",
+         {ButtonDown(VK_LBUTTON, 50), ButtonUp(VK_LBUTTON, 700)},
+         {4, "C:\\Data\\Zed", 0, nullptr}},
+        // The first press is the pick; a second one before the loop was idle again is none.
+        {"a click on Zed, then one on Sub, both during the listing",
+         {ButtonDown(VK_LBUTTON, 50), ButtonUp(VK_LBUTTON, 30), HoverText("Sub", 30), ButtonDown(VK_LBUTTON, 30),
+          ButtonUp(VK_LBUTTON, 30)},
+         {4, "C:\\Data\\Zed", 0, nullptr}},
+        {"a right click, then right onto z.ctx: Zed is queued",
+         {ButtonDown(VK_RBUTTON, 50), ButtonUp(VK_RBUTTON, 50), HoverText("z.ctx", 30), Key(VK_ESCAPE, 1500),
+          Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Zed"}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            RestartWithSlowFolder(timing.showDelayMs);
+            std::vector<MenuStep> steps = lead;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            standin::ScriptMenu(steps);
+            DWORD start = standin::Now();
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+            // The first press reached the filter with its own time, though the loop took it only
+            // after the listing.
+            bool seen = false;
+            for (const MSG& message : standin::FilteredMessages()) {
+                if (!seen && (message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN)) {
+                    seen = true;
+                    EXPECT_EQ(message.time - start, 100u + 450u + 100u + 50u);
+                }
+            }
+            EXPECT_TRUE(seen);
+            EXPECT_EQ(standin::FilterHookCount(), 0u);  // the filter is gone with the loop
+        }
+    }
+}
+
+// Ctrl+Enter from the drive list down to a file, the keys alone, under each loop: on a drive and a
+// folder it opens the sub-menu and highlights its first item, on the file it picks it with Ctrl.
+TEST_F(PressTest, CtrlEnterFromTheDriveListDownToAFile) {
+    for (bool wine : {false, true}) {
+        SCOPED_TRACE(wine ? "Wine's loop" : "Windows' loop");
+        Restart(0);
+        SetPath("");
+        standin::SetWineMenuKeys(wine);
+        HoldFrom({VK_CONTROL}, 150);
+        standin::ScriptMenu(
+            {Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN)});
+        ExpectOutcome(RunMenuPass(), {4, "C:\\Data\\Other\\Deep\\d.txt", 0x02, nullptr});
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
+}
+
+// The filter is installed for the thread of the program, only around the tracking, and hands
+// every message on.
+TEST_F(PressTest, TheFilterWatchesTheProgramsThreadWhileTheMenuIsUp) {
+    Restart(0);
+    size_t hooksDuringTheLoop = 0;
+    standin::OnFindFirstFile([&hooksDuringTheLoop](const char*) { hooksDuringTheLoop = standin::FilterHookCount(); });
+    standin::ScriptMenu({HoverText("Sub"), Key(VK_ESCAPE, 100), Key(VK_ESCAPE)});
+    EXPECT_EQ(RunMenuPass(), kDispatchNothing);
+    EXPECT_EQ(hooksDuringTheLoop, 1u);
+    EXPECT_EQ(standin::FilterHookCount(), 0u);
+    EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+}
+
+// A click however short, and a move right after it with no pause, as a quick flick makes them:
+// the loop is idle only once the move is taken too.
+TEST_F(PressTest, AClickAndAnImmediateMoveTakeTheItemClicked) {
+    const std::vector<MenuStep> lead = {HoverText("Sub"), HoverText("b.txt", 500)};
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> gesture;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"a click of 1 ms, then onto c.txt",
+         {ButtonDown(VK_LBUTTON, 200), ButtonUp(VK_LBUTTON, 1), HoverText("c.txt", 0)},
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
+        {"a click, then onto the other folder",
+         {ButtonDown(VK_LBUTTON, 200), ButtonUp(VK_LBUTTON, 20), HoverText("Other", 0)},
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
+        {"a right click, then onto c.txt",
+         {ButtonDown(VK_RBUTTON, 200), ButtonUp(VK_RBUTTON, 20), HoverText("c.txt", 0), Key(VK_ESCAPE, 300),
+          Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Sub\\b.txt"}},
+        // The button still down as the pointer goes onto the other folder, whose sub-menu takes the
+        // shared menu that showed b.txt.
+        {"a press, onto the other folder at once, then the release",
+         {ButtonDown(VK_LBUTTON, 200), HoverText("Other", 0), ButtonUp(VK_LBUTTON, 100)},
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
+        {"a long press, onto the other folder at once: b.txt shown selected",
+         {ButtonDown(VK_LBUTTON, 200), HoverText("Other", 0), ButtonUp(VK_LBUTTON, 800)},
+         {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+        // A click refused right after the pointer went back onto Sub (before the refresh), then, once
+        // it came, a quick one there and a move on at once: the second is Sub's.
+        {"a refused click, then a quick one and a move",
+         {HoverText("Sub", 100), ButtonDown(VK_LBUTTON, 20), ButtonUp(VK_LBUTTON, 20), ButtonDown(VK_LBUTTON, 500),
+          ButtonUp(VK_LBUTTON, 1), HoverText("Other", 0)},
+         {4, "C:\\Data\\Sub", 0, nullptr}},
+        {"a click on the separator, then onto c.txt: nothing",
+         {HoverText(kUp.c_str(), 100), PointerOnBorder(0, 100), Key(VK_ESCAPE, 300), Key(VK_ESCAPE)},
+         {-1, "", 0, nullptr}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            std::vector<MenuStep> steps = lead;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// The pointer rests on Sub, whose sub-menu is open; Down highlights b.txt in it. Sub still shows
+// highlighted under the pointer, and a click there takes Sub.
+TEST_F(PressTest, AClickOnTheHighlightedItemUnderThePointerIsTakenWhateverTheKeysHighlightedDeeper) {
+    const std::vector<MenuStep> lead = {HoverText("Sub"), Wait(500), Key(VK_DOWN)};
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> gesture;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"a click on Sub", {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {4, "C:\\Data\\Sub", 0, nullptr}},
+        {"Down twice, then a click on Sub",
+         {Key(VK_DOWN), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Sub", 0, nullptr}},
+        {"a right click on Sub",
+         {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE, 300), Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Sub"}},
+        {"a long press on Sub",
+         {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
+         {4, "C:\\Data\\Sub", 0x80, nullptr}},
+        // The keys still act on b.txt.
+        {"Enter after all", {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            std::vector<MenuStep> steps = lead;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// Enter and Space with Ctrl, Shift or both, under each loop: Windows' acts on the key, Wine's on
+// the character, which Ctrl+Enter makes 0x0A and Wine drops.
+TEST_F(PressTest, EnterAndSpaceWithCtrlOrShiftPickUnderEitherLoop) {
+    const std::vector<MenuStep> onFile = {HoverText("Sub"), HoverText("b.txt", 500)};
+    const std::vector<MenuStep> byKeys = {Key(VK_DOWN)};  // Other, by the keys alone
+    struct Row {
+        const char* name;
+        const std::vector<MenuStep>* lead;
+        std::vector<int> held;
+        std::vector<MenuStep> gesture;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"Ctrl+Enter on a file", &onFile, {VK_CONTROL}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+        {"Shift+Ctrl+Enter on a file",
+         &onFile,
+         {VK_SHIFT, VK_CONTROL},
+         {Key(VK_RETURN)},
+         {4, "C:\\Data\\Sub\\b.txt", 0x03, nullptr}},
+        {"Shift+Enter on a file", &onFile, {VK_SHIFT}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\b.txt", 0x01, nullptr}},
+        {"Ctrl+Space on a file", &onFile, {VK_CONTROL}, {Key(VK_SPACE)}, {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+        {"Shift+Ctrl+Space on a file",
+         &onFile,
+         {VK_SHIFT, VK_CONTROL},
+         {Key(VK_SPACE)},
+         {4, "C:\\Data\\Sub\\b.txt", 0x03, nullptr}},
+        // On a folder Ctrl+Enter opens it and highlights its first item, as Enter does.
+        {"Ctrl+Enter through two folders onto a file",
+         &byKeys,
+         {VK_CONTROL},
+         {Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN)},
+         {4, "C:\\Data\\Other\\Deep\\d.txt", 0x02, nullptr}},
+        // Held for 1 ms: the key counts as the one that closed the menu, also once it is up.
+        {"a Ctrl+Enter of 1 ms on a file",
+         &onFile,
+         {VK_CONTROL},
+         {KeyDown(VK_RETURN), KeyUp(VK_RETURN, 1)},
+         {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+    };
+    for (bool wine : {false, true}) {
+        for (const Timing& timing : kTimings) {
+            for (const Row& row : rows) {
+                SCOPED_TRACE(std::string(wine ? "Wine's loop, " : "Windows' loop, ") + timing.name + ": " + row.name);
+                Restart(timing.showDelayMs);
+                standin::SetWineMenuKeys(wine);
+                std::vector<MenuStep> steps = *row.lead;
+                steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+                DWORD gestureAt = 0;
+                for (const MenuStep& step : *row.lead) {
+                    gestureAt += step.afterMs;
+                }
+                HoldFrom(row.held, gestureAt + 50);
+                standin::ScriptMenu(steps);
+                ExpectOutcome(RunMenuPass(), row.outcome);
+                EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+            }
+        }
+    }
+}

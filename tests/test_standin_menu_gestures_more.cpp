@@ -37,6 +37,9 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
         const char* stopped = nullptr;
         int pointX = 100;
         int more = 0;
+        // Why the number of idle notifications in a run may differ from the recording; then runs
+        // of equal idle lines are compared, each as one line (CollapseIdleRuns). Null: every line.
+        const char* idleRunsVary = nullptr;
     };
     constexpr int kVkPrior = 0x21, kVkNext = 0x22;  // PageUp, PageDown
     const Row rows[] = {
@@ -124,6 +127,17 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
          nullptr,
          100,
          60},
+        // Enter with Ctrl, and with Shift and Ctrl, does nothing under Wine; Shift+Enter ends the loop.
+        {"ctrl-enter-on-a-file",
+         0,
+         {Hover(0, 2), KeyDown(VK_CONTROL, 600), KeyDown(VK_RETURN, 5), KeyUp(VK_RETURN, 5), KeyUp(VK_CONTROL, 5),
+          KeyDown(VK_CONTROL, 600), KeyDown(VK_SHIFT, 5), KeyDown(VK_RETURN, 5), KeyUp(VK_RETURN, 5),
+          KeyUp(VK_SHIFT, 5), KeyUp(VK_CONTROL, 5), KeyDown(VK_SHIFT, 600), KeyDown(VK_RETURN, 5)},
+         nullptr,
+         100,
+         0,
+         "xdotool sends a chord's key events a few ms apart, and Wine handles two of them back to back (one idle "
+         "notification) or not, from run to run"},
         // At the right edge the root opens under the pointer, which lies on a.txt (the separator is
         // lower than an item), and the sub-menu opens to the left.
         {"sub-menu-opens-left-at-the-screen-edge",
@@ -146,7 +160,11 @@ TEST_F(MoreGesturesTest, FollowsTheRecordedTraces) {
         Track(row.script, row.pointX, row.more);
         if (row.stopped == nullptr) {
             EXPECT_EQ(traces.unanswered.count(row.name), 0u) << "Wine's loop stopped answering in this trace";
-            EXPECT_EQ(log, trace);
+            if (row.idleRunsVary != nullptr) {
+                EXPECT_EQ(CollapseIdleRuns(log), CollapseIdleRuns(trace)) << row.idleRunsVary;
+            } else {
+                EXPECT_EQ(log, trace);
+            }
             EXPECT_FALSE(LastLoopRanOutOfScript());
         } else {
             EXPECT_EQ(traces.unanswered.count(row.name), 1u) << "Wine's loop answered to the end: " << row.stopped;

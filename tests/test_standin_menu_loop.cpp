@@ -641,8 +641,25 @@ TEST_F(MenuLoopTest, MenuWindowsAndItemRectangles) {
     };
     ScriptMenu({Hover(0, 0), Hover(1, 0), Key(VK_ESCAPE), Key(VK_ESCAPE), Key(VK_ESCAPE)});
     Track();
-    // The root's first item was highlighted to the end; after the loop no item is.
-    EXPECT_EQ(GetMenuState(root, 0, MF_BYPOSITION) & MF_HILITE, 0u);
+    // The root's first item was highlighted to the end, and keeps MF_HILITE after the loop, as
+    // under Wine 8; the sub-menu that closed keeps nothing. A loop that opens the root again starts
+    // with no item highlighted.
+    EXPECT_EQ(GetMenuState(root, 0, MF_BYPOSITION) & MF_HILITE, static_cast<UINT>(MF_HILITE));
+    EXPECT_EQ(GetMenuState(root, 1, MF_BYPOSITION) & MF_HILITE, 0u);
+    for (int i = 0; i < GetMenuItemCount(sub); ++i) {
+        EXPECT_EQ(GetMenuState(sub, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE, 0u);
+    }
+    UINT rootStateAtStart = 0;
+    hook = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_ENTERIDLE && rootStateAtStart == 0) {
+            rootStateAtStart = GetMenuState(root, 0, MF_BYPOSITION) | 0x10000;
+        }
+        return false;
+    };
+    ScriptMenu({Key(VK_ESCAPE, 100)});
+    Track();
+    EXPECT_EQ(rootStateAtStart & MF_HILITE, 0u);
+    EXPECT_EQ(GetMenuState(root, 0, MF_BYPOSITION) & MF_HILITE, 0u);  // nothing highlighted this time
     const std::vector<std::string> expected = {
         "init root windows=0 measurable=0", "idle windows=1 height=23",           "init sub windows=1 measurable=0",
         "idle windows=2 height=23",         "init subsub windows=2 measurable=0", "idle windows=3 height=23",
@@ -996,6 +1013,116 @@ TEST_F(GestureTraceTest, WindowsShowDelay) {
             }
         }
         TearDown();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The thread's message filter: what a hook of the test answers decides whether the loop sees the
+// message.
+LRESULT (*filterAnswer)(const MSG&) = nullptr;
+LRESULT CALLBACK TestFilter(int code, WPARAM, LPARAM lParam) {
+    return code == MSGF_MENU && filterAnswer ? filterAnswer(*reinterpret_cast<const MSG*>(lParam)) : 0;
+}
+
+// Both loops hand the filter each input message with its own time, also when a handler slept past
+// it, and the point the pointer had when it was made.
+TEST_F(MenuLoopTest, InputPassesTheMessageFilterWithItsOwnPointAndTime) {
+    HHOOK filter = SetWindowsHookExA(WH_MSGFILTER, TestFilter, nullptr, GetCurrentThreadId());
+    ASSERT_NE(filter, nullptr);
+    filterAnswer = nullptr;
+    hook = [&](UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message == WM_INITMENUPOPUP && OpenMenuChain().size() == 1) {
+            Sleep(800);  // a slow fill of Folder's sub-menu
+        }
+        return false;
+    };
+    DWORD t0 = Now();
+    ScriptMenu({Hover(0, 0, 100), Hover(0, 1, 100), ButtonDown(VK_LBUTTON, 50), ButtonUp(VK_LBUTTON, 50),
+                Hover(0, 0, 30), Key(VK_ESCAPE, 1000), Key(VK_ESCAPE)});
+    Track();
+    struct Seen {
+        UINT message;
+        DWORD at;
+    };
+    std::vector<Seen> seen;
+    for (const MSG& message : FilteredMessages()) {
+        seen.push_back(Seen{message.message, message.time - t0});
+    }
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(seen[0].at, 100u);
+    EXPECT_EQ(seen[1].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(seen[1].at, 200u);  // taken only at 900, after the fill
+    EXPECT_EQ(seen[2].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(seen[2].at, 250u);
+    EXPECT_EQ(seen[3].message, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(seen[3].at, 300u);
+    EXPECT_EQ(seen[4].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(seen[4].at, 330u);
+    // The press's point is a.txt's (the second item), where the pointer was then, not Folder's.
+    const MSG& press = FilteredMessages()[2];
+    const MSG& move = FilteredMessages()[1];
+    EXPECT_EQ(press.pt.x, move.pt.x);
+    EXPECT_EQ(press.pt.y, move.pt.y);
+    EXPECT_EQ(press.lParam, MAKELPARAM(move.pt.x, move.pt.y));
+    EXPECT_NE(FilteredMessages()[4].pt.y, press.pt.y);
+    EXPECT_TRUE(UnhookWindowsHookEx(filter));
+    EXPECT_FALSE(UnhookWindowsHookEx(filter));
+    EXPECT_EQ(FilterHookCount(), 0u);
+}
+
+// A nonzero answer keeps the message from the loop: Escape kept, the menu stays up until the next.
+TEST_F(MenuLoopTest, AFilterThatAnswersNonzeroKeepsTheMessageFromTheLoop) {
+    HHOOK filter = SetWindowsHookExA(WH_MSGFILTER, TestFilter, nullptr, GetCurrentThreadId());
+    static int escapes = 0;
+    escapes = 0;
+    filterAnswer = [](const MSG& message) -> LRESULT {
+        return message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && ++escapes == 1;
+    };
+    ScriptMenu({Key(VK_ESCAPE, 100), Key(VK_DOWN, 100), Key(VK_ESCAPE, 100)});
+    Track();
+    EXPECT_FALSE(LastLoopRanOutOfScript());
+    EXPECT_EQ(escapes, 2);
+    EXPECT_NE(Log().find("WM_MENUSELECT item=0 flags=0x90 menu=root"), std::string::npos);  // Down came
+    UnhookWindowsHookEx(filter);
+    filterAnswer = nullptr;
+    // Other hook types and other threads are refused.
+    EXPECT_EQ(SetWindowsHookExA(WH_MSGFILTER + 3, TestFilter, nullptr, GetCurrentThreadId()), nullptr);
+    EXPECT_EQ(SetWindowsHookExA(WH_MSGFILTER, TestFilter, nullptr, GetCurrentThreadId() + 1), nullptr);
+}
+
+// Enter with Ctrl on a file: Windows' loop ends on the key; Wine's drops the 0x0A it types and
+// stays up. Shift+Enter and Ctrl+Space end both.
+TEST_F(MenuLoopTest, CtrlEnterAsEachLoopTreatsIt) {
+    struct Row {
+        const char* name;
+        bool wine;
+        int modifier;
+        int key;
+        bool ends;
+    };
+    const Row rows[] = {
+        {"Windows, Ctrl+Enter", false, VK_CONTROL, VK_RETURN, true},
+        {"Wine, Ctrl+Enter", true, VK_CONTROL, VK_RETURN, false},
+        {"Wine, Shift+Enter", true, VK_SHIFT, VK_RETURN, true},
+        {"Wine, Ctrl+Space", true, VK_CONTROL, VK_SPACE, true},
+        {"Wine, Enter", true, 0, VK_RETURN, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        SetWineMenuKeys(row.wine);
+        if (row.modifier) {
+            HoldKey(row.modifier, Now(), Now() + 5000);
+        }
+        // a.txt, then the key; then Escape, which ends the loop if the key did not.
+        ScriptMenu({Hover(0, 1, 100), Key(row.key, 100), Key(VK_ESCAPE, 1000)});
+        DWORD t0 = Now();
+        Track();
+        EXPECT_EQ(MenuNotifications().back().at - t0 < 1000, row.ends);
     }
 }
 

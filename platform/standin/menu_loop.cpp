@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,6 +85,22 @@ std::vector<Notification> notifications;
 std::vector<TrackCall> trackCalls;
 bool ranOutOfScript = false;
 
+// The thread's WH_MSGFILTER hooks, the newest first, as the system calls them.
+struct FilterHook {
+    HHOOK handle;
+    HOOKPROC proc;
+};
+std::vector<FilterHook> filterHooks;
+uintptr_t lastHookHandle = 0;
+std::vector<MSG> filteredMessages;
+// After a loop its root's item highlighted last keeps MF_HILITE, as Wine 8 leaves it (every trace's
+// `after` line; conformance case "Down, Down, a letter: ..."); Windows documents nothing. A loop
+// that opens the menu again starts from no highlight.
+std::map<HMENU, int> keptHighlights;
+// The time of the input message the loop is taking: a scripted step's own time, also when an
+// owner's handler slept past it and the step comes only after the handler returned.
+uint64_t messageTime = 0;
+
 [[noreturn]] void ScriptError(size_t step, const std::string& what) {
     throw std::logic_error("standin menu script, step " + std::to_string(step + 1) + ": " + what);
 }
@@ -127,6 +144,42 @@ void SendClosing(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Idle() { Send(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(loop.owner)); }
+
+// Both loops pass every input message they take through the thread's message filter before they
+// handle it: Windows documents WH_MSGFILTER with MSGF_MENU for menus, and Wine 8 calls it for each
+// message it takes, with the message's own time and point (conformance case "The menu loop passes
+// its input messages through WH_MSGFILTER"). The point is the pointer's where the message was
+// made: the cursor once the moves before it are applied. True when a hook kept the message from
+// the loop (a nonzero answer, as documented). The window a message names is the owner here, for
+// the mouse as for the keys; the program does not look at it.
+bool Filtered(UINT message, WPARAM wParam, LPARAM lParam) {
+    POINT point = CursorPos();
+    MSG msg{loop.owner, message, wParam, lParam, static_cast<DWORD>(messageTime), point};
+    filteredMessages.push_back(msg);
+    if (filterHooks.empty()) {
+        return false;
+    }
+    return filterHooks.front().proc(MSGF_MENU, 0, reinterpret_cast<LPARAM>(&msg)) != 0;
+}
+
+LPARAM PointParam() {
+    POINT point = CursorPos();
+    return MAKELPARAM(point.x, point.y);
+}
+
+bool FilteredMove() { return Filtered(WM_MOUSEMOVE, 0, PointParam()); }
+
+bool FilteredButton(int vk, bool down) {
+    UINT message = vk == VK_RBUTTON ? (down ? WM_RBUTTONDOWN : WM_RBUTTONUP) : (down ? WM_LBUTTONDOWN : WM_LBUTTONUP);
+    return Filtered(message, down ? static_cast<WPARAM>(vk) : 0, PointParam());
+}
+
+// Alt and F10 come as system keys.
+bool FilteredKey(int vk, bool down) {
+    bool system = vk == VK_MENU || vk == 0x79;  // VK_F10
+    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    return Filtered(message, static_cast<WPARAM>(vk), 1);
+}
 
 bool IsMove(Kind kind) {
     return kind == Kind::Hover || kind == Kind::HoverText || kind == Kind::PointerOff ||
@@ -546,6 +599,12 @@ void KeyPress(int vk) {
         break;
     case VK_RETURN:
     case VK_SPACE:
+        // Wine acts on the characters the keys type, "\r" and " ", and drops every character
+        // below 32: with Ctrl, Enter types 0x0A and does nothing (traced: ctrl-enter-on-a-file).
+        // Windows acts on the key whatever modifier is held.
+        if (wineMenuKeys && vk == VK_RETURN && IsKeyDown(VK_CONTROL)) {
+            break;
+        }
         // With nothing highlighted in the current menu the key closes the menu (seen under Wine).
         if (highlight >= 0) {
             Execute(depth, highlight);
@@ -584,6 +643,9 @@ void Hover(size_t step, size_t depth, int position) {
     RECT rect;
     if (ItemRect(depth, static_cast<size_t>(position), &rect)) {
         SetCursorPosition((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    if (FilteredMove()) {
+        return;
     }
     loop.mouseMenu = loop.chain[depth].menu;
     loop.mousePosition = position;
@@ -681,6 +743,9 @@ void PointerOff() {
         SetCursorPosition(corner.x, corner.y);
         break;
     }
+    if (FilteredMove()) {
+        return;
+    }
     loop.mouseMenu = nullptr;
     loop.mousePosition = -1;
     loop.pointerOff = true;
@@ -697,6 +762,9 @@ void PointerOnBorder(size_t step, size_t depth) {
     Frame frame = FrameOf(depth);
     int y = frame.top > 0 ? frame.top - 1 : frame.top + frame.height;
     SetCursorPosition(frame.left + kColumnWidth / 2, y);
+    if (FilteredMove()) {
+        return;
+    }
     loop.mouseMenu = loop.chain[depth].menu;
     loop.mousePosition = -1;
     loop.pointerOff = false;
@@ -714,6 +782,7 @@ void Nudge(size_t step, int dx, int dy) {
         if (loop.mousePosition >= 0 && ItemRect(depth - 1, static_cast<size_t>(loop.mousePosition), &rect) &&
             moved.x >= rect.left && moved.x < rect.right && moved.y >= rect.top && moved.y < rect.bottom) {
             SetCursorPosition(moved.x, moved.y);
+            FilteredMove();
             return;
         }
     }
@@ -786,21 +855,32 @@ bool Apply(const Event& event) {
         HoverText(event.step, step.text);
         return true;
     case Kind::ButtonDown:
-        ButtonPress();
+        if (!FilteredButton(step.vk, true)) {
+            ButtonPress();
+        }
         return true;
     case Kind::ButtonUp:
-        ButtonRelease(step.vk);
+        if (!FilteredButton(step.vk, false)) {
+            ButtonRelease(step.vk);
+        }
         return true;
     case Kind::KeyDown:
-        KeyPress(step.vk);
+        if (!FilteredKey(step.vk, true)) {
+            KeyPress(step.vk);
+        }
         return true;
     case Kind::KeyUp:
+        FilteredKey(step.vk, false);
         return true;
     case Kind::Char:
-        TypeChar(static_cast<unsigned char>(step.ch));
+        if (!Filtered(WM_CHAR, static_cast<unsigned char>(step.ch), 1)) {
+            TypeChar(static_cast<unsigned char>(step.ch));
+        }
         return true;
     case Kind::ClickOutside:
-        ClickOutside();
+        if (!FilteredButton(VK_LBUTTON, true)) {
+            ClickOutside();
+        }
         return true;
     case Kind::PointerOff:
         PointerOff();
@@ -812,6 +892,7 @@ bool Apply(const Event& event) {
         Nudge(event.step, step.dx, step.dy);
         return true;
     case Kind::Wheel:
+        Filtered(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), PointParam());
         return true;  // one event per notch, each followed by an idle notification
     case Kind::Key:   // expanded into KeyDown and KeyUp events
     case Kind::Wait:
@@ -824,13 +905,19 @@ bool Apply(const Event& event) {
 // (a posted WM_KEYDOWN VK_ESCAPE closes the innermost sub-menu, as a pressed Escape does), any other
 // message goes to its window's procedure. True when it was an input message.
 bool HandleQueued(const ui::QueuedMessage& message) {
+    messageTime = ui::Now64();
+    bool input = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN || message.message == WM_KEYUP ||
+                 message.message == WM_SYSKEYUP || message.message == WM_CHAR;
+    if (input && Filtered(message.message, message.wParam, message.lParam)) {
+        return true;
+    }
     switch (message.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         KeyPress(static_cast<int>(message.wParam));
         return true;
     case WM_KEYUP:
-    case 0x0105:  // WM_SYSKEYUP
+    case WM_SYSKEYUP:
         return true;
     case WM_CHAR:
         TypeChar(static_cast<unsigned char>(message.wParam));
@@ -940,6 +1027,9 @@ void Finish() {
     if (loop.ownerGone) {
         AwaitMessageAfterOwnerGone();
     }
+    if (!loop.chain.empty()) {
+        keptHighlights[loop.chain.front().menu] = loop.chain.front().highlight;
+    }
     while (!loop.chain.empty()) {
         HMENU menu = loop.chain.back().menu;
         PopOpen();
@@ -991,6 +1081,7 @@ void StartLoop(UINT flags, int x, int y, HWND window) {
 // The root's notifications, then its window and the first idle notification. An owner that ends
 // the loop or destroys the menu inside them ends it before anything shows.
 void OpenRoot(HMENU menu) {
+    keptHighlights.erase(menu);
     if (Send(WM_ENTERMENULOOP, TRUE, 0) && Send(WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0) &&
         Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 0)) && ui::MenuItemsOf(menu)) {
         PushOpen(menu);
@@ -1025,6 +1116,7 @@ bool FireTimerBefore(HWND window, uint64_t next) {
 // Applies the next scripted event at its time.
 void TakeEvent(const Event& event) {
     ui::AdvanceTo(event.at);
+    messageTime = event.at;
     ++loop.nextEvent;
     if (IsMove(event.kind) && InputPending() && IsMove(loop.events[loop.nextEvent].kind)) {
         // Pointer moves that waited together come as one, to the last position (WM_MOUSEMOVE
@@ -1079,6 +1171,9 @@ void ResetMenuLoop() {
     scripts.clear();
     notifications.clear();
     ranOutOfScript = false;
+    filterHooks.clear();
+    filteredMessages.clear();
+    keptHighlights.clear();
 }
 
 bool MenuLoopRunning() { return loop.running; }
@@ -1096,15 +1191,16 @@ bool OpenItemRect(HMENU menu, UINT position, RECT* rect) {
 }
 
 int HighlightedPosition(HMENU menu) {
-    if (!loop.running || menu == nullptr) {
+    if (menu == nullptr) {
         return -1;
     }
     for (const OpenMenu& open : loop.chain) {
-        if (open.menu == menu) {
+        if (loop.running && open.menu == menu) {
             return open.highlight;
         }
     }
-    return -1;
+    auto kept = keptHighlights.find(menu);
+    return kept != keptHighlights.end() ? kept->second : -1;
 }
 
 HMENU MenuShownBy(HWND menuWindow) {
@@ -1195,6 +1291,10 @@ const std::vector<TrackCall>& TrackCalls() { return trackCalls; }
 
 bool LastLoopRanOutOfScript() { return ranOutOfScript; }
 
+const std::vector<MSG>& FilteredMessages() { return filteredMessages; }
+
+size_t FilterHookCount() { return filterHooks.size(); }
+
 std::vector<HMENU> OpenMenuChain() {
     std::vector<HMENU> chain;
     for (const OpenMenu& open : loop.chain) {
@@ -1276,3 +1376,39 @@ BOOL WINAPI GetMenuItemRect(HWND, HMENU menu, UINT item, LPRECT rect) {
     }
     return ui::OpenItemRect(menu, item, rect) ? TRUE : FALSE;
 }
+
+// The stand-in knows the message filter of the program's own thread only; any other hook type or
+// thread fails with ERROR_INVALID_PARAMETER.
+HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
+    if (idHook != WH_MSGFILTER || proc == nullptr || threadId != GetCurrentThreadId()) {
+        SetLastError(87);
+        return nullptr;
+    }
+    HHOOK handle = reinterpret_cast<HHOOK>(++lastHookHandle);
+    filterHooks.insert(filterHooks.begin(), FilterHook{handle, proc});
+    return handle;
+}
+
+// Calls the hook installed before `hook`; 0 when there is none.
+LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+    for (size_t i = 0; i < filterHooks.size(); ++i) {
+        if (filterHooks[i].handle == hook) {
+            return i + 1 < filterHooks.size() ? filterHooks[i + 1].proc(code, wParam, lParam) : 0;
+        }
+    }
+    return 0;
+}
+
+BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
+    for (size_t i = 0; i < filterHooks.size(); ++i) {
+        if (filterHooks[i].handle == hook) {
+            filterHooks.erase(filterHooks.begin() + static_cast<std::ptrdiff_t>(i));
+            return TRUE;
+        }
+    }
+    SetLastError(1404);  // ERROR_INVALID_HOOK_HANDLE
+    return FALSE;
+}
+
+// The program runs on one thread; the stand-in's other threads never call this.
+DWORD WINAPI GetCurrentThreadId(void) { return 0x20; }

@@ -150,6 +150,24 @@ struct MenuLook {
     bool backspaceActed;
 };
 
+// A button press the menu loop passed through the thread's message filter, kept for the next idle
+// moment (menu_window.cpp): the button (0: none), the item the menus showed under its point, its
+// own time and, once it came, its release's; whether its item could be picked at the press; and an
+// Enter with Ctrl kept from the loop, which the next idle moment carries out as Enter.
+enum : int { kPressNone = 0, kPressWaiting = 1, kPressTaken = 2 };
+struct MenuPress {
+    int state;   // kPressNone, kPressWaiting (for the idle moment), kPressTaken (its release to come)
+    int button;  // VK_LBUTTON or VK_RBUTTON
+    ShownItem item;
+    DWORD downTick;
+    DWORD upTick;
+    bool released;
+    bool pickable;
+    bool enterKept;    // Ctrl+Enter, which Wine's loop drops, waits for the idle moment
+    bool enterClosed;  // ... which then ended the loop: the menu counts as closed by Enter
+    HHOOK filter;
+};
+
 struct SelectionSlot {
     char* text;
     DWORD flags;
@@ -228,6 +246,7 @@ struct LauncherState {
     DWORD hotItemId;  // the highlighted item's id (its position for one with a sub-menu)
     int hotLevel;     // the level of the menu holding the highlighted item (0 before any)
     MenuLook look;    // what the open menus showed at the last look (menu_window.cpp)
+    MenuPress press;  // the press the message filter saw last (menu_window.cpp)
     DWORD expandedItemId;
     int openLevel;
     HWND companionWindow;

@@ -188,8 +188,10 @@ void ShowRoot() {
     launcher.look = MenuLook{{-1, -1}, {-1, -1}, false, false, false};
     SetCursorPos(launcher.popupPoint.x, launcher.popupPoint.y);
     SetForegroundWindow(launcher.toolWindow);
+    WatchMenuInput();
     TrackPopupMenu(launcher.levelMenus[launcher.openLevel], kTrackFlags, launcher.popupPoint.x, launcher.popupPoint.y,
                    0, launcher.toolWindow, nullptr);
+    StopWatchingMenuInput();
 }
 
 // The system closed the menu (Escape, a click outside, Alt, Enter or Space): the highlighted item
@@ -246,6 +248,11 @@ void GoUpOneLevel() {
 // dispatch start.
 int FinishTracking() {
     DWORD closeKeys = PollKeyChord(kChordCloseKeys);
+    // Ctrl+Enter carried out as Enter ended the loop: it counts as held, however short it was.
+    if (launcher.press.enterClosed) {
+        closeKeys |= kCloseEnter;
+        launcher.press.enterClosed = false;
+    }
     int dispatchStart = kOldestSlot;
 
     // Without a tool window no menu was shown and nothing was picked: that counts as closed by the

@@ -142,6 +142,10 @@ int HotItemOpeningLevel(void);
 // The popup-menu window that shows `menu`, as the system tells it (MN_GETHMENU); null when none
 // does.
 HWND WindowShowingMenu(HMENU menu);
+// Around the tracking: the thread's message filter, through which both menu loops pass their input
+// messages, records the button presses (and keeps Ctrl+Enter) for the next idle moment.
+void WatchMenuInput(void);
+void StopWatchingMenuInput(void);
 
 // src/menu/submenu_expansion.cpp. PointPathAtItem makes path name the item with a sub-menu at
 // `position` of the level-`level` menu, as its expansion does; false when it cannot be named.

@@ -163,25 +163,29 @@ UINT ShownFlags(ShownItem item) {
 
 bool ShowsHighlighted(ShownItem item) { return IsShownItem(item) && (ShownFlags(item) & MF_HILITE); }
 
-// The item under the pointer, or none (off every menu, on a border or a gap). The deepest menu is
-// asked first: a sub-menu stands in front of the menus it came from, also where it opened over
-// its parent at the edge of the screen. A menu that is not shown has no item under any point.
-ShownItem ItemUnderPointer() {
-    POINT cursor;
-    if (!GetCursorPos(&cursor)) {
-        return kNoItem;
-    }
+// The item at `point`, or none (off every menu, on a border or a gap). The deepest menu is asked
+// first: a sub-menu stands in front of the menus it came from, also where it opened over its
+// parent at the edge of the screen. A menu that is not shown has no item under any point.
+ShownItem ItemAtPoint(POINT point) {
     for (int level = kDeepestLevel; level >= 0; --level) {
         HMENU menu = launcher.levelMenus[level];
         if (!menu) {
             continue;
         }
-        int position = MenuItemFromPoint(nullptr, menu, cursor);
+        int position = MenuItemFromPoint(nullptr, menu, point);
         if (position >= 0) {
             return ShownItem{level, position};
         }
     }
     return kNoItem;
+}
+
+ShownItem ItemUnderPointer() {
+    POINT cursor;
+    if (!GetCursorPos(&cursor)) {
+        return kNoItem;
+    }
+    return ItemAtPoint(cursor);
 }
 
 // The highlighted item of the deepest menu that shows one, or none. A menu that closed shows no
@@ -234,11 +238,39 @@ ShownItem KeyPickTarget() {
     return look.deepestHighlight;
 }
 
-// What a button acts on: the item under the pointer when its menu shows it highlighted; on a
-// border, a separator or off the menus nothing.
+// What a button held at an idle moment acts on: the item under the pointer when its menu shows it
+// highlighted; on a border, a separator or off the menus nothing.
 ShownItem PointerPickTarget() {
     ShownItem under = ItemUnderPointer();
     return ShowsHighlighted(under) ? under : kNoItem;
+}
+
+// What a press acts on: the item at its point, as the menus showed it when the loop took the press;
+// a separator, a border or a gap is none.
+ShownItem ItemToPress(POINT point) {
+    ShownItem item = ItemAtPoint(point);
+    if (IsShownItem(item) && GetMenuItemID(LevelMenu(item.level), item.position) == kIdSeparator) {
+        return kNoItem;
+    }
+    return item;
+}
+
+// The highlighted item with a sub-menu whose open sub-menu is the deepest menu path follows, with a
+// plain item highlighted in it (by the keys, or by the pointer after the press): path names the
+// folder that sub-menu lists, the item's own.
+bool OwnsMenuOfPlainHighlight(ShownItem item) {
+    if (!ShowsHighlighted(item) || !(ShownFlags(item) & MF_POPUP) || launcher.menuReadiness != kPlainItemHot) {
+        return false;
+    }
+    HMENU sub = GetSubMenu(LevelMenu(item.level), item.position);
+    return sub && sub == LevelMenu(launcher.openLevel) && WindowShowingMenu(sub);
+}
+
+// Whether path can name `item` for a pick at the press: it stands no shallower than the deepest menu
+// path follows, or it owns that menu. A press on an item of a shallower menu right after the
+// highlight went back there waits for the refresh, as a press at an idle moment does.
+bool IsPickableAtPress(ShownItem item) {
+    return IsShownItem(item) && (item.level >= launcher.openLevel || OwnsMenuOfPlainHighlight(item));
 }
 
 // Makes `item` the highlighted item unless it is that already (by its level and its id, or its
@@ -271,8 +303,9 @@ void FollowMenus(HWND window) {
 }
 
 void OnMenuSelect(HWND window, LPARAM lParam) {
-    // A null menu: the loop is closing, and the menus show nothing any more.
-    if (FindLevel(reinterpret_cast<HMENU>(lParam), 0) < 0) {
+    // A null menu: the loop is closing, and the menus show nothing any more. After a pick that
+    // closes the menu the highlight is the pick's until the release, whatever the loop took since.
+    if (FindLevel(reinterpret_cast<HMENU>(lParam), 0) < 0 || IsClosingPick()) {
         return;
     }
     FollowMenus(window);
@@ -296,13 +329,51 @@ void OnRefreshTimer(HWND window) {
     CheckHighlightedItem();
 }
 
-void OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
+void ForgetPress() {
+    launcher.press.state = kPressNone;
+    launcher.press.released = false;
+}
+
+bool TakeRecordedPress(HWND window);
+void HandleRelease(HWND window);
+
+// A sub-menu that opens after a pick that closes the menu (the press opened it, or the pointer
+// went on before the release) is listed, and the pick stays as it was: its path and what the
+// release reads.
+void ExpandKeepingPick(DWORD position, int level) {
+    char pickPath[kPathSize];
+    lstrcpyA(pickPath, launcher.path);
+    int sourceKind = launcher.sourceKind;
+    DWORD expandedItemId = launcher.expandedItemId;
+    int openLevel = launcher.openLevel;
+    int menuReadiness = launcher.menuReadiness;
+    ExpandSubmenu(position, level);
+    lstrcpyA(launcher.path, pickPath);
+    launcher.sourceKind = sourceKind;
+    launcher.expandedItemId = expandedItemId;
+    launcher.openLevel = openLevel;
+    launcher.menuReadiness = menuReadiness;
+}
+
+void OnInitMenuPopup(HWND window, WPARAM wParam, LPARAM lParam) {
     // The root and the menus above it are never filled here.
     if (launcher.baseLevel + 1 > kDeepestLevel) {
         return;
     }
     int level = FindLevel(reinterpret_cast<HMENU>(wParam), launcher.baseLevel + 1);
     if (level < 0) {
+        return;
+    }
+    // A press waits in a menu that is to list another folder: it is taken first, on the item it
+    // was on. A click that ended closes the menu then, and nothing is listed any more.
+    if (launcher.press.state == kPressWaiting && launcher.press.item.level >= level && TakeRecordedPress(window)) {
+        HandleRelease(window);
+        if (!IsWindow(window)) {
+            return;
+        }
+    }
+    if (IsClosingPick()) {
+        ExpandKeepingPick(LOWORD(lParam), level - 1);
         return;
     }
     ExpandSubmenu(LOWORD(lParam), level - 1);
@@ -312,7 +383,11 @@ void OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
 // pick that closes the menu waits for F2 to F4 and closes it.
 void HandleRelease(HWND window) {
     PollKeyChord(kButtonsUpChord);
-    bool longPress = GetTickCount() - launcher.pressTick > kLongPressMs;
+    // The release the message filter saw, at its own time; else the buttons are up now.
+    MenuPress& press = launcher.press;
+    DWORD releaseTick = press.state != kPressNone && press.released ? press.upTick : GetTickCount();
+    press.state = kPressNone;
+    bool longPress = releaseTick - launcher.pressTick > kLongPressMs;
 
     if (IsRightButtonPress()) {
         // A right-button press: a long one shows the newest queued file or list item selected.
@@ -343,44 +418,91 @@ void HandleRelease(HWND window) {
     CloseMenu(window);
 }
 
-// The buttons pressed since the last look (the low bit of GetAsyncKeyState), in the bits of the
-// idle poll. The menu loop is idle only when no input waits, so a short click right after a sweep
-// over items that took time to list is over before the next idle moment; Wine 8 reports such a
-// press in the low bit (traced). Windows documents that bit as unreliable (another program may
-// take it), and then the click is missed as it would be without this look.
-DWORD ButtonsPressedSinceLastLook() {
-    DWORD pressed = 0;
-    if (GetAsyncKeyState(VK_LBUTTON) & 1) {
-        pressed |= kPolledLeftButton;
+// Makes `item` the highlighted item and records it as the pick of a button. An item that path can
+// name (`pickable`) is taken also where the highlight went into a deeper menu since: the pick names
+// it itself. True when it was recorded.
+bool PickItem(HWND window, ShownItem item, bool right, bool pickable) {
+    TakeShownItem(window, item);
+    if (pickable && launcher.menuReadiness == kPathMayBeDeeper) {
+        launcher.menuReadiness = kPathAgrees;
     }
-    if (GetAsyncKeyState(VK_RBUTTON) & 1) {
-        pressed |= kPolledRightButton;
-    }
-    return pressed;
+    launcher.idleState = right ? kIdleRightDown : kIdlePolling;
+    launcher.menuReadiness = RecordPick(1);
+    return launcher.menuReadiness == kPickRecorded;
 }
 
-// Idle state kIdlePolling: follows the pointer and polls the buttons and keys. True when a click
-// began and ended between two idle moments: it is recorded, and released at once, since no further
-// idle notification may come before the next input.
+// The press the message filter recorded: the item under its point as the menus showed it then,
+// timed from its own moment; its menu lists the same items still (a fill takes the press first),
+// also where it has closed since. True when its release came too: it is handled at once, since no
+// further idle notification may come before the next input. A press on no item picks nothing, and
+// the menu stays.
+bool TakeRecordedPress(HWND window) {
+    MenuPress& press = launcher.press;
+    if (!IsShownItem(press.item)) {
+        ForgetPress();
+        return false;
+    }
+    press.state = kPressTaken;
+    if (PickItem(window, press.item, press.button == VK_RBUTTON, press.pickable)) {
+        launcher.pressTick = press.downTick;
+    }
+    if (!IsRightButtonPress() && !IsClosingPick()) {
+        ForgetPress();  // a refused left press: the menu stays, nothing waits for its release
+        return false;
+    }
+    return press.released;
+}
+
+// The highlighted item of the deepest open menu, the front-most popup-menu window's; none when
+// that menu shows no highlight.
+ShownItem HighlightOfDeepestMenu() {
+    HWND front = FindWindowExA(nullptr, nullptr, kMenuWindowClass, nullptr);
+    int level = front ? FindLevel(reinterpret_cast<HMENU>(SendMessageA(front, MN_GETHMENU, 0, 0)), 0) : -1;
+    for (int position = 0, count = level >= 0 ? GetMenuItemCount(LevelMenu(level)) : 0; position < count; ++position) {
+        ShownItem item{level, position};
+        if (ShowsHighlighted(item)) {
+            return item;
+        }
+    }
+    return kNoItem;
+}
+
+// Ctrl+Enter, kept from the loop: carried out as the loops carry out Enter, in the deepest open
+// menu. On an item with a sub-menu it opens the sub-menu and highlights its first item, as Right
+// does; on any other item, or with nothing highlighted there, the menu closes and the item a key
+// acts on is taken as Enter takes it.
+void ActAsEnter(HWND window) {
+    ShownItem item = HighlightOfDeepestMenu();
+    if (IsShownItem(item) && (ShownFlags(item) & MF_POPUP)) {
+        PostMessageA(window, WM_KEYDOWN, VK_RIGHT, 0);
+        return;
+    }
+    launcher.press.enterClosed = true;
+    EndMenu();
+}
+
+// Idle state kIdlePolling: follows the pointer, takes the press the message filter recorded, and
+// polls the buttons and keys. True when a press ended before this idle moment.
 bool PollIdle(HWND window) {
     FollowMenus(window);
-    DWORD pressed = ButtonsPressedSinceLastLook();
     DWORD keys = PollKeyChord(kIdlePollChord);
-    DWORD buttons = keys & (kPolledRightButton | kPolledLeftButton);
-    bool over = !buttons && pressed;
-    if (over) {
-        buttons = pressed;  // both: the right button's pick, as for two buttons held
+    if (launcher.press.enterKept) {
+        launcher.press.enterKept = false;
+        ActAsEnter(window);
+        return false;
     }
+    if (launcher.press.state == kPressWaiting) {
+        return TakeRecordedPress(window);
+    }
+    DWORD buttons = keys & (kPolledRightButton | kPolledLeftButton);
     if (buttons) {
-        // A press on a border, a separator or off the menus picks nothing, and the menu stays.
+        // A button still held after a refused press: the item under the pointer now. On a border, a
+        // separator or off the menus nothing, and the menu stays.
         ShownItem target = PointerPickTarget();
-        if (!IsShownItem(target)) {
-            return false;
+        if (IsShownItem(target)) {
+            PickItem(window, target, (buttons & kPolledRightButton) != 0, false);
         }
-        TakeShownItem(window, target);
-        launcher.idleState = (buttons & kPolledRightButton) ? kIdleRightDown : kIdlePolling;
-        launcher.menuReadiness = RecordPick(1);
-        return over;
+        return false;
     }
     if (IsKeyPressToActOn(VK_TAB, &launcher.look.tabActed)) {
         GoUpOneLevelByKey(window);
@@ -411,7 +533,8 @@ void OnEnterIdle(HWND window) {
     if (IsMenuUnmeasured()) {
         // The first idle moment of the pass: the shown menu can be measured now. A press from
         // before the menu showed (the click that started the program) is no pick.
-        ButtonsPressedSinceLastLook();
+        ForgetPress();
+        launcher.press.enterKept = false;
         // Nor is a Tab or Backspace press from before (one still held acts no more either).
         IsKeyPressToActOn(VK_TAB, &launcher.look.tabActed);
         IsKeyPressToActOn(VK_BACK, &launcher.look.backspaceActed);
@@ -428,7 +551,67 @@ void OnEnterIdle(HWND window) {
     }
 }
 
+// What the message filter keeps of an input message the menu loop takes; true when the message is
+// kept from the loop. A press is recorded while the polling waits for one (a press from before the
+// menu was measured, or one during another press, is none); its release where it came.
+bool NoteMenuInput(const MSG& message) {
+    MenuPress& press = launcher.press;
+    switch (message.message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (press.state == kPressNone && IsPolling()) {
+            press.state = kPressWaiting;
+            press.button = message.message == WM_RBUTTONDOWN ? VK_RBUTTON : VK_LBUTTON;
+            press.item = ItemToPress(message.pt);
+            press.pickable = IsPickableAtPress(press.item);
+            press.downTick = message.time;
+            press.released = false;
+        }
+        return false;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        if (press.state != kPressNone && !press.released &&
+            (message.message == WM_RBUTTONUP) == (press.button == VK_RBUTTON)) {
+            press.released = true;
+            press.upTick = message.time;
+        }
+        return false;
+    case WM_KEYDOWN:
+        // Wine's loop acts on the character Enter types, which Ctrl makes 0x0A, and drops it as it
+        // drops every character below 32; Windows' loop acts on the key. Kept from both, the next
+        // idle moment carries it out as Enter.
+        if (message.wParam == VK_RETURN && (GetAsyncKeyState(VK_CONTROL) & 0x8000) && !IsMenuUnmeasured()) {
+            press.enterKept = true;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+LRESULT CALLBACK MenuInputFilter(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == MSGF_MENU && NoteMenuInput(*reinterpret_cast<const MSG*>(lParam))) {
+        return TRUE;
+    }
+    return CallNextHookEx(launcher.press.filter, code, wParam, lParam);
+}
+
 }  // namespace
+
+void WatchMenuInput(void) {
+    launcher.press = MenuPress{};
+    launcher.press.filter = SetWindowsHookExA(WH_MSGFILTER, MenuInputFilter, nullptr, GetCurrentThreadId());
+}
+
+void StopWatchingMenuInput(void) {
+    if (launcher.press.filter) {
+        UnhookWindowsHookEx(launcher.press.filter);
+    }
+    bool enterClosed = launcher.press.enterClosed;
+    launcher.press = MenuPress{};
+    launcher.press.enterClosed = enterClosed;  // read by the close keys after tracking
+}
 
 int HotItemPosition(void) {
     // An item with a sub-menu is reported by its position (in the menu shown, so it is there).
@@ -479,7 +662,7 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnRefreshTimer(window);
         return 0;
     case WM_INITMENUPOPUP:
-        OnInitMenuPopup(wParam, lParam);
+        OnInitMenuPopup(window, wParam, lParam);
         return 0;
     case WM_MENUSELECT:
         OnMenuSelect(window, lParam);

@@ -53,12 +53,23 @@ RecordedTraces ReadRecordedTraces(const char* fileName) {
             continue;  // the tracer's own lines carry no time
         }
         std::string rest = line.substr(text);
-        if (rest.rfind("SPI_", 0) == 0 || rest == "TrackPopupMenu" || rest.rfind("after ", 0) == 0) {
+        if (rest.rfind("SPI_", 0) == 0 || rest == "TrackPopupMenu") {
             continue;
         }
         traces.lines[name].push_back(rest);
     }
     return traces;
+}
+
+std::vector<std::string> CollapseIdleRuns(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (line.rfind("WM_ENTERIDLE", 0) == 0 && !out.empty() && out.back() == line) {
+            continue;
+        }
+        out.push_back(line);
+    }
+    return out;
 }
 
 namespace {
@@ -185,6 +196,7 @@ void TracerFixture::Track(std::vector<MenuStep> script, int pointX, int more) {
     BOOL result = TrackPopupMenu(root, TPM_RIGHTBUTTON | TPM_VCENTERALIGN, pointX, 300, 0, owner, nullptr);
     log.push_back("TrackPopupMenu returned " + std::to_string(result) +
                   ", window alive=" + std::to_string(IsWindow(owner)));
+    log.push_back("after " + State());  // the tracer's look once the loop has ended
 }
 
 }  // namespace trace_replay

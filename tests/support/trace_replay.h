@@ -28,8 +28,13 @@ struct RecordedTraces {
 };
 
 // Reads tests/traces/`fileName`: each "## name" section's code block, without the gesture lines
-// (#), the tracer's own lines (no time), SPI_ settings, "TrackPopupMenu" and the "after" line.
+// (#), the tracer's own lines (no time), SPI_ settings and "TrackPopupMenu"; the "after" line, the
+// tracer's look once the loop has ended, stays.
 RecordedTraces ReadRecordedTraces(const char* fileName);
+
+// The lines with every run of equal WM_ENTERIDLE lines as one: the replay's tolerance where the
+// number of idle notifications in a run varies with timing from recording to recording.
+std::vector<std::string> CollapseIdleRuns(const std::vector<std::string>& lines);
 
 // The tracer's owner window and menus, against the stand-in: Wine's show delay (none), the pointer
 // away from the menus until a gesture moves it, every notification logged as the tracer prints it.

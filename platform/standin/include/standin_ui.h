@@ -182,8 +182,8 @@ size_t LongestMenuText();
 // Asking the menus. While the loop runs, GetMenuState reports MF_HILITE for the highlighted item
 // of every open menu (a parent's item keeps it while its sub-menu is open), MenuItemFromPoint the
 // item of an open menu under a point, GetMenuItemRect its rectangle. A menu that closes loses its
-// highlight; after the loop no item is highlighted (Wine 8 leaves the root's item marked; Windows
-// documents nothing).
+// highlight; after the loop the root's item highlighted last keeps MF_HILITE, as Wine 8 leaves it
+// (the traces' `after` lines), until a loop opens the root again; Windows documents nothing.
 //
 // Keys act in the deepest open menu. Escape closes it, or ends the loop in the root; Left closes
 // it (not the root); Right, Enter and Space on an item with a sub-menu open it and highlight its
@@ -278,7 +278,9 @@ MenuStep Wheel(int notches, DWORD afterMs = 100);
 // a shared access key, not documented). Wine 8: Tab and Backspace send nothing, the key is only
 // seen held by GetAsyncKeyState (the traces tab-and-backspace and tab-backspace-and-the-wheel); a
 // shared mnemonic highlights the first item that has it and ends the loop, choosing nothing
-// (traced).
+// (traced). Enter and Space: Windows acts on the key whatever modifier is held; Wine acts on the
+// character typed and drops those below 32, so Ctrl+Enter (0x0A) does nothing (the trace
+// ctrl-enter-on-a-file).
 void SetWineMenuKeys(bool wine);
 // The popup-menu windows the loops have shown since the reset, with the menu each showed (each
 // answers MN_GETHMENU with it while it is open), in the order they opened.
@@ -321,6 +323,13 @@ struct Notification {
 const std::vector<Notification>& MenuNotifications();
 // The loop ended because the script was exhausted (it then ends like Escape at the root).
 bool LastLoopRanOutOfScript();
+// Every input message the loops passed through the thread's message filter since the reset (with
+// a hook or without), in order: the message, its point (the cursor once the moves before it were
+// applied) and its own time (its step's, also when a handler slept past it). Both loops call the
+// filter with MSGF_MENU before they handle the message; a hook's nonzero answer keeps the message
+// from the loop. FilterHookCount: the WH_MSGFILTER hooks installed now.
+const std::vector<MSG>& FilteredMessages();
+size_t FilterHookCount();
 // The menus open in the running loop, root first (empty outside the loop).
 std::vector<HMENU> OpenMenuChain();
 

@@ -511,6 +511,32 @@ HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCST
                                INT showCmd);
 BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info);
 
+// The thread's message filter (USER32, menu_loop.cpp): both menu loops pass every input message
+// they take through the WH_MSGFILTER hooks of the thread, with the code MSGF_MENU and the message's
+// own point and time; a hook that returns nonzero keeps the message from the loop.
+#define WH_MSGFILTER (-1)
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_MOUSEWHEEL 0x020A
+#define WM_SYSKEYUP 0x0105
+STANDIN_DECLARE_HANDLE(HHOOK);
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
+HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
+DWORD WINAPI GetCurrentThreadId(void);
+
 // MPR: network.cpp, reached as an import (loader.cpp records it) or through GetProcAddress.
 DWORD WINAPI WNetOpenEnumA(DWORD scope, DWORD type, DWORD usage, LPNETRESOURCEA netResource, HANDLE* enumHandle);
 DWORD WINAPI WNetEnumResourceA(HANDLE enumHandle, LPDWORD count, LPVOID buffer, LPDWORD bufferSize);
