@@ -972,3 +972,112 @@ TEST_F(BufferBoundsTest, AWalkWithoutMemoryWritesAShortNameOnlyIntoItsRoom) {
         }
     }
 }
+
+// A sub-folder whose path would be MAX_PATH bytes or more is reached by its short name: one of 259
+// bytes is handed to Explorer as listed, one of exactly 260 by its short name, in the opening and
+// in the copy alike.
+TEST_F(BufferBoundsTest, ASubFolderOfMaxPathBytesIsTakenByItsShortName) {
+    struct Row {
+        size_t length;  // of the sub-folder's path as listed
+        bool byShortName;
+    };
+    const Row rows[] = {{MAX_PATH - 1, false}, {MAX_PATH, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.length);
+        Restart();
+        const std::string top = FolderOfLength(230);
+        const std::string name = "Long folder " + std::string(row.length - top.size() - 1 - 12, 'n');
+        const std::string listed = top + "\\" + name;
+        ASSERT_EQ(listed.size(), row.length);
+        standin::AddFolder(top.c_str());
+        standin::AddFolder(listed.c_str());
+        standin::SetShortName(listed.c_str(), "LONGFO~1");
+        const std::string taken = row.byShortName ? top + "\\LONGFO~1" : listed;
+        std::memcpy(launcher.path, top.c_str(), top.size() + 1);
+        standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+        launcher.dispatch.walkFlags = kOpenTree;
+        EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+        EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, taken}));
+        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, Lines({top, taken}).size());
+        EXPECT_EQ(std::string(launcher.path), top);
+    }
+}
+
+// Each level of the walk has its folder in memory and its search closed before it goes deeper, so
+// no search stays open through a launch's wait for its window: at the start of every search no
+// other one is open.
+TEST_F(TreeOpeningTest, EachLevelClosesItsSearchBeforeTheWalkGoesDeeper) {
+    std::vector<std::string> patterns;
+    std::vector<int> openAtStart;
+    standin::OnFindFirstFile([&](const char* pattern) {
+        patterns.push_back(pattern);
+        openAtStart.push_back(standin::OpenFindHandles());
+    });
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    ASSERT_EQ(patterns.size(), 6u) << "every folder of the tree is searched";
+    EXPECT_EQ(openAtStart, std::vector<int>(6, 0));
+    EXPECT_EQ(standin::OpenFindHandles(), 0);
+}
+
+// Without memory for a listing each folder is walked as its search finds the entries, and the walk
+// stops alike: at a Shift tap between two folders (0), and at a window that does not come to the
+// front (-1), which the dispatch reports with the warning box.
+TEST_F(TreeOpeningTest, AWalkWithoutMemoryStopsAtShiftAndAtAFailedOpening) {
+    struct Row {
+        const char* name;
+        bool tapShift;  // else the windows stop coming to the front
+        int result;
+        std::vector<std::string> opened;
+    };
+    const Row rows[] = {
+        {"Shift tapped while A is searched", true, 0, {"C:\\T", "C:\\T\\A"}},
+        {"no window comes for A1", false, -1, {"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1"}},
+    };
+    for (bool withMemory : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(withMemory ? "with memory" : "without memory for a listing");
+            TearDown();
+            SetUp();
+            const bool tap = row.tapShift;
+            // What happens while A is searched, after A's window came.
+            auto whileASearched = [tap](const char* pattern) {
+                if (std::string(pattern) != "C:\\T\\A\\*") {
+                    return;
+                }
+                if (tap) {
+                    standin::PressKey(VK_SHIFT, standin::Now());
+                    standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
+                    standin::AdvanceClock(2);
+                } else {
+                    standin::SetLaunchWindow(false, 0);
+                }
+            };
+            standin::OnFindFirstFile(whileASearched);
+            standin::FailGlobalAllocAfter(withMemory ? -1 : 0);
+            EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), row.result);
+            standin::FailGlobalAllocAfter(-1);
+            EXPECT_EQ(ExplorerParameters(), row.opened);
+            EXPECT_STREQ(launcher.path, "C:\\T");
+            EXPECT_EQ(standin::OpenFindHandles(), 0);
+            EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+
+            // The same pick through the dispatch: the failure ends the pass with the warning box.
+            TearDown();
+            SetUp();
+            standin::OnFindFirstFile(whileASearched);
+            launcher.pickFlags = kPickCtrl;
+            standin::FailGlobalAllocAfter(withMemory ? -1 : 0);
+            EXPECT_FALSE(DispatchPicks(kOldestSlot));
+            standin::FailGlobalAllocAfter(-1);
+            EXPECT_EQ(ExplorerParameters(), row.opened);
+            if (row.result < 0) {
+                ASSERT_EQ(standin::MessageBoxes().size(), 1u);
+                EXPECT_EQ(standin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING | 0x11000));
+            } else {
+                EXPECT_TRUE(standin::MessageBoxes().empty());
+            }
+        }
+    }
+}
