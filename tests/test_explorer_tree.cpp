@@ -1081,3 +1081,45 @@ TEST_F(TreeOpeningTest, AWalkWithoutMemoryStopsAtShiftAndAtAFailedOpening) {
         }
     }
 }
+
+// Out of memory at any one allocation of the walk, and at every one after it: the listing's first
+// blocks, their growth past 64 entries and 4 KiB of names, the index, each folder's in turn. The
+// walk goes on as the search finds the entries, so the copy is whole and the same, and no block
+// and no search is left behind. An entry that fits after one that could not be kept does not make
+// the listing whole again.
+TEST_F(ExplorerTreeTest, OutOfMemoryAtEachAllocationStillCopiesTheWholeTree) {
+    std::vector<std::string> lines = {"C:\\Big"};
+    auto add = [&lines](const std::string& path, bool folder) {
+        lines.push_back(path);
+        if (folder) {
+            standin::AddFolder(path.c_str());
+        } else {
+            standin::AddFile(path.c_str());
+        }
+    };
+    standin::AddFolder("C:\\Big");
+    add("C:\\Big\\Sub", true);
+    add("C:\\Big\\Sub\\inner.txt", false);
+    for (int i = 0; i < 70; ++i) {
+        add("C:\\Big\\file " + std::to_string(i) + std::string(60, 'x') + ".txt", false);
+    }
+    // A short name last, which still fits the first block of names once the longer ones do not.
+    add("C:\\Big\\z.txt", false);
+    const std::string expected = Lines(lines);
+    for (int successes = 0; successes <= 12; ++successes) {
+        SCOPED_TRACE(successes);
+        SetPath("C:\\Big");
+        standin::FailGlobalAllocAfter(successes);
+        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+        std::string written;
+        standin::FailGlobalAllocAfter(successes);
+        EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
+        standin::FailGlobalAllocAfter(-1);
+        EXPECT_EQ(written, expected);
+        EXPECT_STREQ(launcher.path, "C:\\Big");
+        EXPECT_EQ(0, standin::OpenFindHandles());
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+    }
+}
