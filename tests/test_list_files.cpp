@@ -499,6 +499,28 @@ TEST_F(ListFileTest, FailedAllocations) {
     }
 }
 
+// A file of 4 GiB or more cannot be read into one block: its list is empty, and its lower 32 bits
+// of size (here those of a short list) are never taken for its size.
+TEST_F(ListFileTest, AFileOf4GiBOrMoreIsAnEmptyList) {
+    for (DWORD high : {DWORD{0}, DWORD{1}}) {
+        SCOPED_TRACE(high);
+        SetUp();
+        standin::AddFile(kFavourites, "\\\\a\\b\n");
+        standin::SetFileSizeHigh(kFavourites, high);
+        EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
+        auto items = standin::MenuItems(menu);
+        if (high == 0) {
+            EXPECT_EQ((std::vector<std::string>{"\\\\a\\b"}), Captions(items));
+        } else {
+            EXPECT_TRUE(IsEmptyList(items));
+            EXPECT_EQ(nullptr, launcher.listTable);
+            EXPECT_EQ(0, standin::LiveGlobalBlocks());
+        }
+        EXPECT_EQ(0, standin::OpenFileHandles());
+        FreeTable();
+    }
+}
+
 TEST_F(ListFileTest, ShortReadUsesOnlyTheBytesRead) {
     standin::AddFile(kFavourites, "\\\\a\\first\n\\\\a\\second\n");
     standin::SetShortRead(kFavourites, 12);  // "\\a\first\n\\"
@@ -794,6 +816,12 @@ TEST_F(Utf8ListTest, ProgramList) {
         {"no mark", U8_MEMO "\n" U8_DATA, {SJ_MEMO, SJ_DATA}},
         {"a line that cannot be converted is left out", BOM "a\n" U8_HANGUL "\n\xE3\x81\nb", {"a", "b"}},
         {"932: the byte 0xFF is an entry as before", "a\n\xFF\nb", {"a", "\xFF", "b"}},
+        // Notepad saves an empty list in UTF-8 as the mark alone: no entry, not the mark's bytes.
+        {"only the mark: no entry", BOM, {}},
+        {"the mark and an empty line: one empty entry", BOM "\n", {""}},
+        // A NUL ends a line as LF does, also in UTF-8: the line before it stays when the one after
+        // it cannot be converted, and the other way round.
+        {"a NUL ends a UTF-8 line", std::string(BOM "a") + '\0' + U8_HANGUL "\n" U8_HANGUL + '\0' + "b", {"a", "b"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
