@@ -1123,3 +1123,25 @@ TEST_F(ExplorerTreeTest, OutOfMemoryAtEachAllocationStillCopiesTheWholeTree) {
         EXPECT_EQ(0, standin::LiveGlobalBlocks());
     }
 }
+
+// Without memory for its listing a folder is searched a second time, to be walked as the search
+// finds its entries. A folder that cannot be searched by then (gone, or its access taken away) is
+// one that cannot be searched: its own line only, and the walk goes on with the entries after it.
+TEST_F(ExplorerTreeTest, AFolderThatCannotBeSearchedAgainWithoutMemoryIsOnlyItsLine) {
+    AddDataTree();
+    SetPath("C:\\Data");
+    int subSearches = 0;
+    standin::OnFindFirstFile([&subSearches](const char* pattern) {
+        if (std::string(pattern) == "C:\\Data\\Sub\\*" && ++subSearches % 2 == 0) {
+            standin::SetAccessDenied("C:\\Data\\Sub");
+        }
+    });
+    standin::FailGlobalAllocAfter(0);
+    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    standin::FailGlobalAllocAfter(-1);
+    EXPECT_EQ(subSearches, 2);
+    EXPECT_EQ(launcher.dispatch.clipboardBytes,
+              Lines({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\Sub", "C:\\Data\\c.txt"}).size());
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+    EXPECT_EQ(0, standin::OpenFindHandles());
+}
