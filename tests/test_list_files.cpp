@@ -143,6 +143,32 @@ TEST_F(ListFileTest, ModuleNameThatLeavesNoRoomGivesNoFile) {
     EXPECT_EQ(0, standin::OpenFileHandles());
 }
 
+// A module path of 260 bytes or more does not fit the name buffer: the system hands back its first
+// 259 bytes, a name of no file. No list or help file is named then, nothing is written past the
+// buffer, and the list is empty.
+TEST_F(ListFileTest, AModulePathOf260BytesOrMoreNamesNoFile) {
+    for (size_t length : {size_t{MAX_PATH}, size_t{MAX_PATH + 1}, size_t{400}}) {
+        SCOPED_TRACE(length);
+        SetUp();
+        const std::string module = "C:\\" + std::string(length - 7, 'm') + ".exe";
+        ASSERT_EQ(length, module.size());
+        standin::SetModuleFileName(module.c_str());
+        for (UINT_PTR target : {kListHelpFileName, kListFavouritesFileName}) {
+            std::memset(launcher.findDataTail, 0x5A, sizeof launcher.findDataTail);
+            char* end = LoadListFile(target, nullptr);
+            EXPECT_STREQ("", launcher.scratchText);
+            EXPECT_EQ(launcher.scratchText, end);
+            for (char byte : launcher.findDataTail) {
+                ASSERT_EQ(0x5A, byte) << "nothing is written behind the name buffer";
+            }
+        }
+        auto items = Build("\\\\a\\b\n");
+        EXPECT_TRUE(IsEmptyList(items));
+        EXPECT_EQ(0, standin::OpenFileHandles());
+        FreeTable();
+    }
+}
+
 TEST_F(ListFileTest, TheExampleList) {
     standin::AddFolder("C:\\Windows");
     standin::AddFolder("D:\\Data");
