@@ -1145,3 +1145,47 @@ TEST_F(ExplorerTreeTest, AFolderThatCannotBeSearchedAgainWithoutMemoryIsOnlyItsL
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(0, standin::OpenFindHandles());
 }
+
+// A name the walk writes behind the folder's text in the caller's buffer ends, with its
+// terminator, at the buffer's last byte or before, in path and in a queued pick's block alike: a
+// short name the listing chose (a lone 8.3 name whose short name is another), and, without memory
+// for the listing, a name moved out of the search record. One that would end a byte later is not
+// written there: the short name leaves its entry out, the moved name is copied from the record.
+TEST_F(BufferBoundsTest, ANameWrittenBehindTheFolderNeverEndsPastTheBuffer) {
+    for (const BufferKind& kind : kBufferKinds) {
+        for (bool listed : {true, false}) {
+            for (bool fits : {true, false}) {
+                SCOPED_TRACE(kind.name);
+                SCOPED_TRACE(listed ? "a short name the listing chose" : "a name moved without memory");
+                SCOPED_TRACE(fits ? "ends at the last byte" : "would end a byte later");
+                Restart();
+                // top + "\" + 12 bytes + NUL: the room, or one byte more.
+                const std::string top = FolderOfLength(kind.room - 14 + (fits ? 0 : 1));
+                standin::AllowLongPaths(true);
+                standin::AddFolder(top.c_str());
+                std::string line;
+                if (listed) {
+                    standin::AddFile((top + "\\abcdefgh.txt").c_str());
+                    standin::SetShortName((top + "\\abcdefgh.txt").c_str(), "ABCDEF~1.TXT");
+                    line = top + "\\ABCDEF~1.TXT";
+                } else {
+                    standin::AddFile((top + "\\longname.txt").c_str());
+                    line = top + "\\longname.txt";
+                }
+                std::unique_ptr<char[]> block;
+                char* text = PlaceText(kind.queued, top, block);
+                std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+                standin::FailGlobalAllocAfter(listed ? -1 : 0);
+                EXPECT_EQ(Count(text, kCountTree), 1);
+                standin::FailGlobalAllocAfter(-1);
+                const bool copied = fits || !listed;
+                EXPECT_EQ(launcher.dispatch.clipboardBytes, copied ? Lines({top, line}).size() : top.size() + 2);
+                EXPECT_EQ(std::string(text), top);
+                const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
+                for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
+                    ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+                }
+            }
+        }
+    }
+}
