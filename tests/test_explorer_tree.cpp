@@ -322,13 +322,14 @@ TEST_F(TreeOpeningTest, ALaunchThatBringsNoNewWindowToTheFrontStopsTheWalk) {
 }
 
 // A window that never comes to the front is waited for 5 s after its launch: a first pause of
-// 96 ms, then a look every 48 ms (Shift and the front window), the last one at 5040 ms; then the
-// walk gives up at once, without waiting for a next launch.
+// 96 ms, then a look every 48 ms (Shift and the front window), the last one at 5000 ms, after a
+// pause cut to 8 ms; then the walk gives up at once, without waiting for a next launch.
 TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForFiveSeconds) {
     standin::SetLaunchWindow(false, 0);
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
     std::vector<DWORD> expected = {96};
-    expected.insert(expected.end(), 103, 48);
+    expected.insert(expected.end(), 102, 48);
+    expected.push_back(8);
     EXPECT_EQ(standin::SleepLog(), expected);
 }
 
@@ -386,9 +387,11 @@ TEST_F(TreeOpeningTest, EachLaunchWaitsForItsWindowWithABoundAndShiftStopsTheWai
         DWORD minMs, maxMs;  // from the first launch to the return
     };
     const Row rows[] = {
-        {"no window: fails once the bound has passed", false, 0, 0, -1, 1, 5000, 5000 + 48},
+        {"no window: fails at the bound", false, 0, 0, -1, 1, 5000, 5000},
         {"a window in front after 4.9 s is waited for", true, 4900, 0, 1, 6, 6 * 4900, 6 * (4900 + 48)},
-        {"a window in front only after 5.1 s: fails", true, 5100, 0, -1, 1, 5000, 5000 + 48},
+        {"a window in front at the bound is taken", true, 5000, 0, 1, 6, 6 * 5000, 6 * 5000},
+        {"a window in front a millisecond after the bound: fails", true, 5001, 0, -1, 1, 5000, 5000},
+        {"a window in front only after 5.1 s: fails", true, 5100, 0, -1, 1, 5000, 5000},
         {"Shift while waiting for a window that never comes", false, 0, 1000, 0, 1, 1000, 1000 + 48},
         {"Shift while waiting for a late window", true, 3000, 1000, 0, 1, 1000, 1000 + 48},
     };
