@@ -2,6 +2,7 @@
 // depth-first walk in the caller's buffer, Shift, the remembered foreground window and the bounds
 // of the path buffer and of the clipboard block.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -443,6 +444,22 @@ class BufferBoundsTest : public ExplorerTreeTest {
         return at;
     }
 
+    // Sentinels in every byte behind path's buffer up to the end of the window class record that
+    // follows it, the padding between the two (on a 64-bit host) included, and whether they stand.
+    static unsigned char* BehindPath() { return reinterpret_cast<unsigned char*>(launcher.path) + kPathSize; }
+    static size_t BehindPathSize() {
+        return offsetof(LauncherState, windowClass) + sizeof(WNDCLASSA) - (offsetof(LauncherState, path) + kPathSize);
+    }
+    static void FillBehindPath() { std::memset(BehindPath(), 0x5A, BehindPathSize()); }
+    static bool BehindPathIntact() {
+        for (size_t i = 0; i < BehindPathSize(); ++i) {
+            if (BehindPath()[i] != 0x5A) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // A folder whose path is `length` bytes long: "C:" and components of a's, none longer than
     // a name may be.
     static std::string FolderOfLength(size_t length) {
@@ -566,7 +583,7 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
             }
             std::unique_ptr<char[]> block;
             char* text = PlaceText(row.queued, top, block);
-            std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+            FillBehindPath();
             standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
             launcher.dispatch.frontWindowKnown = false;
             launcher.dispatch.walkFlags = kOpenTree;
@@ -580,10 +597,7 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
                 EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\" + exact}));
             }
             EXPECT_EQ(std::string(text), top);
-            const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
-            for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
-                ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
-            }
+            EXPECT_TRUE(BehindPathIntact()) << "nothing is written behind path";
         }
     }
 }
@@ -683,17 +697,14 @@ TEST_F(BufferBoundsTest, ASubFolderWithACommaEndingExactlyAtTheRoomIsOpenedWhole
         standin::AllowLongPaths(true);
         std::unique_ptr<char[]> block;
         char* text = PlaceText(row.queued, top, block);
-        std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+        FillBehindPath();
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
         launcher.dispatch.frontWindowKnown = false;
         launcher.dispatch.walkFlags = kOpenTree;
         EXPECT_EQ(OpenOrCollect(text, text), 1);
         EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, "\"" + top + "\\" + exact + "\""}));
         EXPECT_EQ(std::string(text), top);
-        const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
-        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
-            ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
-        }
+        EXPECT_TRUE(BehindPathIntact()) << "nothing is written behind path";
     }
 }
 
@@ -962,17 +973,14 @@ TEST_F(BufferBoundsTest, AWalkWithoutMemoryWritesAShortNameOnlyIntoItsRoom) {
         standin::AddFolder(top.c_str());
         standin::AddUnicodeFile(top.c_str(), "caf\xC3\xA9.txt", "CAFE0001.TXT");
         std::memcpy(launcher.path, top.c_str(), top.size() + 1);
-        std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+        FillBehindPath();
         standin::FailGlobalAllocAfter(0);
         EXPECT_EQ(Count(launcher.path, kCountTree), 1);
         standin::FailGlobalAllocAfter(-1);
         const size_t copied = fits ? Lines({top, top + "\\CAFE0001.TXT"}).size() : top.size() + 2;
         EXPECT_EQ(launcher.dispatch.clipboardBytes, copied);
         EXPECT_EQ(std::string(launcher.path), top);
-        const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
-        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
-            ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
-        }
+        EXPECT_TRUE(BehindPathIntact()) << "nothing is written behind path";
     }
 }
 
@@ -1151,43 +1159,47 @@ TEST_F(ExplorerTreeTest, AFolderThatCannotBeSearchedAgainWithoutMemoryIsOnlyItsL
 
 // A name the walk writes behind the folder's text in the caller's buffer ends, with its
 // terminator, at the buffer's last byte or before, in path and in a queued pick's block alike: a
-// short name the listing chose (a lone 8.3 name whose short name is another), and, without memory
-// for the listing, a name moved out of the search record. One that would end a byte later is not
-// written there: the short name leaves its entry out, the moved name is copied from the record.
+// short name the listing chose (a lone 8.3 name whose short name is another), the short name that
+// leads to an entry whose listed path would be MAX_PATH bytes or more (only path is that long),
+// and, without memory for the listing, a name moved out of the search record. One that would end a
+// byte later is not written there: a short name leaves its entry out, a moved name is copied from
+// the record.
 TEST_F(BufferBoundsTest, ANameWrittenBehindTheFolderNeverEndsPastTheBuffer) {
+    enum Way { kChosenShortName, kShortNameOfALongPath, kMovedName };
     for (const BufferKind& kind : kBufferKinds) {
-        for (bool listed : {true, false}) {
+        for (Way way : {kChosenShortName, kShortNameOfALongPath, kMovedName}) {
+            if (way == kShortNameOfALongPath && kind.queued) {
+                continue;
+            }
             for (bool fits : {true, false}) {
                 SCOPED_TRACE(kind.name);
-                SCOPED_TRACE(listed ? "a short name the listing chose" : "a name moved without memory");
+                SCOPED_TRACE(way == kChosenShortName        ? "a short name the listing chose"
+                             : way == kShortNameOfALongPath ? "the short name of a long path"
+                                                            : "a name moved without memory");
                 SCOPED_TRACE(fits ? "ends at the last byte" : "would end a byte later");
                 Restart();
                 // top + "\" + 12 bytes + NUL: the room, or one byte more.
                 const std::string top = FolderOfLength(kind.room - 14 + (fits ? 0 : 1));
                 standin::AllowLongPaths(true);
                 standin::AddFolder(top.c_str());
-                std::string line;
-                if (listed) {
-                    standin::AddFile((top + "\\abcdefgh.txt").c_str());
-                    standin::SetShortName((top + "\\abcdefgh.txt").c_str(), "ABCDEF~1.TXT");
+                const char* const names[] = {"abcdefgh.txt", "Long file name.txt", "longname.txt"};
+                const std::string file = top + "\\" + names[way];
+                standin::AddFile(file.c_str());
+                std::string line = file;
+                if (way != kMovedName) {
+                    standin::SetShortName(file.c_str(), "ABCDEF~1.TXT");
                     line = top + "\\ABCDEF~1.TXT";
-                } else {
-                    standin::AddFile((top + "\\longname.txt").c_str());
-                    line = top + "\\longname.txt";
                 }
                 std::unique_ptr<char[]> block;
                 char* text = PlaceText(kind.queued, top, block);
-                std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
-                standin::FailGlobalAllocAfter(listed ? -1 : 0);
+                FillBehindPath();
+                standin::FailGlobalAllocAfter(way == kMovedName ? 0 : -1);
                 EXPECT_EQ(Count(text, kCountTree), 1);
                 standin::FailGlobalAllocAfter(-1);
-                const bool copied = fits || !listed;
+                const bool copied = fits || way == kMovedName;
                 EXPECT_EQ(launcher.dispatch.clipboardBytes, copied ? Lines({top, line}).size() : top.size() + 2);
                 EXPECT_EQ(std::string(text), top);
-                const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
-                for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
-                    ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
-                }
+                EXPECT_TRUE(BehindPathIntact()) << "nothing is written behind path";
             }
         }
     }
