@@ -291,8 +291,9 @@ TEST_F(PickTest, AnItemWhoseSubMenuDidNotOpenIsNamedByThePick) {
 
 // A pick of a sibling whose sub-menu did not open, refused, gives path back to the folder of the
 // sub-menu that is open, so that a sub-folder opened from there next lists its own path: the
-// sibling gone, or no block to queue it in. A refused left pick closes the menu with the sibling's
-// path, which dispatch skips: no other folder is opened in its place.
+// sibling gone, no block to queue it in, or a name that does not fit behind path. A refused left
+// pick closes the menu with the sibling's path, which dispatch skips: no other folder is opened in
+// its place.
 TEST_F(PickTest, ARefusedPickOfASiblingLeavesTheOpenSubMenusPath) {
     struct Row {
         const char* name;
@@ -300,20 +301,24 @@ TEST_F(PickTest, ARefusedPickOfASiblingLeavesTheOpenSubMenusPath) {
         int idleState;
         bool noMemory;
         const char* path;  // after the pick
+        std::string sibling = "Other";
     };
     const Row rows[] = {
         {"right button, the sibling gone", false, 1, false, "C:\\Data\\Sub"},
         {"right button, no block to queue it in", true, 1, true, "C:\\Data\\Sub"},
+        // C:\Data, "\" and 253 bytes: one more than path holds.
+        {"right button, a sibling whose name does not fit", true, 1, false, "C:\\Data\\Sub", std::string(253, 'o')},
         {"left button, the sibling gone", false, 0, false, "C:\\Data\\Other"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Restart();
         if (row.siblingThere) {
-            standin::AddFolder("C:\\Data\\Other");
+            standin::AllowLongPaths(true);
+            standin::AddFolder(("C:\\Data\\" + row.sibling).c_str());
         }
         standin::AddFile("C:\\Data\\Sub\\X\\x.txt");
-        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), "Other");
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), row.sibling.c_str());
         // Sub's sub-menu is open and lists its folder X.
         launcher.levelMenus[4] = CreatePopupMenu();
         AppendMenuA(launcher.levelMenus[3], MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[4]), "X");
