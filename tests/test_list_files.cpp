@@ -554,6 +554,27 @@ TEST_F(ListFileTest, ShortReadUsesOnlyTheBytesRead) {
     EXPECT_EQ((std::vector<std::string>{"\\\\a\\first"}), Captions(standin::MenuItems(menu)));
 }
 
+// A read that fails delivers nothing: the list is empty, and so is the program list, with no
+// byte of the unread block taken for a line.
+TEST_F(ListFileTest, AReadThatFailsGivesAnEmptyList) {
+    standin::AddFile(kFavourites, "\\\\a\\b\n");
+    standin::SetReadFailure(kFavourites);
+    EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
+    EXPECT_TRUE(IsEmptyList(standin::MenuItems(menu)));
+    std::vector<std::string> added;
+    HWND combo = standin::CreateNativeWindow("ComboBox", [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+        if (message == CB_ADDSTRING) {
+            added.push_back(reinterpret_cast<const char*>(lParam));
+        }
+        return 0;
+    });
+    standin::AddFile(kProgramList, "notepad\r\n");
+    standin::SetReadFailure(kProgramList);
+    EXPECT_NE(nullptr, LoadListFile(kListProgramList, combo));
+    EXPECT_TRUE(added.empty());
+    EXPECT_EQ(0, standin::OpenFileHandles());
+}
+
 TEST_F(ListFileTest, AnyBytesStayInsideTheBlock) {
     struct Row {
         const char* name;

@@ -59,6 +59,7 @@ struct Node {
     bool heldOpen = false;
     long long shortRead = -1;
     DWORD sizeHigh = 0;  // SetFileSizeHigh: the upper 32 bits GetFileSize reports
+    bool readFails = false;
     std::vector<std::shared_ptr<Node>> children;
     // A link (AddFolderLink): the folder whose entries it shows. Weak, since a link may lie inside
     // the folder it leads to.
@@ -805,6 +806,7 @@ void SetReadOnlyFolder(const char* folder) { SetupNode(folder, "SetReadOnlyFolde
 void SetShortRead(const char* file, DWORD bytes) { SetupNode(file, "SetShortRead")->shortRead = bytes; }
 void SetFileHeldOpen(const char* file) { SetupNode(file, "SetFileHeldOpen")->heldOpen = true; }
 void SetFileSizeHigh(const char* file, DWORD high) { SetupNode(file, "SetFileSizeHigh")->sizeHigh = high; }
+void SetReadFailure(const char* file) { SetupNode(file, "SetReadFailure")->readFails = true; }
 
 void SetAttributes(const char* path, DWORD attributes) {
     std::shared_ptr<Node> n = SetupNode(path, "SetAttributes");
@@ -1429,6 +1431,10 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
     }
     if (buffer == nullptr && bytesToRead > 0) {
         standin::detail::Misuse("ReadFile into a null buffer");
+    }
+    if (f.node->readFails) {
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
     }
     const std::string& data = f.node->contents;
     size_t end = data.size();
