@@ -267,6 +267,27 @@ TEST_F(ListFileTest, KindsOfPathLines) {
     EXPECT_EQ('1', launcher.listTable[4][0]) << "only a letter a-z is made upper case";
 }
 
+// Only a path on C: to Z: is looked at: an existing folder there opens its level's menu, a missing
+// one is left out; any other first byte (B, "[" just after Z) makes a plain item untested, even
+// for a folder that is there.
+TEST_F(ListFileTest, OnlyDrivesCToZAreLookedAt) {
+    standin::AddDrive('B', DRIVE_FIXED, "");
+    standin::AddDrive('Z', DRIVE_FIXED, "");
+    standin::AddFolder("C:\\Dir");
+    standin::AddFolder("Z:\\Dir");
+    standin::AddFolder("B:\\Dir");
+    auto items = Build("C:\\Dir\nZ:\\Dir\nZ:\\Gone\nB:\\Dir\n[:\\xy\n");
+    ASSERT_EQ(4u, items.size());
+    EXPECT_EQ((std::vector<std::string>{"C:\\Dir", "Z:\\Dir", "B:\\Dir", "[:\\xy"}), Paths(4));
+    EXPECT_EQ(launcher.levelMenus[2], items[0].subMenu);
+    EXPECT_EQ(launcher.levelMenus[2], items[1].subMenu);
+    for (size_t i : {size_t{2}, size_t{3}}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nullptr, items[i].subMenu);
+        EXPECT_EQ(kIdListItemBase + i, items[i].id);
+    }
+}
+
 // A list line is code-page-932 text: it can name an entry whose name the code page cannot spell
 // only through the entry's short name; the system's spelling of it is a missing path, left out with
 // its caption as every missing path is.
@@ -339,6 +360,7 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
         int items;
         bool root;
         std::vector<int> breaks;
+        int rowsPerColumn = 10;
     };
     const std::vector<Row> rows = {
         {"25 items at the root", 25, true, {10, 20}},
@@ -346,12 +368,13 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
         {"30 items at the root", 30, true, {10, 20, 29}},
         {"28 items at the root", 28, true, {10, 20}},
         {"29 items as a sub-menu", 29, false, {10, 20}},
-        {"one item at the root of one-row columns", 1, true, {0}},
+        {"one item at the root of one-row columns", 1, true, {0}, 1},
+        {"two items as a sub-menu of one-row columns: the second starts one", 2, false, {1}, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        launcher.rowsPerColumn = row.items == 1 ? 1 : 10;
+        launcher.rowsPerColumn = row.rowsPerColumn;
         launcher.idleState = row.root ? kIdleUnmeasured : kIdlePolling;
         std::string text;
         for (int i = 0; i < row.items; ++i) {
