@@ -78,6 +78,16 @@ class ListFileTest : public LauncherTest {
                (items[0].flags & MF_GRAYED) != 0 && items[0].subMenu == nullptr;
     }
 
+    // A command box that keeps every line added to it in *added.
+    static HWND CommandBox(std::vector<std::string>* added) {
+        return standin::CreateNativeWindow("ComboBox", [added](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+            if (message == CB_ADDSTRING) {
+                added->push_back(reinterpret_cast<const char*>(lParam));
+            }
+            return 0;
+        });
+    }
+
     static std::vector<int> BreakPositions(const std::vector<standin::MenuItemView>& items) {
         std::vector<int> positions;
         for (size_t i = 0; i < items.size(); ++i) {
@@ -456,12 +466,7 @@ TEST_F(ListFileTest, FolderThatAllowsNoNewFile) {
 
 TEST_F(ListFileTest, ProgramListFillsTheCommandBox) {
     std::vector<std::string> added;
-    HWND combo = standin::CreateNativeWindow("ComboBox", [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-        if (message == CB_ADDSTRING) {
-            added.push_back(reinterpret_cast<const char*>(lParam));
-        }
-        return 0;
-    });
+    HWND combo = CommandBox(&added);
     standin::AddFile(kProgramList, "notepad\r\n\r\n*x");
     char** table = launcher.listTable;
     EXPECT_NE(nullptr, LoadListFile(kListProgramList, combo));
@@ -585,12 +590,7 @@ TEST_F(ListFileTest, AReadThatFailsGivesAnEmptyList) {
     EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
     EXPECT_TRUE(IsEmptyList(standin::MenuItems(menu)));
     std::vector<std::string> added;
-    HWND combo = standin::CreateNativeWindow("ComboBox", [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-        if (message == CB_ADDSTRING) {
-            added.push_back(reinterpret_cast<const char*>(lParam));
-        }
-        return 0;
-    });
+    HWND combo = CommandBox(&added);
     standin::AddFile(kProgramList, "notepad\r\n");
     standin::SetReadFailure(kProgramList);
     EXPECT_NE(nullptr, LoadListFile(kListProgramList, combo));
@@ -896,12 +896,7 @@ TEST_F(Utf8ListTest, ProgramList) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> added;
-        HWND combo = standin::CreateNativeWindow("ComboBox", [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-            if (message == CB_ADDSTRING) {
-                added.push_back(reinterpret_cast<const char*>(lParam));
-            }
-            return 0;
-        });
+        HWND combo = CommandBox(&added);
         standin::AddFile(kProgramList, row.text);
         EXPECT_NE(nullptr, LoadListFile(kListProgramList, combo));
         EXPECT_EQ(row.entries, added);
