@@ -575,6 +575,45 @@ TEST_F(DriveQueryTest, AHungDriveHighlightedAgainAndAgainKeepsOneThread) {
     EXPECT_EQ(standin::OpenThreadHandles(), 1);
 }
 
+// A drive still grayed after its highlight asked it again is refused when it is picked, with the
+// left or the right button or a closing key: the pick waits for no second answer, asks nothing
+// more and lists nothing, so the only wait is the highlight's.
+TEST_F(DriveQueryTest, APickOfADriveStillGrayedWaitsNoMore) {
+    struct Row {
+        const char* name;
+        int idleState;
+        int beep;
+    };
+    const Row rows[] = {
+        {"left button", kIdlePolling, 1},
+        {"right button", kIdleRightDown, 1},
+        {"a closing key after tracking", kIdlePolling, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::SetVolumeAnswerDelay('D', kNever);
+        BuildDriveList();
+        CountListings();
+        standin::AdvanceClock(500);
+        DWORD start = standin::Now();
+        Highlight(1);
+        ASSERT_TRUE(Grayed(1));
+        const size_t waits = standin::Waits().size();
+        ASSERT_EQ(standin::Now() - start, kBound);
+
+        launcher.idleState = row.idleState;
+        EXPECT_EQ(kPickRefused, RecordPick(row.beep));
+        EXPECT_EQ(standin::Now() - start, kBound) << "no second wait";
+        EXPECT_EQ(standin::Waits().size(), waits);
+        EXPECT_EQ(QueriesOf("D:\\"), 1);
+        EXPECT_EQ(ListingsOf("D:\\*"), 0);
+        EXPECT_EQ(nullptr, launcher.slots[1].text);
+        EXPECT_TRUE(Grayed(1));
+        TearDown();
+    }
+}
+
 // A late answer that the volume cannot be read is old news by the highlight: the drive is asked
 // again, and listed when that query answers in time.
 TEST_F(DriveQueryTest, ALateFailureIsAskedAgainOnTheHighlight) {

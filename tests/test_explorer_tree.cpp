@@ -2,6 +2,7 @@
 // depth-first walk in the caller's buffer, Shift, the remembered foreground window and the bounds
 // of the path buffer and of the clipboard block.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -322,13 +323,14 @@ TEST_F(TreeOpeningTest, ALaunchThatBringsNoNewWindowToTheFrontStopsTheWalk) {
 }
 
 // A window that never comes to the front is waited for 5 s after its launch: a first pause of
-// 96 ms, then a look every 48 ms (Shift and the front window), the last one at 5040 ms; then the
-// walk gives up at once, without waiting for a next launch.
+// 96 ms, then a look every 48 ms (Shift and the front window), the last one at 5000 ms, after a
+// pause cut to 8 ms; then the walk gives up at once, without waiting for a next launch.
 TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForFiveSeconds) {
     standin::SetLaunchWindow(false, 0);
     EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
     std::vector<DWORD> expected = {96};
-    expected.insert(expected.end(), 103, 48);
+    expected.insert(expected.end(), 102, 48);
+    expected.push_back(8);
     EXPECT_EQ(standin::SleepLog(), expected);
 }
 
@@ -386,9 +388,11 @@ TEST_F(TreeOpeningTest, EachLaunchWaitsForItsWindowWithABoundAndShiftStopsTheWai
         DWORD minMs, maxMs;  // from the first launch to the return
     };
     const Row rows[] = {
-        {"no window: fails once the bound has passed", false, 0, 0, -1, 1, 5000, 5000 + 48},
+        {"no window: fails at the bound", false, 0, 0, -1, 1, 5000, 5000},
         {"a window in front after 4.9 s is waited for", true, 4900, 0, 1, 6, 6 * 4900, 6 * (4900 + 48)},
-        {"a window in front only after 5.1 s: fails", true, 5100, 0, -1, 1, 5000, 5000 + 48},
+        {"a window in front at the bound is taken", true, 5000, 0, 1, 6, 6 * 5000, 6 * 5000},
+        {"a window in front a millisecond after the bound: fails", true, 5001, 0, -1, 1, 5000, 5000},
+        {"a window in front only after 5.1 s: fails", true, 5100, 0, -1, 1, 5000, 5000},
         {"Shift while waiting for a window that never comes", false, 0, 1000, 0, 1, 1000, 1000 + 48},
         {"Shift while waiting for a late window", true, 3000, 1000, 0, 1, 1000, 1000 + 48},
     };
@@ -438,6 +442,22 @@ class BufferBoundsTest : public ExplorerTreeTest {
         }
         std::memcpy(at, text.c_str(), text.size() + 1);
         return at;
+    }
+
+    // Sentinels in every byte behind path's buffer up to the end of the window class record that
+    // follows it, the padding between the two (on a 64-bit host) included, and whether they stand.
+    static unsigned char* BehindPath() { return reinterpret_cast<unsigned char*>(launcher.path) + kPathSize; }
+    static size_t BehindPathSize() {
+        return offsetof(LauncherState, windowClass) + sizeof(WNDCLASSA) - (offsetof(LauncherState, path) + kPathSize);
+    }
+    static void FillBehindPath() { std::memset(BehindPath(), 0x5A, BehindPathSize()); }
+    static bool BehindPathIntact() {
+        for (size_t i = 0; i < BehindPathSize(); ++i) {
+            if (BehindPath()[i] != 0x5A) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // A folder whose path is `length` bytes long: "C:" and components of a's, none longer than
@@ -563,7 +583,7 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
             }
             std::unique_ptr<char[]> block;
             char* text = PlaceText(row.queued, top, block);
-            std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+            FillBehindPath();
             standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
             launcher.dispatch.frontWindowKnown = false;
             launcher.dispatch.walkFlags = kOpenTree;
@@ -577,10 +597,7 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
                 EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\" + exact}));
             }
             EXPECT_EQ(std::string(text), top);
-            const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
-            for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
-                ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
-            }
+            EXPECT_TRUE(BehindPathIntact()) << "nothing is written behind path";
         }
     }
 }
@@ -680,17 +697,14 @@ TEST_F(BufferBoundsTest, ASubFolderWithACommaEndingExactlyAtTheRoomIsOpenedWhole
         standin::AllowLongPaths(true);
         std::unique_ptr<char[]> block;
         char* text = PlaceText(row.queued, top, block);
-        std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+        FillBehindPath();
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
         launcher.dispatch.frontWindowKnown = false;
         launcher.dispatch.walkFlags = kOpenTree;
         EXPECT_EQ(OpenOrCollect(text, text), 1);
         EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, "\"" + top + "\\" + exact + "\""}));
         EXPECT_EQ(std::string(text), top);
-        const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
-        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
-            ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
-        }
+        EXPECT_TRUE(BehindPathIntact()) << "nothing is written behind path";
     }
 }
 
@@ -959,16 +973,234 @@ TEST_F(BufferBoundsTest, AWalkWithoutMemoryWritesAShortNameOnlyIntoItsRoom) {
         standin::AddFolder(top.c_str());
         standin::AddUnicodeFile(top.c_str(), "caf\xC3\xA9.txt", "CAFE0001.TXT");
         std::memcpy(launcher.path, top.c_str(), top.size() + 1);
-        std::memset(static_cast<void*>(&launcher.windowClass), 0x5A, sizeof launcher.windowClass);
+        FillBehindPath();
         standin::FailGlobalAllocAfter(0);
         EXPECT_EQ(Count(launcher.path, kCountTree), 1);
         standin::FailGlobalAllocAfter(-1);
         const size_t copied = fits ? Lines({top, top + "\\CAFE0001.TXT"}).size() : top.size() + 2;
         EXPECT_EQ(launcher.dispatch.clipboardBytes, copied);
         EXPECT_EQ(std::string(launcher.path), top);
-        const unsigned char* behind = reinterpret_cast<const unsigned char*>(&launcher.windowClass);
-        for (size_t i = 0; i < sizeof launcher.windowClass; ++i) {
-            ASSERT_EQ(0x5A, behind[i]) << "byte " << i;
+        EXPECT_TRUE(BehindPathIntact()) << "nothing is written behind path";
+    }
+}
+
+// A sub-folder whose path would be MAX_PATH bytes or more is reached by its short name: one of 259
+// bytes is handed to Explorer as listed, one of exactly 260 by its short name, in the opening and
+// in the copy alike.
+TEST_F(BufferBoundsTest, ASubFolderOfMaxPathBytesIsTakenByItsShortName) {
+    struct Row {
+        size_t length;  // of the sub-folder's path as listed
+        bool byShortName;
+    };
+    const Row rows[] = {{MAX_PATH - 1, false}, {MAX_PATH, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.length);
+        Restart();
+        const std::string top = FolderOfLength(230);
+        const std::string name = "Long folder " + std::string(row.length - top.size() - 1 - 12, 'n');
+        const std::string listed = top + "\\" + name;
+        ASSERT_EQ(listed.size(), row.length);
+        standin::AddFolder(top.c_str());
+        standin::AddFolder(listed.c_str());
+        standin::SetShortName(listed.c_str(), "LONGFO~1");
+        const std::string taken = row.byShortName ? top + "\\LONGFO~1" : listed;
+        std::memcpy(launcher.path, top.c_str(), top.size() + 1);
+        standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
+        launcher.dispatch.walkFlags = kOpenTree;
+        EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+        EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, taken}));
+        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, Lines({top, taken}).size());
+        EXPECT_EQ(std::string(launcher.path), top);
+    }
+}
+
+// Each level of the walk has its folder in memory and its search closed before it goes deeper, so
+// no search stays open through a launch's wait for its window: at the start of every search no
+// other one is open.
+TEST_F(TreeOpeningTest, EachLevelClosesItsSearchBeforeTheWalkGoesDeeper) {
+    std::vector<std::string> patterns;
+    std::vector<int> openAtStart;
+    standin::OnFindFirstFile([&](const char* pattern) {
+        patterns.push_back(pattern);
+        openAtStart.push_back(standin::OpenFindHandles());
+    });
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    ASSERT_EQ(patterns.size(), 6u) << "every folder of the tree is searched";
+    EXPECT_EQ(openAtStart, std::vector<int>(6, 0));
+    EXPECT_EQ(standin::OpenFindHandles(), 0);
+}
+
+// Without memory for a listing each folder is walked as its search finds the entries, and the walk
+// stops alike: at a Shift tap between two folders (0), and at a window that does not come to the
+// front (-1), which the dispatch reports with the warning box.
+TEST_F(TreeOpeningTest, AWalkWithoutMemoryStopsAtShiftAndAtAFailedOpening) {
+    struct Row {
+        const char* name;
+        bool tapShift;  // else the windows stop coming to the front
+        int result;
+        std::vector<std::string> opened;
+    };
+    const Row rows[] = {
+        {"Shift tapped while A is searched", true, 0, {"C:\\T", "C:\\T\\A"}},
+        {"no window comes for A1", false, -1, {"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1"}},
+    };
+    for (bool withMemory : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(withMemory ? "with memory" : "without memory for a listing");
+            TearDown();
+            SetUp();
+            const bool tap = row.tapShift;
+            // What happens while A is searched, after A's window came.
+            auto whileASearched = [tap](const char* pattern) {
+                if (std::string(pattern) != "C:\\T\\A\\*") {
+                    return;
+                }
+                if (tap) {
+                    standin::PressKey(VK_SHIFT, standin::Now());
+                    standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
+                    standin::AdvanceClock(2);
+                } else {
+                    standin::SetLaunchWindow(false, 0);
+                }
+            };
+            standin::OnFindFirstFile(whileASearched);
+            standin::FailGlobalAllocAfter(withMemory ? -1 : 0);
+            EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), row.result);
+            standin::FailGlobalAllocAfter(-1);
+            EXPECT_EQ(ExplorerParameters(), row.opened);
+            EXPECT_STREQ(launcher.path, "C:\\T");
+            EXPECT_EQ(standin::OpenFindHandles(), 0);
+            EXPECT_EQ(standin::LiveGlobalBlocks(), 0);
+
+            // The same pick through the dispatch: the failure ends the pass with the warning box.
+            TearDown();
+            SetUp();
+            standin::OnFindFirstFile(whileASearched);
+            launcher.pickFlags = kPickCtrl;
+            standin::FailGlobalAllocAfter(withMemory ? -1 : 0);
+            EXPECT_FALSE(DispatchPicks(kOldestSlot));
+            standin::FailGlobalAllocAfter(-1);
+            EXPECT_EQ(ExplorerParameters(), row.opened);
+            if (row.result < 0) {
+                ASSERT_EQ(standin::MessageBoxes().size(), 1u);
+                EXPECT_EQ(standin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING | 0x11000));
+            } else {
+                EXPECT_TRUE(standin::MessageBoxes().empty());
+            }
+        }
+    }
+}
+
+// Out of memory at any one allocation of the walk, and at every one after it: the listing's first
+// blocks, their growth past 64 entries and 4 KiB of names, the index, each folder's in turn. The
+// walk goes on as the search finds the entries, so the copy is whole and the same, and no block
+// and no search is left behind. An entry that fits after one that could not be kept does not make
+// the listing whole again.
+TEST_F(ExplorerTreeTest, OutOfMemoryAtEachAllocationStillCopiesTheWholeTree) {
+    std::vector<std::string> lines = {"C:\\Big"};
+    auto add = [&lines](const std::string& path, bool folder) {
+        lines.push_back(path);
+        if (folder) {
+            standin::AddFolder(path.c_str());
+        } else {
+            standin::AddFile(path.c_str());
+        }
+    };
+    standin::AddFolder("C:\\Big");
+    add("C:\\Big\\Sub", true);
+    add("C:\\Big\\Sub\\inner.txt", false);
+    for (int i = 0; i < 70; ++i) {
+        add("C:\\Big\\file " + std::to_string(i) + std::string(60, 'x') + ".txt", false);
+    }
+    // A short name last, which still fits the first block of names once the longer ones do not.
+    add("C:\\Big\\z.txt", false);
+    const std::string expected = Lines(lines);
+    for (int successes = 0; successes <= 12; ++successes) {
+        SCOPED_TRACE(successes);
+        SetPath("C:\\Big");
+        standin::FailGlobalAllocAfter(successes);
+        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+        std::string written;
+        standin::FailGlobalAllocAfter(successes);
+        EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
+        standin::FailGlobalAllocAfter(-1);
+        EXPECT_EQ(written, expected);
+        EXPECT_STREQ(launcher.path, "C:\\Big");
+        EXPECT_EQ(0, standin::OpenFindHandles());
+        EXPECT_EQ(0, standin::LiveGlobalBlocks());
+    }
+}
+
+// Without memory for its listing a folder is searched a second time, to be walked as the search
+// finds its entries. A folder that cannot be searched by then (gone, or its access taken away) is
+// one that cannot be searched: its own line only, and the walk goes on with the entries after it.
+TEST_F(ExplorerTreeTest, AFolderThatCannotBeSearchedAgainWithoutMemoryIsOnlyItsLine) {
+    AddDataTree();
+    SetPath("C:\\Data");
+    int subSearches = 0;
+    standin::OnFindFirstFile([&subSearches](const char* pattern) {
+        if (std::string(pattern) == "C:\\Data\\Sub\\*" && ++subSearches % 2 == 0) {
+            standin::SetAccessDenied("C:\\Data\\Sub");
+        }
+    });
+    standin::FailGlobalAllocAfter(0);
+    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    standin::FailGlobalAllocAfter(-1);
+    EXPECT_EQ(subSearches, 2);
+    EXPECT_EQ(launcher.dispatch.clipboardBytes,
+              Lines({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\Sub", "C:\\Data\\c.txt"}).size());
+    EXPECT_STREQ(launcher.path, "C:\\Data");
+    EXPECT_EQ(0, standin::OpenFindHandles());
+}
+
+// A name the walk writes behind the folder's text in the caller's buffer ends, with its
+// terminator, at the buffer's last byte or before, in path and in a queued pick's block alike: a
+// short name the listing chose (a lone 8.3 name whose short name is another), the short name that
+// leads to an entry whose listed path would be MAX_PATH bytes or more (only path is that long),
+// and, without memory for the listing, a name moved out of the search record. One that would end a
+// byte later is not written there: a short name leaves its entry out, a moved name is copied from
+// the record.
+TEST_F(BufferBoundsTest, ANameWrittenBehindTheFolderNeverEndsPastTheBuffer) {
+    enum Way { kChosenShortName, kShortNameOfALongPath, kMovedName };
+    for (const BufferKind& kind : kBufferKinds) {
+        for (Way way : {kChosenShortName, kShortNameOfALongPath, kMovedName}) {
+            if (way == kShortNameOfALongPath && kind.queued) {
+                continue;
+            }
+            for (bool fits : {true, false}) {
+                SCOPED_TRACE(kind.name);
+                SCOPED_TRACE(way == kChosenShortName        ? "a short name the listing chose"
+                             : way == kShortNameOfALongPath ? "the short name of a long path"
+                                                            : "a name moved without memory");
+                SCOPED_TRACE(fits ? "ends at the last byte" : "would end a byte later");
+                Restart();
+                // top + "\" + 12 bytes + NUL: the room, or one byte more.
+                const std::string top = FolderOfLength(kind.room - 14 + (fits ? 0 : 1));
+                standin::AllowLongPaths(true);
+                standin::AddFolder(top.c_str());
+                const char* const names[] = {"abcdefgh.txt", "Long file name.txt", "longname.txt"};
+                const std::string file = top + "\\" + names[way];
+                standin::AddFile(file.c_str());
+                std::string line = file;
+                if (way != kMovedName) {
+                    standin::SetShortName(file.c_str(), "ABCDEF~1.TXT");
+                    line = top + "\\ABCDEF~1.TXT";
+                }
+                std::unique_ptr<char[]> block;
+                char* text = PlaceText(kind.queued, top, block);
+                FillBehindPath();
+                standin::FailGlobalAllocAfter(way == kMovedName ? 0 : -1);
+                EXPECT_EQ(Count(text, kCountTree), 1);
+                standin::FailGlobalAllocAfter(-1);
+                const bool copied = fits || way == kMovedName;
+                EXPECT_EQ(launcher.dispatch.clipboardBytes, copied ? Lines({top, line}).size() : top.size() + 2);
+                EXPECT_EQ(std::string(text), top);
+                EXPECT_TRUE(BehindPathIntact()) << "nothing is written behind path";
+            }
         }
     }
 }

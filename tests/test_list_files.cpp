@@ -78,6 +78,16 @@ class ListFileTest : public LauncherTest {
                (items[0].flags & MF_GRAYED) != 0 && items[0].subMenu == nullptr;
     }
 
+    // A command box that keeps every line added to it in *added.
+    static HWND CommandBox(std::vector<std::string>* added) {
+        return standin::CreateNativeWindow("ComboBox", [added](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+            if (message == CB_ADDSTRING) {
+                added->push_back(reinterpret_cast<const char*>(lParam));
+            }
+            return 0;
+        });
+    }
+
     static std::vector<int> BreakPositions(const std::vector<standin::MenuItemView>& items) {
         std::vector<int> positions;
         for (size_t i = 0; i < items.size(); ++i) {
@@ -141,6 +151,32 @@ TEST_F(ListFileTest, ModuleNameThatLeavesNoRoomGivesNoFile) {
     EXPECT_TRUE(IsEmptyList(items));
     EXPECT_STREQ("", launcher.scratchText);
     EXPECT_EQ(0, standin::OpenFileHandles());
+}
+
+// A module path of 260 bytes or more does not fit the name buffer: the system hands back its first
+// 259 bytes, a name of no file. No list or help file is named then, nothing is written past the
+// buffer, and the list is empty.
+TEST_F(ListFileTest, AModulePathOf260BytesOrMoreNamesNoFile) {
+    for (size_t length : {size_t{MAX_PATH}, size_t{MAX_PATH + 1}, size_t{400}}) {
+        SCOPED_TRACE(length);
+        SetUp();
+        const std::string module = "C:\\" + std::string(length - 7, 'm') + ".exe";
+        ASSERT_EQ(length, module.size());
+        standin::SetModuleFileName(module.c_str());
+        for (UINT_PTR target : {kListHelpFileName, kListFavouritesFileName}) {
+            std::memset(launcher.findDataTail, 0x5A, sizeof launcher.findDataTail);
+            char* end = LoadListFile(target, nullptr);
+            EXPECT_STREQ("", launcher.scratchText);
+            EXPECT_EQ(launcher.scratchText, end);
+            for (char byte : launcher.findDataTail) {
+                ASSERT_EQ(0x5A, byte) << "nothing is written behind the name buffer";
+            }
+        }
+        auto items = Build("\\\\a\\b\n");
+        EXPECT_TRUE(IsEmptyList(items));
+        EXPECT_EQ(0, standin::OpenFileHandles());
+        FreeTable();
+    }
 }
 
 TEST_F(ListFileTest, TheExampleList) {
@@ -241,6 +277,27 @@ TEST_F(ListFileTest, KindsOfPathLines) {
     EXPECT_EQ('1', launcher.listTable[4][0]) << "only a letter a-z is made upper case";
 }
 
+// Only a path on C: to Z: is looked at: an existing folder there opens its level's menu, a missing
+// one is left out; any other first byte (B, "[" just after Z) makes a plain item untested, even
+// for a folder that is there.
+TEST_F(ListFileTest, OnlyDrivesCToZAreLookedAt) {
+    standin::AddDrive('B', DRIVE_FIXED, "");
+    standin::AddDrive('Z', DRIVE_FIXED, "");
+    standin::AddFolder("C:\\Dir");
+    standin::AddFolder("Z:\\Dir");
+    standin::AddFolder("B:\\Dir");
+    auto items = Build("C:\\Dir\nZ:\\Dir\nZ:\\Gone\nB:\\Dir\n[:\\xy\n");
+    ASSERT_EQ(4u, items.size());
+    EXPECT_EQ((std::vector<std::string>{"C:\\Dir", "Z:\\Dir", "B:\\Dir", "[:\\xy"}), Paths(4));
+    EXPECT_EQ(launcher.levelMenus[2], items[0].subMenu);
+    EXPECT_EQ(launcher.levelMenus[2], items[1].subMenu);
+    for (size_t i : {size_t{2}, size_t{3}}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nullptr, items[i].subMenu);
+        EXPECT_EQ(kIdListItemBase + i, items[i].id);
+    }
+}
+
 // A list line is code-page-932 text: it can name an entry whose name the code page cannot spell
 // only through the entry's short name; the system's spelling of it is a missing path, left out with
 // its caption as every missing path is.
@@ -313,6 +370,7 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
         int items;
         bool root;
         std::vector<int> breaks;
+        int rowsPerColumn = 10;
     };
     const std::vector<Row> rows = {
         {"25 items at the root", 25, true, {10, 20}},
@@ -320,12 +378,13 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
         {"30 items at the root", 30, true, {10, 20, 29}},
         {"28 items at the root", 28, true, {10, 20}},
         {"29 items as a sub-menu", 29, false, {10, 20}},
-        {"one item at the root of one-row columns", 1, true, {0}},
+        {"one item at the root of one-row columns", 1, true, {0}, 1},
+        {"two items as a sub-menu of one-row columns: the second starts one", 2, false, {1}, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        launcher.rowsPerColumn = row.items == 1 ? 1 : 10;
+        launcher.rowsPerColumn = row.rowsPerColumn;
         launcher.idleState = row.root ? kIdleUnmeasured : kIdlePolling;
         std::string text;
         for (int i = 0; i < row.items; ++i) {
@@ -407,12 +466,7 @@ TEST_F(ListFileTest, FolderThatAllowsNoNewFile) {
 
 TEST_F(ListFileTest, ProgramListFillsTheCommandBox) {
     std::vector<std::string> added;
-    HWND combo = standin::CreateNativeWindow("ComboBox", [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-        if (message == CB_ADDSTRING) {
-            added.push_back(reinterpret_cast<const char*>(lParam));
-        }
-        return 0;
-    });
+    HWND combo = CommandBox(&added);
     standin::AddFile(kProgramList, "notepad\r\n\r\n*x");
     char** table = launcher.listTable;
     EXPECT_NE(nullptr, LoadListFile(kListProgramList, combo));
@@ -499,11 +553,49 @@ TEST_F(ListFileTest, FailedAllocations) {
     }
 }
 
+// A file of 4 GiB or more cannot be read into one block: its list is empty, and its lower 32 bits
+// of size (here those of a short list) are never taken for its size.
+TEST_F(ListFileTest, AFileOf4GiBOrMoreIsAnEmptyList) {
+    for (DWORD high : {DWORD{0}, DWORD{1}}) {
+        SCOPED_TRACE(high);
+        SetUp();
+        standin::AddFile(kFavourites, "\\\\a\\b\n");
+        standin::SetFileSizeHigh(kFavourites, high);
+        EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
+        auto items = standin::MenuItems(menu);
+        if (high == 0) {
+            EXPECT_EQ((std::vector<std::string>{"\\\\a\\b"}), Captions(items));
+        } else {
+            EXPECT_TRUE(IsEmptyList(items));
+            EXPECT_EQ(nullptr, launcher.listTable);
+            EXPECT_EQ(0, standin::LiveGlobalBlocks());
+        }
+        EXPECT_EQ(0, standin::OpenFileHandles());
+        FreeTable();
+    }
+}
+
 TEST_F(ListFileTest, ShortReadUsesOnlyTheBytesRead) {
     standin::AddFile(kFavourites, "\\\\a\\first\n\\\\a\\second\n");
     standin::SetShortRead(kFavourites, 12);  // "\\a\first\n\\"
     EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
     EXPECT_EQ((std::vector<std::string>{"\\\\a\\first"}), Captions(standin::MenuItems(menu)));
+}
+
+// A read that fails delivers nothing: the list is empty, and so is the program list, with no
+// byte of the unread block taken for a line.
+TEST_F(ListFileTest, AReadThatFailsGivesAnEmptyList) {
+    standin::AddFile(kFavourites, "\\\\a\\b\n");
+    standin::SetReadFailure(kFavourites);
+    EXPECT_NE(nullptr, LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr));
+    EXPECT_TRUE(IsEmptyList(standin::MenuItems(menu)));
+    std::vector<std::string> added;
+    HWND combo = CommandBox(&added);
+    standin::AddFile(kProgramList, "notepad\r\n");
+    standin::SetReadFailure(kProgramList);
+    EXPECT_NE(nullptr, LoadListFile(kListProgramList, combo));
+    EXPECT_TRUE(added.empty());
+    EXPECT_EQ(0, standin::OpenFileHandles());
 }
 
 TEST_F(ListFileTest, AnyBytesStayInsideTheBlock) {
@@ -794,16 +886,17 @@ TEST_F(Utf8ListTest, ProgramList) {
         {"no mark", U8_MEMO "\n" U8_DATA, {SJ_MEMO, SJ_DATA}},
         {"a line that cannot be converted is left out", BOM "a\n" U8_HANGUL "\n\xE3\x81\nb", {"a", "b"}},
         {"932: the byte 0xFF is an entry as before", "a\n\xFF\nb", {"a", "\xFF", "b"}},
+        // Notepad saves an empty list in UTF-8 as the mark alone: no entry, not the mark's bytes.
+        {"only the mark: no entry", BOM, {}},
+        {"the mark and an empty line: one empty entry", BOM "\n", {""}},
+        // A NUL ends a line as LF does, also in UTF-8: the line before it stays when the one after
+        // it cannot be converted, and the other way round.
+        {"a NUL ends a UTF-8 line", std::string(BOM "a") + '\0' + U8_HANGUL "\n" U8_HANGUL + '\0' + "b", {"a", "b"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> added;
-        HWND combo = standin::CreateNativeWindow("ComboBox", [&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-            if (message == CB_ADDSTRING) {
-                added.push_back(reinterpret_cast<const char*>(lParam));
-            }
-            return 0;
-        });
+        HWND combo = CommandBox(&added);
         standin::AddFile(kProgramList, row.text);
         EXPECT_NE(nullptr, LoadListFile(kListProgramList, combo));
         EXPECT_EQ(row.entries, added);

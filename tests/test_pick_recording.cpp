@@ -289,6 +289,68 @@ TEST_F(PickTest, AnItemWhoseSubMenuDidNotOpenIsNamedByThePick) {
     }
 }
 
+// A pick of a sibling whose sub-menu did not open, refused, gives path back to the folder of the
+// sub-menu that is open, so that a sub-folder opened from there next lists its own path: the
+// sibling gone, no block to queue it in, or a name that does not fit behind path. A refused left
+// pick closes the menu with the sibling's path, which dispatch skips: no other folder is opened in
+// its place.
+TEST_F(PickTest, ARefusedPickOfASiblingLeavesTheOpenSubMenusPath) {
+    struct Row {
+        const char* name;
+        bool siblingThere;
+        int idleState;
+        bool noMemory;
+        const char* path;  // after the pick
+        std::string sibling = "Other";
+    };
+    const Row rows[] = {
+        {"right button, the sibling gone", false, 1, false, "C:\\Data\\Sub"},
+        {"right button, no block to queue it in", true, 1, true, "C:\\Data\\Sub"},
+        // C:\Data, "\" and 253 bytes: one more than path holds.
+        {"right button, a sibling whose name does not fit", true, 1, false, "C:\\Data\\Sub", std::string(253, 'o')},
+        {"left button, the sibling gone", false, 0, false, "C:\\Data\\Other"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        if (row.siblingThere) {
+            standin::AllowLongPaths(true);
+            standin::AddFolder(("C:\\Data\\" + row.sibling).c_str());
+        }
+        standin::AddFile("C:\\Data\\Sub\\X\\x.txt");
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[3]), row.sibling.c_str());
+        // Sub's sub-menu is open and lists its folder X.
+        launcher.levelMenus[4] = CreatePopupMenu();
+        AppendMenuA(launcher.levelMenus[3], MF_POPUP, reinterpret_cast<UINT_PTR>(launcher.levelMenus[4]), "X");
+        lstrcpyA(launcher.path, "C:\\Data\\Sub");
+        launcher.expandedItemId = kSubPosition;
+        launcher.hotLevel = 2;
+        launcher.hotItemId = 8;  // Other, after "up"
+        launcher.hotItemFlags = MF_POPUP | MF_HILITE;
+        launcher.menuReadiness = kPathAgrees;
+        launcher.idleState = row.idleState;
+
+        standin::FailGlobalAllocAfter(row.noMemory ? 0 : -1);
+        EXPECT_EQ(kPickRefused, RecordPick(1));
+        standin::FailGlobalAllocAfter(-1);
+        EXPECT_EQ(row.path, Path());
+        EXPECT_EQ(nullptr, launcher.slots[1].text);
+        if (row.idleState == 0) {
+            launcher.slots[0].text = launcher.path;
+            EXPECT_FALSE(DispatchPicks(kOldestSlot));
+            EXPECT_TRUE(standin::Launches().empty());
+            continue;
+        }
+        // The menu stays up; X, in Sub's sub-menu, opens.
+        launcher.hotLevel = 3;
+        launcher.hotItemId = 0;
+        ExpandSubmenu(0, 3);
+        EXPECT_EQ("C:\\Data\\Sub\\X", Path());
+        EXPECT_EQ(1, ListingsOf("C:\\Data\\Sub\\X"));
+        EXPECT_EQ("x.txt", standin::MenuItems(launcher.levelMenus[4]).at(0).text);
+    }
+}
+
 TEST_F(PickTest, UpOneLevelAndInformationItemsNameTheirMenusFolder) {
     struct Row {
         const char* name;

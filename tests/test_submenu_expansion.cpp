@@ -163,17 +163,28 @@ TEST_F(ExpandTest, TheNetworkItemListsServersAndAServerItsShares) {
     EXPECT_FALSE(Grayed(launcher.levelMenus[1], 0));
 }
 
-// A server name of one letter is a name like any other.
-TEST_F(ExpandTest, AServerNamedByOneLetterOpens) {
-    standin::AddServer("\\\\S");
-    standin::AddShare("\\\\S", "\\\\S\\pub");
-    BuildDriveList({"(C) HD"}, "", true);
-    Open(0, 1);
-    ASSERT_EQ((std::vector<std::string>{"S"}), Texts(launcher.levelMenus[1]));
-    Open(1, 0);
-    EXPECT_EQ("\\\\S", Path());
-    EXPECT_EQ((std::vector<std::string>{"pub"}), Texts(launcher.levelMenus[2]));
-    EXPECT_FALSE(Grayed(launcher.levelMenus[1], 0));
+// A server name of one letter, or of one double-byte character (日, 93 FA), is a name like any
+// other: the server opens with its shares, and a share with its folders.
+TEST_F(ExpandTest, AServerNamedByOneCharacterOpens) {
+    for (const std::string server : {"S", "\x93\xFA"}) {
+        SCOPED_TRACE(server);
+        Restart();
+        const std::string unc = "\\\\" + server;
+        standin::AddServer(unc.c_str());
+        standin::AddShare(unc.c_str(), (unc + "\\pub").c_str());
+        standin::AddFolder((unc + "\\pub\\docs").c_str());
+        BuildDriveList({"(C) HD"}, "", true);
+        Open(0, 1);
+        ASSERT_EQ((std::vector<std::string>{server}), Texts(launcher.levelMenus[1]));
+        Open(1, 0);
+        EXPECT_EQ(unc, Path());
+        EXPECT_EQ((std::vector<std::string>{"pub"}), Texts(launcher.levelMenus[2]));
+        EXPECT_FALSE(Grayed(launcher.levelMenus[1], 0));
+        Open(2, 0);
+        EXPECT_EQ(unc + "\\pub", Path());
+        EXPECT_EQ("docs", standin::MenuItems(launcher.levelMenus[3]).at(0).text);
+        EXPECT_FALSE(Grayed(launcher.levelMenus[2], 0));
+    }
 }
 
 // Server and share names come from the network, which keeps no short names: one the code page

@@ -124,8 +124,9 @@ TEST_F(TreeOpeningWaitTest, AShellExecuteResultOf32IsAFailure) {
     }
 }
 
-// The last look at the front window comes 5040 ms after the launch (96 ms, then every 48 ms up to
-// the five seconds): a window in front by then is taken, one a millisecond later is not.
+// The last look at the front window comes 5000 ms after the launch (96 ms, then every 48 ms, the
+// last pause cut short to end at the five seconds): a window in front by then is taken, one a
+// millisecond later is not.
 TEST_F(TreeOpeningWaitTest, TheLastLookIsAtTheBound) {
     struct Row {
         const char* name;
@@ -133,8 +134,8 @@ TEST_F(TreeOpeningWaitTest, TheLastLookIsAtTheBound) {
         std::vector<std::string> opened;
     };
     const Row rows[] = {
-        {"in front at the last look", 5040, kWholeTree},
-        {"in front one ms after it", 5041, {"C:\\T\\A"}},
+        {"in front at the last look", 5000, kWholeTree},
+        {"in front one ms after it", 5001, {"C:\\T\\A"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

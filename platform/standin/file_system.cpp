@@ -58,6 +58,8 @@ struct Node {
     bool readOnlyFolder = false;
     bool heldOpen = false;
     long long shortRead = -1;
+    DWORD sizeHigh = 0;  // SetFileSizeHigh: the upper 32 bits GetFileSize reports
+    bool readFails = false;
     std::vector<std::shared_ptr<Node>> children;
     // A link (AddFolderLink): the folder whose entries it shows. Weak, since a link may lie inside
     // the folder it leads to.
@@ -803,6 +805,8 @@ void SetAccessDenied(const char* folder) { SetupNode(folder, "SetAccessDenied")-
 void SetReadOnlyFolder(const char* folder) { SetupNode(folder, "SetReadOnlyFolder")->readOnlyFolder = true; }
 void SetShortRead(const char* file, DWORD bytes) { SetupNode(file, "SetShortRead")->shortRead = bytes; }
 void SetFileHeldOpen(const char* file) { SetupNode(file, "SetFileHeldOpen")->heldOpen = true; }
+void SetFileSizeHigh(const char* file, DWORD high) { SetupNode(file, "SetFileSizeHigh")->sizeHigh = high; }
+void SetReadFailure(const char* file) { SetupNode(file, "SetReadFailure")->readFails = true; }
 
 void SetAttributes(const char* path, DWORD attributes) {
     std::shared_ptr<Node> n = SetupNode(path, "SetAttributes");
@@ -1430,8 +1434,9 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
     if (f == nullptr) {
         return INVALID_FILE_SIZE;
     }
+    // Without a place for the upper 32 bits, Windows gives the lower ones alone.
     if (fileSizeHigh != nullptr) {
-        *fileSizeHigh = 0;
+        *fileSizeHigh = f->node->sizeHigh;
     }
     SetLastError(NO_ERROR);
     return static_cast<DWORD>(f->node->contents.size());
@@ -1458,6 +1463,10 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
     }
     if (buffer == nullptr && bytesToRead > 0) {
         standin::detail::Misuse("ReadFile into a null buffer");
+    }
+    if (f.node->readFails) {
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
     }
     const std::string& data = f.node->contents;
     size_t end = data.size();

@@ -65,10 +65,11 @@ bool CollectEntry(const char* text, int length, const char* name, int nameLength
 }
 
 // After a launch: 1 once a window other than `before` is in front and visible; 0 when Shift goes
-// down meanwhile (the walk stops at once); -1 when no such window came within the bound.
+// down meanwhile (the walk stops at once); -1 when no such window came within the bound. The last
+// look falls on the bound itself: its pause is cut short.
 int WaitForNewFrontWindow(HWND before) {
     Sleep(kFirstPauseMs);  // Shift was looked at as the walk entered this folder
-    for (DWORD waited = kFirstPauseMs;; waited += kFrontPollMs) {
+    for (DWORD waited = kFirstPauseMs;;) {
         if (GetAsyncKeyState(VK_SHIFT) != 0) {
             return 0;
         }
@@ -79,7 +80,9 @@ int WaitForNewFrontWindow(HWND before) {
         if (waited >= kFrontWaitMs) {
             return -1;
         }
-        Sleep(kFrontPollMs);
+        DWORD pause = kFrontWaitMs - waited < kFrontPollMs ? kFrontWaitMs - waited : kFrontPollMs;
+        Sleep(pause);
+        waited += pause;
     }
 }
 

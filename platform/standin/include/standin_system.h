@@ -59,6 +59,11 @@ void SetAccessDenied(const char* folder);          // FindFirstFileA in it fails
 void SetReadOnlyFolder(const char* folder);        // CreateFileA cannot create a file there (ERROR_ACCESS_DENIED)
 void SetShortRead(const char* file, DWORD bytes);  // ReadFile delivers at most `bytes` in all
 void SetFileHeldOpen(const char* file);            // CreateFileA fails with ERROR_SHARING_VIOLATION
+// GetFileSize reports `high` as the upper 32 bits of the size (a file of 4 GiB or more), its
+// contents as the lower ones; ReadFile delivers the contents alone.
+void SetFileSizeHigh(const char* file, DWORD high);
+// ReadFile of the file fails (ERROR_NOT_READY, as for a disc taken out), reading nothing.
+void SetReadFailure(const char* file);
 // A link (junction, symbolic link to a folder, mount point) at `path` to the existing folder
 // `target`, which may hold the link itself: reported with FILE_ATTRIBUTE_REPARSE_POINT, listing
 // the target's entries. (platform/standin/file_system.cpp says whom this follows.)
