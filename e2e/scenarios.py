@@ -20,12 +20,15 @@ C:\\Users\\Yuki\\Documents, Pictures and Tools, and from a drive list with ordin
 
 import argparse
 import contextlib
+import hashlib
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import time
 import traceback
+import zipfile
 from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -599,20 +602,25 @@ def help_file_missing(ctx):
         expect_help_box(s)
 
 
+EXAMPLE_LISTS = ["CascaVF-example-UTF8.TXT", "CascaVF-example-ShiftJIS.TXT"]
+EXAMPLE_ITEMS = ["Windows folder", "Program Files", "ユーザー (Users)", "win.ini (opens in Notepad)"]
+
+
 @scenario("the-example-list-shipped-beside-the-program-reads-as-favourites")
 def example_list(ctx):
-    """dist/CascaVF-example.TXT, renamed to CascaVF.TXT as the guide says: every item is there,
-    its Japanese caption too (the paths exist in every Wine prefix, as on Windows)."""
-    example = os.path.join(harness.REPO, "dist", "CascaVF-example.TXT")
-    expect(os.path.exists(example), f"{example} is missing: tools/build-windows.sh makes it")
-    with ctx.session("example-list") as s:
-        shutil.copy(example, os.path.join(ctx.prefix.program_dir, "CascaVF.TXT"))
-        s.start("-VF", "/100*300")
-        s.wait_menu()
-        expect_equal(s.texts(), ["Windows folder", "Program Files", "ユーザー (Users)", "win.ini (opens in Notepad)",
-                                 None, UP], "the example list's items")
-        s.tap("Escape")
-        end_normally(s)
+    """The example favourites of dist/, saved as UTF-8 with BOM and as Shift-JIS, each renamed to
+    CascaVF.TXT as the guide says: every item is there, its Japanese caption too (the paths exist
+    in every Wine prefix, as on Windows)."""
+    for name in EXAMPLE_LISTS:
+        example = os.path.join(harness.REPO, "dist", name)
+        expect(os.path.exists(example), f"{example} is missing: tools/build-windows.sh makes it")
+        with ctx.session("example-list") as s:
+            shutil.copy(example, os.path.join(ctx.prefix.program_dir, "CascaVF.TXT"))
+            s.start("-VF", "/100*300")
+            s.wait_menu()
+            expect_equal(s.texts(), EXAMPLE_ITEMS + [None, UP], f"the items of {name}")
+            s.tap("Escape")
+            end_normally(s)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1520,6 +1528,136 @@ def long_volume_label(ctx):
         ctx.prefix.stop_wine()
         os.remove(link)
         shutil.rmtree(folder, ignore_errors=True)
+
+# ---------------------------------------------------------------------------------------------
+# The package a user downloads (tools/package.sh): unpacked into a folder of its own, it runs from
+# there, makes its list files beside itself, and its examples work as the guide says.
+
+PACKAGE_FOLDER = harness.GUIDE_HOME + "\\Apps\\Cascato"
+PACKAGE_FILES = ["Cascato.exe", "Cascato.html"] + EXAMPLE_LISTS + ["CascaPG-example.TXT", "SHA256SUMS"]
+MEETING_NOTES = harness.GUIDE_HOME + "\\Documents\\Meeting notes.txt"
+
+
+def package_version():
+    with open(os.path.join(harness.REPO, "res", "cascato.rc"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("FILEVERSION"):
+                return ".".join(part.strip() for part in line.split(None, 1)[1].split(","))
+    raise harness.HarnessError("no FILEVERSION in res/cascato.rc")
+
+
+def unpack_package(ctx):
+    """dist/Cascato-<version>.zip unpacked into a fresh PACKAGE_FOLDER, checked against its
+    SHA256SUMS as a user would; the folder's Unix path."""
+    package = os.path.join(harness.REPO, "dist", f"Cascato-{package_version()}.zip")
+    expect(os.path.exists(package), f"{package} is missing: tools/package.sh makes it")
+    # The prefix keeps the users' folder as "users"; Windows names are case-blind, Unix ones not.
+    folder = os.path.join(ctx.prefix.drive_c, "users", *PACKAGE_FOLDER.split("\\")[2:])
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    with zipfile.ZipFile(package) as archive:
+        expect_equal(archive.namelist(), PACKAGE_FILES, "the package's files, in order")
+        archive.extractall(folder)
+    sums = {}
+    with open(os.path.join(folder, "SHA256SUMS"), encoding="ascii") as f:
+        for line in f:
+            digest, name = line.rstrip("\n").split("  ", 1)
+            sums[name] = digest
+    expect_equal(sorted(sums), sorted(PACKAGE_FILES[:-1]), "the files SHA256SUMS names")
+    for name, digest in sums.items():
+        with open(os.path.join(folder, name), "rb") as f:
+            expect_equal(hashlib.sha256(f.read()).hexdigest(), digest, f"the SHA-256 of {name}")
+    return folder
+
+
+@contextlib.contextmanager
+def unpacked(ctx):
+    folder = unpack_package(ctx)
+    try:
+        yield folder
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+@scenario("the-package-unpacked-into-a-fresh-folder-runs-and-makes-its-list-files-beside-it")
+def package_runs(ctx):
+    program = PACKAGE_FOLDER + "\\Cascato.exe"
+    with unpacked(ctx) as folder:
+        # Its own folder as the menu: the files it came with, and no list file yet.
+        with ctx.session("package-folder") as s:
+            s.start(PACKAGE_FOLDER, "/100*300", exe=program)
+            s.wait_menu()
+            texts = s.texts()
+            expect_equal(sorted(texts[:len(PACKAGE_FILES)]), sorted(PACKAGE_FILES), "the unpacked folder's files")
+            expect_equal(texts[len(PACKAGE_FILES):], [files_item(len(PACKAGE_FILES)), UP], "the menu's last items")
+            # The program dialog reads the program list: it is created, empty, beside the program.
+            box = f2_dialog(s, "Cascato.html", OPEN_PROGRAM_TITLE, (harness.cp932(PACKAGE_FOLDER + "\\Cascato.html"), b""))
+            expect(box is not None, "the program dialog")
+            escape_ends_it(s)
+        expect_equal(os.path.getsize(os.path.join(folder, "CascaPG.TXT")), 0, "the program list made beside it")
+        # The favourites: created empty too, and shown as the empty list.
+        with ctx.session("package-favourites") as s:
+            s.start("-VF", "/100*300", exe=program)
+            s.wait_menu()
+            expect_equal(s.texts(), [TEXTS["kEmptyListText"], None, UP], "the favourites of a fresh folder")
+            escape_ends_it(s)
+        expect_equal(os.path.getsize(os.path.join(folder, "CascaVF.TXT")), 0, "the favourites list made beside it")
+        for name in PACKAGE_FILES:
+            expect(os.path.exists(os.path.join(folder, name)), f"{name} is still there")
+
+
+def real_cmd_output(ctx, parameters):
+    """What Wine's own cmd.exe prints for a command line's parameters (after "cmd.exe /c")."""
+    expect(parameters.startswith("/c "), f"cmd's parameters begin with /c: {parameters!r}")
+    out = subprocess.run(["wine", "cmd.exe"], timeout=60, env=ctx.prefix.wine_env(), cwd=ctx.prefix.program_dir,
+                         input=harness.cp932(parameters[3:] + "\r\nexit\r\n"), stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL)
+    return out.stdout.decode("cp932", errors="replace")
+
+
+@scenario("the-package-examples-list-favourites-and-run-notepad-and-cmd-on-a-path-with-a-blank", seconds=180)
+def package_examples(ctx):
+    program = PACKAGE_FOLDER + "\\Cascato.exe"
+    with unpacked(ctx) as folder:
+        # The favourites example as a list given on the command line, in each of its encodings.
+        for name in EXAMPLE_LISTS:
+            with ctx.session("package-example-list") as s:
+                s.start(PACKAGE_FOLDER + "\\" + name, "/100*300", exe=program)
+                s.wait_menu()
+                expect_equal(s.texts(), EXAMPLE_ITEMS + [None, UP], f"the items of {name}")
+                escape_ends_it(s)
+        shutil.copy(os.path.join(folder, "CascaPG-example.TXT"), os.path.join(folder, "CascaPG.TXT"))
+        with open(os.path.join(folder, "CascaPG.TXT"), "rb") as f:
+            lines = f.read().decode("cp932").split("\r\n")
+        expect_equal(lines, ["notepad.exe;\";\"", "cmd.exe;/c type \";\" & pause", ""], "the program list example")
+        # Its first line, preselected: Wine's own Notepad opens the file whose path has a blank.
+        with ctx.session("package-example-notepad") as s:
+            s.start(harness.GUIDE_HOME + "\\Documents", "/100*300", exe=program)
+            s.wait_menu()
+            s.open(files_item(4))
+            f2_dialog(s, "Meeting notes.txt", OPEN_PROGRAM_TITLE, (harness.cp932(MEETING_NOTES), harness.cp932(lines[0])))
+            s.tap("Return")
+            harness.wait_for("Notepad with Meeting notes.txt", lambda: next(
+                (w for w in s.windows() if b"Meeting notes" in w.title), None), 30, interval=0.3)
+            end_normally(s)
+        # Its second line, chosen with Down: cmd gets the path in quotes. A stand-in takes the place
+        # of cmd.exe in the working folder, where the shell looks first, to read what it is handed
+        # (Wine's own cmd shows it in a console window), and Wine's own cmd then shows the file's
+        # text for it.
+        stand_in = ctx.prefix.unix_path(harness.GUIDE_HOME + "\\Documents\\cmd.exe").replace("/Users/", "/users/")
+        shutil.copy(os.path.join(ctx.prefix.program_dir, "opener.exe"), stand_in)
+        with contextlib.ExitStack() as cleanup, ctx.session("package-example-cmd") as s:
+            cleanup.callback(os.remove, stand_in)
+            s.start(harness.GUIDE_HOME + "\\Documents", "/100*300", exe=program)
+            s.wait_menu()
+            s.open(files_item(5))
+            f2_dialog(s, "Meeting notes.txt", OPEN_PROGRAM_TITLE, (harness.cp932(MEETING_NOTES), harness.cp932(lines[0])))
+            s.tap("Down")
+            enter_ends_it(s, [("opener", f'/c type "{MEETING_NOTES}" & pause', harness.GUIDE_HOME + "\\Documents")])
+            parameters = s.launches()[0].parameters.decode("cp932")
+        printed = real_cmd_output(ctx, parameters)
+        expect("sentinel Documents\\Meeting notes.txt" in printed, f"cmd shows the file's text: {printed!r}")
+
 
 # ---------------------------------------------------------------------------------------------
 # Runner
