@@ -1660,6 +1660,88 @@ def package_examples(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# What a user may see go wrong, and its cause (the guide's "When something is not what you
+# expected"): each row of the guide's table is shown here or by the scenario or unit test it names.
+
+SYMPTOM_ROOT_CASES = [
+    RootCase("symptom-vf-in-lower-case-shows-the-drive-list", ("-vf",), DRIVE_LIST + [None, FAVOURITES]),
+    RootCase("symptom-a-missing-list-file-shows-the-drive-list", ("C:\\Cascato\\gone.txt",),
+             DRIVE_LIST + [None, FAVOURITES]),
+]
+
+for _case in SYMPTOM_ROOT_CASES:
+    scenario(_case.name)(lambda ctx, c=_case: run_root_case(ctx, c))
+
+
+@scenario("symptom-a-favourites-list-saved-as-utf-16-shows-none")
+def favourites_in_utf16(ctx):
+    with ctx.session("favourites-utf16") as s:
+        with open(os.path.join(ctx.prefix.program_dir, "CascaVF.TXT"), "wb") as f:
+            f.write(b"\xff\xfe" + "\r\n".join(FAVOURITES_FILE).encode("utf-16-le"))
+        s.start("-VF", "/100*300")
+        s.wait_menu()
+        expect_equal(s.texts(), [TEXTS["kEmptyListText"], None, UP], "the favourites saved as UTF-16")
+        escape_ends_it(s)
+
+
+def pointer_x():
+    out = subprocess.run(["xdotool", "getmouselocation"], stdout=subprocess.PIPE, timeout=10).stdout.decode()
+    return int(out.split()[0].split(":")[1])
+
+
+@scenario("symptom-an-option-without-its-dot-puts-the-menu-and-the-pointer-at-the-left-edge")
+def option_without_dot(ctx):
+    # The pointer rests at x 500 when the program starts (Session.start).
+    for option, at_left_edge in (("/TMP", True), ("/.TMP", False)):
+        with ctx.session("option-without-dot") as s:
+            s.start("D:\\Data", option)
+            window = s.wait_menu()
+            expect_equal(window[1] == 0, at_left_edge, f"the menu's left edge at x 0 with {option} (x {window[1]})")
+            expect_equal(pointer_x() == 0, at_left_edge, f"the pointer at x 0 with {option}")
+            escape_ends_it(s)
+
+
+@scenario("symptom-enter-in-the-parameters-box-passes-its-title-unless-cleared")
+def parameters_box_title(ctx):
+    for keys, parameters in (((), PARAMETERS_TITLE), (("Delete",), "")):
+        with ctx.shown("parameters-title", "D:\\Tools") as s:
+            f2_dialog(s, "tool.exe", PARAMETERS_TITLE, (b"D:\\Tools\\tool.exe", harness.cp932(PARAMETERS_TITLE)))
+            for key in keys:
+                s.tap(key)
+            enter_ends_it(s, [("tool", parameters, "D:\\Tools")])
+
+
+@contextlib.contextmanager
+def locale_of_wine(ctx, name):
+    """The Wine sessions started inside run under another locale: a PC whose language for
+    non-Unicode programs is not Japanese."""
+    ctx.prefix.stop_wine()
+    kept = os.environ.get("LC_ALL")
+    os.environ["LC_ALL"] = name
+    try:
+        yield
+    finally:
+        ctx.prefix.stop_wine()
+        if kept is None:
+            del os.environ["LC_ALL"]
+        else:
+            os.environ["LC_ALL"] = kept
+
+
+@scenario("symptom-labels-are-garbled-under-a-locale-that-is-not-japanese")
+def garbled_labels(ctx):
+    with locale_of_wine(ctx, "en_US.UTF-8"), ctx.session("garbled-labels") as s:
+        s.start("/100*300")
+        # Another locale draws other fonts: the rows' heights measured for the run do not hold.
+        harness.wait_for("the drive list", lambda: s.passes() and s.menu_windows(), 30)
+        texts = s.texts()
+        expect_equal(texts[2:4], DRIVE_LIST[2:4], "the labels in English letters")
+        for seen, japanese in ((texts[0], DRIVE_LIST[0]), (texts[-1], FAVOURITES)):
+            expect(seen != japanese, f"{japanese!r} garbled: seen {seen!r}")
+        escape_ends_it(s)
+
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):
