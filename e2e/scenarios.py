@@ -1742,6 +1742,83 @@ def garbled_labels(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# The guide's pictures of the Japanese labels, each with English call-outs (tools/callouts.py)
+
+def explained_picture(ctx, s, name, labels):
+    """A picture of the root menu, each label of `labels` (text -> what it means) explained beside
+    it: a call-out from the right end of the item's row."""
+    margin = 12
+    path = s.screenshot(name + "-plain", crop=True, margin=margin)
+    left, top, _, _ = s.crop_box(margin)
+    window = s.menu_windows()[0]
+    marks = []
+    for text, meaning in labels.items():
+        _, y = s.item_point(text, 0)
+        marks.append(f"{window[1] + window[3] - left},{y - top},{meaning}")
+    out = os.path.join(ctx.prefix.screens, name + ".png")
+    harness.run([sys.executable, os.path.join(harness.REPO, "tools", "callouts.py"), path, out, *marks], timeout=30)
+    if ctx.screenshots_dir:
+        shutil.copy(out, os.path.join(ctx.screenshots_dir, name + ".png"))
+
+
+@scenario("guide-picture-the-labels-explained")
+def guide_labels_explained(ctx):
+    with ctx.shown("guide-folder-explained", DOCUMENTS) as s:
+        expect_equal(s.texts(), DOCUMENTS_ROOT, "root menu items")
+        explained_picture(ctx, s, "folder-menu-explained", {
+            files_item(4): "the files item: 4 files (個); it opens a menu of them",
+            UP: "up one level (一段上に); Tab does the same"})
+        escape_ends_it(s)
+    with ctx.prefix.guide_drives():
+        os.remove(os.path.join(ctx.prefix.drive_c, ".windows-label"))  # C: shows its type
+        with ctx.shown("guide-drives-explained") as s:
+            unlabelled = drive("C", TEXTS["kStringFixedLabel"])
+            expect_equal(s.texts(), [unlabelled] + GUIDE_DRIVE_LIST[1:], "root menu items")
+            explained_picture(ctx, s, "drive-list-explained", {
+                unlabelled: "drive C:, a hard disk (ディスク) without a volume label",
+                drive("G", TEXTS["kStringCdRomLabel"]): "drive G:, a CD or DVD drive",
+                FAVOURITES: "version information (バージョン情報): opens your favourites",
+            })
+            escape_ends_it(s)
+
+
+# ---------------------------------------------------------------------------------------------
+# The guide's pictures of the program dialog and F1's box with their title bars: with no window
+# manager on the display, Wine draws a window's frame and title bar itself once its windows are
+# not managed (the X11 driver's "Managed" setting).
+
+@contextlib.contextmanager
+def windows_with_title_bars(ctx):
+    key = "HKCU\\Software\\Wine\\X11 Driver"
+    def reg(*args):
+        harness.run(["wine", "reg", *args], timeout=60, env=ctx.prefix.wine_env(), cwd=ctx.prefix.program_dir)
+    reg("add", key, "/v", "Managed", "/d", "N", "/f")
+    ctx.prefix.stop_wine()
+    try:
+        yield
+    finally:
+        reg("delete", key, "/v", "Managed", "/f")
+        ctx.prefix.stop_wine()
+
+
+@scenario("guide-picture-program-dialog-and-help-box-with-their-title-bars")
+def guide_title_bars(ctx):
+    with windows_with_title_bars(ctx):
+        with ctx.shown("guide-dialog-title-bar", DOCUMENTS, files={"CascaPG.TXT": GUIDE_PROGRAM_LIST}) as s:
+            s.open(files_item(4))
+            f2_dialog(s, "Meeting notes.txt", OPEN_PROGRAM_TITLE,
+                      (harness.cp932(DOCUMENTS + "\\Meeting notes.txt"), harness.cp932(GUIDE_PROGRAM_LIST[0])))
+            ctx.picture(s, "program-dialog-title-bar")
+            escape_ends_it(s)
+        with ctx.session("guide-help-box-title-bar") as s:
+            s.remove_program_file("Cascato.HLP")
+            s.start(DOCUMENTS, "/100*300")
+            s.wait_menu()
+            s.tap("F1")
+            expect_help_box(s, ctx, "help-box-title-bar")
+
+
+# ---------------------------------------------------------------------------------------------
 # Runner
 
 class ScenarioTimeout(Exception):

@@ -7,7 +7,8 @@ packages=(
     cmake ninja-build g++ python3 libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format clang-tidy clang-tools
     g++-mingw-w64-i686 binutils-mingw-w64-i686
-    wine wine32 wine64 xvfb xdotool xclip x11-utils imagemagick locales fonts-ipafont-gothic
+    wine wine32 wine64 xvfb xdotool xclip x11-utils imagemagick fontconfig locales
+    fonts-ipafont-gothic
 )
 # wine32 runs the 32-bit prefix; wine64 beside it makes the 64-bit prefix, where Cascato runs under
 # WOW64 as it does on 64-bit Windows (the conformance and end-to-end suites run in both).
