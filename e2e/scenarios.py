@@ -1711,16 +1711,44 @@ def parameters_box_title(ctx):
             enter_ends_it(s, [("tool", parameters, "D:\\Tools")])
 
 
+METRICS_KEY = "HKCU\\Control Panel\\Desktop\\WindowMetrics"
+LOGFONT_CHARSET = 23  # the byte of a LOGFONTW that names the font's character set
+
+
+def menu_font(ctx, value=None):
+    """The menu font's LOGFONTW as the registry keeps it (hex), or written with `value`."""
+    def reg(*args):
+        return harness.run(["wine", "reg", *args], timeout=60, env=ctx.prefix.wine_env(),
+                           cwd=ctx.prefix.program_dir).stdout.decode(errors="replace")
+    if value is not None:
+        reg("add", METRICS_KEY, "/v", "MenuFont", "/t", "REG_BINARY", "/d", value, "/f")
+        return value
+    for line in reg("query", METRICS_KEY, "/v", "MenuFont").splitlines():
+        words = line.split()
+        if len(words) == 3 and words[0] == "MenuFont":
+            return words[2]
+    raise harness.HarnessError("no MenuFont in the registry")
+
+
 @contextlib.contextmanager
 def locale_of_wine(ctx, name):
     """The Wine sessions started inside run under another locale: a PC whose language for
-    non-Unicode programs is not Japanese."""
+    non-Unicode programs is not Japanese. The menu font is taken in the ANSI character set, as on
+    such a PC (the prefix, made under the Japanese locale, keeps the Japanese one, which Wine draws
+    with no font of the other locale: every letter a box)."""
     ctx.prefix.stop_wine()
     kept = os.environ.get("LC_ALL")
     os.environ["LC_ALL"] = name
+    font = None
     try:
+        font = menu_font(ctx)
+        ansi = font[:2 * LOGFONT_CHARSET] + "00" + font[2 * LOGFONT_CHARSET + 2:]
+        menu_font(ctx, ansi)
+        ctx.prefix.stop_wine()
         yield
     finally:
+        if font is not None:
+            menu_font(ctx, font)
         ctx.prefix.stop_wine()
         if kept is None:
             del os.environ["LC_ALL"]
@@ -1728,17 +1756,40 @@ def locale_of_wine(ctx, name):
             os.environ["LC_ALL"] = kept
 
 
+def as_code_page_1252(text):
+    """A text's code-page-932 bytes as a program under code page 1252 shows them; Windows and Wine
+    give the five bytes that code page leaves undefined the control characters of their values."""
+    out = []
+    for byte in harness.cp932(text):
+        try:
+            out.append(bytes([byte]).decode("cp1252"))
+        except UnicodeDecodeError:
+            out.append(chr(byte))
+    return "".join(out)
+
+
 @scenario("symptom-labels-are-garbled-under-a-locale-that-is-not-japanese")
 def garbled_labels(ctx):
-    with locale_of_wine(ctx, "en_US.UTF-8"), ctx.session("garbled-labels") as s:
-        s.start("/100*300")
-        # Another locale draws other fonts: the rows' heights measured for the run do not hold.
-        harness.wait_for("the drive list", lambda: s.passes() and s.menu_windows(), 30)
-        texts = s.texts()
-        expect_equal(texts[2:4], DRIVE_LIST[2:4], "the labels in English letters")
-        for seen, japanese in ((texts[0], DRIVE_LIST[0]), (texts[-1], FAVOURITES)):
-            expect(seen != japanese, f"{japanese!r} garbled: seen {seen!r}")
-        escape_ends_it(s)
+    """Under code page 1252: the texts of the string table (drive types, the favourites item, up one
+    level) reach the menu as "?", since no letter of 1252 stands for them; the texts kept as
+    code-page-932 bytes (the files item) as the letters of 1252 those bytes are."""
+    with locale_of_wine(ctx, "en_US.UTF-8"):
+        with ctx.session("garbled-labels") as s:
+            s.start("/100*300")
+            # Another locale draws other fonts: the rows' heights measured for the run do not hold.
+            harness.wait_for("the drive list", lambda: s.passes() and s.menu_windows(), 30)
+            texts = s.texts()
+            expect_equal(texts[2:4], DRIVE_LIST[2:4], "the labels in English letters")
+            expect_equal(texts[0], "(A) FD " + "?" * 5, "a drive type's name")
+            expect_equal(texts[-1], "?" * 7 + "& ", "the favourites item")
+            escape_ends_it(s)
+        with ctx.session("garbled-folder") as s:
+            s.start(DOCUMENTS, "/100*300")
+            harness.wait_for("the folder menu", lambda: s.passes() and s.menu_windows(), 30)
+            expect_equal(s.texts(), DOCUMENTS_ROOT[:-2] + [as_code_page_1252(files_item(4)), "?" * 4 + " Tab"],
+                         "the folder's menu under code page 1252")
+            ctx.picture(s, "garbled-folder-menu")
+            escape_ends_it(s)
 
 
 # ---------------------------------------------------------------------------------------------
