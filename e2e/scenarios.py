@@ -1736,6 +1736,10 @@ def locale_of_wine(ctx, name):
     non-Unicode programs is not Japanese. The menu font is taken in the ANSI character set, as on
     such a PC (the prefix, made under the Japanese locale, keeps the Japanese one, which Wine draws
     with no font of the other locale: every letter a box)."""
+    known = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE, timeout=10).stdout.decode().split()
+    wanted = name.lower().replace("-", "")
+    expect(wanted in [k.lower().replace("-", "") for k in known],
+           f"the locale {name} is missing here: tools/install-deps.sh makes it")
     ctx.prefix.stop_wine()
     kept = os.environ.get("LC_ALL")
     os.environ["LC_ALL"] = name
