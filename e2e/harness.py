@@ -840,10 +840,12 @@ class Session:
         except FileNotFoundError:
             pass
 
-    def start(self, *words, clipboard_sentinel="e2e clipboard sentinel", line=None, before_program=None):
+    def start(self, *words, clipboard_sentinel="e2e clipboard sentinel", line=None, before_program=None,
+              exe=None):
         """Starts Cascato.exe with the words as its arguments; with `line`, with that whole command
         line byte for byte instead (through raw_launch.exe, which Wine's quoting cannot touch).
-        `before_program` is called with the Wine session up, just before the program starts."""
+        `before_program` is called with the Wine session up, just before the program starts.
+        `exe` names another copy of the program to start (a Windows path)."""
         for name in os.listdir(self.p.log_dir):
             os.remove(os.path.join(self.p.log_dir, name))
         env = self.p.wine_env()
@@ -864,9 +866,10 @@ class Session:
         xdo("mousemove", "500", "700")
         self.trace_file = open(self.trace_path, "wb")
         env = self.p.wine_env(trace=self.trace_on)
-        command = ["wine", PROGRAM_FOLDER + "\\Cascato.exe", *words]
+        exe = exe or PROGRAM_FOLDER + "\\Cascato.exe"
+        command = ["wine", exe, *words]
         if line is not None:
-            env["WINE_ENV_APPLICATION"] = PROGRAM_FOLDER + "\\Cascato.exe"
+            env["WINE_ENV_APPLICATION"] = exe
             env["WINE_ENV_COMMAND_LINE"] = line
             command = ["wine", PROGRAM_FOLDER + "\\raw_launch.exe"]
         self.proc = subprocess.Popen(command, env=env, cwd=self.p.program_dir,

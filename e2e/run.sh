@@ -15,10 +15,11 @@
 #                                   records the menu loop's traces (e2e/trace_gestures.py)
 #
 # Uses dist/Cascato.exe (or $CASCATO_EXE), building it with tools/build-windows.sh when missing,
-# and the test programs of the Windows build (build/windows/e2e/programs, brought up to date
-# here). Each run makes a fresh Wine prefix and an Xvfb display (tools/wine-env.sh). Scratch files
-# (prefix, fixtures, traces, pictures of failures) go to build/e2e/run, build/e2e/bench or
-# build/e2e/trace (CASCATO_E2E_WORK to change it).
+# the package dist/Cascato-<version>.zip (tools/package.sh when missing or older than
+# dist/Cascato.exe), and the test programs of the Windows build (build/windows/e2e/programs,
+# brought up to date here). Each run makes a fresh Wine prefix and an Xvfb display
+# (tools/wine-env.sh). Scratch files (prefix, fixtures, traces, pictures of failures) go to
+# build/e2e/run, build/e2e/bench or build/e2e/trace (CASCATO_E2E_WORK to change it).
 #
 # CASCATO_E2E_ARCH=win64 runs it all in a 64-bit prefix (Cascato under WOW64, as on 64-bit
 # Windows), its scratch files in build/e2e/run-win64 (and so on); the default is win32.
@@ -53,6 +54,11 @@ exe=${CASCATO_EXE:-$root/dist/Cascato.exe}
 # What is built is told on stderr: the traces' Markdown is the output of --trace-gestures.
 if [ ! -f "$exe" ]; then
     tools/build-windows.sh >&2 || { echo "e2e: cannot build Cascato.exe" >&2; exit 1; }
+fi
+# The package the scenarios the-package-* unpack, made when missing or older than the program.
+package=dist/Cascato-$(cascato_version).zip
+if [ ! -f "$package" ] || [ "$package" -ot dist/Cascato.exe ]; then
+    tools/package.sh >&2 || { echo "e2e: cannot make the package" >&2; exit 1; }
 fi
 mkdir -p build/e2e
 cascato_windows_build e2e_programs >build/e2e/programs.log 2>&1 \

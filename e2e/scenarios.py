@@ -20,13 +20,16 @@ C:\\Users\\Yuki\\Documents, Pictures and Tools, and from a drive list with ordin
 
 import argparse
 import contextlib
+import hashlib
 import os
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import time
 import traceback
+import zipfile
 from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -600,20 +603,25 @@ def help_file_missing(ctx):
         expect_help_box(s)
 
 
+EXAMPLE_LISTS = ["CascaVF-example-UTF8.TXT", "CascaVF-example-ShiftJIS.TXT"]
+EXAMPLE_ITEMS = ["Windows folder", "Program Files", "ユーザー (Users)", "win.ini (opens in Notepad)"]
+
+
 @scenario("the-example-list-shipped-beside-the-program-reads-as-favourites")
 def example_list(ctx):
-    """dist/CascaVF-example.TXT, renamed to CascaVF.TXT as the guide says: every item is there,
-    its Japanese caption too (the paths exist in every Wine prefix, as on Windows)."""
-    example = os.path.join(harness.REPO, "dist", "CascaVF-example.TXT")
-    expect(os.path.exists(example), f"{example} is missing: tools/build-windows.sh makes it")
-    with ctx.session("example-list") as s:
-        shutil.copy(example, os.path.join(ctx.prefix.program_dir, "CascaVF.TXT"))
-        s.start("-VF", "/100*300")
-        s.wait_menu()
-        expect_equal(s.texts(), ["Windows folder", "Program Files", "ユーザー (Users)", "win.ini (opens in Notepad)",
-                                 None, UP], "the example list's items")
-        s.tap("Escape")
-        end_normally(s)
+    """The example favourites of dist/, saved as UTF-8 with BOM and as Shift-JIS, each renamed to
+    CascaVF.TXT as the guide says: every item is there, its Japanese caption too (the paths exist
+    in every Wine prefix, as on Windows)."""
+    for name in EXAMPLE_LISTS:
+        example = os.path.join(harness.REPO, "dist", name)
+        expect(os.path.exists(example), f"{example} is missing: tools/build-windows.sh makes it")
+        with ctx.session("example-list") as s:
+            shutil.copy(example, os.path.join(ctx.prefix.program_dir, "CascaVF.TXT"))
+            s.start("-VF", "/100*300")
+            s.wait_menu()
+            expect_equal(s.texts(), EXAMPLE_ITEMS + [None, UP], f"the items of {name}")
+            s.tap("Escape")
+            end_normally(s)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1846,6 +1854,350 @@ def run_key_pick_case(ctx, case):
 
 for _case in KEY_PICK_CASES:
     scenario(_case.name)(lambda ctx, c=_case: run_key_pick_case(ctx, c))
+
+# ---------------------------------------------------------------------------------------------
+# The package a user downloads (tools/package.sh): unpacked into a folder of its own, it runs from
+# there, makes its list files beside itself, and its examples work as the guide says.
+
+PACKAGE_FOLDER = harness.GUIDE_HOME + "\\Apps\\Cascato"
+PACKAGE_FILES = ["Cascato.exe", "Cascato.html"] + EXAMPLE_LISTS + ["CascaPG-example.TXT", "SHA256SUMS"]
+MEETING_NOTES = harness.GUIDE_HOME + "\\Documents\\Meeting notes.txt"
+
+
+def package_version():
+    with open(os.path.join(harness.REPO, "res", "cascato.rc"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("FILEVERSION"):
+                return ".".join(part.strip() for part in line.split(None, 1)[1].split(","))
+    raise harness.HarnessError("no FILEVERSION in res/cascato.rc")
+
+
+def unpack_package(ctx):
+    """dist/Cascato-<version>.zip unpacked into a fresh PACKAGE_FOLDER, checked against its
+    SHA256SUMS as a user would; the folder's Unix path."""
+    package = os.path.join(harness.REPO, "dist", f"Cascato-{package_version()}.zip")
+    expect(os.path.exists(package), f"{package} is missing: tools/package.sh makes it")
+    # The prefix keeps the users' folder as "users"; Windows names are case-blind, Unix ones not.
+    folder = os.path.join(ctx.prefix.drive_c, "users", *PACKAGE_FOLDER.split("\\")[2:])
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    with zipfile.ZipFile(package) as archive:
+        expect_equal(archive.namelist(), PACKAGE_FILES, "the package's files, in order")
+        archive.extractall(folder)
+    sums = {}
+    with open(os.path.join(folder, "SHA256SUMS"), encoding="ascii") as f:
+        for line in f:
+            digest, name = line.rstrip("\n").split("  ", 1)
+            sums[name] = digest
+    expect_equal(sorted(sums), sorted(PACKAGE_FILES[:-1]), "the files SHA256SUMS names")
+    for name, digest in sums.items():
+        with open(os.path.join(folder, name), "rb") as f:
+            expect_equal(hashlib.sha256(f.read()).hexdigest(), digest, f"the SHA-256 of {name}")
+    return folder
+
+
+@contextlib.contextmanager
+def unpacked(ctx):
+    folder = unpack_package(ctx)
+    try:
+        yield folder
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+@scenario("the-package-unpacked-into-a-fresh-folder-runs-and-makes-its-list-files-beside-it")
+def package_runs(ctx):
+    program = PACKAGE_FOLDER + "\\Cascato.exe"
+    with unpacked(ctx) as folder:
+        # Its own folder as the menu: the files it came with, and no list file yet.
+        with ctx.session("package-folder") as s:
+            s.start(PACKAGE_FOLDER, "/100*300", exe=program)
+            s.wait_menu()
+            texts = s.texts()
+            expect_equal(sorted(texts[:len(PACKAGE_FILES)]), sorted(PACKAGE_FILES), "the unpacked folder's files")
+            expect_equal(texts[len(PACKAGE_FILES):], [files_item(len(PACKAGE_FILES)), UP], "the menu's last items")
+            # The program dialog reads the program list: it is created, empty, beside the program.
+            box = f2_dialog(s, "Cascato.html", OPEN_PROGRAM_TITLE, (harness.cp932(PACKAGE_FOLDER + "\\Cascato.html"), b""))
+            expect(box is not None, "the program dialog")
+            escape_ends_it(s)
+        expect_equal(os.path.getsize(os.path.join(folder, "CascaPG.TXT")), 0, "the program list made beside it")
+        # The favourites: created empty too, and shown as the empty list.
+        with ctx.session("package-favourites") as s:
+            s.start("-VF", "/100*300", exe=program)
+            s.wait_menu()
+            expect_equal(s.texts(), [TEXTS["kEmptyListText"], None, UP], "the favourites of a fresh folder")
+            escape_ends_it(s)
+        expect_equal(os.path.getsize(os.path.join(folder, "CascaVF.TXT")), 0, "the favourites list made beside it")
+        for name in PACKAGE_FILES:
+            expect(os.path.exists(os.path.join(folder, name)), f"{name} is still there")
+
+
+def real_cmd_output(ctx, parameters):
+    """What Wine's own cmd.exe prints for a command line's parameters (after "cmd.exe /c")."""
+    expect(parameters.startswith("/c "), f"cmd's parameters begin with /c: {parameters!r}")
+    out = subprocess.run(["wine", "cmd.exe"], timeout=60, env=ctx.prefix.wine_env(), cwd=ctx.prefix.program_dir,
+                         input=harness.cp932(parameters[3:] + "\r\nexit\r\n"), stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL)
+    return out.stdout.decode("cp932", errors="replace")
+
+
+@scenario("the-package-examples-list-favourites-and-run-notepad-and-cmd-on-a-path-with-a-blank", seconds=180)
+def package_examples(ctx):
+    program = PACKAGE_FOLDER + "\\Cascato.exe"
+    with unpacked(ctx) as folder:
+        # The favourites example as a list given on the command line, in each of its encodings.
+        for name in EXAMPLE_LISTS:
+            with ctx.session("package-example-list") as s:
+                s.start(PACKAGE_FOLDER + "\\" + name, "/100*300", exe=program)
+                s.wait_menu()
+                expect_equal(s.texts(), EXAMPLE_ITEMS + [None, UP], f"the items of {name}")
+                escape_ends_it(s)
+        shutil.copy(os.path.join(folder, "CascaPG-example.TXT"), os.path.join(folder, "CascaPG.TXT"))
+        with open(os.path.join(folder, "CascaPG.TXT"), "rb") as f:
+            lines = f.read().decode("cp932").split("\r\n")
+        expect_equal(lines, ["notepad.exe;\";\"", "cmd.exe;/c type \";\" & pause", ""], "the program list example")
+        # Its first line, preselected: Wine's own Notepad opens the file whose path has a blank.
+        with ctx.session("package-example-notepad") as s:
+            s.start(harness.GUIDE_HOME + "\\Documents", "/100*300", exe=program)
+            s.wait_menu()
+            s.open(files_item(4))
+            f2_dialog(s, "Meeting notes.txt", OPEN_PROGRAM_TITLE, (harness.cp932(MEETING_NOTES), harness.cp932(lines[0])))
+            s.tap("Return")
+            harness.wait_for("Notepad with Meeting notes.txt", lambda: next(
+                (w for w in s.windows() if b"Meeting notes" in w.title), None), 30, interval=0.3)
+            end_normally(s)
+        # Its second line, chosen with Down: cmd gets the path in quotes. A stand-in takes the place
+        # of cmd.exe in the working folder, where the shell looks first, to read what it is handed
+        # (Wine's own cmd shows it in a console window), and Wine's own cmd then shows the file's
+        # text for it.
+        stand_in = ctx.prefix.unix_path(harness.GUIDE_HOME + "\\Documents\\cmd.exe").replace("/Users/", "/users/")
+        shutil.copy(os.path.join(ctx.prefix.program_dir, "opener.exe"), stand_in)
+        with contextlib.ExitStack() as cleanup, ctx.session("package-example-cmd") as s:
+            cleanup.callback(os.remove, stand_in)
+            s.start(harness.GUIDE_HOME + "\\Documents", "/100*300", exe=program)
+            s.wait_menu()
+            s.open(files_item(5))
+            f2_dialog(s, "Meeting notes.txt", OPEN_PROGRAM_TITLE, (harness.cp932(MEETING_NOTES), harness.cp932(lines[0])))
+            s.tap("Down")
+            enter_ends_it(s, [("opener", f'/c type "{MEETING_NOTES}" & pause', harness.GUIDE_HOME + "\\Documents")])
+            parameters = s.launches()[0].parameters.decode("cp932")
+        printed = real_cmd_output(ctx, parameters)
+        expect("sentinel Documents\\Meeting notes.txt" in printed, f"cmd shows the file's text: {printed!r}")
+
+
+# ---------------------------------------------------------------------------------------------
+# What a user may see go wrong, and its cause (the guide's "When something is not what you
+# expected"): each row of the guide's table is shown here or by the scenario or unit test it names.
+
+SYMPTOM_ROOT_CASES = [
+    RootCase("symptom-vf-in-lower-case-shows-the-drive-list", ("-vf",), DRIVE_LIST + [None, FAVOURITES]),
+    RootCase("symptom-a-missing-list-file-shows-the-drive-list", ("C:\\Cascato\\gone.txt",),
+             DRIVE_LIST + [None, FAVOURITES]),
+]
+
+for _case in SYMPTOM_ROOT_CASES:
+    scenario(_case.name)(lambda ctx, c=_case: run_root_case(ctx, c))
+
+
+@scenario("symptom-a-favourites-list-saved-as-utf-16-shows-none")
+def favourites_in_utf16(ctx):
+    with ctx.session("favourites-utf16") as s:
+        with open(os.path.join(ctx.prefix.program_dir, "CascaVF.TXT"), "wb") as f:
+            f.write(b"\xff\xfe" + "\r\n".join(FAVOURITES_FILE).encode("utf-16-le"))
+        s.start("-VF", "/100*300")
+        s.wait_menu()
+        expect_equal(s.texts(), [TEXTS["kEmptyListText"], None, UP], "the favourites saved as UTF-16")
+        escape_ends_it(s)
+
+
+def pointer_x():
+    out = subprocess.run(["xdotool", "getmouselocation"], stdout=subprocess.PIPE, timeout=10).stdout.decode()
+    return int(out.split()[0].split(":")[1])
+
+
+@scenario("symptom-an-option-without-its-dot-puts-the-menu-and-the-pointer-at-the-left-edge")
+def option_without_dot(ctx):
+    # The pointer rests at x 500 when the program starts (Session.start).
+    for option, at_left_edge in (("/TMP", True), ("/.TMP", False)):
+        with ctx.session("option-without-dot") as s:
+            s.start("D:\\Data", option)
+            window = s.wait_menu()
+            expect_equal(window[1] == 0, at_left_edge, f"the menu's left edge at x 0 with {option} (x {window[1]})")
+            expect_equal(pointer_x() == 0, at_left_edge, f"the pointer at x 0 with {option}")
+            escape_ends_it(s)
+
+
+@scenario("symptom-enter-in-the-parameters-box-passes-its-title-unless-cleared")
+def parameters_box_title(ctx):
+    for keys, parameters in (((), PARAMETERS_TITLE), (("Delete",), "")):
+        with ctx.shown("parameters-title", "D:\\Tools") as s:
+            f2_dialog(s, "tool.exe", PARAMETERS_TITLE, (b"D:\\Tools\\tool.exe", harness.cp932(PARAMETERS_TITLE)))
+            for key in keys:
+                s.tap(key)
+            enter_ends_it(s, [("tool", parameters, "D:\\Tools")])
+
+
+METRICS_KEY = "HKCU\\Control Panel\\Desktop\\WindowMetrics"
+LOGFONT_CHARSET = 23  # the byte of a LOGFONTW that names the font's character set
+
+
+def menu_font(ctx, value=None):
+    """The menu font's LOGFONTW as the registry keeps it (hex), or written with `value`."""
+    def reg(*args):
+        return harness.run(["wine", "reg", *args], timeout=60, env=ctx.prefix.wine_env(),
+                           cwd=ctx.prefix.program_dir).stdout.decode(errors="replace")
+    if value is not None:
+        reg("add", METRICS_KEY, "/v", "MenuFont", "/t", "REG_BINARY", "/d", value, "/f")
+        return value
+    for line in reg("query", METRICS_KEY, "/v", "MenuFont").splitlines():
+        words = line.split()
+        if len(words) == 3 and words[0] == "MenuFont":
+            return words[2]
+    raise harness.HarnessError("no MenuFont in the registry")
+
+
+@contextlib.contextmanager
+def locale_of_wine(ctx, name):
+    """The Wine sessions started inside run under another locale: a PC whose language for
+    non-Unicode programs is not Japanese. The menu font is taken in the ANSI character set, as on
+    such a PC (the prefix, made under the Japanese locale, keeps the Japanese one, which Wine draws
+    with no font of the other locale: every letter a box)."""
+    known = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE, timeout=10).stdout.decode().split()
+    wanted = name.lower().replace("-", "")
+    expect(wanted in [k.lower().replace("-", "") for k in known],
+           f"the locale {name} is missing here: tools/install-deps.sh makes it")
+    ctx.prefix.stop_wine()
+    kept = os.environ.get("LC_ALL")
+    os.environ["LC_ALL"] = name
+    font = None
+    try:
+        font = menu_font(ctx)
+        ansi = font[:2 * LOGFONT_CHARSET] + "00" + font[2 * LOGFONT_CHARSET + 2:]
+        menu_font(ctx, ansi)
+        ctx.prefix.stop_wine()
+        yield
+    finally:
+        if font is not None:
+            menu_font(ctx, font)
+        ctx.prefix.stop_wine()
+        if kept is None:
+            del os.environ["LC_ALL"]
+        else:
+            os.environ["LC_ALL"] = kept
+
+
+def as_code_page_1252(text):
+    """A text's code-page-932 bytes as a program under code page 1252 shows them; Windows and Wine
+    give the five bytes that code page leaves undefined the control characters of their values."""
+    out = []
+    for byte in harness.cp932(text):
+        try:
+            out.append(bytes([byte]).decode("cp1252"))
+        except UnicodeDecodeError:
+            out.append(chr(byte))
+    return "".join(out)
+
+
+@scenario("symptom-labels-are-garbled-under-a-locale-that-is-not-japanese")
+def garbled_labels(ctx):
+    """Under code page 1252: the texts of the string table (drive types, the favourites item, up one
+    level) reach the menu as "?", since no letter of 1252 stands for them; the texts kept as
+    code-page-932 bytes (the files item) as the letters of 1252 those bytes are."""
+    with locale_of_wine(ctx, "en_US.UTF-8"):
+        with ctx.session("garbled-labels") as s:
+            s.start("/100*300")
+            # Another locale draws other fonts: the rows' heights measured for the run do not hold.
+            harness.wait_for("the drive list", lambda: s.passes() and s.menu_windows(), 30)
+            texts = s.texts()
+            expect_equal(texts[2:4], DRIVE_LIST[2:4], "the labels in English letters")
+            expect_equal(texts[0], "(A) FD " + "?" * 5, "a drive type's name")
+            expect_equal(texts[-1], "?" * 7 + "& ", "the favourites item")
+            escape_ends_it(s)
+        with ctx.session("garbled-folder") as s:
+            s.start(DOCUMENTS, "/100*300")
+            harness.wait_for("the folder menu", lambda: s.passes() and s.menu_windows(), 30)
+            expect_equal(s.texts(), DOCUMENTS_ROOT[:-2] + [as_code_page_1252(files_item(4)), "?" * 4 + " Tab"],
+                         "the folder's menu under code page 1252")
+            ctx.picture(s, "garbled-folder-menu")
+            escape_ends_it(s)
+
+
+# ---------------------------------------------------------------------------------------------
+# The guide's pictures of the Japanese labels, each with English call-outs (tools/callouts.py)
+
+def explained_picture(ctx, s, name, labels):
+    """A picture of the root menu, each label of `labels` (text -> what it means) explained beside
+    it: a call-out from the right end of the item's row."""
+    margin = 12
+    path = s.screenshot(name + "-plain", crop=True, margin=margin)
+    left, top, _, _ = s.crop_box(margin)
+    window = s.menu_windows()[0]
+    marks = []
+    for text, meaning in labels.items():
+        _, y = s.item_point(text, 0)
+        marks.append(f"{window[1] + window[3] - left},{y - top},{meaning}")
+    out = os.path.join(ctx.prefix.screens, name + ".png")
+    harness.run([sys.executable, os.path.join(harness.REPO, "tools", "callouts.py"), path, out, *marks], timeout=30)
+    if ctx.screenshots_dir:
+        shutil.copy(out, os.path.join(ctx.screenshots_dir, name + ".png"))
+
+
+@scenario("guide-picture-the-labels-explained")
+def guide_labels_explained(ctx):
+    with ctx.shown("guide-folder-explained", DOCUMENTS) as s:
+        expect_equal(s.texts(), DOCUMENTS_ROOT, "root menu items")
+        explained_picture(ctx, s, "folder-menu-explained", {
+            files_item(4): "the files item: 4 files (個); it opens a menu of them",
+            UP: "up one level (一段上に); Tab does the same"})
+        escape_ends_it(s)
+    with ctx.prefix.guide_drives():
+        os.remove(os.path.join(ctx.prefix.drive_c, ".windows-label"))  # C: shows its type
+        with ctx.shown("guide-drives-explained") as s:
+            unlabelled = drive("C", TEXTS["kStringFixedLabel"])
+            expect_equal(s.texts(), [unlabelled] + GUIDE_DRIVE_LIST[1:], "root menu items")
+            explained_picture(ctx, s, "drive-list-explained", {
+                unlabelled: "drive C:, a hard disk (ディスク) without a volume label",
+                drive("G", TEXTS["kStringCdRomLabel"]): "drive G:, a CD or DVD drive",
+                FAVOURITES: "version information (バージョン情報): opens your favourites",
+            })
+            escape_ends_it(s)
+
+
+# ---------------------------------------------------------------------------------------------
+# The guide's pictures of the program dialog and F1's box with their title bars: with no window
+# manager on the display, Wine draws a window's frame and title bar itself once its windows are
+# not managed (the X11 driver's "Managed" setting).
+
+@contextlib.contextmanager
+def windows_with_title_bars(ctx):
+    key = "HKCU\\Software\\Wine\\X11 Driver"
+    def reg(*args):
+        harness.run(["wine", "reg", *args], timeout=60, env=ctx.prefix.wine_env(), cwd=ctx.prefix.program_dir)
+    reg("add", key, "/v", "Managed", "/d", "N", "/f")
+    ctx.prefix.stop_wine()
+    try:
+        yield
+    finally:
+        reg("delete", key, "/v", "Managed", "/f")
+        ctx.prefix.stop_wine()
+
+
+@scenario("guide-picture-program-dialog-and-help-box-with-their-title-bars")
+def guide_title_bars(ctx):
+    with windows_with_title_bars(ctx):
+        with ctx.shown("guide-dialog-title-bar", DOCUMENTS, files={"CascaPG.TXT": GUIDE_PROGRAM_LIST}) as s:
+            s.open(files_item(4))
+            f2_dialog(s, "Meeting notes.txt", OPEN_PROGRAM_TITLE,
+                      (harness.cp932(DOCUMENTS + "\\Meeting notes.txt"), harness.cp932(GUIDE_PROGRAM_LIST[0])))
+            ctx.picture(s, "program-dialog-title-bar")
+            escape_ends_it(s)
+        with ctx.session("guide-help-box-title-bar") as s:
+            s.remove_program_file("Cascato.HLP")
+            s.start(DOCUMENTS, "/100*300")
+            s.wait_menu()
+            s.tap("F1")
+            expect_help_box(s, ctx, "help-box-title-bar")
+
 
 # ---------------------------------------------------------------------------------------------
 # Runner

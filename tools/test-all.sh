@@ -11,7 +11,9 @@
 #                  corpus grows in build/fuzz/corpus/<target>/ (seeds: fuzz/seeds/<target>/)
 #     bench        the benchmarks' build (build/bench; run bench/... by hand)
 #     windows      the Windows build (tools/build-windows.sh: dist/, build/windows), its resource
-#                  check and the Wine smoke test
+#                  check and the Wine smoke test; the package (tools/package.sh:
+#                  dist/Cascato-<version>.zip), built a second time from a copy of the checkout in
+#                  another folder (build/repro) and compared byte for byte
 #     style        the sources' layout and braces (tools/style.sh check); reads the compile
 #                  commands of the host, fuzz, bench and windows builds, so it runs after them
 #     conformance  the API conformance suite on the stand-in and on Wine, each as a 32-bit and as a
@@ -73,6 +75,31 @@ part_windows() {
     cascato_step "Windows build, its resource check and the Wine smoke test"
     tools/build-windows.sh
     ctest --test-dir "$CASCATO_WINDOWS_BUILD" --output-on-failure
+    cascato_step "The package, and the same package built again elsewhere"
+    tools/package.sh
+    check_package_reproducible
+}
+
+# The same sources, copied to another folder and built in a build folder of their own, must give
+# the same bytes: the executable and the zip.
+check_package_reproducible() {
+    local again=build/repro version file status=0
+    version=$(cascato_version)
+    rm -rf "$again"
+    mkdir -p "$again/checkout"
+    tar -c --exclude=./build --exclude=./build-* --exclude=./dist --exclude=./.git . | tar -x -C "$again/checkout"
+    (cd "$again/checkout" && CASCATO_WINDOWS_BUILD=build/windows tools/package.sh) >"$again/package.log" 2>&1 \
+        || { cat "$again/package.log"; echo "package: the second build failed" >&2; return 1; }
+    for file in "$CASCATO_WINDOWS_BUILD/Cascato.exe:$again/checkout/build/windows/Cascato.exe" \
+        "dist/Cascato-$version.zip:$again/checkout/dist/Cascato-$version.zip"; do
+        if cmp "${file%%:*}" "${file#*:}"; then
+            echo "reproducible: ${file%%:*}"
+        else
+            echo "NOT reproducible: ${file%%:*} and ${file#*:} differ" >&2
+            status=1
+        fi
+    done
+    return $status
 }
 
 part_style() {
