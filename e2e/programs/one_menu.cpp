@@ -68,8 +68,8 @@ typedef DWORD(WINAPI* CloseEnumFunction)(HANDLE);
 static DWORD WINAPI AnswerQuery(LPVOID parameter) {
     Query* query = static_cast<Query*>(parameter);
     if (query->root[0]) {
-        query->readable =
-            GetVolumeInformationA(query->root, query->label, sizeof query->label, NULL, NULL, NULL, NULL, 0);
+        query->readable = GetVolumeInformationA(query->root, query->label, sizeof query->label, NULL, NULL, NULL, NULL,
+                                                0);
         return 0;
     }
     HMODULE mpr = LoadLibraryA("mpr.dll");
@@ -117,7 +117,7 @@ static const char* const kTypeNames[] = {NULL,
                                          "CD-ROM",
                                          "RAM\xC3\xDE\xA8\xBD\xB8"};
 static const char kFloppyName[] = "FD \xC3\xDE\xA8\xBD\xB8";
-static const char kNetworkItem[] = " \x83l\x83" "b\x83g \x83\x8F\x81[\x83N";
+static const char kNetworkItem[] = " \x83l\x83\x62\x83g \x83\x8F\x81[\x83N";
 static const char kLastItem[] = "\x83o\x81[\x83W\x83\x87\x83\x93\x8F\xEE\x95\xF1& ";
 
 static void CopyLabel(char* to, const char* from) {

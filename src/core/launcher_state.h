@@ -107,7 +107,7 @@ struct DriveQuery {
     char label[kVolumeLabelRead];  // the volume label the query read, whole
 };
 enum : int { kDriveQueryCount = 27, kNetworkProbe = 26 };  // A: to Z:, then the network probe
-enum : int { kDriveLetterCount = 26 };                      // A: to Z:
+enum : int { kDriveLetterCount = 26 };                     // A: to Z:
 
 // The drive list of a pass (AskDrives, then menu_loop.cpp's AppendDrives).
 struct DriveListState {
