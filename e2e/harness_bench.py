@@ -10,6 +10,12 @@ sub-folders, next to two floors measured in the same runs:
   items floor     one_menu.exe FOLDER /items: the same, showing the names found (unsorted) in a
                   menu as big as Cascato's (what Wine costs to show a menu of that size).
 
+and Cascato's drive list next to its own floor:
+
+  drive-list floor  one_menu.exe /drives: a program that builds the same drive list by the same
+                  design, asking the system only what that list needs (each drive's type once,
+                  the volumes and the network probe each on a thread, one deadline for all).
+
 With --baseline EXE another build of Cascato (e.g. the one before a change) is timed in the same
 runs, so that before and after meet the same load. Several runs of each, interleaved, so that a
 slow moment hits all alike; prints every run, then the table of medians.
@@ -63,7 +69,9 @@ def first_visible_window(classname):
     return out[0] if out else None
 
 
-def one_run(prefix, exe, words, bound=120):
+def one_run(prefix, exe, words, bound=120, size=None):
+    """Seconds from spawning `wine exe words` to its popup menu on the screen; with `size` (a list),
+    the menu window's size (xdotool's "Geometry: WxH") is appended to it."""
     classname = exe.lower()
     env = prefix.wine_env()
     harness.xdo("mousemove", "100", "300")
@@ -72,8 +80,13 @@ def one_run(prefix, exe, words, bound=120):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shown = None
     while time.monotonic() - began < bound:
-        if first_visible_window(classname):
+        window = first_visible_window(classname)
+        if window:
             shown = time.monotonic() - began
+            if size is not None:
+                out = subprocess.run(["xdotool", "getwindowgeometry", window], stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, timeout=10).stdout.decode(errors="replace")
+                size.extend(line.split()[-1] for line in out.splitlines() if "Geometry:" in line)
             break
         if proc.poll() is not None:
             break
@@ -274,7 +287,10 @@ def main():
     start_backdrop(prefix)
 
     floor = ("floor", "one_menu.exe", ())
-    cases = [floor, ("drive list: Cascato", "Cascato.exe", ("/100*300",))]
+    cases = [floor, ("drive list: floor", "one_menu.exe", ("/drives",)),
+             ("drive list: Cascato", "Cascato.exe", ("/100*300",))]
+    if args.baseline:
+        cases.append(("drive list: before", BASELINE_NAME, ("/100*300",)))
     for name, folder, _, _ in chosen:
         path = "D:\\" + folder
         cases.append((f"{name}: listing floor", "one_menu.exe", (path,)))
@@ -283,9 +299,12 @@ def main():
         if args.baseline:
             cases.append((f"{name}: before", BASELINE_NAME, (path, "/100*300")))
     began_load = load()
-    # One run of each first, not counted: the first start of a program reads it from disk.
-    for _, exe, words in cases:
-        one_run(prefix, exe, words)
+    # One run of each first, not counted: the first start of a program reads it from disk. In it
+    # the drive list's floor and Cascato show menus of one size, or the floor builds another list.
+    sizes = {"drive list: floor": [], "drive list: Cascato": []}
+    for name, exe, words in cases:
+        one_run(prefix, exe, words, size=sizes.get(name))
+    same_drive_list = sizes["drive list: floor"] == sizes["drive list: Cascato"] != []
     results = {name: [] for name, *_ in cases}
     for _ in range(args.runs):
         for name, exe, words in cases:  # interleaved, so that a slow moment hits all alike
@@ -319,9 +338,17 @@ def main():
         print(row + "|")
     print()
     drives, hung = median_ms("drive list: Cascato"), statistics.median(unreadable) * 1000
-    print(f"drive list: {drives:,.0f} ms; with one more drive whose label is a pipe nobody writes: {hung:,.0f} ms "
+    drive_floor = median_ms("drive list: floor")
+    before = ""
+    if args.baseline:
+        old = median_ms("drive list: before")
+        before = f"; before {old:,.0f} ms, {old / drive_floor:.2f} of its floor"
+    print(f"drive list: {drives:,.0f} ms, {drives / drive_floor:.2f} of its floor ({drive_floor:,.0f} ms){before}")
+    print(f"drive list menus: floor {' '.join(sizes['drive list: floor'])}, "
+          f"Cascato {' '.join(sizes['drive list: Cascato'])}" + ("" if same_drive_list else "  NOT THE SAME"))
+    print(f"drive list with one more drive whose label is a pipe nobody writes: {hung:,.0f} ms "
           f"(floor {median_ms('floor'):,.0f} ms)   runs: {' '.join(f'{t * 1000:.0f}' for t in unreadable)}")
-    return 0
+    return 0 if same_drive_list else 1
 
 
 def unreadable_drive_times(prefix, runs):

@@ -509,6 +509,44 @@ TEST_F(DriveQueryTest, TheNetworkIsProbedOnlyWhenItsItemIsShown) {
     }
 }
 
+// The list asks each drive its type once, A: to Z: in order, by its root "X:\": the types the
+// volume queries were chosen by are the types the items are made from, whatever the list then
+// leaves out (a hidden drive, the network item) and whatever it asks no volume of (a floppy drive,
+// a letter without a drive).
+TEST_F(DriveQueryTest, TheListAsksEachDriveItsTypeOnce) {
+    struct Row {
+        const char* name;
+        const char* path;
+        std::vector<std::string> lines;
+    };
+    const std::string floppy = Str(kStringFloppyLabel);
+    const Row rows[] = {
+        {"the drive list", "", {"(A) " + floppy, "(C) System", "(D) Share", "(Z) Last", kNetwork, "----", kFavourites}},
+        {"NET given", "NET ", {"(A) " + floppy, "(C) System", "(D) Share", "(Z) Last", "----", kFavourites}},
+        {"D hidden", "(D) ", {"(A) " + floppy, "(C) System", "(Z) Last", kNetwork, "----", kFavourites}},
+        {"the floppy drive hidden", "(A) ", {"(C) System", "(D) Share", "(Z) Last", kNetwork, "----", kFavourites}},
+        {"the last drive hidden", "(Z) ", {"(A) " + floppy, "(C) System", "(D) Share", kNetwork, "----", kFavourites}},
+    };
+    std::vector<std::string> eachRootOnce;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        eachRootOnce.push_back(std::string(1, letter) + ":\\");
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        standin::AddDrive('A', DRIVE_REMOVABLE, "Floppy");
+        standin::AddDrive('Z', DRIVE_REMOTE, "Last");
+        lstrcpyA(launcher.path, row.path);
+        launcher.idleState = kIdleUnmeasured;
+        const size_t before = standin::DriveTypeQueries().size();
+        BuildRootMenu();
+        const auto& asked = standin::DriveTypeQueries();
+        EXPECT_EQ(std::vector<std::string>(asked.begin() + static_cast<long>(before), asked.end()), eachRootOnce);
+        EXPECT_EQ(Lines(), row.lines);
+        TearDown();
+    }
+}
+
 // ---- The retry of a late drive --------------------------------------------------------------------
 
 // Drive D (position 1) was late for the list. Highlighted at `highlightAt` (after the list was

@@ -119,6 +119,7 @@ struct FileSystem {
     std::map<HANDLE, OpenFile> files;
     std::map<HANDLE, Search> searches;
     std::map<HANDLE, int> processes;
+    std::vector<std::string> driveTypeQueries;  // every GetDriveTypeA's root, in order
     uintptr_t nextHandle = 0x1000;
 };
 
@@ -882,6 +883,7 @@ void OnFindFirstFile(std::function<void(const char* pattern)> hook) { Fs().findH
 int OpenFindHandles() { return static_cast<int>(Fs().searches.size()); }
 int OpenFileHandles() { return static_cast<int>(Fs().files.size()); }
 int OpenProcessHandles() { return static_cast<int>(Fs().processes.size()); }
+const std::vector<std::string>& DriveTypeQueries() { return Fs().driveTypeQueries; }
 
 namespace detail {
 
@@ -1144,6 +1146,7 @@ BOOL WINAPI FindClose(HANDLE find) {
 // only from a drive added with that type.
 // Checked by the conformance cases "GetDriveTypeA ..." (family "files").
 UINT WINAPI GetDriveTypeA(LPCSTR rootPathName) {
+    Fs().driveTypeQueries.push_back(rootPathName ? rootPathName : "");
     std::string root = rootPathName ? rootPathName : "\\";
     ParsedPath p = Parse(root);
     if (!p.components.empty() || p.badCharacter) {

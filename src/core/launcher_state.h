@@ -107,6 +107,14 @@ struct DriveQuery {
     char label[kVolumeLabelRead];  // the volume label the query read, whole
 };
 enum : int { kDriveQueryCount = 27, kNetworkProbe = 26 };  // A: to Z:, then the network probe
+enum : int { kDriveLetterCount = 26 };                     // A: to Z:
+
+// The drive list of a pass (AskDrives, then menu_loop.cpp's AppendDrives).
+struct DriveListState {
+    // The type of each drive from A: as AskDrives asked it (GetDriveTypeA), so that the list asks
+    // each drive once: a drive that comes or goes while the list is built shows in the next one.
+    UINT types[kDriveLetterCount];
+};
 
 // The file-system redirector of WOW64 (src/core/file_redirection.cpp): where a 32-bit program runs
 // on 64-bit Windows, the system shows it SysWOW64 under the name of the system folder.
@@ -256,6 +264,7 @@ struct LauncherState {
     NetworkLibrary network;
     FillState fill;
     DispatchState dispatch;
+    DriveListState driveList;
     // Last, and never cleared while a query's thread runs: a query that answers after the drive
     // list was shown, even after the pass that asked it has ended, writes only here.
     DriveQuery driveQueries[kDriveQueryCount];

@@ -106,15 +106,14 @@ void AppendDrives() {
     text[0] = '(';
     text[2] = ')';
     text[3] = ' ';
-    char root[4] = {'A', ':', '\\', '\0'};
     // Every drive is asked at once, each on a thread of its own; a drive that has not answered by
-    // the deadline is listed as one whose volume cannot be read.
+    // the deadline is listed as one whose volume cannot be read. The types are those AskDrives
+    // asked.
     bool withNetwork = !PathStartsWith("NET ");
     DWORD deadline = AskDrives(withNetwork);
 
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        root[0] = letter;
-        UINT type = GetDriveTypeA(root);
+        UINT type = launcher.driveList.types[letter - 'A'];
         if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR) {
             continue;
         }

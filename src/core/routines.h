@@ -178,8 +178,9 @@ int FillNetworkMenu(int level);
 enum : int { kAnswerLate = -1, kAnswerUnreadable = 0, kAnswerReadable = 1 };
 // A removable drive A:, B: or C:, which is never asked for its volume.
 BOOL IsFloppyDrive(char letter, UINT type);
-// Asks every drive but the floppy drives for its volume, and the network probe when `withNetwork`;
-// returns the tick count until which the drive list waits for their answers.
+// Asks every drive's type, once, into launcher.driveList.types, and every drive but the floppy
+// drives for its volume, and the network probe when `withNetwork`; returns the tick count until
+// which the drive list waits for their answers.
 DWORD AskDrives(BOOL withNetwork);
 // The answer of the drive's query by `deadline`: kAnswerLate, or kAnswerReadable with its label in
 // `label` (kLabelSize bytes; a longer volume label is cut on a character boundary), or

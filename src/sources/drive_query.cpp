@@ -119,6 +119,7 @@ DWORD AskDrives(BOOL withNetwork) {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         root[0] = letter;
         UINT type = GetDriveTypeA(root);
+        launcher.driveList.types[letter - 'A'] = type;
         if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR || IsFloppyDrive(letter, type)) {
             continue;
         }

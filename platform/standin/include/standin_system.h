@@ -53,6 +53,8 @@ void SetTextOrder(std::function<int(const char* a, const char* b)> compare);
 // empty label. `label` null: a drive without medium (GetVolumeInformationA fails, searches and
 // attribute queries on it fail with ERROR_NOT_READY).
 void AddDrive(char letter, UINT driveType, const char* label);
+// Every GetDriveTypeA since the reset, in the order asked: the root it was handed ("" for null).
+const std::vector<std::string>& DriveTypeQueries();
 void AddFolder(const char* path);                                  // parents are created as folders
 void AddFile(const char* path, const std::string& contents = "");  // parents are created; replaces contents
 void SetAccessDenied(const char* folder);          // FindFirstFileA in it fails with ERROR_ACCESS_DENIED
