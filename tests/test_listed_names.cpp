@@ -544,6 +544,10 @@ TEST_F(ListedNameTest, SpellingKeysFoldExactlyTheLetterPairsOfTheCodePage) {
         {"a trail byte is no letter: 0x8361 and 0x8341", "\x83\x61", "\x83\x41", false},
         {"half-width katakana and full-width", "\xB1", "\x83\x41", false},
         {"different lengths", "ab", "abc", false},
+        // A path drops a component's final dots and blanks.
+        {"final dots and blanks", "trail. .", "TRAIL", true},
+        {"a dot inside the name", "a.b", "ab", false},
+        {"a blank inside the name", "a b", "ab", false},
         // The codes just outside each range are no letters of it.
         {"below full-width a", "\x82\x80", "\x82\x5F", false},
         {"above full-width z", "\x82\x9B", "\x82\x7A", false},
