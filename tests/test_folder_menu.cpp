@@ -432,8 +432,8 @@ TEST_F(FolderMenuTest, SortIsCaseInsensitiveAndRewritesIds) {
 TEST_F(FolderMenuTest, SortFollowsTheSystemsOrderOfWidthsAndFoldedLetters) {
     AddEntries({}, {"\x83\x4A", "\xB6", "\x82\x61", "\x82\x81"});
     EXPECT_EQ(1, Fill(Mode::Next));
-    EXPECT_EQ((std::vector<std::string>{File("\x82\x81", 0), File("\x82\x61", 1), File("\xB6", 2),
-                                        File("\x83\x4A", 3), Count(4)}),
+    EXPECT_EQ((std::vector<std::string>{File("\x82\x81", 0), File("\x82\x61", 1), File("\xB6", 2), File("\x83\x4A", 3),
+                                        Count(4)}),
               Items());
 }
 
