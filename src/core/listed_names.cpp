@@ -224,11 +224,12 @@ bool ShortNameStandsAlone(const FolderListing& listing, int index) {
     return shortName[0] != '\0' && !OtherAnswers(listing, index, shortName, listing.entries[index].shortKey);
 }
 
-// The standing of entry `index` in an indexed listing.
-Standing StandingOf(const FolderListing& listing, int index) {
+// The standing of entry `index` in an indexed listing. Whether its short name stands alone is
+// looked at only where the judgement asks for it, or `shortNameAsked`.
+Standing StandingOf(const FolderListing& listing, int index, bool shortNameAsked) {
     const ListedEntry& entry = listing.entries[index];
     const char* name = NameOf(listing, index);
-    Standing s = {ShortNameOf(listing, index)[0] != '\0', ShortNameStandsAlone(listing, index), 1, 0, false};
+    Standing s = {ShortNameOf(listing, index)[0] != '\0', false, 1, 0, false};
     DWORD bucket = entry.key & static_cast<DWORD>(listing.headMask);
     for (int other = listing.heads[bucket]; other >= 0; other = listing.entries[other].nextSameKey) {
         if (other == index || listing.entries[other].key != entry.key || !SameSpelling(name, NameOf(listing, other))) {
@@ -245,6 +246,10 @@ Standing StandingOf(const FolderListing& listing, int index) {
             s.spellingIsAShortName = true;
         }
     }
+    // What ChooseSpelling reads the short name's standing for.
+    shortNameAsked = shortNameAsked || s.group > 1 || s.spellingIsAShortName || EndsInDotOrBlank(name) ||
+                     (s.hasShortName && IsShortAsciiName(name)) || HoldsForbiddenCharacter(name);
+    s.shortNameAlone = shortNameAsked && ShortNameStandsAlone(listing, index);
     return s;
 }
 
@@ -373,7 +378,7 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
     }
     char shortName[kShortNameSize];
     CopyText(shortName, sizeof shortName, ShortNameOf(listing, index));
-    Standing standing = StandingOf(listing, index);
+    Standing standing = StandingOf(listing, index, true);
     SpellingChoice choice = ChooseSpelling(spelling, standing);
     if (choice == kRefuse) {
         return 0;
@@ -525,7 +530,7 @@ const char* SpellListedEntry(const FolderListing& listing, int index, char* at, 
     if (listing.heads == nullptr) {
         return SpellUnjudgedEntry(name, shortName, at, room);
     }
-    switch (ChooseSpelling(name, StandingOf(listing, index))) {
+    switch (ChooseSpelling(name, StandingOf(listing, index, false))) {
     case kRefuse:
         return nullptr;
     case kUseSpelling:
