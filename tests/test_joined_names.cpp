@@ -368,4 +368,26 @@ TEST_F(JoinedNameTest, ThePickLooksThePathUpOnceAndRefusesAnotherEntry) {
     }
 }
 
+// Without memory to list the folder at the pick, the entry cannot be judged against its siblings:
+// the pick is refused, never made with a spelling that may reach a neighbour.
+TEST_F(JoinedNameTest, APickWithoutMemoryForTheListingIsRefused) {
+    standin::AddFolder("C:\\Look");
+    standin::AddUnicodeFile("C:\\Look", "caf\xC3\xA9.cto", "CAFE~1.CTO");
+    standin::AddFile("C:\\Look\\CAFE.cto");
+    int listings = 0;
+    standin::OnFindFirstFile([&listings](const char* pattern) {
+        if (std::string(pattern) == "C:\\Look\\*" && ++listings == 2) {
+            standin::FailGlobalAllocAfter(0);  // the pick's listing gets no memory
+        }
+    });
+    standin::ScriptMenu(Click({}, "cafe.cto"));
+    EXPECT_EQ(RunLauncher(nullptr, "C:\\Look"), 0u);
+    standin::OnFindFirstFile({});
+    standin::FailGlobalAllocAfter(-1);
+    EXPECT_EQ(2, listings);
+    EXPECT_TRUE(LaunchLines().empty());
+    const auto& beeps = standin::Beeps();
+    EXPECT_NE(beeps.end(), std::find(beeps.begin(), beeps.end(), MB_ICONEXCLAMATION));
+}
+
 }  // namespace

@@ -253,25 +253,26 @@ Standing StandingOf(const FolderListing& listing, int index, bool shortNameAsked
     return s;
 }
 
+enum Listed { kListedNot, kListedWithoutMemory, kListed };
+
 // Lists the folder `text` names (cut before `name`) into `listing`, indexed. The folder's text is
-// left with "*" in place of the name. False when the folder cannot be searched or no memory could
-// be had.
-bool ListFolderOf(char* text, char* name, FolderListing* listing) {
+// left with "*" in place of the name.
+Listed ListFolderOf(char* text, char* name, FolderListing* listing) {
     name[0] = '*';
     name[1] = '\0';
     WIN32_FIND_DATAA& data = launcher.findData;
     SearchGuard search(FindFirstNativeFile(text, &data));
     if (!search.Started()) {
-        return false;
+        return kListedNot;
     }
     do {
         data.cFileName[MAX_PATH - 1] = '\0';
         data.cAlternateFileName[kShortNameSize - 1] = '\0';
         if (!IsDotOrDotDot(data.cFileName) && !KeepListedEntry(listing, data)) {
-            return false;
+            return kListedWithoutMemory;
         }
     } while (FindNextFileA(search.search, &data));
-    return IndexFolderListing(listing);
+    return IndexFolderListing(listing) ? kListed : kListedWithoutMemory;
 }
 
 // Where the system's lookup of `text` leads.
@@ -357,10 +358,14 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
     FolderListing listing;
     OpenFolderListing(&listing);
     ListingGuard guard = {&listing};
-    bool listed = ListFolderOf(text, name, &listing);
+    Listed listed = ListFolderOf(text, name, &listing);
     CopyText(name, nameRoom, spelling);
+    // Without memory for the listing the entry cannot be judged against its siblings.
+    if (listed == kListedWithoutMemory) {
+        return 0;
+    }
     int index = -1, found = 0;
-    for (int i = 0; listed && i < listing.count; ++i) {
+    for (int i = 0; listed == kListed && i < listing.count; ++i) {
         DWORD attributes = listing.entries[i].attributes;
         if (KindFits(attributes, kind) && SameBytes(NameOf(listing, i), spelling)) {
             index = i;
