@@ -76,7 +76,7 @@ int ComparedLength(const char* name) {
 
 bool EndsInDotOrBlank(const char* name) {
     int length = lstrlenA(name);
-    return length > 0 && ComparedLength(name) != length;
+    return length > 0 && (name[length - 1] == '.' || name[length - 1] == ' ');
 }
 
 // Whether a path whose last component is `spelling` reaches an entry named `name`: equal but for
@@ -173,6 +173,7 @@ enum SpellingChoice { kUseSpelling, kUseShortName, kRefuse };
 
 // What the folder's listing says about one entry's names.
 struct Standing {
+    bool plainName;             // a name a path can spell: no character a name cannot hold, no final dot or blank
     bool hasShortName;          // the listing gives it one
     bool shortNameAlone;        // and no other entry answers to it
     int group;                  // the entries whose spelling a path takes for this one's, itself too
@@ -183,7 +184,7 @@ struct Standing {
 // The judgement above, from what the folder's listing shows.
 SpellingChoice ChooseSpelling(const char* name, const Standing& s) {
     SpellingChoice shortOrRefuse = s.shortNameAlone ? kUseShortName : kRefuse;
-    if (HoldsForbiddenCharacter(name) || EndsInDotOrBlank(name) || s.spellingIsAShortName) {
+    if (!s.plainName || s.spellingIsAShortName) {
         return shortOrRefuse;
     }
     if (s.group <= 1) {
@@ -229,7 +230,12 @@ bool ShortNameStandsAlone(const FolderListing& listing, int index) {
 Standing StandingOf(const FolderListing& listing, int index, bool shortNameAsked) {
     const ListedEntry& entry = listing.entries[index];
     const char* name = NameOf(listing, index);
-    Standing s = {ShortNameOf(listing, index)[0] != '\0', false, 1, 0, false};
+    Standing s = {!HoldsForbiddenCharacter(name) && !EndsInDotOrBlank(name),
+                  ShortNameOf(listing, index)[0] != '\0',
+                  false,
+                  1,
+                  0,
+                  false};
     DWORD bucket = entry.key & static_cast<DWORD>(listing.headMask);
     for (int other = listing.heads[bucket]; other >= 0; other = listing.entries[other].nextSameKey) {
         if (other == index || listing.entries[other].key != entry.key || !SameSpelling(name, NameOf(listing, other))) {
@@ -247,8 +253,8 @@ Standing StandingOf(const FolderListing& listing, int index, bool shortNameAsked
         }
     }
     // What ChooseSpelling reads the short name's standing for.
-    shortNameAsked = shortNameAsked || s.group > 1 || s.spellingIsAShortName || EndsInDotOrBlank(name) ||
-                     (s.hasShortName && IsShortAsciiName(name)) || HoldsForbiddenCharacter(name);
+    shortNameAsked = shortNameAsked || !s.plainName || s.group > 1 || s.spellingIsAShortName ||
+                     (s.hasShortName && IsShortAsciiName(name));
     s.shortNameAlone = shortNameAsked && ShortNameStandsAlone(listing, index);
     return s;
 }
@@ -314,19 +320,23 @@ struct ListingGuard {
 }  // namespace
 
 DWORD SpellingKey(const char* name) {
-    DWORD key = 2166136261u;
-    const char* end = name + ComparedLength(name);
-    for (const char* at = name; at < end; at = NextChar(at)) {
+    // One pass: the key as it stood after the last character that is no dot or blank.
+    DWORD key = 2166136261u, kept = key;
+    for (const char* at = name; *at != '\0'; at = NextChar(at)) {
         if (CharBytes(at) == 2) {
             unsigned lead = static_cast<BYTE>(at[0]), trail = static_cast<BYTE>(at[1]);
             unsigned pair = FoldPair((lead << 8) | trail);
             key = (key ^ (pair >> 8)) * 16777619u;
             key = (key ^ (pair & 0xFFu)) * 16777619u;
-        } else {
-            key = (key ^ static_cast<BYTE>(FoldAscii(*at))) * 16777619u;
+            kept = key;
+            continue;
+        }
+        key = (key ^ static_cast<BYTE>(FoldAscii(*at))) * 16777619u;
+        if (*at != '.' && *at != ' ') {
+            kept = key;
         }
     }
-    return key;
+    return kept;
 }
 
 int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
