@@ -1,8 +1,10 @@
 // The tree walk (the clipboard text of a folder and everything below it: Shift+Ctrl) against the
 // stand-in's file system, for 20 sub-folders of 1,000 files, 4 of 10,000 and 2,000 of 10, each
-// name with a short name (as every long name has under Wine). Each run also times a bare walk of
-// the same tree: FindFirstFileA/FindNextFileA over every folder, each line formed and counted,
-// which is what the walk cannot do with less. It reports:
+// name with a short name (as every long name has under Wine), and for a copy of this machine's
+// /usr/share (BM_RealTreeCopy: its names as empty files, Wine's short names, its links to folders
+// inside it kept as links, other links as empty files; names no Windows name can hold left out). Each run also times a
+// bare walk of the same tree: FindFirstFileA/FindNextFileA over every folder, each line formed and counted, which is
+// what the walk cannot do with less. It reports:
 //   entries       the lines of the tree
 //   walk_us       one count pass and one write pass of OpenOrCollect (median)
 //   floor_us      two bare walks of the same tree (median, timed in turn with the walk)
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <stdexcept>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -42,6 +46,75 @@ void MakeTree(int folders, int files) {
             standin::SetShortName(path, shortName);
         }
     }
+}
+
+// The names of a Linux folder as they would be made on the drive: ASCII names as they are (a case
+// twin beside its twin), others from their UTF-8. False for a name the stand-in cannot make.
+bool MakeEntry(const std::string& folder, const std::string& name, bool isFolder) {
+    std::string path = folder + "\\" + name;
+    bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    try {
+        if (!ascii) {
+            if (isFolder) {
+                standin::AddUnicodeFolder(folder.c_str(), name.c_str(), "");
+            } else {
+                standin::AddUnicodeFile(folder.c_str(), name.c_str(), "");
+            }
+        } else if (isFolder) {
+            standin::AddFolder(("\\\\?\\" + path).c_str());
+        } else {
+            standin::AddCaseTwin(("\\\\?\\" + path).c_str());
+        }
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
+
+// C:\Tree: the copy of `source`. Returns the entries made below C:\Tree.
+int MakeRealTree(const std::string& source) {
+    namespace fs = std::filesystem;
+    standin::ResetSystem();
+    standin::AddFolder("C:\\Tree");
+    standin::SetShortNames("C:\\Tree", standin::ShortNames::Wine);
+    int made = 0;
+    std::vector<std::pair<std::string, std::string>> links;  // the link's path, its target's
+    std::vector<std::pair<fs::path, std::string>> pending = {{fs::path(source), "C:\\Tree"}};
+    while (!pending.empty()) {
+        auto [linuxFolder, windows] = pending.back();
+        pending.pop_back();
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(linuxFolder, error)) {
+            std::string name = entry.path().filename().string();
+            std::string path = windows + "\\" + name;
+            if (entry.is_symlink(error)) {
+                fs::path target = fs::weakly_canonical(entry.path(), error);
+                std::string inside = target.lexically_relative(fs::path(source)).string();
+                if (!error && fs::is_directory(target, error) && !inside.empty() && inside.compare(0, 2, "..") != 0) {
+                    std::replace(inside.begin(), inside.end(), '/', '\\');
+                    links.emplace_back(path, inside == "." ? "C:\\Tree" : "C:\\Tree\\" + inside);
+                    continue;
+                }
+                made += MakeEntry(windows, name, false);
+                continue;
+            }
+            bool isFolder = entry.is_directory(error);
+            if (MakeEntry(windows, name, isFolder)) {
+                ++made;
+                if (isFolder) {
+                    pending.emplace_back(entry.path(), path);
+                }
+            }
+        }
+    }
+    for (const auto& [path, target] : links) {
+        try {
+            standin::AddFolderLink(path.c_str(), target.c_str());
+            ++made;
+        } catch (const std::invalid_argument&) {
+        }
+    }
+    return made;
 }
 
 // The bare walk: every folder listed once, each line's bytes counted.
@@ -76,10 +149,8 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void BM_TreeCopy(benchmark::State& state) {
-    const int folders = static_cast<int>(state.range(0));
-    const int files = static_cast<int>(state.range(1));
-    MakeTree(folders, files);
+// Times the walk and its floor over C:\\Tree, made already, of `entries` lines.
+void TimeTreeCopy(benchmark::State& state, double entries) {
     std::vector<double> walks, floors;
     DWORD counted = 0;
     for (auto _ : state) {
@@ -102,7 +173,6 @@ void BM_TreeCopy(benchmark::State& state) {
         walks.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         floors.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
     }
-    const double entries = 1.0 + folders + static_cast<double>(folders) * files;
     const double walkUs = Median(walks), floorUs = Median(floors);
     state.counters["entries"] = entries;
     state.counters["walk_us"] = walkUs;
@@ -111,6 +181,18 @@ void BM_TreeCopy(benchmark::State& state) {
     state.counters["beyond_ns"] = (walkUs - floorUs) * 1000.0 / entries;
     state.counters["per_floor"] = walkUs / floorUs;
     state.counters["bytes"] = counted;
+}
+
+void BM_TreeCopy(benchmark::State& state) {
+    const int folders = static_cast<int>(state.range(0));
+    const int files = static_cast<int>(state.range(1));
+    MakeTree(folders, files);
+    TimeTreeCopy(state, 1.0 + folders + static_cast<double>(folders) * files);
+}
+
+void BM_RealTreeCopy(benchmark::State& state) {
+    int made = MakeRealTree("/usr/share");
+    TimeTreeCopy(state, 1.0 + made);
 }
 
 }  // namespace
@@ -122,5 +204,6 @@ BENCHMARK(BM_TreeCopy)
     ->ArgNames({"folders", "files"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
+BENCHMARK(BM_RealTreeCopy)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 BENCHMARK_MAIN();

@@ -137,6 +137,7 @@ void Search() {
         want["empty.txt"] = false;
         want["Created"] = true;
         want["Wide"] = true;
+        want["Names"] = true;
         want["noprogram.zzq"] = false;
         CONF_CHECK_BYTES(Names(l), Names(Listing{0, 0, 0, want, {}}));
         CONF_CHECK_INT(l.sizes["alpha.txt"], std::strlen(FixtureContents("Q:\\conf\\alpha.txt")));
@@ -359,6 +360,166 @@ void UnspellableNames() {
     }
 }
 
+// What one lookup of `path` finds: the entry's name and short name, or the error; and what reading
+// the path gives.
+struct LookupResult {
+    std::string found;  // "name|short", or "error N"
+    std::string contents;
+};
+
+LookupResult LookUp(const std::string& path) {
+    LookupResult r;
+    WIN32_FIND_DATAA data;
+    std::memset(&data, 0x5A, sizeof data);
+    SetLastError(0x5E5E);
+    HANDLE search = FindFirstFileA(path.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) {
+        r.found = "error " + std::to_string(GetLastError());
+    } else {
+        data.cFileName[MAX_PATH - 1] = 0;
+        data.cAlternateFileName[13] = 0;
+        r.found = std::string(data.cFileName) + "|" + data.cAlternateFileName;
+        CONF_CHECK(FindNextFileA(search, &data) == FALSE);  // one entry for a name without wildcards
+        FindClose(search);
+    }
+    r.contents = ReadWhole(path);
+    return r;
+}
+
+// Names one path cannot tell apart (kNamesEntries): how the system makes their short names and
+// which entry each spelling reaches.
+void NamesOnePathJoins() {
+    const std::string folder = kNamesFolder;
+    std::map<std::string, std::string> shortOf;
+    for (const Found& f : FoundIn(kNamesFolder)) {
+        shortOf[f.name] = f.alternate;
+    }
+    const char* kNtfsNumbers = "NTFS numbers short names (~1, ~2) and keeps them unique in the folder";
+    {
+        // The form: four characters of the name before its last dot (final dots dropped), upper
+        // case, '_' for a character an 8.3 name cannot hold, '~' up to five, three characters of a
+        // hash, the extension's first three.
+        Case c(kFamily, "FindFirstFileA Wine's short names: four characters, '~', a hash, the extension");
+        c.KnownDifference(Side::Windows, kNtfsNumbers);
+        struct Row {
+            const char* name;
+            const char* head;  // the first five characters
+            const char* tail;  // what follows the three hash characters
+        };
+        const Row rows[] = {
+            {"Long File Name.txt", "LONG~", ".TXT"},
+            {"a.b.c.txt", "A_B_~", ".TXT"},
+            {"Readme.text", "READ~", ".TEX"},
+            {"a.ctx.", "A~~~~", ".CTX"},
+            {"b.ctx ", "B~~~~", ".CTX"},
+            {"trail.", "TRAI~", ""},
+        };
+        for (const Row& row : rows) {
+            const std::string& got = shortOf[row.name];
+            CONF_CHECK_BYTES(got.substr(0, 5), row.head);
+            CONF_CHECK_INT(got.size(), 8 + std::strlen(row.tail));
+            CONF_CHECK_BYTES(got.size() >= 8 ? got.substr(8) : got, row.tail);
+        }
+        // Names that are 8.3 in either case have none.
+        CONF_CHECK_BYTES(shortOf["a.ctx"], "");
+        CONF_CHECK_BYTES(shortOf["trail"], "");
+    }
+    {
+        Case c(kFamily, "FindFirstFileA Wine's short names: case twins share one");
+        c.KnownDifference(Side::Windows, kNtfsNumbers);
+        CONF_CHECK(!shortOf["Readme.text"].empty());
+        CONF_CHECK_BYTES(shortOf["readme.text"], shortOf["Readme.text"]);
+    }
+    {
+        Case c(kFamily, "FindFirstFileA Wine's short names: the hash's characters");
+        c.KnownDifference(Side::Windows, kNtfsNumbers);
+        c.KnownDifference(Side::Standin,
+                          "the stand-in hashes with its own function: the form and the case blindness are "
+                          "Wine's, the three characters are not");
+        CONF_CHECK_BYTES(shortOf["Long File Name.txt"], "LONG~5R1.TXT");
+        CONF_CHECK_BYTES(shortOf["a.b.c.txt"], "A_B_~BDV.TXT");
+        CONF_CHECK_BYTES(shortOf["Readme.text"], "READ~REN.TEX");
+        CONF_CHECK_BYTES(shortOf["a.ctx."], "A~~~~SGK.CTX");
+        CONF_CHECK_BYTES(shortOf["b.ctx "], "B~~~~OJU.CTX");
+        CONF_CHECK_BYTES(shortOf["trail."], "TRAI~DS2");
+    }
+    // Each spelling, and what one lookup of it finds and reads.
+    const std::string literal = std::string("\\\\?\\") + folder;
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string found;  // "name|short" or "error N"
+        const char* contents;
+    };
+    const char* kCannotOpen = "<cannot open>";
+    const std::string kMissing = "error " + std::to_string(ERROR_FILE_NOT_FOUND);
+    const Row rows[] = {
+        {"a final dot is dropped", folder + "\\a.ctx.", "a.ctx|", "sentinel a"},
+        {"final dots are dropped", folder + "\\a.ctx..", "a.ctx|", "sentinel a"},
+        {"a final blank is dropped", folder + "\\a.ctx ", "a.ctx|", "sentinel a"},
+        {"a folder's final dot is dropped", folder + "\\trail.", "trail|", kCannotOpen},
+        {"a final dot inside the path is dropped", folder + "\\trail.\\dotted.ctx", kMissing, kCannotOpen},
+        {"a name that ends in a blank is not reached without it", folder + "\\b.ctx", kMissing, kCannotOpen},
+        {"a name that ends in a blank is not reached with it", folder + "\\b.ctx ", kMissing, kCannotOpen},
+        {"a \\\\?\\ path keeps the final dot", literal + "\\a.ctx.", "a.ctx.|" + shortOf["a.ctx."], "sentinel a dot"},
+        {"a \\\\?\\ path keeps a folder's final dot", literal + "\\trail.\\dotted.ctx", "dotted.ctx|",
+         "sentinel dotted"},
+        {"a short name reaches a name that ends in a dot", folder + "\\" + shortOf["a.ctx."],
+         "a.ctx.|" + shortOf["a.ctx."], "sentinel a dot"},
+        {"a short name reaches a name that ends in a blank", folder + "\\" + shortOf["b.ctx "],
+         "b.ctx |" + shortOf["b.ctx "], "sentinel b blank"},
+        {"a folder's short name leads into it", folder + "\\" + shortOf["trail."] + "\\dotted.ctx", "dotted.ctx|",
+         "sentinel dotted"},
+        {"a short name reaches a long name", folder + "\\" + shortOf["Long File Name.txt"],
+         "Long File Name.txt|" + shortOf["Long File Name.txt"], "sentinel long"},
+        {"a twin's exact spelling reaches it", folder + "\\Readme.text", "Readme.text|" + shortOf["Readme.text"],
+         "sentinel Readme"},
+        {"the other twin's exact spelling reaches it", folder + "\\readme.text",
+         "readme.text|" + shortOf["readme.text"], "sentinel readme"},
+    };
+    for (const Row& row : rows) {
+        Case c(kFamily, std::string("FindFirstFileA ") + row.name);
+        if (row.path.find('~') != std::string::npos) {
+            c.KnownDifference(Side::Windows, kNtfsNumbers);
+        }
+        LookupResult r = LookUp(row.path);
+        CONF_CHECK_BYTES(r.found, row.found);
+        CONF_CHECK_BYTES(r.contents, row.contents);
+    }
+    {
+        // Which twin a shared short name, or another case, reaches is the system's choice: one of
+        // them, and the reading of the path may take the other.
+        Case c(kFamily, "FindFirstFileA a short name twins share reaches one of them");
+        c.KnownDifference(Side::Windows, kNtfsNumbers);
+        for (const std::string& path : {folder + "\\" + shortOf["Readme.text"], folder + "\\README.TEXT"}) {
+            LookupResult r = LookUp(path);
+            CONF_CHECK(r.found == "Readme.text|" + shortOf["Readme.text"] ||
+                       r.found == "readme.text|" + shortOf["readme.text"]);
+            CONF_CHECK(r.contents == "sentinel Readme" || r.contents == "sentinel readme");
+        }
+    }
+    struct ShortRow {
+        const char* name;
+        std::string path;
+        std::string want;
+    };
+    const ShortRow shortRows[] = {
+        {"of a long name", folder + "\\Long File Name.txt", folder + "\\" + shortOf["Long File Name.txt"]},
+        {"of a spelling with a final dot", folder + "\\a.ctx.", folder + "\\a.ctx"},
+        {"of a \\\\?\\ path to a name with a final dot", literal + "\\a.ctx.", literal + "\\" + shortOf["a.ctx."]},
+        {"of a short name", folder + "\\" + shortOf["b.ctx "], folder + "\\" + shortOf["b.ctx "]},
+    };
+    for (const ShortRow& row : shortRows) {
+        Case c(kFamily, std::string("GetShortPathNameA ") + row.name);
+        c.KnownDifference(Side::Windows, kNtfsNumbers);
+        char buffer[MAX_PATH];
+        std::memset(buffer, '~', sizeof buffer);
+        DWORD length = GetShortPathNameA(row.path.c_str(), buffer, sizeof buffer);
+        CONF_CHECK_INT(length, row.want.size());
+        CONF_CHECK_BYTES(std::string(buffer, length < sizeof buffer ? length : 0), row.want);
+    }
+}
+
 // The list files: CreateFileA(GENERIC_READ, no sharing, OPEN_ALWAYS), then the size and one read.
 void OpenAlways() {
     struct Row {
@@ -457,6 +618,7 @@ void RunFileCases() {
     Attributes();
     Search();
     UnspellableNames();
+    NamesOnePathJoins();
     OpenAlways();
     Drives();
     EndFamily();

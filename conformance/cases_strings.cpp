@@ -61,6 +61,18 @@ void CompareNoCase() {
         {"katakana before a later hiragana", "\x83\x41", "\x82\xA2", -1, kKanaKinds},
         {"half-width katakana before a later hiragana", "\xB1", "\x82\xA2", -1, kHalfWidth},
         {"a full-width letter with the ASCII letters", "\x82\x60", "b", -1, kFullWidth},
+        // The case of the double-byte letters is folded as the file system folds it.
+        {"full-width letters, case ignored", "\x82\x60.txt", "\x82\x81.txt", 0},
+        {"Greek letters, case ignored", "\x83\x9F", "\x83\xBF", 0},
+        {"Cyrillic letters, case ignored", "\x84\x40", "\x84\x70", 0},
+        {"Cyrillic letters past the gap, case ignored", "\x84\x60", "\x84\x91", 0},
+        {"a Roman numeral and its small NEC-selected IBM one", "\x87\x54", "\xEE\xEF", 0},
+        {"a Roman numeral and its small IBM one", "\x87\x54", "\xFA\x40", 0},
+        {"the NEC and IBM copies of one Roman numeral", "\x87\x54", "\xFA\x4A", 0},
+        {"full-width letters of two cases in order", "\x82\x60", "\x82\x82", -1},
+        // Characters of two widths.
+        {"a half-width katakana before its full-width one", "\xB6", "\x83\x4A", -1},
+        {"the backslash after the full-width backslash", "\\", "\x81\x5F", 1},
     };
     for (const Row& row : rows) {
         Case c(kFamily, std::string("lstrcmpiA ") + row.name);

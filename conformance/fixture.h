@@ -87,6 +87,31 @@ constexpr WideEntry kWideEntries[] = {
 constexpr const char* kWideInnerName = "inner.txt";
 constexpr const char* kWideInnerContents = "sentinel inner wide";
 
+// Names that one path cannot tell apart, in the folder kNamesFolder: case twins, and names that end
+// in a dot or a blank beside the name without them. The Win32 calls cannot make them (they drop
+// the final dots and blanks, and find the twin): conformance/run.sh makes them on the Unix side of
+// the Wine drive (the same list), the stand-in's machine through "\\?\" paths and AddCaseTwin. The
+// drive Q: makes Wine's short names on the stand-in too.
+constexpr const char* kNamesFolder = "Q:\\conf\\Names";
+struct NamesEntry {
+    const char* name;      // below kNamesFolder
+    const char* contents;  // null: a folder
+    bool twin;             // made beside an entry whose name equals it but for case
+};
+constexpr NamesEntry kNamesEntries[] = {
+    {"Long File Name.txt", "sentinel long", false},
+    {"a.b.c.txt", "sentinel abc", false},
+    {"Readme.text", "sentinel Readme", false},
+    {"readme.text", "sentinel readme", true},
+    {"a.ctx", "sentinel a", false},
+    {"a.ctx.", "sentinel a dot", false},
+    {"b.ctx ", "sentinel b blank", false},
+    {"trail", nullptr, false},
+    {"trail.", nullptr, false},
+    {"trail\\plain.ctx", "sentinel plain", false},
+    {"trail.\\dotted.ctx", "sentinel dotted", false},
+};
+
 // Files that cases create; the fixture makes sure they do not exist yet.
 constexpr const char* kCreatedFiles[] = {
     "Q:\\conf\\Created\\by-open-always.txt",

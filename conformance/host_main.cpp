@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
         standin::Reset();
         standin::AddDrive('C', DRIVE_FIXED, "");
         standin::AddDrive(kLabelledDrive, DRIVE_FIXED, kLabelledDriveLabel);
+        standin::SetShortNames(kLabelledDriveRoot, standin::ShortNames::Wine);
         standin::AddDrive(kEmptyDriveRoot[0], DRIVE_FIXED, "");
         standin::AddDrive(kJapaneseDriveRoot[0], DRIVE_FIXED, kJapaneseDriveLabel);
         standin::AddDrive(kCdRomDriveRoot[0], DRIVE_CDROM, "");
@@ -86,6 +87,16 @@ int main(int argc, char** argv) {
                 standin::AddUnicodeFolder(kWideFolder, entry.name, entry.shortName);
                 standin::AddFile((std::string(kWideFolder) + "\\" + entry.shortName + "\\" + kWideInnerName).c_str(),
                                  kWideInnerContents);
+            }
+        }
+        for (const NamesEntry& entry : kNamesEntries) {
+            std::string path = std::string("\\\\?\\") + kNamesFolder + "\\" + entry.name;
+            if (entry.twin) {
+                standin::AddCaseTwin((std::string(kNamesFolder) + "\\" + entry.name).c_str(), entry.contents);
+            } else if (entry.contents != nullptr) {
+                standin::AddFile(path.c_str(), entry.contents);
+            } else {
+                standin::AddFolder(path.c_str());
             }
         }
         // No program is registered for the fixture's document type.

@@ -95,6 +95,22 @@ run_wine() {
         rm -rf "$drives"
         mkdir -p "$drives/q" "$drives/r" "$drives/s" "$drives/t" "$drives/u"
         printf 'CONF DATA\n' >"$drives/q/.windows-label"
+        # The names one path cannot tell apart (kNamesEntries): made here, on the Unix side, since
+        # the Win32 calls cannot make case twins or names that end in a dot or a blank.
+        mkdir -p "$drives/q/conf/Names/trail" "$drives/q/conf/Names/trail."
+        while IFS='|' read -r name contents; do
+            printf '%s' "$contents" >"$drives/q/conf/Names/$name"
+        done <<'NAMES'
+Long File Name.txt|sentinel long
+a.b.c.txt|sentinel abc
+Readme.text|sentinel Readme
+readme.text|sentinel readme
+a.ctx|sentinel a
+a.ctx.|sentinel a dot
+b.ctx |sentinel b blank
+trail/plain.ctx|sentinel plain
+trail./dotted.ctx|sentinel dotted
+NAMES
         printf '\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf\n' >"$drives/s/.windows-label"  # データ in UTF-8
         for letter in q r s t u; do
             rm -f "$WINEPREFIX/dosdevices/$letter:"

@@ -22,7 +22,8 @@ slow moment hits all alike; prints every run, then the table of medians.
 
 With --trees, the tree-copy benchmark instead: Shift+Ctrl on a folder of 20 sub-folders of 1,000
 files, of 4 of 10,000 and of 2,000 of 10 (long names, so that Wine gives every one a short name),
-the time from the release of the button to the end of the program, which has put the tree's text
+and on a copy of this machine's /usr/share (empty files, links kept: a real tree's names, twins
+and all, where the two texts may differ in the entries no listed spelling reaches), the time from the release of the button to the end of the program, which has put the tree's text
 on the clipboard by then, next to the tree floor measured in the same runs:
 
   tree floor      tree_floor.exe FOLDER: a program that walks the same tree with
@@ -130,13 +131,16 @@ def make_folder(path, entries, folders):
             open(name, "w").close()
 
 
-# name, folder under the data drive D:, sub-folders, files in each
+# name, folder under the data drive D:, sub-folders, files in each (None: the real tree below)
 TREES = [
     ("1 x 1 file", "T1x1", 1, 1),   # what a copy costs beyond its walk, in either program
     ("20 x 1,000 files", "T20x1000", 20, 1000),
     ("4 x 10,000 files", "T4x10000", 4, 10000),
     ("2,000 x 10 files", "T2000x10", 2000, 10),
+    ("/usr/share", "TShare", None, None),
 ]
+# The real tree: a copy of this machine's folder, as empty files, its symbolic links kept.
+REAL_TREE_SOURCE = "/usr/share"
 
 
 def make_tree(top, folders, files):
@@ -149,6 +153,40 @@ def make_tree(top, folders, files):
         os.makedirs(sub)
         for f in range(files):
             open(os.path.join(sub, f"A long file name {f}.txt"), "w").close()
+
+
+def make_real_tree(top, source=REAL_TREE_SOURCE):
+    """D:\\<top>\\T: a copy of `source`, every file empty, every symbolic link a link to what it
+    named (relative ones lead into the copy). Folders that cannot be read are left empty."""
+    tree = os.path.join(top, "T")
+    if os.path.isdir(tree):
+        return
+    for root, dirs, files in os.walk(source):
+        at = os.path.join(tree, os.path.relpath(root, source))
+        os.makedirs(at, exist_ok=True)
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            if os.path.islink(path):
+                os.symlink(os.readlink(path), os.path.join(at, name))
+            elif name in files:
+                open(os.path.join(at, name), "w").close()
+
+
+def text_difference(floor, cascato):
+    """The lines one text has and the other lacks, each side's, as (floor only, Cascato only)."""
+    a = floor.split(b"\r\n") if floor else []
+    b = cascato.split(b"\r\n") if cascato else []
+    counted = {}
+    for line in a:
+        counted[line] = counted.get(line, 0) + 1
+    only_cascato = []
+    for line in b:
+        if counted.get(line, 0) > 0:
+            counted[line] -= 1
+        else:
+            only_cascato.append(line)
+    only_floor = [line for line, n in counted.items() for _ in range(n)]
+    return only_floor, only_cascato
 
 
 def timed_exit(prefix, exe, words, bound=600):
@@ -200,7 +238,10 @@ def tree_main(args, prefix):
     chosen = [t for t in TREES if t[1] in args.trees.split(",")]
     shutil.copy(os.path.join(args.programs, "tree_floor.exe"), prefix.program_dir)
     for _, top, folders, files in chosen:
-        make_tree(os.path.join(prefix.fixtures, "data", top), folders, files)
+        if folders is None:
+            make_real_tree(os.path.join(prefix.fixtures, "data", top))
+        else:
+            make_tree(os.path.join(prefix.fixtures, "data", top), folders, files)
     start_backdrop(prefix)
     began_load = load()
     results = {}
@@ -214,6 +255,13 @@ def tree_main(args, prefix):
         cascato_text = clipboard_text(prefix)
         same = floor_text == cascato_text and floor_text
         lines = floor_text.count(b"\r\n") + 1 if floor_text else 0
+        if not same and folders is None and floor_text and cascato_text:
+            # The floor writes every name as listed; Cascato leaves out or respells the entries no
+            # listed spelling reaches (case twins, names ending in a dot or a blank): shown, not failed.
+            only_floor, only_cascato = text_difference(floor_text, cascato_text)
+            same = f"{len(only_floor)} floor lines and {len(only_cascato)} Cascato lines unmatched"
+            for line in (only_floor[:10] + [b"--"] + only_cascato[:10]):
+                print(f"  {name}: {line.decode('cp932', 'replace')}")
         runs = {"Cascato": [], "floor": [], "start": [], "before": []}
         for _ in range(args.runs):
             runs["start"].append(timed_exit(prefix, "tree_floor.exe", ()))
@@ -235,7 +283,8 @@ def tree_main(args, prefix):
         for what, times in runs.items():
             shown = " ".join("-" if t is None else f"{t * 1000:.0f}" for t in times)
             print(f"  {name:18s} {what:8s} runs: {shown}")
-        print(f"  {name:18s} clipboard texts {'the same' if same else 'DIFFER'} ({lines:,} lines)")
+        verdict = same if isinstance(same, str) else ("the same" if same else "DIFFER")
+        print(f"  {name:18s} clipboard texts {verdict} ({lines:,} lines)")
     print()
     before = "| before | before / tree floor " if args.baseline else ""
     print(f"| tree | lines | Cascato.exe | tree floor | Cascato / tree floor | Cascato per line {before}|")

@@ -9,7 +9,7 @@
 #   e2e/run.sh --bench-startup [--runs N] [--baseline OLD.exe] [--folders F1000,D10000]
 #                              [--screens 1024x768,3840x2160]
 #                                   the start-up benchmark (not a test, e2e/harness_bench.py)
-#   e2e/run.sh --bench-tree [--runs N] [--baseline OLD.exe] [--trees T1x1,T20x1000,T4x10000,T2000x10]
+#   e2e/run.sh --bench-tree [--runs N] [--baseline OLD.exe] [--trees T1x1,T20x1000,T4x10000,T2000x10,TShare]
 #                                   the tree-copy benchmark beside it (1024x768, e2e/harness_bench.py)
 #   e2e/run.sh --trace-gestures [GESTURE...] > traces.md
 #                                   records the menu loop's traces (e2e/trace_gestures.py)
@@ -33,7 +33,7 @@ mode=run
 trees=
 case "${1:-}" in
     --bench-startup) mode=bench; shift ;;
-    --bench-tree) mode=bench; trees=T1x1,T20x1000,T4x10000,T2000x10; shift ;;
+    --bench-tree) mode=bench; trees=T1x1,T20x1000,T4x10000,T2000x10,TShare; shift ;;
     --trace-gestures) mode=trace; shift ;;
 esac
 for arg in "$@"; do

@@ -841,6 +841,93 @@ def names_code_page_cannot_spell(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
+# Names that one path joins: case twins, which share Wine's short name (a hash of the long name
+# that ignores case), and names that end in a dot or a blank, which every path drops (made on the
+# Unix side: the Win32 calls cannot make them)
+
+JOINED_TOP = "C:\\Joined"
+JOINED_TWIN = "Readme-Notes.cto"            # beside its case twin "readme-notes.cto"
+JOINED_DOTTED = "a.cto."                    # beside "a.cto"
+JOINED_DOT_FOLDER = "trail."                # beside "trail"; holds dotted.cto, "trail" plain.cto
+JOINED_FILES = {
+    "Readme-Notes.cto": "upper", "readme-notes.cto": "lower", "a.cto": "plain", "a.cto.": "dotted",
+    "trail/plain.cto": "plain", "trail./dotted.cto": "dotted",
+    "Twins/Readme-Notes.cto": "upper", "Twins/readme-notes.cto": "lower", "Twins/other.cto": "other",
+}
+
+
+@dataclass
+class JoinedCase:
+    name: str
+    path: tuple                 # items hovered from the root
+    item: str
+    keys: tuple
+    launches: object            # a function of the short names ({name: short}) giving the launches
+    clipboard: object = None    # the same for the clipboard text, or None (left alone)
+    refused: bool = False       # the pick is refused: the menu stays up, Escape ends it
+
+
+JOINED_CASES = [
+    JoinedCase("a case twin is refused", (files_item(4),), JOINED_TWIN, (), lambda sn: [], refused=True),
+    JoinedCase("the other twin copied is refused", (files_item(4),), "readme-notes.cto", ("shift",),
+               lambda sn: [], refused=True),
+    JoinedCase("a file ending in a dot opens its own file", (files_item(4),), JOINED_DOTTED, (),
+               lambda sn: [("opener", f'"{JOINED_TOP}\\{sn[JOINED_DOTTED]}"', JOINED_TOP)]),
+    JoinedCase("the plain file beside it keeps its name", (files_item(4),), "a.cto", (),
+               lambda sn: [("opener", f'"{JOINED_TOP}\\a.cto"', JOINED_TOP)]),
+    JoinedCase("Shift on a file in a folder ending in a dot", (JOINED_DOT_FOLDER,), "dotted.cto", ("shift",),
+               lambda sn: [], lambda sn: f"{JOINED_TOP}\\{sn[JOINED_DOT_FOLDER]}\\dotted.cto"),
+    JoinedCase("a folder ending in a dot opened in Explorer", (), JOINED_DOT_FOLDER, (),
+               lambda sn: [("EXPLORER", f"{JOINED_TOP}\\{sn[JOINED_DOT_FOLDER]}", None)]),
+    JoinedCase("Shift and Ctrl on a folder of twins leave the twins out", (), "Twins", ("shift", "ctrl"),
+               lambda sn: [], lambda sn: f"{JOINED_TOP}\\Twins\r\n{JOINED_TOP}\\Twins\\other.cto"),
+]
+
+
+@scenario("names-one-path-joins", seconds=300)
+def names_one_path_joins(ctx):
+    """Twins and names ending in a dot: each pick reaches its very entry through its own short name,
+    or is refused where the short name is shared."""
+    unix = ctx.prefix.unix_path(JOINED_TOP)
+    shutil.rmtree(unix, ignore_errors=True)
+    for rel, contents in JOINED_FILES.items():
+        os.makedirs(os.path.dirname(os.path.join(unix, rel)), exist_ok=True)
+        with open(os.path.join(unix, rel), "w") as f:
+            f.write(f"sentinel {contents}\n")
+    shutil.copy(os.path.join(ctx.prefix.programs, "shortnames.exe"), ctx.prefix.program_dir)
+    try:
+        for case in JOINED_CASES:
+            try:
+                with ctx.shown("joined-" + case.name.replace(" ", "-").lower(), JOINED_TOP) as s:
+                    shorts = short_names(ctx, s, JOINED_TOP)
+                    expect(shorts.get(JOINED_DOTTED) and shorts.get(JOINED_DOT_FOLDER)
+                           and shorts.get(JOINED_TWIN) == shorts.get("readme-notes.cto"),
+                           f"short names under Wine: {shorts}")
+                    s.open(*case.path)
+                    if case.path == (JOINED_DOT_FOLDER,):
+                        shown = s.texts(1)
+                        expect("dotted.cto" in shown and "plain.cto" not in shown,
+                               f"{case.name}: the folder's own files: {shown}")
+                    s.click(case.item, keys=case.keys, marked=not case.refused)
+                    if case.refused:
+                        # The refused pick leaves the menu up; the hand goes back onto the root
+                        # menu, and Escape closes each menu.
+                        expect(s.proc.poll() is None and s.menu_windows(), f"{case.name}: the menu stays up")
+                        if case.path:
+                            s.hover(case.path[0], depth=0)
+                        for _ in range(len(case.path) + 1):
+                            s.tap("Escape")
+                    end_normally(s)
+                    launches = expect_launches(s, case.launches(shorts))
+                    expect_companion_before_explorer(s, launches)
+                    expect_clipboard(s, case.clipboard(shorts) if case.clipboard else None)
+            except CheckFailed as e:
+                raise CheckFailed(f"{case.name}: {e}")
+    finally:
+        shutil.rmtree(unix, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------------------------
 # The icon, as the system reads it from the executable
 
 ICON_SIZES = (16, 24, 32, 48, 256)

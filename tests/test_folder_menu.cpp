@@ -426,6 +426,17 @@ TEST_F(FolderMenuTest, SortIsCaseInsensitiveAndRewritesIds) {
         Items());
 }
 
+// The order is the system's (lstrcmpiA, as measured under Wine): a half-width katakana before its
+// full-width one, full-width letters folded (a small full-width a, "\x82\x81", before a capital
+// B, "\x82\x61", whose code is lower).
+TEST_F(FolderMenuTest, SortFollowsTheSystemsOrderOfWidthsAndFoldedLetters) {
+    AddEntries({}, {"\x83\x4A", "\xB6", "\x82\x61", "\x82\x81"});
+    EXPECT_EQ(1, Fill(Mode::Next));
+    EXPECT_EQ((std::vector<std::string>{File("\x82\x81", 0), File("\x82\x61", 1), File("\xB6", 2), File("\x83\x4A", 3),
+                                        Count(4)}),
+              Items());
+}
+
 TEST_F(FolderMenuTest, SortedFoldersKeepTheirSubMenu) {
     AddEntries({"c", "b", "a"}, {"x"});
     EXPECT_EQ(1, Fill(Mode::Next));

@@ -540,10 +540,18 @@ TEST_F(ListedNameTest, SpellingKeysFoldExactlyTheLetterPairsOfTheCodePage) {
         {"small Roman one, NEC-selected row, and the NEC capital", "\xEE\xEF", "\x87\x54", true},
         {"small Roman ten, IBM row", "\xFA\x49", "\x87\x5D", true},
         {"capital Roman one, IBM row", "\xFA\x4A", "\x87\x54", true},
+        {"small Roman ten, NEC-selected row", "\xEE\xF8", "\x87\x5D", true},
+        {"small Roman one, IBM row", "\xFA\x40", "\x87\x54", true},
+        {"capital Roman ten, IBM row", "\xFA\x53", "\x87\x5D", true},
+        {"after the capital Roman numerals of the IBM row", "\xFA\x54", "\x87\x5E", false},
         {"hiragana a and katakana a", "\x82\xA0", "\x83\x41", false},
         {"a trail byte is no letter: 0x8361 and 0x8341", "\x83\x61", "\x83\x41", false},
         {"half-width katakana and full-width", "\xB1", "\x83\x41", false},
         {"different lengths", "ab", "abc", false},
+        // A path drops a component's final dots and blanks.
+        {"final dots and blanks", "trail. .", "TRAIL", true},
+        {"a dot inside the name", "a.b", "ab", false},
+        {"a blank inside the name", "a b", "ab", false},
         // The codes just outside each range are no letters of it.
         {"below full-width a", "\x82\x80", "\x82\x5F", false},
         {"above full-width z", "\x82\x9B", "\x82\x7A", false},

@@ -15,8 +15,26 @@
 //  - Wine gives every name that is not 8.3 a short name made from a hash ("CAF_~0OR.CTX"), on
 //    every drive. Windows (NTFS) makes "~1" names only on volumes where 8.3 names are switched on
 //    (fsutil 8dot3name; by default only the system volume on Windows 8 and later), and none
-//    elsewhere. The stand-in gives an entry exactly the short name its test names, or none, so
-//    both machines can be set up.
+//    elsewhere. The stand-in gives an entry the short name its test names, or none, unless the test
+//    switches a scheme on for a folder (SetShortNames):
+//      Wine's, as measured under Wine 8: the first four characters of the name before its last dot
+//      (final dots dropped first), upper case, any character an 8.3 name cannot hold (a blank, a
+//      dot, '+', a double-byte character) as '_', padded with '~' to four; then '~' and three
+//      characters of a hash of the whole name that ignores case, so that case twins ("Readme.text",
+//      "readme.text") share one ("READ~REN.TEX"); then the first three characters after the last
+//      dot, so written. Wine does not keep them unique. Known difference: the three hash
+//      characters are the stand-in's own hash (Wine's "LONG~5R1.TXT" is another text here); the
+//      form, the case blindness and the collisions are Wine's.
+//      NTFS's: up to six characters of the name before its last dot (blanks and dots left out),
+//      then "~1", or the first of "~2", "~3" ... that no other entry of the folder has as its short
+//      or long name; the extension's first three characters. Known difference: Windows makes a
+//      hashed form from the fifth on; the stand-in counts on.
+//    Neither scheme gives a short name to a name that is 8.3 in either case ("alpha.txt").
+//  - Lookups: a path component reaches the entry whose name has its very bytes, else the first
+//    whose name or short name equals it but for case (as Wine does; NTFS keeps one entry per name
+//    outside case-sensitive folders). A name that ends in a dot or a blank (made through a
+//    "\\?\" path, AddFolder("\\?\Q:\a.")) is reached by its short name or a "\\?\" path only,
+//    since every other path drops the final dots and blanks (Windows and Wine alike).
 //  - Best fit: both write the yen sign (U+00A5) as 0x5C, the backslash, and so does the stand-in;
 //    for other characters outside the letters with marks the stand-in writes '?' where the
 //    system's table has a look-alike (a known difference in the conformance suite).
@@ -51,6 +69,7 @@ struct Node {
     // any) reaches the entry.
     bool spelledBack = true;
     std::string shortName;  // its 8.3 name; empty: none (the name is 8.3 itself, or the volume keeps none)
+    standin::ShortNames scheme = standin::ShortNames::None;  // for a folder: how its entries get short names
     bool folder = false;
     DWORD attributes = 0;  // FILE_ATTRIBUTE_DIRECTORY is set exactly for folders
     std::string contents;
@@ -71,13 +90,22 @@ struct Node {
         return (spelledBack && SameName(name, component)) || (!shortName.empty() && SameName(shortName, component));
     }
 
-    Node* Child(const std::string& childName) const {
+    // The entry a path component reaches: the one spelled with its very bytes, else the first that
+    // answers to it.
+    std::shared_ptr<Node> Child(const std::string& childName) const {
+        std::shared_ptr<Node> first;
         for (const auto& c : children) {
-            if (c->Answers(childName)) {
-                return c.get();
+            if (!c->Answers(childName)) {
+                continue;
+            }
+            if (c->spelledBack && c->name == childName) {
+                return c;
+            }
+            if (first == nullptr) {
+                first = c;
             }
         }
-        return nullptr;
+        return first;
     }
 };
 
@@ -136,6 +164,154 @@ std::shared_ptr<Node> NewFolder(const std::string& name) {
     return n;
 }
 
+// ---- Short names (the schemes of SetShortNames) --------------------------------------------------
+
+// A character an 8.3 name may hold besides letters and digits.
+bool IsShortNameSign(char16_t c) { return c < 0x80 && c != 0 && std::strchr("!#$%&'()-@^_`{}~", static_cast<char>(c)); }
+bool IsShortNameCharacter(char16_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsShortNameSign(c);
+}
+char16_t UpperAscii(char16_t c) { return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 0x20) : c; }
+
+// A UTF-16 character folded to its capital for the letters FoldPair folds in code page 932.
+char16_t FoldWide(char16_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 0xFF41 && c <= 0xFF5A) || (c >= 0x03B1 && c <= 0x03C9 && c != 0x03C2) ||
+        (c >= 0x0430 && c <= 0x044F)) {
+        return static_cast<char16_t>(c - 0x20);
+    }
+    if (c >= 0x0450 && c <= 0x045F) {
+        return static_cast<char16_t>(c - 0x50);
+    }
+    if (c >= 0x2170 && c <= 0x217F) {
+        return static_cast<char16_t>(c - 0x10);
+    }
+    return c;
+}
+
+std::u16string WideName(const Node& node) {
+    if (!node.wide.empty()) {
+        return node.wide;
+    }
+    int length = MultiByteToWideChar(CP_ACP, 0, node.name.data(), static_cast<int>(node.name.size()), nullptr, 0);
+    std::u16string wide(static_cast<size_t>(length), u'\0');
+    if (length > 0) {
+        MultiByteToWideChar(CP_ACP, 0, node.name.data(), static_cast<int>(node.name.size()), &wide[0], length);
+    }
+    return wide;
+}
+
+// Whether the name is 8.3 in either case: then it is its own short name.
+bool IsEightDotThree(const std::u16string& name) {
+    size_t dot = name.find(u'.');
+    size_t base = dot == std::u16string::npos ? name.size() : dot;
+    size_t extension = dot == std::u16string::npos ? 0 : name.size() - dot - 1;
+    if (base == 0 || base > 8 || (dot != std::u16string::npos && (extension == 0 || extension > 3))) {
+        return false;
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (i != dot && !IsShortNameCharacter(name[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The name without its final dots; the base before its last dot and the extension after it.
+void SplitForShortName(const std::u16string& name, std::u16string* base, std::u16string* extension) {
+    std::u16string cut = name;
+    while (!cut.empty() && cut.back() == u'.') {
+        cut.pop_back();
+    }
+    size_t dot = cut.rfind(u'.');
+    *base = dot == std::u16string::npos ? cut : cut.substr(0, dot);
+    *extension = dot == std::u16string::npos ? u"" : cut.substr(dot + 1);
+}
+
+std::string WineShortName(const Node& node) {
+    std::u16string wide = WideName(node), base, extension;
+    SplitForShortName(wide, &base, &extension);
+    std::string out;
+    for (size_t i = 0; i < base.size() && out.size() < 4; ++i) {
+        out += IsShortNameCharacter(base[i]) ? static_cast<char>(UpperAscii(base[i])) : '_';
+    }
+    out.resize(4, '~');
+    // The stand-in's hash (FNV-1a over the case-folded UTF-16 name), cut to 15 bits.
+    uint32_t hash = 2166136261u;
+    for (char16_t c : wide) {
+        hash = (hash ^ FoldWide(c)) * 16777619u;
+    }
+    hash = (hash ^ (hash >> 15) ^ (hash >> 30)) & 0x7FFFu;
+    const char* kHashCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+    out += '~';
+    out += kHashCharacters[(hash >> 10) & 31];
+    out += kHashCharacters[(hash >> 5) & 31];
+    out += kHashCharacters[hash & 31];
+    if (!extension.empty()) {
+        out += '.';
+        for (size_t i = 0; i < extension.size() && i < 3; ++i) {
+            out += IsShortNameCharacter(extension[i]) ? static_cast<char>(UpperAscii(extension[i])) : '_';
+        }
+    }
+    return out;
+}
+
+// Whether another entry of `folder` than `node` has `name` as its short name, or as its name.
+bool ShortNameTaken(const Node& folder, const Node& node, const std::string& name) {
+    for (const auto& c : folder.children) {
+        if (c.get() != &node && (SameName(c->shortName, name) || (c->spelledBack && SameName(c->name, name)))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string NtfsShortName(const Node& folder, const Node& node) {
+    std::u16string base, extension;
+    SplitForShortName(WideName(node), &base, &extension);
+    auto shorten = [](const std::u16string& part, size_t most) {
+        std::string out;
+        for (size_t i = 0; i < part.size() && out.size() < most; ++i) {
+            if (part[i] == u' ' || part[i] == u'.') {
+                continue;
+            }
+            out += IsShortNameCharacter(part[i]) ? static_cast<char>(UpperAscii(part[i])) : '_';
+        }
+        return out;
+    };
+    std::string stem = shorten(base, 6), tail = shorten(extension, 3);
+    for (int n = 1;; ++n) {
+        std::string number = "~" + std::to_string(n);
+        std::string candidate = stem.substr(0, std::min(stem.size(), 8 - number.size())) + number;
+        if (!tail.empty()) {
+            candidate += "." + tail;
+        }
+        if (!ShortNameTaken(folder, node, candidate)) {
+            return candidate;
+        }
+    }
+}
+
+// Gives `node`, an entry of `folder`, the short name the folder's scheme makes, where it has none
+// and its name is no 8.3 name.
+void MakeShortName(const Node& folder, Node& node) {
+    if (folder.scheme == standin::ShortNames::None || !node.shortName.empty()) {
+        return;
+    }
+    if (node.spelledBack && IsEightDotThree(WideName(node))) {
+        return;
+    }
+    node.shortName = folder.scheme == standin::ShortNames::Wine ? WineShortName(node) : NtfsShortName(folder, node);
+}
+
+// Puts `node` into `folder`: a folder takes the scheme of its parent, and the entry its short name.
+void AddChild(Node& folder, const std::shared_ptr<Node>& node) {
+    if (node->folder) {
+        node->scheme = folder.scheme;
+    }
+    MakeShortName(folder, *node);
+    folder.children.push_back(node);
+}
+
 // The folder whose entries `node` shows: a link's target (while it exists), else the node itself.
 std::shared_ptr<Node> Through(const std::shared_ptr<Node>& node) {
     if (node) {
@@ -167,10 +343,11 @@ struct ParsedPath {
     std::vector<std::string> components;
     bool trailingSeparator = false;
     bool badCharacter = false;  // a wildcard, quote, '<', '>', '|', ':' or control byte in a component
+    bool literal = false;       // "\\?\": the names as written
 };
 
 // Splits `rest` at its separators, code-page-932 aware; empty components are dropped.
-std::vector<std::string> SplitComponents(const std::string& rest, bool* trailing) {
+std::vector<std::string> SplitComponents(const std::string& rest, bool* trailing, bool literal = false) {
     std::vector<std::string> parts;
     std::string current;
     *trailing = false;
@@ -180,7 +357,7 @@ std::vector<std::string> SplitComponents(const std::string& rest, bool* trailing
             current += rest[i];
             current += rest[++i];
             *trailing = false;
-        } else if (IsSeparator(c)) {
+        } else if (literal ? c == '\\' : IsSeparator(c)) {
             if (!current.empty()) {
                 parts.push_back(current);
             }
@@ -231,11 +408,11 @@ ParsedPath ParseUnder(const ParsedPath& base, const std::string& rest) {
     ParsedPath p = base;
     p.trailingSeparator = false;
     bool trailing = false;
-    for (const std::string& raw : SplitComponents(rest, &trailing)) {
+    for (const std::string& raw : SplitComponents(rest, &trailing, p.literal)) {
         if (HasBadCharacter(raw)) {
             p.badCharacter = true;
         }
-        std::string c = StripTrailingDotsAndBlanks(raw);
+        std::string c = p.literal ? raw : StripTrailingDotsAndBlanks(raw);
         if (c.empty() || c == ".") {
             continue;
         }
@@ -253,6 +430,15 @@ ParsedPath ParseUnder(const ParsedPath& base, const std::string& rest) {
 
 ParsedPath Parse(const std::string& path, int depth) {
     ParsedPath root;
+    // "\\?\X:\..." is handed to the file system as written: no "/", "." or ".." walked, no final
+    // dots or blanks dropped.
+    if (path.size() >= 6 && path.compare(0, 4, "\\\\?\\") == 0 && path[5] == ':' &&
+        std::isalpha(static_cast<unsigned char>(path[4]))) {
+        root.rootKind = ParsedPath::RootKind::Drive;
+        root.drive = static_cast<char>(FoldAscii(static_cast<unsigned char>(path[4])));
+        root.literal = true;
+        return ParseUnder(root, path.substr(6));
+    }
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
         root.rootKind = ParsedPath::RootKind::Drive;
         root.drive = static_cast<char>(FoldAscii(static_cast<unsigned char>(path[0])));
@@ -399,12 +585,7 @@ Lookup Walk(const ParsedPath& p) {
     }
     std::shared_ptr<Node> at = l.node;
     for (size_t i = 0; i < p.components.size(); ++i) {
-        std::shared_ptr<Node> next;
-        for (const auto& c : at->children) {
-            if (c->Answers(p.components[i])) {
-                next = c;
-            }
-        }
+        std::shared_ptr<Node> next = at->Child(p.components[i]);
         if (next == nullptr) {
             l.error = i + 1 == p.components.size() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
             if (l.error == ERROR_FILE_NOT_FOUND) {
@@ -477,15 +658,10 @@ std::shared_ptr<Node> EnsureRoot(const ParsedPath& p) {
 std::shared_ptr<Node> EnsureFolders(const ParsedPath& p, size_t count) {
     std::shared_ptr<Node> at = EnsureRoot(p);
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Node> next;
-        for (const auto& c : at->children) {
-            if (c->Answers(p.components[i])) {
-                next = c;
-            }
-        }
+        std::shared_ptr<Node> next = at->Child(p.components[i]);
         if (next == nullptr) {
             next = NewFolder(p.components[i]);
-            at->children.push_back(next);
+            AddChild(*at, next);
         } else if (!next->folder) {
             throw std::invalid_argument("standin: a file stands where a folder is needed: " + p.components[i]);
         }
@@ -503,12 +679,7 @@ std::shared_ptr<Node> SetupNode(const char* path, const char* what) {
         ParsedPath p = ParseForSetup(path);
         std::shared_ptr<Node> at = Fs().drives[p.drive].root;
         for (const std::string& c : p.components) {
-            std::shared_ptr<Node> next;
-            for (const auto& ch : at->children) {
-                if (ch->Answers(c)) {
-                    next = ch;
-                }
-            }
+            std::shared_ptr<Node> next = at->Child(c);
             if (next == nullptr) {
                 throw std::invalid_argument(std::string("standin: ") + what + ": no such entry: " + path);
             }
@@ -650,10 +821,7 @@ void AddFile(const char* path, const std::string& contents) {
         throw std::invalid_argument(std::string("standin: a root is no file: ") + path);
     }
     std::shared_ptr<Node> parent = EnsureFolders(p, p.components.size() - 1);
-    for (const auto& c : parent->children) {
-        if (!c->Answers(p.components.back())) {
-            continue;
-        }
+    if (std::shared_ptr<Node> c = parent->Child(p.components.back())) {
         if (c->folder) {
             throw std::invalid_argument(std::string("standin: a folder stands there: ") + path);
         }
@@ -664,7 +832,25 @@ void AddFile(const char* path, const std::string& contents) {
     n->name = p.components.back();
     n->attributes = FILE_ATTRIBUTE_ARCHIVE;
     n->contents = contents;
-    parent->children.push_back(n);
+    AddChild(*parent, n);
+}
+
+void AddCaseTwin(const char* path, const std::string& contents) {
+    ParsedPath p = ParseForSetup(path);
+    if (p.components.empty()) {
+        throw std::invalid_argument(std::string("standin: a root is no file: ") + path);
+    }
+    std::shared_ptr<Node> parent = EnsureFolders(p, p.components.size() - 1);
+    for (const auto& c : parent->children) {
+        if (c->name == p.components.back()) {
+            throw std::invalid_argument(std::string("standin: AddCaseTwin: the very name is taken: ") + path);
+        }
+    }
+    auto n = std::make_shared<Node>();
+    n->name = p.components.back();
+    n->attributes = FILE_ATTRIBUTE_ARCHIVE;
+    n->contents = contents;
+    AddChild(*parent, n);
 }
 
 // A link to a folder: what a junction, a symbolic link to a folder or a mount point is to the ANSI
@@ -687,7 +873,7 @@ void AddFolderLink(const char* path, const char* target) {
     std::shared_ptr<Node> link = NewFolder(p.components.back());
     link->attributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
     link->linkTarget = to;
-    parent->children.push_back(link);
+    AddChild(*parent, link);
 }
 
 namespace {
@@ -778,7 +964,7 @@ void AddUnicodeEntry(const char* folder, const char* utf8Name, const char* short
         }
     }
     GiveShortName(*parent, *n, shortName);
-    parent->children.push_back(n);
+    AddChild(*parent, n);
 }
 
 }  // namespace
@@ -789,6 +975,25 @@ void AddUnicodeFolder(const char* folder, const char* utf8Name, const char* shor
 
 void AddUnicodeFile(const char* folder, const char* utf8Name, const char* shortName, const std::string& contents) {
     AddUnicodeEntry(folder, utf8Name, shortName, false, contents);
+}
+
+void SetShortNames(const char* folder, ShortNames scheme) {
+    std::shared_ptr<Node> top = SetupNode(folder, "SetShortNames");
+    if (!top->folder) {
+        throw std::invalid_argument(std::string("standin: SetShortNames: not a folder: ") + folder);
+    }
+    std::vector<Node*> pending = {top.get()};
+    while (!pending.empty()) {
+        Node* at = pending.back();
+        pending.pop_back();
+        at->scheme = scheme;
+        for (const auto& c : at->children) {
+            MakeShortName(*at, *c);
+            if (c->folder && c->linkTarget.expired()) {
+                pending.push_back(c.get());
+            }
+        }
+    }
 }
 
 void SetShortName(const char* path, const char* shortName) {
@@ -978,7 +1183,9 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
         return 0;
     }
     std::string text = longPath, out;
-    if (p.rootKind == ParsedPath::RootKind::Drive && text.size() >= 2 && text[1] == ':') {
+    if (p.literal) {
+        out = text.substr(0, 6);
+    } else if (p.rootKind == ParsedPath::RootKind::Drive && text.size() >= 2 && text[1] == ':') {
         out = text.substr(0, 2);
     } else if (p.rootKind == ParsedPath::RootKind::Share) {
         out = "\\\\" + p.server + "\\" + p.share;
@@ -987,12 +1194,7 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
     }
     std::shared_ptr<Node> at = RootOf(p).node;
     for (const std::string& component : p.components) {
-        std::shared_ptr<Node> next;
-        for (const auto& c : at->children) {
-            if (c->Answers(component)) {
-                next = c;
-            }
-        }
+        std::shared_ptr<Node> next = at->Child(component);
         out += "\\";
         out += next->shortName.empty() ? component : next->shortName;
         at = Through(next);
@@ -1078,9 +1280,10 @@ Search ListMatches(const Node& folder, const std::string& pattern, bool driveRoo
 // existing folder (an empty drive root, a pattern that ends in a separator), ERROR_PATH_NOT_FOUND
 // for a missing folder or drive, ERROR_ACCESS_DENIED, ERROR_NOT_READY for a drive without medium,
 // ERROR_BAD_NETPATH for an unknown server or share or a bare server name, ERROR_INVALID_NAME for a
-// wildcard before the last component, ERROR_FILENAME_EXCED_RANGE for MAX_PATH bytes or more. The
-// pattern is matched as written (no trailing dots dropped), against names and short names. The
-// search lists the folder as it was at FindFirstFileA.
+// wildcard before the last component, ERROR_FILENAME_EXCED_RANGE for MAX_PATH bytes or more. A
+// pattern with wildcards is matched as written against names and short names; one without finds
+// the entry its path reaches (as Windows and Wine do). The search lists the folder as it was at
+// FindFirstFileA.
 // Checked by the conformance cases "FindFirstFileA ..." (family "files").
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     if (fileName == nullptr || findData == nullptr) {
@@ -1104,6 +1307,16 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     }
     bool driveRoot = l.isRoot && folderPath.rootKind == ParsedPath::RootKind::Drive;
     Search search = ListMatches(*Through(l.node), pattern, driveRoot);  // a link lists its target's entries
+    // A name without wildcards is looked up as a path's last component is: its final dots and
+    // blanks dropped (unless the path begins with "\\?\"), and one entry found, the one the path
+    // reaches.
+    std::string name = folderPath.literal ? pattern : StripTrailingDotsAndBlanks(pattern);
+    if (pattern.find_first_of("*?") == std::string::npos && !name.empty() && name != "." && name != "..") {
+        search.entries.clear();
+        if (std::shared_ptr<Node> entry = Through(l.node)->Child(name)) {
+            search.entries.push_back(EntryRecord(entry->name, *entry));
+        }
+    }
     if (search.entries.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -1373,7 +1586,7 @@ DWORD CreateMissing(const Lookup& l, const ParsedPath& p, DWORD creationDisposit
     node->name = p.components.back();
     DWORD attributes = flagsAndAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     node->attributes = attributes | FILE_ATTRIBUTE_ARCHIVE;
-    l.parent->children.push_back(node);
+    AddChild(*l.parent, node);
     *made = node;
     return 0;
 }

@@ -16,26 +16,57 @@ namespace detail {
 
 void Misuse(const std::string& what) { throw std::logic_error("Win32 misuse: " + what); }
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
+unsigned FoldPair(unsigned pair) {
+    if (pair >= 0x8281 && pair <= 0x829A) {
+        return pair - 0x21;  // full-width a-z
     }
-    for (size_t i = 0; i < a.size(); ++i) {
+    if (pair >= 0x83BF && pair <= 0x83D6) {
+        return pair - 0x20;  // Greek
+    }
+    if (pair >= 0x8470 && pair <= 0x847E) {
+        return pair - 0x30;  // Cyrillic, up to the gap of 0x7F
+    }
+    if (pair >= 0x8480 && pair <= 0x8491) {
+        return pair - 0x31;
+    }
+    if (pair >= 0xEEEF && pair <= 0xEEF8) {
+        return 0x8754 + (pair - 0xEEEF);  // small Roman numerals, NEC-selected IBM rows
+    }
+    if (pair >= 0xFA40 && pair <= 0xFA49) {
+        return 0x8754 + (pair - 0xFA40);  // small Roman numerals, IBM rows
+    }
+    if (pair >= 0xFA4A && pair <= 0xFA53) {
+        return 0x8754 + (pair - 0xFA4A);  // capital Roman numerals, IBM rows
+    }
+    return pair;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
         unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (IsLeadByte(x)) {
-            // The pair compares exactly; its trail byte is no letter to fold.
-            if (x != y || i + 1 >= a.size() || a[i + 1] != b[i + 1]) {
+        unsigned char y = static_cast<unsigned char>(b[j]);
+        bool pairX = IsLeadByte(x) && i + 1 < a.size(), pairY = IsLeadByte(y) && j + 1 < b.size();
+        if (pairX != pairY) {
+            return false;
+        }
+        if (pairX) {
+            unsigned p = FoldPair((unsigned(x) << 8) | static_cast<unsigned char>(a[i + 1]));
+            unsigned q = FoldPair((unsigned(y) << 8) | static_cast<unsigned char>(b[j + 1]));
+            if (p != q) {
                 return false;
             }
-            ++i;
+            i += 2;
+            j += 2;
             continue;
         }
         if (FoldAscii(x) != FoldAscii(y)) {
             return false;
         }
+        ++i;
+        ++j;
     }
-    return true;
+    return i == a.size() && j == b.size();
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
@@ -80,35 +111,52 @@ int WINAPI lstrlenA(LPCSTR text) {
 
 // lstrcmpiA. Windows compares with the user's locale: CompareString with NORM_IGNORECASE and its
 // "word sort", whose weights come from the locale's tables. The stand-in uses a fixed ordering that
-// agrees with Windows on the cases that matter for sorting names:
+// agrees with Windows and Wine on the cases that matter for sorting names:
 //
 //  1. Each text is read as a sequence of characters: one byte, or a code-page-932 lead byte with
-//     its trail byte (a lead byte directly before the terminator stands alone).
+//     its trail byte (a lead byte directly before the terminator stands alone). A letter's case is
+//     folded: ASCII, and the double-byte letters FoldPair folds (full-width Latin, Greek, Cyrillic,
+//     the Roman numerals, whose IBM and NEC copies are one character), as Windows and Wine fold them.
 //  2. First comparison: the hyphen '-' and the apostrophe '\'' are skipped (as word sort ignores
 //     them at first, so "co-op" sorts with "coop"). The remaining characters are compared one by
 //     one by class, then by value within the class:
 //       class 0  symbols and punctuation: the other bytes 0x01-0x7F that are no digit or letter,
-//                by byte value (Windows orders symbols by its own table, not by byte value);
+//                by byte value (Windows orders symbols by its own table, not by byte value); the
+//                full-width backslash sorts as the backslash;
 //       class 1  digits '0'-'9', by value (no numeric comparison of digit runs, as in Windows);
 //       class 2  ASCII letters, case ignored ('a' == 'A'), alphabetically;
-//       class 3  bytes 0x80-0xFF: half-width katakana and the other single bytes, and double-byte
-//                characters, by their byte values (lead byte, then trail byte). Windows orders
-//                these by Unicode-based weights; byte order matches it for kana of one kind only.
+//       class 3  bytes 0x80-0xFF and double-byte characters, by their codes (lead byte, then trail
+//                byte); half-width katakana sort as their full-width katakana. Windows orders
+//                these by Unicode-based weights; code order matches it for kana of one kind only.
 //     A text that is a prefix of the other sorts first.
 //  3. When the first comparison finds the texts equal, the text with fewer hyphens and apostrophes
-//     sorts first ("coop" before "co-op", as in Windows); with as many, the texts are compared byte
-//     by byte with ASCII letters folded to upper case.
-//  4. Otherwise they are equal (0): texts that differ only in the case of ASCII letters. Full-width
-//     letters are not folded (Windows would fold them).
+//     sorts first ("coop" before "co-op", as in Windows); with as many, the first pair of
+//     characters that sorted alike in different widths decides: half-width katakana before
+//     full-width, the full-width backslash before the backslash (both measured under Wine).
+//  4. Then character by character, hyphens and apostrophes in place, case folded; texts that
+//     differ only in the case of their letters are equal (0).
 // The result is -1, 0 or 1, as lstrcmpiA gives. A null text sorts before any other.
 namespace {
 
 struct SortUnit {
     int cls;
     unsigned value;
+    int width;  // among characters of one value: the order of their widths (step 3)
 };
 
 bool IsIgnoredAtFirst(unsigned char c) { return c == '-' || c == '\''; }
+
+// The full-width katakana of the half-width ones 0xA1-0xDF, punctuation and sound marks included.
+const unsigned kFullWidthOfHalfWidth[] = {
+    0x8142, 0x8175, 0x8176, 0x8141, 0x8145, 0x8392, 0x8340, 0x8342, 0x8344, 0x8346, 0x8348, 0x8383, 0x8385,
+    0x8387, 0x8362, 0x815B, 0x8341, 0x8343, 0x8345, 0x8347, 0x8349, 0x834A, 0x834C, 0x834E, 0x8350, 0x8352,
+    0x8354, 0x8356, 0x8358, 0x835A, 0x835C, 0x835E, 0x8360, 0x8363, 0x8365, 0x8367, 0x8369, 0x836A, 0x836B,
+    0x836C, 0x836D, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A, 0x837D, 0x837E, 0x8380, 0x8381, 0x8382, 0x8384,
+    0x8386, 0x8388, 0x8389, 0x838A, 0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x814B,
+};
+static_assert(sizeof kFullWidthOfHalfWidth / sizeof kFullWidthOfHalfWidth[0] == 0xDF - 0xA1 + 1, "A1-DF");
+
+enum : unsigned { kFullWidthBackslash = 0x815F };
 
 // The next unit of `text` from `*at` on (stepping over the characters skipped at first, which
 // it counts into `*ignored`); false at the end. Read unit by unit, so that a comparison allocates
@@ -122,22 +170,40 @@ bool NextSortUnit(const unsigned char* text, size_t* at, SortUnit* unit, int* ig
         }
         *at = i + 1;
         if (IsLeadByte(c) && text[i + 1] != 0) {
-            *unit = {3, (unsigned(c) << 8) | text[i + 1]};
+            unsigned pair = standin::detail::FoldPair((unsigned(c) << 8) | text[i + 1]);
+            *unit = pair == kFullWidthBackslash ? SortUnit{0, '\\', 0} : SortUnit{3, pair, 1};
             *at = i + 2;
+        } else if (c >= 0xA1 && c <= 0xDF) {
+            *unit = {3, kFullWidthOfHalfWidth[c - 0xA1], 0};
         } else if (c >= 0x80) {
-            *unit = {3, unsigned(c) << 8};
+            *unit = {3, unsigned(c) << 8, 1};
         } else if (IsIgnoredAtFirst(c)) {
             ++*ignored;
             continue;
         } else if (c >= '0' && c <= '9') {
-            *unit = {1, c};
+            *unit = {1, c, 1};
         } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            *unit = {2, FoldAscii(c)};
+            *unit = {2, FoldAscii(c), 1};
         } else {
-            *unit = {0, c};
+            *unit = {0, c, 1};
         }
         return true;
     }
+}
+
+// The character at `*at`, its case folded (a pair as lead << 8 | trail), and `*at` past it; 0 at
+// the end.
+unsigned FoldedCharacter(const unsigned char* text, size_t* at) {
+    unsigned char c = text[*at];
+    if (c == 0) {
+        return 0;
+    }
+    if (IsLeadByte(c) && text[*at + 1] != 0) {
+        *at += 2;
+        return standin::detail::FoldPair((unsigned(c) << 8) | text[*at - 1]);
+    }
+    ++*at;
+    return FoldAscii(c);
 }
 
 int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
@@ -166,7 +232,7 @@ int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
     }
     const auto* ua = reinterpret_cast<const unsigned char*>(a);
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
-    int ignoredA = 0, ignoredB = 0;
+    int ignoredA = 0, ignoredB = 0, widths = 0;
     size_t atA = 0, atB = 0;
     for (;;) {
         SortUnit x, y;
@@ -184,12 +250,19 @@ int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
         if (x.value != y.value) {
             return x.value < y.value ? -1 : 1;
         }
+        if (widths == 0) {
+            widths = Sign(x.width - y.width);
+        }
     }
     if (ignoredA != ignoredB) {
         return Sign(ignoredA - ignoredB);
     }
-    for (size_t i = 0;; ++i) {
-        unsigned char p = FoldAscii(ua[i]), q = FoldAscii(ub[i]);
+    if (widths != 0) {
+        return widths;
+    }
+    // Last, character by character with the hyphens and apostrophes in place, case folded.
+    for (size_t i = 0, j = 0;;) {
+        unsigned p = FoldedCharacter(ua, &i), q = FoldedCharacter(ub, &j);
         if (p != q) {
             return p < q ? -1 : 1;
         }

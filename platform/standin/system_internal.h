@@ -23,7 +23,12 @@ enum : DWORD {
 // Code page 932: a lead byte takes the next byte with it.
 inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 inline unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 0x20 : c; }
-// Case-insensitive for ASCII letters; the bytes of a double-byte character compare exactly.
+// A double-byte character (lead byte << 8 | trail byte) folded to its capital, as the case
+// folding of Windows (its upcase table, its locale) and of Wine (towupper) treat the characters
+// code page 932 holds: full-width Latin, Greek and Cyrillic letters; the small Roman numerals, and
+// the capital ones of the IBM rows (the same characters as the NEC row's), to the NEC row's capitals.
+unsigned FoldPair(unsigned pair);
+// Case-insensitive as the file system compares names: ASCII letters and the pairs FoldPair folds.
 bool SameName(const std::string& a, const std::string& b);
 // Ends with `suffix`, case-insensitive for ASCII letters.
 bool EndsWithNoCase(const std::string& text, const std::string& suffix);

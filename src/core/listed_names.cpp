@@ -1,27 +1,36 @@
 // Names as the system lists them. Windows keeps names in UTF-16 and hands the program code-page-932
 // spellings of them: a character that code page lacks becomes a look-alike letter ("café" is
-// spelled "cafe") or '?', and such a spelling names another entry, or none. A path is looked up
-// case-insensitively, so a spelling reaches every entry whose name equals it but for case: "cafe"
-// opens "CAFE" when both are there. A spelling is used as a path only when it leads to its very
-// entry; otherwise the entry's short name takes its place, or the entry is refused.
+// spelled "cafe") or '?', and such a spelling names another entry, or none. A path component is
+// looked up ignoring case and after its final dots and blanks are dropped, so a spelling reaches
+// every entry whose name equals it so: "cafe" opens "CAFE" when both are there, "trail." opens
+// "trail", and a name that itself ends in a dot or a blank is reached by no spelling at all. A
+// short name reaches its entry only where no other entry of the folder answers to it: NTFS keeps
+// short names unique in a folder, but Wine makes them from a hash of the long name that ignores
+// case, so case twins ("Readme.text", "readme.text") share one. A spelling is used as a path only
+// when it leads to its very entry; otherwise the entry's short name takes its place, or the entry
+// is refused.
 //
-// Spellings are compared with lstrcmpiA, as the menus sort them. It folds the case of every
-// letter pair code page 932 holds (ASCII, full-width Latin, Greek, Cyrillic, the Roman numerals),
-// as the file system's case-insensitive lookup does, and where it calls more texts equal than the
-// file system would, the cost is a short name where the spelling would have done, never a wrong
-// entry. (CompareStringA with NORM_IGNORECASE for the user's locale is what lstrcmpiA is; under
-// Wine both give the same answers.) A candidate pair is found by a key that folds exactly those
-// letter pairs, so that only names with one key are compared at all.
+// Spellings are compared with lstrcmpiA, as the menus sort them, after their final dots and blanks
+// are dropped. It folds the case of every letter pair code page 932 holds (ASCII, full-width
+// Latin, Greek, Cyrillic, the Roman numerals), as the file system's lookup does, and where it
+// calls more texts equal than the file system would, the cost is a short name where the spelling
+// would have done, never a wrong entry. (CompareStringA with NORM_IGNORECASE for the user's locale
+// is what lstrcmpiA is; under Wine both give the same answers.) A candidate pair is found by a key
+// that folds exactly those letter pairs, so that only names with one key are compared at all.
 //
 // The judgement, for an entry whose spelling is S, among the entries of its folder whose
-// spellings equal S (the group; the entry itself is one of them):
-//   - S holds a character no name can hold: the short name, or refused;
+// spellings equal S (the group; the entry itself is one of them). Its short name counts only when
+// no other entry of the folder has it as its short name or its spelling:
+//   - S holds a character no name can hold, ends in a dot or a blank, or is another entry's short
+//     name: the short name, or refused;
 //   - S is the only one of its group: S, unless it is an ASCII 8.3 name and the entry has a short
 //     name all the same (a volume gives short names to the names that are not 8.3 themselves,
 //     so S is not the entry's name: a look-alike with no neighbour, which names nothing);
-//   - otherwise the short name; without one, S when every other member has a short name (their
-//     names are not 8.3, this one's is, so S is its own name and reaches none of theirs);
-//     otherwise refused.
+//   - otherwise the short name; without one, S when every other member has a short name of its
+//     own (their names are not 8.3, this one's is, so S is its own name and reaches none of
+//     theirs); otherwise refused.
+// At a pick, the path so chosen is looked up once more, and used only when the entry the system
+// finds there is this one: its name and short name, byte for byte.
 #include "system_api.h"
 
 #include "core/handles.h"
@@ -53,6 +62,31 @@ bool HoldsForbiddenCharacter(const char* name) {
         }
     }
     return false;
+}
+
+// The length of a name without its final dots and blanks, the part a path's lookup compares. A
+// trail byte is never a dot or a blank, so the bytes are read from the end.
+int ComparedLength(const char* name) {
+    int length = lstrlenA(name);
+    while (length > 0 && (name[length - 1] == '.' || name[length - 1] == ' ')) {
+        --length;
+    }
+    return length;
+}
+
+bool EndsInDotOrBlank(const char* name) {
+    int length = lstrlenA(name);
+    return length > 0 && (name[length - 1] == '.' || name[length - 1] == ' ');
+}
+
+// Whether a path whose last component is `spelling` reaches an entry named `name`: equal but for
+// case, after the spelling's final dots and blanks are dropped (the name keeps its own, so a name
+// that ends in a dot or a blank is reached by no spelling).
+bool SameSpelling(const char* spelling, const char* name) {
+    char cut[MAX_PATH];
+    CopyText(cut, sizeof cut, spelling);
+    cut[ComparedLength(cut)] = '\0';
+    return lstrcmpiA(cut, name) == 0;
 }
 
 // An 8.3 name in ASCII: one to eight characters, then optionally a dot and one to three more, each
@@ -91,10 +125,6 @@ bool KindFits(DWORD attributes, DWORD kind) {
         return true;
     }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) == kind;
-}
-
-bool FoundKindFits(const WIN32_FIND_DATAA& found, DWORD kind) {
-    return kind == kNameOfEither || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == kind;
 }
 
 // The components of a network path up to its share come from the network, never from a listing:
@@ -141,61 +171,130 @@ unsigned FoldPair(unsigned pair) {
 
 enum SpellingChoice { kUseSpelling, kUseShortName, kRefuse };
 
-// The judgement above, from what the folder's listing shows.
-SpellingChoice ChooseSpelling(const char* name, bool hasShortName, int groupSize, bool othersHaveShortNames) {
-    if (HoldsForbiddenCharacter(name)) {
-        return hasShortName ? kUseShortName : kRefuse;
-    }
-    if (groupSize <= 1) {
-        return hasShortName && IsShortAsciiName(name) ? kUseShortName : kUseSpelling;
-    }
-    if (hasShortName) {
-        return kUseShortName;
-    }
-    return othersHaveShortNames ? kUseSpelling : kRefuse;
-}
-
-// What one listing of a folder says about the spelling `spelling` of an entry of `kind`.
-struct SpellingCount {
-    int found;                       // entries of the kind with exactly these bytes
-    int group;                       // entries of any kind whose spelling equals it but for case
-    int groupWithoutShort;           // of those, the ones without a short name
-    char shortName[kShortNameSize];  // the short name of the (last) entry found
+// What the folder's listing says about one entry's names.
+struct Standing {
+    bool plainName;             // a name a path can spell: no character a name cannot hold, no final dot or blank
+    bool hasShortName;          // the listing gives it one
+    bool shortNameAlone;        // and no other entry answers to it
+    int group;                  // the entries whose spelling a path takes for this one's, itself too
+    int othersWithoutOwnShort;  // of the others, those without a short name of their own
+    bool spellingIsAShortName;  // another entry's short name is this spelling
 };
 
-// Lists the folder `text` names (cut before `name`) and counts as above. The folder's text is left
-// with "*" in place of the name. False when the folder cannot be searched.
-bool CountSpelling(char* text, char* name, const char* spelling, DWORD kind, SpellingCount* count) {
-    count->found = count->group = count->groupWithoutShort = 0;
-    count->shortName[0] = '\0';
-    DWORD key = SpellingKey(spelling);
+// The judgement above, from what the folder's listing shows.
+SpellingChoice ChooseSpelling(const char* name, const Standing& s) {
+    SpellingChoice shortOrRefuse = s.shortNameAlone ? kUseShortName : kRefuse;
+    if (!s.plainName || s.spellingIsAShortName) {
+        return shortOrRefuse;
+    }
+    if (s.group <= 1) {
+        return s.hasShortName && IsShortAsciiName(name) ? shortOrRefuse : kUseSpelling;
+    }
+    if (s.shortNameAlone) {
+        return kUseShortName;
+    }
+    return s.othersWithoutOwnShort == 0 ? kUseSpelling : kRefuse;
+}
+
+const char* NameOf(const FolderListing& listing, int index) { return listing.texts + listing.entries[index].nameAt; }
+const char* ShortNameOf(const FolderListing& listing, int index) {
+    return listing.texts + listing.entries[index].shortAt;
+}
+
+// Whether an entry other than `index` has `text` as its name (after `heads`) or its short name
+// (after `shortHeads`), as a path's lookup compares them.
+bool OtherAnswers(const FolderListing& listing, int index, const char* text, DWORD key) {
+    DWORD bucket = key & static_cast<DWORD>(listing.headMask);
+    for (int other = listing.heads[bucket]; other >= 0; other = listing.entries[other].nextSameKey) {
+        if (other != index && listing.entries[other].key == key && SameSpelling(text, NameOf(listing, other))) {
+            return true;
+        }
+    }
+    for (int other = listing.shortHeads[bucket]; other >= 0; other = listing.entries[other].nextSameShortKey) {
+        if (other != index && listing.entries[other].shortKey == key &&
+            SameSpelling(text, ShortNameOf(listing, other))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether entry `index` has a short name that leads to it alone.
+bool ShortNameStandsAlone(const FolderListing& listing, int index) {
+    const char* shortName = ShortNameOf(listing, index);
+    return shortName[0] != '\0' && !OtherAnswers(listing, index, shortName, listing.entries[index].shortKey);
+}
+
+// The standing of entry `index` in an indexed listing. Whether its short name stands alone is
+// looked at only where the judgement asks for it, or `shortNameAsked`.
+Standing StandingOf(const FolderListing& listing, int index, bool shortNameAsked) {
+    const ListedEntry& entry = listing.entries[index];
+    const char* name = NameOf(listing, index);
+    Standing s = {!HoldsForbiddenCharacter(name) && !EndsInDotOrBlank(name),
+                  ShortNameOf(listing, index)[0] != '\0',
+                  false,
+                  1,
+                  0,
+                  false};
+    DWORD bucket = entry.key & static_cast<DWORD>(listing.headMask);
+    for (int other = listing.heads[bucket]; other >= 0; other = listing.entries[other].nextSameKey) {
+        if (other == index || listing.entries[other].key != entry.key || !SameSpelling(name, NameOf(listing, other))) {
+            continue;
+        }
+        ++s.group;
+        if (!ShortNameStandsAlone(listing, other)) {
+            ++s.othersWithoutOwnShort;
+        }
+    }
+    for (int other = listing.shortHeads[bucket]; other >= 0; other = listing.entries[other].nextSameShortKey) {
+        if (other != index && listing.entries[other].shortKey == entry.key &&
+            SameSpelling(name, ShortNameOf(listing, other))) {
+            s.spellingIsAShortName = true;
+        }
+    }
+    // What ChooseSpelling reads the short name's standing for.
+    shortNameAsked = shortNameAsked || !s.plainName || s.group > 1 || s.spellingIsAShortName ||
+                     (s.hasShortName && IsShortAsciiName(name));
+    s.shortNameAlone = shortNameAsked && ShortNameStandsAlone(listing, index);
+    return s;
+}
+
+enum Listed { kListedNot, kListedWithoutMemory, kListed };
+
+// Lists the folder `text` names (cut before `name`) into `listing`, indexed. The folder's text is
+// left with "*" in place of the name.
+Listed ListFolderOf(char* text, char* name, FolderListing* listing) {
     name[0] = '*';
     name[1] = '\0';
     WIN32_FIND_DATAA& data = launcher.findData;
     SearchGuard search(FindFirstNativeFile(text, &data));
     if (!search.Started()) {
-        return false;
+        return kListedNot;
     }
     do {
         data.cFileName[MAX_PATH - 1] = '\0';
         data.cAlternateFileName[kShortNameSize - 1] = '\0';
-        if (IsDotOrDotDot(data.cFileName)) {
-            continue;
+        if (!IsDotOrDotDot(data.cFileName) && !KeepListedEntry(listing, data)) {
+            return kListedWithoutMemory;
         }
-        if (SpellingKey(data.cFileName) != key || lstrcmpiA(data.cFileName, spelling) != 0) {
-            continue;
-        }
-        ++count->group;
-        if (data.cAlternateFileName[0] == '\0') {
-            ++count->groupWithoutShort;
-        }
-        if (!FoundKindFits(data, kind) || !SameBytes(data.cFileName, spelling)) {
-            continue;
-        }
-        ++count->found;
-        CopyText(count->shortName, kShortNameSize, data.cAlternateFileName);
     } while (FindNextFileA(search.search, &data));
-    return true;
+    return IndexFolderListing(listing) ? kListed : kListedWithoutMemory;
+}
+
+// Where the system's lookup of `text` leads.
+enum Reach { kReachesEntry, kReachesOther, kReachesNothing };
+
+Reach LookUpEntry(const char* text, const char* name, const char* shortName, DWORD kind) {
+    WIN32_FIND_DATAA& found = launcher.findData;
+    SearchGuard search(FindFirstNativeFile(text, &found));
+    if (!search.Started()) {
+        return kReachesNothing;
+    }
+    found.cFileName[MAX_PATH - 1] = '\0';
+    found.cAlternateFileName[kShortNameSize - 1] = '\0';
+    bool kindFits = kind == kNameOfEither || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == kind;
+    bool same = SameBytes(found.cFileName, name) && SameBytes(found.cAlternateFileName, shortName);
+    return kindFits && same ? kReachesEntry : kReachesOther;
 }
 
 // Whether the last fill of the level of `menu` found every spelling of its folder alone in its
@@ -212,21 +311,32 @@ bool MenuListsPlainSpellings(HMENU menu) {
     return false;
 }
 
+// Frees a listing on every return.
+struct ListingGuard {
+    FolderListing* listing;
+    ~ListingGuard() { CloseFolderListing(listing); }
+};
+
 }  // namespace
 
 DWORD SpellingKey(const char* name) {
-    DWORD key = 2166136261u;
+    // One pass: the key as it stood after the last character that is no dot or blank.
+    DWORD key = 2166136261u, kept = key;
     for (const char* at = name; *at != '\0'; at = NextChar(at)) {
         if (CharBytes(at) == 2) {
             unsigned lead = static_cast<BYTE>(at[0]), trail = static_cast<BYTE>(at[1]);
             unsigned pair = FoldPair((lead << 8) | trail);
             key = (key ^ (pair >> 8)) * 16777619u;
             key = (key ^ (pair & 0xFFu)) * 16777619u;
-        } else {
-            key = (key ^ static_cast<BYTE>(FoldAscii(*at))) * 16777619u;
+            kept = key;
+            continue;
+        }
+        key = (key ^ static_cast<BYTE>(FoldAscii(*at))) * 16777619u;
+        if (*at != '.' && *at != ' ') {
+            kept = key;
         }
     }
-    return key;
+    return kept;
 }
 
 int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
@@ -255,37 +365,55 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
     // shown in the menu or left out by its entry limit.
     char spelling[MAX_PATH];
     CopyText(spelling, sizeof spelling, name);
-    SpellingCount count;
-    bool listed = CountSpelling(text, name, spelling, kind, &count);
+    FolderListing listing;
+    OpenFolderListing(&listing);
+    ListingGuard guard = {&listing};
+    Listed listed = ListFolderOf(text, name, &listing);
     CopyText(name, nameRoom, spelling);
+    // Without memory for the listing the entry cannot be judged against its siblings.
+    if (listed == kListedWithoutMemory) {
+        return 0;
+    }
+    int index = -1, found = 0;
+    for (int i = 0; listed == kListed && i < listing.count; ++i) {
+        DWORD attributes = listing.entries[i].attributes;
+        if (KindFits(attributes, kind) && SameBytes(NameOf(listing, i), spelling)) {
+            index = i;
+            ++found;
+        }
+    }
     // No entry is listed so (it is gone, or the folder cannot be searched): the path is missing as
     // it is, and the caller treats it as it treats every missing path.
-    if (!listed || count.found == 0) {
+    if (found == 0) {
         return 1;
     }
     // Two entries with these very bytes: no item tells which one it shows.
-    if (count.found > 1) {
+    if (found > 1) {
         return 0;
     }
-    bool hasShort = count.shortName[0] != '\0';
-    int othersWithoutShort = count.groupWithoutShort - (hasShort ? 0 : 1);
-    SpellingChoice choice = ChooseSpelling(spelling, hasShort, count.group, othersWithoutShort == 0);
+    char shortName[kShortNameSize];
+    CopyText(shortName, sizeof shortName, ShortNameOf(listing, index));
+    Standing standing = StandingOf(listing, index, true);
+    SpellingChoice choice = ChooseSpelling(spelling, standing);
     if (choice == kRefuse) {
         return 0;
     }
     if (choice == kUseSpelling) {
-        if (KindFits(GetNativeFileAttributes(text), kind)) {
+        Reach reach = LookUpEntry(text, spelling, shortName, kind);
+        if (reach == kReachesEntry) {
             return 1;
         }
-        // The spelling reaches nothing (a look-alike alone): only the short name can name it.
-        if (!hasShort) {
-            return count.group <= 1 ? 1 : 0;
+        // The spelling reaches nothing (a look-alike alone), or another entry: only the short name
+        // can name it.
+        if (!standing.shortNameAlone) {
+            return reach == kReachesNothing && standing.group <= 1 && !standing.hasShortName ? 1 : 0;
         }
     }
-    if (CopyWholeText(name, shortNameRoom, count.shortName) < 0) {
+    if (CopyWholeText(name, shortNameRoom, shortName) < 0) {
+        CopyText(name, nameRoom, spelling);
         return 0;
     }
-    if (KindFits(GetNativeFileAttributes(text), kind)) {
+    if (LookUpEntry(text, spelling, shortName, kind) == kReachesEntry) {
         return 1;
     }
     CopyText(name, nameRoom, spelling);
@@ -321,6 +449,7 @@ void OpenFolderListing(FolderListing* listing) {
     listing->entries = nullptr;
     listing->texts = nullptr;
     listing->heads = nullptr;
+    listing->shortHeads = nullptr;
     listing->count = listing->capacity = 0;
     listing->textUsed = listing->textCapacity = 0;
     listing->headMask = 0;
@@ -375,7 +504,8 @@ bool KeepListedEntry(FolderListing* listing, const WIN32_FIND_DATAA& found) {
     CopyText(to + nameLength + 1, shortLength + 1, found.cAlternateFileName);
     listing->textUsed += need;
     entry.key = SpellingKey(to);
-    entry.nextSameKey = -1;
+    entry.shortKey = SpellingKey(to + nameLength + 1);
+    entry.nextSameKey = entry.nextSameShortKey = -1;
     return true;
 }
 
@@ -384,45 +514,38 @@ bool IndexFolderListing(FolderListing* listing) {
     while (buckets < 2 * listing->count) {
         buckets *= 2;
     }
-    listing->heads = static_cast<int*>(GlobalAlloc(GMEM_FIXED, sizeof(int) * static_cast<DWORD>(buckets)));
+    // One block: the heads by name, then the heads by short name.
+    listing->heads = static_cast<int*>(GlobalAlloc(GMEM_FIXED, 2 * sizeof(int) * static_cast<DWORD>(buckets)));
     if (listing->heads == nullptr) {
         return false;
     }
     listing->headMask = buckets - 1;
-    for (int b = 0; b < buckets; ++b) {
+    for (int b = 0; b < 2 * buckets; ++b) {
         listing->heads[b] = -1;
     }
+    int* shortHeads = listing->heads + buckets;
     for (int i = listing->count - 1; i >= 0; --i) {
         ListedEntry& entry = listing->entries[i];
         int& head = listing->heads[entry.key & static_cast<DWORD>(listing->headMask)];
         entry.nextSameKey = head;
         head = i;
+        if (listing->texts[entry.shortAt] != '\0') {
+            int& shortHead = shortHeads[entry.shortKey & static_cast<DWORD>(listing->headMask)];
+            entry.nextSameShortKey = shortHead;
+            shortHead = i;
+        }
     }
+    listing->shortHeads = shortHeads;
     return true;
 }
 
 const char* SpellListedEntry(const FolderListing& listing, int index, char* at, int room) {
-    const ListedEntry& entry = listing.entries[index];
-    const char* name = listing.texts + entry.nameAt;
-    const char* shortName = listing.texts + entry.shortAt;
-    bool hasShort = shortName[0] != '\0';
-    int group = 1, othersWithoutShort = 0;
-    if (listing.heads != nullptr) {
-        for (int other = listing.heads[entry.key & static_cast<DWORD>(listing.headMask)]; other >= 0;
-             other = listing.entries[other].nextSameKey) {
-            const ListedEntry& o = listing.entries[other];
-            if (other == index || o.key != entry.key || lstrcmpiA(listing.texts + o.nameAt, name) != 0) {
-                continue;
-            }
-            ++group;
-            if (listing.texts[o.shortAt] == '\0') {
-                ++othersWithoutShort;
-            }
-        }
-    } else {
+    const char* name = NameOf(listing, index);
+    const char* shortName = ShortNameOf(listing, index);
+    if (listing.heads == nullptr) {
         return SpellUnjudgedEntry(name, shortName, at, room);
     }
-    switch (ChooseSpelling(name, hasShort, group, othersWithoutShort == 0)) {
+    switch (ChooseSpelling(name, StandingOf(listing, index, false))) {
     case kRefuse:
         return nullptr;
     case kUseSpelling:
@@ -433,16 +556,27 @@ const char* SpellListedEntry(const FolderListing& listing, int index, char* at, 
     return CopyWholeText(at, room, shortName) >= 0 ? at : nullptr;
 }
 
+const char* SpellListedShortName(const FolderListing& listing, int index, const char* name, char* at, int room) {
+    if (listing.heads == nullptr || !ShortNameStandsAlone(listing, index)) {
+        return name;
+    }
+    // A short name that leads to the entry but does not fit the room leaves the entry out: its
+    // spelling would make a path longer still.
+    return CopyWholeText(at, room, ShortNameOf(listing, index)) >= 0 ? at : nullptr;
+}
+
 const char* SpellUnjudgedEntry(const char* name, const char* shortName, char* at, int room) {
-    // Any sibling could share the spelling: the short name, which always leads back, where there
-    // is one; else the spelling, unless it cannot be a name.
+    // Any sibling could share the spelling: the short name where there is one; else the
+    // spelling, unless it cannot be a name or no path reaches it as it is spelled.
     if (shortName[0] == '\0') {
-        return HoldsForbiddenCharacter(name) ? nullptr : name;
+        return HoldsForbiddenCharacter(name) || EndsInDotOrBlank(name) ? nullptr : name;
     }
     return CopyWholeText(at, room, shortName) >= 0 ? at : nullptr;
 }
 
 // ---- The spelling keys of a folder menu's fill ---------------------------------------------------
+
+namespace {
 
 bool NoteSpellingKey(SpellingKeys* keys, const char* name) {
     if (keys->count == keys->capacity) {
@@ -458,6 +592,18 @@ bool NoteSpellingKey(SpellingKeys* keys, const char* name) {
     }
     keys->keys[keys->count++] = SpellingKey(name);
     return true;
+}
+
+}  // namespace
+
+bool NoteSpellingKeys(SpellingKeys* keys, const WIN32_FIND_DATAA& found) {
+    if (EndsInDotOrBlank(found.cFileName)) {
+        keys->failed = true;
+        return false;
+    }
+    char shortName[kShortNameSize];
+    CopyText(shortName, sizeof shortName, found.cAlternateFileName);
+    return NoteSpellingKey(keys, found.cFileName) && (shortName[0] == '\0' || NoteSpellingKey(keys, shortName));
 }
 
 bool SpellingKeysStandAlone(SpellingKeys* keys) {

@@ -217,10 +217,9 @@ int WalkEntries(char* text, char* end, int length) {
     for (int i = 0; i < listing.count && result > 0; ++i) {
         const char* name = SpellListedEntry(listing, i, end + 1, room - (length + 1));
         // A path of MAX_PATH bytes or more is taken by no file function: the short name, where it
-        // makes one that is, leads to the entry there.
-        const char* shortName = listing.texts + listing.entries[i].shortAt;
-        if (name != nullptr && name != end + 1 && shortName[0] != '\0' && length + 1 + NameLength(name) >= MAX_PATH) {
-            name = SpellUnjudgedEntry(name, shortName, end + 1, room - (length + 1));
+        // makes one that is and leads to the entry alone, leads to the entry there.
+        if (name != nullptr && name != end + 1 && length + 1 + NameLength(name) >= MAX_PATH) {
+            name = SpellListedShortName(listing, i, name, end + 1, room - (length + 1));
         }
         result = TakeEntry(text, end, length, room, name, listing.entries[i].attributes);
         *end = '\0';

@@ -261,7 +261,7 @@ int ListFolderPass(const Fill& fill, int* folders) {
         // Every entry, of either kind and past the entry limit too: any of them could share the
         // spelling of an item shown.
         if (!fill.keys->failed) {
-            NoteSpellingKey(fill.keys, name);
+            NoteSpellingKeys(fill.keys, launcher.findData);
         }
         bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folder && fill.listMode > kListFilesPass) {

@@ -55,6 +55,7 @@ void SetTextOrder(std::function<int(const char* a, const char* b)> compare);
 void AddDrive(char letter, UINT driveType, const char* label);
 // Every GetDriveTypeA since the reset, in the order asked: the root it was handed ("" for null).
 const std::vector<std::string>& DriveTypeQueries();
+// A path that begins with "\\?\" keeps each name as written, final dots and blanks included.
 void AddFolder(const char* path);                                  // parents are created as folders
 void AddFile(const char* path, const std::string& contents = "");  // parents are created; replaces contents
 void SetAccessDenied(const char* folder);          // FindFirstFileA in it fails with ERROR_ACCESS_DENIED
@@ -82,6 +83,17 @@ void AddUnicodeFolder(const char* folder, const char* utf8Name, const char* shor
 void AddUnicodeFile(const char* folder, const char* utf8Name, const char* shortName, const std::string& contents = "");
 // Gives an existing entry a short name (unique in its folder); "" takes it away.
 void SetShortName(const char* path, const char* shortName);
+// How a folder and everything below it make short names for the entries that have none and whose
+// names are no 8.3 names, now and when entries are made later (platform/standin/file_system.cpp
+// describes each scheme): none (the default, a volume that keeps none), Wine's (a case-blind hash
+// of the long name, so that case twins share one: "LONG~5R1.TXT") or NTFS's ("LONGFI~1.TXT", "~2"
+// and on, unique in the folder).
+enum class ShortNames { None, Wine, Ntfs };
+void SetShortNames(const char* folder, ShortNames scheme);
+// An entry beside one whose name equals it but for case (a folder of a Linux file system under
+// Wine, or an NTFS folder set case-sensitive): a file `path` made even where another entry
+// answers to its name; its name's bytes must differ from every other entry's.
+void AddCaseTwin(const char* path, const std::string& contents = "");
 // The code-page-932 spelling the ANSI functions give for a UTF-8 name.
 std::string AnsiSpelling(const char* utf8Name);
 void RemovePath(const char* path);  // an entry and everything below it (a root: the drive or share)
