@@ -475,7 +475,8 @@ int EscapesPosted() {
 
 // Tab and Backspace act once per press under both loops: Windows reports them by WM_MENUCHAR,
 // Wine only by the key state the idle poll sees (held, or pressed and released back to back,
-// which only the low bit tells). Three menus are open: the root, Other's and Deep's.
+// which only the low bit tells). A Ctrl tap closes one sub-menu too. Three menus are open: the root,
+// Other's and Deep's.
 TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
     const std::vector<MenuStep> open = {HoverText("Other"), HoverText("Deep", 500), HoverText("d.txt", 500)};
     struct Row {
@@ -495,8 +496,22 @@ TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
          1,
          {-1, "", 0, nullptr}},
         {"two Backspaces", {Key(VK_BACK), Key(VK_BACK, 200), Wait(300)}, 2, {-1, "", 0, nullptr}},
+        // Held down, the key repeats: a key-down every 33 ms after the first 500, no key-up between.
+        {"Backspace held with the key's auto-repeat",
+         {KeyDown(VK_BACK), KeyDown(VK_BACK, 500), KeyDown(VK_BACK, 33), KeyDown(VK_BACK, 33), KeyUp(VK_BACK, 33),
+          Wait(300)},
+         1,
+         {-1, "", 0, nullptr}},
+        {"a Ctrl tap, then idle moments",
+         {KeyDown(VK_CONTROL), KeyUp(VK_CONTROL, 100), standin::Wheel(3, 100), Wait(300)},
+         1,
+         {-1, "", 0, nullptr}},
         {"Tab: up one level", {Key(VK_TAB)}, 0, {4, "C:", 0x80, nullptr}},
         {"Tab pressed and released back to back", {KeyDown(VK_TAB), KeyUp(VK_TAB, 0)}, 0, {4, "C:", 0x80, nullptr}},
+        {"Tab held with the key's auto-repeat",
+         {KeyDown(VK_TAB), KeyDown(VK_TAB, 500), KeyDown(VK_TAB, 33), KeyUp(VK_TAB, 33)},
+         0,
+         {4, "C:", 0x80, nullptr}},
     };
     for (bool wine : {false, true}) {
         for (const Row& row : rows) {
@@ -904,6 +919,66 @@ TEST_F(PressTest, EnterAndSpaceWithCtrlOrShiftPickUnderEitherLoop) {
                 ExpectOutcome(RunMenuPass(), row.outcome);
                 EXPECT_FALSE(standin::LastLoopRanOutOfScript());
             }
+        }
+    }
+}
+// The pointer on a border or a separator highlights nothing: a key that closes the menu then picks
+// nothing (and shows no root again), and what the pointer goes back onto is picked as if it had
+// never left. The root of C:\Data is Other, Sub, a separator, the none item and up one level; the
+// root of C:\Data\Sub lists b.txt and c.txt.
+TEST_F(GestureTest, ABorderOrASeparatorHighlightsNothingUntilThePointerIsBack) {
+    using Beeps = std::vector<UINT>;
+    struct Row {
+        const char* name;
+        const char* root;
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+        Beeps beeps;
+    };
+    const std::vector<MenuStep> quickRightClick = {ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 30),
+                                                   Key(VK_ESCAPE, 300), Key(VK_ESCAPE)};
+    auto then = [](std::vector<MenuStep> lead, const std::vector<MenuStep>& more) {
+        lead.insert(lead.end(), more.begin(), more.end());
+        return lead;
+    };
+    const Row rows[] = {
+        {"Alt on the separator", "C:\\Data", {Hover(0, 2), Key(VK_MENU)}, {-1, "", 0, nullptr}, {}},
+        {"Alt on the separator after Sub opened",
+         "C:\\Data",
+         {HoverText("Sub"), Wait(500), Hover(0, 2), Key(VK_MENU)},
+         {-1, "", 0, nullptr},
+         {}},
+        {"back onto Sub, opened before, from the border: a quick right click queues it",
+         "C:\\Data",
+         then({HoverText("Sub"), Wait(500), PointerOnBorder(0), HoverText("Sub")}, quickRightClick),
+         {-1, "", 0, "C:\\Data\\Sub"},
+         {MB_ICONQUESTION}},
+        {"back onto Sub, opened before, from the separator: a quick right click queues it",
+         "C:\\Data",
+         then({HoverText("Sub"), Wait(500), Hover(0, 2), HoverText("Sub")}, quickRightClick),
+         {-1, "", 0, "C:\\Data\\Sub"},
+         {MB_ICONQUESTION}},
+        {"from b.txt onto the border, Alt",
+         "C:\\Data\\Sub",
+         {HoverText("b.txt"), PointerOnBorder(0), Key(VK_MENU)},
+         {-1, "", 0, nullptr},
+         {}},
+        {"from b.txt onto the border and back, a quick click",
+         "C:\\Data\\Sub",
+         {HoverText("b.txt"), PointerOnBorder(0), HoverText("b.txt"), ButtonDown(VK_LBUTTON, 30),
+          ButtonUp(VK_LBUTTON, 30)},
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr},
+         {}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            SetPath(row.root);
+            standin::ScriptMenu(row.steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_EQ(standin::Beeps(), row.beeps);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
         }
     }
 }
