@@ -443,6 +443,16 @@ TEST_F(GestureTest, AQuickPickAfterAnotherHighlightTakesItsOwnItem) {
           Key(VK_ESCAPE)},
          {-1, "", 0, "C:\\Data\\Other\\Deep"},
          "C:\\Data\\Other"},
+        {"a right pick of Other, then a quick one of Sub, its neighbour",
+         {HoverText("Other"), Wait(500), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("Sub", 100),
+          ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 30), Key(VK_ESCAPE, 500), Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Sub"},
+         "C:\\Data\\Other"},
+        {"a right pick of Other, then a quick click on Deep",
+         {HoverText("Other"), Wait(500), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("Deep", 100),
+          ButtonDown(VK_LBUTTON, 30), ButtonUp(VK_LBUTTON, 30)},
+         {4, "C:\\Data\\Other\\Deep", 0, "C:\\Data\\Other"},
+         nullptr},
         {"up one level hovered, then a quick click on a folder",
          {HoverText(kUp.c_str()), HoverText("Sub", 50), ButtonDown(VK_LBUTTON, 30), ButtonUp(VK_LBUTTON, 30)},
          {4, "C:\\Data\\Sub", 0, nullptr},
@@ -458,6 +468,88 @@ TEST_F(GestureTest, AQuickPickAfterAnotherHighlightTakesItsOwnItem) {
                 ASSERT_NE(launcher.slots[2].text, nullptr);
                 EXPECT_STREQ(launcher.slots[2].text, row.queuedBefore);
             }
+            // No pick was refused.
+            for (UINT beep : standin::Beeps()) {
+                EXPECT_EQ(beep, static_cast<UINT>(MB_ICONQUESTION));
+            }
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// Two buttons, and the keys at a long right press: one press is one pick, and a button pressed while
+// another is down picks nothing of its own. The pick is the first press's, and a long right press
+// makes its queued file one to show selected, whatever keys are held. Sub's sub-menu lists b.txt
+// and c.txt.
+TEST_F(GestureTest, ThePressOfOneButtonIsOnePick) {
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+        DWORD queuedFlags;  // of slots[1]
+        std::vector<UINT> beeps;
+    };
+    const std::vector<MenuStep> onB = {HoverText("Sub"), HoverText("b.txt", 500)};
+    const std::vector<MenuStep> escapes = {Key(VK_ESCAPE, 300), Key(VK_ESCAPE)};
+    auto steps = [&onB, &escapes](const std::vector<MenuStep>& gesture, bool escape) {
+        std::vector<MenuStep> all = onB;
+        all.insert(all.end(), gesture.begin(), gesture.end());
+        if (escape) {
+            all.insert(all.end(), escapes.begin(), escapes.end());
+        }
+        return all;
+    };
+    const Row rows[] = {
+        {"both buttons at once, the left first: b.txt opens",
+         steps({ButtonDown(VK_LBUTTON), ButtonDown(VK_RBUTTON, 0), ButtonUp(VK_LBUTTON, 50), ButtonUp(VK_RBUTTON, 0)},
+               false),
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr},
+         0,
+         {}},
+        {"both buttons at once, the right first: b.txt is queued",
+         steps({ButtonDown(VK_RBUTTON), ButtonDown(VK_LBUTTON, 0), ButtonUp(VK_RBUTTON, 50), ButtonUp(VK_LBUTTON, 0)},
+               true),
+         {-1, "", 0, "C:\\Data\\Sub\\b.txt"},
+         0,
+         {MB_ICONQUESTION}},
+        // The right button's release is not the left press's: the press is still a long one.
+        {"a long left press, a quick right click right after it went down: b.txt shown selected",
+         steps({ButtonDown(VK_LBUTTON), ButtonDown(VK_RBUTTON, 0), ButtonUp(VK_RBUTTON, 5), ButtonUp(VK_LBUTTON, 900)},
+               false),
+         {4, "C:\\Data\\Sub\\b.txt", kPickCtrl, nullptr},
+         0,
+         {}},
+        {"the left held on b.txt, a quick right click on c.txt: b.txt opens",
+         steps({ButtonDown(VK_LBUTTON), HoverText("c.txt", 100), ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 5),
+                ButtonUp(VK_LBUTTON, 300)},
+               false),
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr},
+         0,
+         {}},
+        // The left press on the border picks nothing; the move and the right click come between two
+        // looks, with the left still down.
+        {"the left held on the border, a quick right click on c.txt: c.txt is queued",
+         steps({PointerOnBorder(1), ButtonDown(VK_LBUTTON), HoverText("c.txt", 100), ButtonDown(VK_RBUTTON, 0),
+                ButtonUp(VK_RBUTTON, 5), ButtonUp(VK_LBUTTON, 300)},
+               true),
+         {-1, "", 0, "C:\\Data\\Sub\\c.txt"},
+         0,
+         {MB_ICONQUESTION}},
+        {"a long right press with Shift held: to show selected, not copied",
+         steps({KeyDown(VK_SHIFT), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON, 900), KeyUp(VK_SHIFT)}, true),
+         {-1, "", 0, "C:\\Data\\Sub\\b.txt"},
+         kPickCtrl,
+         {MB_ICONQUESTION}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            standin::ScriptMenu(row.steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_EQ(launcher.slots[2].text, nullptr);
+            EXPECT_EQ(launcher.slots[1].flags, row.queuedFlags);
+            EXPECT_EQ(standin::Beeps(), row.beeps);
             EXPECT_FALSE(standin::LastLoopRanOutOfScript());
         }
     }
@@ -957,6 +1049,17 @@ TEST_F(GestureTest, ABorderOrASeparatorHighlightsNothingUntilThePointerIsBack) {
          "C:\\Data",
          then({HoverText("Sub"), Wait(500), Hover(0, 2), HoverText("Sub")}, quickRightClick),
          {-1, "", 0, "C:\\Data\\Sub"},
+         {MB_ICONQUESTION}},
+        // The drive list: C:, a separator, then its last items.
+        {"a right click on the drive list's separator",
+         "",
+         then({Hover(0, 1)}, quickRightClick),
+         {-1, "", 0, nullptr},
+         {}},
+        {"a right click on the drive list's separator, then a quick one on C:",
+         "",
+         then({Hover(0, 1), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("(C) System")}, quickRightClick),
+         {-1, "", 0, "C:"},
          {MB_ICONQUESTION}},
         {"from b.txt onto the border, Alt",
          "C:\\Data\\Sub",
