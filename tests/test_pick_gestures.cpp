@@ -942,6 +942,27 @@ TEST_F(PressTest, AClickOnTheHighlightedItemUnderThePointerIsTakenWhateverTheKey
         // The keys still act on b.txt.
         {"Enter after all", {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
     };
+    // Two levels down: the pointer rests on Other, the keys go on into Deep's sub-menu, onto d.txt.
+    const std::vector<MenuStep> twoDown = {HoverText("Other"), Wait(500), Key(VK_DOWN), Key(VK_RIGHT)};
+    const Row deeper[] = {
+        {"a click on Other", {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {4, "C:\\Data\\Other", 0, nullptr}},
+        {"a right click on Other",
+         {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE, 300), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Other"}},
+        {"Enter", {Key(VK_RETURN)}, {4, "C:\\Data\\Other\\Deep\\d.txt", 0, nullptr}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : deeper) {
+            SCOPED_TRACE(std::string(timing.name) + ", two levels down: " + row.name);
+            Restart(timing.showDelayMs);
+            std::vector<MenuStep> steps = twoDown;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_EQ(standin::Beeps(), (std::vector<UINT>(row.outcome.queued ? 1 : 0, MB_ICONQUESTION)));
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
     for (const Timing& timing : kTimings) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(timing.name) + ": " + row.name);

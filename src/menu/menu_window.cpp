@@ -255,15 +255,18 @@ ShownItem ItemToPress(POINT point) {
     return item;
 }
 
-// The highlighted item with a sub-menu whose open sub-menu is the deepest menu path follows, with a
-// plain item highlighted in it (by the keys, or by the pointer after the press): path names the
-// folder that sub-menu lists, the item's own.
+// The highlighted item with a sub-menu that is open, with a plain item highlighted in the deepest
+// menu path follows (by the keys, or by the pointer after the press), that sub-menu or one opened
+// from it: the open menus are one chain, so the item owns the way down to that highlight, and the
+// pick names the item itself.
 bool OwnsMenuOfPlainHighlight(ShownItem item) {
     if (!ShowsHighlighted(item) || !(ShownFlags(item) & MF_POPUP) || launcher.menuReadiness != kPlainItemHot) {
         return false;
     }
     HMENU sub = GetSubMenu(LevelMenu(item.level), item.position);
-    return sub && sub == LevelMenu(launcher.openLevel) && WindowShowingMenu(sub);
+    int subLevel = FindLevel(sub, item.level + 1);
+    return subLevel >= 0 && subLevel <= launcher.openLevel && WindowShowingMenu(sub) &&
+           WindowShowingMenu(LevelMenu(launcher.openLevel));
 }
 
 // Whether path can name `item` for a pick at the press: it stands no shallower than the deepest menu
