@@ -453,6 +453,10 @@ TEST_F(GestureTest, AQuickPickAfterAnotherHighlightTakesItsOwnItem) {
           ButtonDown(VK_LBUTTON, 30), ButtonUp(VK_LBUTTON, 30)},
          {4, "C:\\Data\\Other\\Deep", 0, "C:\\Data\\Other"},
          nullptr},
+        {"up one level hovered, then Alt on a folder before it opened",
+         {HoverText(kUp.c_str()), HoverText("Sub", 50), Key(VK_MENU, 30)},
+         {4, "C:\\Data\\Sub", 0x80, nullptr},
+         nullptr},
         {"up one level hovered, then a quick click on a folder",
          {HoverText(kUp.c_str()), HoverText("Sub", 50), ButtonDown(VK_LBUTTON, 30), ButtonUp(VK_LBUTTON, 30)},
          {4, "C:\\Data\\Sub", 0, nullptr},
@@ -550,6 +554,50 @@ TEST_F(GestureTest, ThePressOfOneButtonIsOnePick) {
             EXPECT_EQ(launcher.slots[2].text, nullptr);
             EXPECT_EQ(launcher.slots[1].flags, row.queuedFlags);
             EXPECT_EQ(standin::Beeps(), row.beeps);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// C:\Data\Locked cannot be listed: its item is grayed once it was tried. Reached back from a
+// deeper menu, it is tried again at the refresh, and a pick of it then names it, not the folder
+// listed last.
+TEST_F(GestureTest, AFolderThatCouldNotBeListedIsPickedAfterTheRefresh) {
+    const std::vector<MenuStep> fromDeep = {HoverText("Other"), HoverText("Deep", 500), Wait(500), HoverText("Locked"),
+                                            Wait(500)};
+    const std::vector<MenuStep> fromFile = {HoverText("Other"), HoverText("Deep", 500), HoverText("d.txt", 500),
+                                            HoverText("Locked"), Wait(500)};
+    struct Row {
+        const char* name;
+        const std::vector<MenuStep>* lead;
+        std::vector<MenuStep> gesture;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"back from Deep's sub-menu, a click",
+         &fromDeep,
+         {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Locked", 0, nullptr}},
+        {"back from Deep's sub-menu, a right click",
+         &fromDeep,
+         {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE, 300), Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Locked"}},
+        {"back from d.txt, a click",
+         &fromFile,
+         {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Locked", 0, nullptr}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            standin::AddFile("C:\\Data\\Locked\\l.txt");
+            standin::SetAccessDenied("C:\\Data\\Locked");
+            std::vector<MenuStep> steps = *row.lead;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_EQ(standin::Beeps(), (std::vector<UINT>(row.outcome.queued ? 1 : 0, MB_ICONQUESTION)));
             EXPECT_FALSE(standin::LastLoopRanOutOfScript());
         }
     }
