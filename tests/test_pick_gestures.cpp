@@ -603,6 +603,39 @@ TEST_F(GestureTest, AFolderThatCouldNotBeListedIsPickedAfterTheRefresh) {
     }
 }
 
+// On a screen 300 pixels wide, Sub's sub-menu fits on neither side of the root and is moved onto
+// the screen over it: b.txt lies in front of Sub, c.txt in front of the separator. The item a
+// button takes is the one in front.
+TEST_F(GestureTest, WhereASubMenuCoversItsParentTheItemInFrontIsTaken) {
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> gesture;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"a click on b.txt", {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
+        {"a right click on b.txt",
+         {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE, 300), Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Sub\\b.txt"}},
+        {"a quick click on c.txt",
+         {HoverText("c.txt"), ButtonDown(VK_LBUTTON, 0), ButtonUp(VK_LBUTTON, 20)},
+         {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            standin::SetScreenSize(300, 768);
+            ComputeMenuMetrics(nullptr, nullptr);
+            std::vector<MenuStep> steps = {HoverText("Sub"), HoverText("b.txt", 500)};
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
 int EscapesPosted() {
     int count = 0;
     for (const auto& posted : standin::PostedMessages()) {
