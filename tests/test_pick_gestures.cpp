@@ -920,6 +920,19 @@ TEST_F(PressTest, AClickDuringASlowFillTakesTheItemUnderThePress) {
     }
 }
 
+// A click whose press and release both come early in Slow's listing: the loop takes them some 740
+// ms after the press, and the click is still a short one, timed by its own release.
+TEST_F(PressTest, AClickHeldUpByASlowFillIsTimedByItsOwnRelease) {
+    for (const Timing& timing : kTimings) {
+        SCOPED_TRACE(timing.name);
+        RestartWithSlowFolder(timing.showDelayMs);
+        standin::ScriptMenu({HoverText("Slow"), Wait(timing.showDelayMs), HoverText("Zed", 50),
+                             ButtonDown(VK_LBUTTON, 10), ButtonUp(VK_LBUTTON, 10)});
+        ExpectOutcome(RunMenuPass(), {4, "C:\\Data\\Zed", 0, nullptr});
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
+}
+
 // Ctrl+Enter from the drive list down to a file, the keys alone, under each loop: on a drive and a
 // folder it opens the sub-menu and highlights its first item, on the file it picks it with Ctrl.
 TEST_F(PressTest, CtrlEnterFromTheDriveListDownToAFile) {
