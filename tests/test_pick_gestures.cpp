@@ -669,6 +669,10 @@ TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
          1,
          {-1, "", 0, nullptr}},
         {"two Backspaces", {Key(VK_BACK), Key(VK_BACK, 200), Wait(300)}, 2, {-1, "", 0, nullptr}},
+        {"two Backspaces, each pressed and released back to back",
+         {KeyDown(VK_BACK), KeyUp(VK_BACK, 0), KeyDown(VK_BACK, 200), KeyUp(VK_BACK, 0), Wait(300)},
+         2,
+         {-1, "", 0, nullptr}},
         // Held down, the key repeats: a key-down every 33 ms after the first 500, no key-up between.
         {"Backspace held with the key's auto-repeat",
          {KeyDown(VK_BACK), KeyDown(VK_BACK, 500), KeyDown(VK_BACK, 33), KeyDown(VK_BACK, 33), KeyUp(VK_BACK, 33),
