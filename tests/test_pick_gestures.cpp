@@ -1061,6 +1061,18 @@ TEST_F(PressTest, AClickOnTheHighlightedItemUnderThePointerIsTakenWhateverTheKey
             EXPECT_FALSE(standin::LastLoopRanOutOfScript());
         }
     }
+    // The pointer itself back on Sub from b.txt (no key since): path may still name the file's
+    // menu, so a click before the refresh is refused, and one after it is taken.
+    for (const Timing& timing : kTimings) {
+        SCOPED_TRACE(std::string(timing.name) + ", the pointer back from b.txt");
+        Restart(timing.showDelayMs);
+        standin::ScriptMenu({HoverText("Sub"), HoverText("b.txt", 500), HoverText("Sub", 100),
+                             ButtonDown(VK_LBUTTON, 20), ButtonUp(VK_LBUTTON, 20), ButtonDown(VK_LBUTTON, 500),
+                             ButtonUp(VK_LBUTTON)});
+        ExpectOutcome(RunMenuPass(), {4, "C:\\Data\\Sub", 0, nullptr});
+        EXPECT_EQ(standin::Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
     for (const Timing& timing : kTimings) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(timing.name) + ": " + row.name);

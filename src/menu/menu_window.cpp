@@ -256,17 +256,14 @@ ShownItem ItemToPress(POINT point) {
 }
 
 // The highlighted item with a sub-menu that is open, with a plain item highlighted in the deepest
-// menu path follows (by the keys, or by the pointer after the press), that sub-menu or one opened
-// from it: the open menus are one chain, so the item owns the way down to that highlight, and the
-// pick names the item itself.
+// menu path follows (by the keys, or by the pointer after the press), deeper than the item: the
+// open menus are one chain, so that highlight lies in the item's sub-menu or in one opened from
+// it, and the pick names the item itself.
 bool OwnsMenuOfPlainHighlight(ShownItem item) {
     if (!ShowsHighlighted(item) || !(ShownFlags(item) & MF_POPUP) || launcher.menuReadiness != kPlainItemHot) {
         return false;
     }
-    HMENU sub = GetSubMenu(LevelMenu(item.level), item.position);
-    int subLevel = FindLevel(sub, item.level + 1);
-    return subLevel >= 0 && subLevel <= launcher.openLevel && WindowShowingMenu(sub) &&
-           WindowShowingMenu(LevelMenu(launcher.openLevel));
+    return WindowShowingMenu(GetSubMenu(LevelMenu(item.level), item.position)) != nullptr;
 }
 
 // Whether path can name `item` for a pick at the press: it stands no shallower than the deepest menu
