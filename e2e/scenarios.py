@@ -1910,6 +1910,19 @@ def click_after_keys_went_deeper(ctx):
         expect_launches(s, OPEN_SUB_IN_EXPLORER)
 
 
+@scenario("a-click-on-the-folder-under-the-pointer-after-the-keys-went-levels-down-opens-it")
+def click_after_keys_went_two_levels_down(ctx):
+    with ctx.shown("click-after-keys-two-down", "D:\\Data") as s:
+        s.open("Other")  # the pointer rests on Other, its sub-menu open
+        s.tap("Down")    # Inner
+        s.tap("Right")   # Inner's sub-menu, its folder Empty highlighted
+        s.tap("Down")    # its files item
+        s.tap("Right")   # the files item's sub-menu, deep.cto highlighted
+        s.click("Other", depth=0)
+        end_normally(s)
+        expect_launches(s, [("EXPLORER", "D:\\Data\\Other", None)])
+
+
 @dataclass
 class KeyPickCase:
     name: str

@@ -342,6 +342,14 @@ TEST_F(WindowTest, PicksWaitForTheRefreshAfterReturningToAShallowerMenu) {
     EXPECT_TRUE(Beeps().empty());
     EXPECT_FALSE(WindowAlive());
     EXPECT_EQ("C:\\Data\\Other", Path());
+
+    // Back on Sub itself, whose open sub-menu showed the file: the same wait.
+    Restart();
+    Track({HoverText("Sub"), HoverText("b.txt"), HoverText("Sub"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 50),
+           Wait(300), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)});
+    EXPECT_EQ(std::vector<UINT>{MB_ICONEXCLAMATION}, Beeps());
+    EXPECT_FALSE(WindowAlive());
+    EXPECT_EQ("C:\\Data\\Sub", Path());
 }
 
 // A highlight in a shallower menu than the one filled last waits for the refresh, which cuts path

@@ -443,6 +443,20 @@ TEST_F(GestureTest, AQuickPickAfterAnotherHighlightTakesItsOwnItem) {
           Key(VK_ESCAPE)},
          {-1, "", 0, "C:\\Data\\Other\\Deep"},
          "C:\\Data\\Other"},
+        {"a right pick of Other, then a quick one of Sub, its neighbour",
+         {HoverText("Other"), Wait(500), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("Sub", 100),
+          ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 30), Key(VK_ESCAPE, 500), Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Sub"},
+         "C:\\Data\\Other"},
+        {"a right pick of Other, then a quick click on Deep",
+         {HoverText("Other"), Wait(500), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("Deep", 100),
+          ButtonDown(VK_LBUTTON, 30), ButtonUp(VK_LBUTTON, 30)},
+         {4, "C:\\Data\\Other\\Deep", 0, "C:\\Data\\Other"},
+         nullptr},
+        {"up one level hovered, then Alt on a folder before it opened",
+         {HoverText(kUp.c_str()), HoverText("Sub", 50), Key(VK_MENU, 30)},
+         {4, "C:\\Data\\Sub", 0x80, nullptr},
+         nullptr},
         {"up one level hovered, then a quick click on a folder",
          {HoverText(kUp.c_str()), HoverText("Sub", 50), ButtonDown(VK_LBUTTON, 30), ButtonUp(VK_LBUTTON, 30)},
          {4, "C:\\Data\\Sub", 0, nullptr},
@@ -458,6 +472,165 @@ TEST_F(GestureTest, AQuickPickAfterAnotherHighlightTakesItsOwnItem) {
                 ASSERT_NE(launcher.slots[2].text, nullptr);
                 EXPECT_STREQ(launcher.slots[2].text, row.queuedBefore);
             }
+            // No pick was refused.
+            for (UINT beep : standin::Beeps()) {
+                EXPECT_EQ(beep, static_cast<UINT>(MB_ICONQUESTION));
+            }
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// Two buttons, and the keys at a long right press: one press is one pick, and a button pressed while
+// another is down picks nothing of its own. The pick is the first press's, and a long right press
+// makes its queued file one to show selected, whatever keys are held. Sub's sub-menu lists b.txt
+// and c.txt.
+TEST_F(GestureTest, ThePressOfOneButtonIsOnePick) {
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+        DWORD queuedFlags;  // of slots[1]
+        std::vector<UINT> beeps;
+    };
+    const std::vector<MenuStep> onB = {HoverText("Sub"), HoverText("b.txt", 500)};
+    const std::vector<MenuStep> escapes = {Key(VK_ESCAPE, 300), Key(VK_ESCAPE)};
+    auto steps = [&onB, &escapes](const std::vector<MenuStep>& gesture, bool escape) {
+        std::vector<MenuStep> all = onB;
+        all.insert(all.end(), gesture.begin(), gesture.end());
+        if (escape) {
+            all.insert(all.end(), escapes.begin(), escapes.end());
+        }
+        return all;
+    };
+    const Row rows[] = {
+        {"both buttons at once, the left first: b.txt opens",
+         steps({ButtonDown(VK_LBUTTON), ButtonDown(VK_RBUTTON, 0), ButtonUp(VK_LBUTTON, 50), ButtonUp(VK_RBUTTON, 0)},
+               false),
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr},
+         0,
+         {}},
+        {"both buttons at once, the right first: b.txt is queued",
+         steps({ButtonDown(VK_RBUTTON), ButtonDown(VK_LBUTTON, 0), ButtonUp(VK_RBUTTON, 50), ButtonUp(VK_LBUTTON, 0)},
+               true),
+         {-1, "", 0, "C:\\Data\\Sub\\b.txt"},
+         0,
+         {MB_ICONQUESTION}},
+        // The right button's release is not the left press's: the press is still a long one.
+        {"a long left press, a quick right click right after it went down: b.txt shown selected",
+         steps({ButtonDown(VK_LBUTTON), ButtonDown(VK_RBUTTON, 0), ButtonUp(VK_RBUTTON, 5), ButtonUp(VK_LBUTTON, 900)},
+               false),
+         {4, "C:\\Data\\Sub\\b.txt", kPickCtrl, nullptr},
+         0,
+         {}},
+        {"the left held on b.txt, a quick right click on c.txt: b.txt opens",
+         steps({ButtonDown(VK_LBUTTON), HoverText("c.txt", 100), ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 5),
+                ButtonUp(VK_LBUTTON, 300)},
+               false),
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr},
+         0,
+         {}},
+        // The left press on the border picks nothing; the move and the right click come between two
+        // looks, with the left still down.
+        {"the left held on the border, a quick right click on c.txt: c.txt is queued",
+         steps({PointerOnBorder(1), ButtonDown(VK_LBUTTON), HoverText("c.txt", 100), ButtonDown(VK_RBUTTON, 0),
+                ButtonUp(VK_RBUTTON, 5), ButtonUp(VK_LBUTTON, 300)},
+               true),
+         {-1, "", 0, "C:\\Data\\Sub\\c.txt"},
+         0,
+         {MB_ICONQUESTION}},
+        {"a long right press with Shift held: to show selected, not copied",
+         steps({KeyDown(VK_SHIFT), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON, 900), KeyUp(VK_SHIFT)}, true),
+         {-1, "", 0, "C:\\Data\\Sub\\b.txt"},
+         kPickCtrl,
+         {MB_ICONQUESTION}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            standin::ScriptMenu(row.steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_EQ(launcher.slots[2].text, nullptr);
+            EXPECT_EQ(launcher.slots[1].flags, row.queuedFlags);
+            EXPECT_EQ(standin::Beeps(), row.beeps);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// C:\Data\Locked cannot be listed: its item is grayed once it was tried. Reached back from a
+// deeper menu, it is tried again at the refresh, and a pick of it then names it, not the folder
+// listed last.
+TEST_F(GestureTest, AFolderThatCouldNotBeListedIsPickedAfterTheRefresh) {
+    const std::vector<MenuStep> fromDeep = {HoverText("Other"), HoverText("Deep", 500), Wait(500), HoverText("Locked"),
+                                            Wait(500)};
+    const std::vector<MenuStep> fromFile = {HoverText("Other"), HoverText("Deep", 500), HoverText("d.txt", 500),
+                                            HoverText("Locked"), Wait(500)};
+    struct Row {
+        const char* name;
+        const std::vector<MenuStep>* lead;
+        std::vector<MenuStep> gesture;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"back from Deep's sub-menu, a click",
+         &fromDeep,
+         {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Locked", 0, nullptr}},
+        {"back from Deep's sub-menu, a right click",
+         &fromDeep,
+         {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE, 300), Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Locked"}},
+        {"back from d.txt, a click",
+         &fromFile,
+         {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
+         {4, "C:\\Data\\Locked", 0, nullptr}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            standin::AddFile("C:\\Data\\Locked\\l.txt");
+            standin::SetAccessDenied("C:\\Data\\Locked");
+            std::vector<MenuStep> steps = *row.lead;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_EQ(standin::Beeps(), (std::vector<UINT>(row.outcome.queued ? 1 : 0, MB_ICONQUESTION)));
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+}
+
+// On a screen 300 pixels wide, Sub's sub-menu fits on neither side of the root and is moved onto
+// the screen over it: b.txt lies in front of Sub, c.txt in front of the separator. The item a
+// button takes is the one in front.
+TEST_F(GestureTest, WhereASubMenuCoversItsParentTheItemInFrontIsTaken) {
+    struct Row {
+        const char* name;
+        std::vector<MenuStep> gesture;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"a click on b.txt", {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
+        {"a right click on b.txt",
+         {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE, 300), Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Sub\\b.txt"}},
+        {"a quick click on c.txt",
+         {HoverText("c.txt"), ButtonDown(VK_LBUTTON, 0), ButtonUp(VK_LBUTTON, 20)},
+         {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            standin::SetScreenSize(300, 768);
+            ComputeMenuMetrics(nullptr, nullptr);
+            std::vector<MenuStep> steps = {HoverText("Sub"), HoverText("b.txt", 500)};
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
             EXPECT_FALSE(standin::LastLoopRanOutOfScript());
         }
     }
@@ -475,7 +648,8 @@ int EscapesPosted() {
 
 // Tab and Backspace act once per press under both loops: Windows reports them by WM_MENUCHAR,
 // Wine only by the key state the idle poll sees (held, or pressed and released back to back,
-// which only the low bit tells). Three menus are open: the root, Other's and Deep's.
+// which only the low bit tells). A Ctrl tap closes one sub-menu too. Three menus are open: the root,
+// Other's and Deep's.
 TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
     const std::vector<MenuStep> open = {HoverText("Other"), HoverText("Deep", 500), HoverText("d.txt", 500)};
     struct Row {
@@ -495,8 +669,26 @@ TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
          1,
          {-1, "", 0, nullptr}},
         {"two Backspaces", {Key(VK_BACK), Key(VK_BACK, 200), Wait(300)}, 2, {-1, "", 0, nullptr}},
+        {"two Backspaces, each pressed and released back to back",
+         {KeyDown(VK_BACK), KeyUp(VK_BACK, 0), KeyDown(VK_BACK, 200), KeyUp(VK_BACK, 0), Wait(300)},
+         2,
+         {-1, "", 0, nullptr}},
+        // Held down, the key repeats: a key-down every 33 ms after the first 500, no key-up between.
+        {"Backspace held with the key's auto-repeat",
+         {KeyDown(VK_BACK), KeyDown(VK_BACK, 500), KeyDown(VK_BACK, 33), KeyDown(VK_BACK, 33), KeyUp(VK_BACK, 33),
+          Wait(300)},
+         1,
+         {-1, "", 0, nullptr}},
+        {"a Ctrl tap, then idle moments",
+         {KeyDown(VK_CONTROL), KeyUp(VK_CONTROL, 100), standin::Wheel(3, 100), Wait(300)},
+         1,
+         {-1, "", 0, nullptr}},
         {"Tab: up one level", {Key(VK_TAB)}, 0, {4, "C:", 0x80, nullptr}},
         {"Tab pressed and released back to back", {KeyDown(VK_TAB), KeyUp(VK_TAB, 0)}, 0, {4, "C:", 0x80, nullptr}},
+        {"Tab held with the key's auto-repeat",
+         {KeyDown(VK_TAB), KeyDown(VK_TAB, 500), KeyDown(VK_TAB, 33), KeyUp(VK_TAB, 33)},
+         0,
+         {4, "C:", 0x80, nullptr}},
     };
     for (bool wine : {false, true}) {
         for (const Row& row : rows) {
@@ -732,6 +924,19 @@ TEST_F(PressTest, AClickDuringASlowFillTakesTheItemUnderThePress) {
     }
 }
 
+// A click whose press and release both come early in Slow's listing: the loop takes them some 740
+// ms after the press, and the click is still a short one, timed by its own release.
+TEST_F(PressTest, AClickHeldUpByASlowFillIsTimedByItsOwnRelease) {
+    for (const Timing& timing : kTimings) {
+        SCOPED_TRACE(timing.name);
+        RestartWithSlowFolder(timing.showDelayMs);
+        standin::ScriptMenu({HoverText("Slow"), Wait(timing.showDelayMs), HoverText("Zed", 50),
+                             ButtonDown(VK_LBUTTON, 10), ButtonUp(VK_LBUTTON, 10)});
+        ExpectOutcome(RunMenuPass(), {4, "C:\\Data\\Zed", 0, nullptr});
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
+}
+
 // Ctrl+Enter from the drive list down to a file, the keys alone, under each loop: on a drive and a
 // folder it opens the sub-menu and highlights its first item, on the file it picks it with Ctrl.
 TEST_F(PressTest, CtrlEnterFromTheDriveListDownToAFile) {
@@ -835,6 +1040,39 @@ TEST_F(PressTest, AClickOnTheHighlightedItemUnderThePointerIsTakenWhateverTheKey
         // The keys still act on b.txt.
         {"Enter after all", {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
     };
+    // Two levels down: the pointer rests on Other, the keys go on into Deep's sub-menu, onto d.txt.
+    const std::vector<MenuStep> twoDown = {HoverText("Other"), Wait(500), Key(VK_DOWN), Key(VK_RIGHT)};
+    const Row deeper[] = {
+        {"a click on Other", {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)}, {4, "C:\\Data\\Other", 0, nullptr}},
+        {"a right click on Other",
+         {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE, 300), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         {-1, "", 0, "C:\\Data\\Other"}},
+        {"Enter", {Key(VK_RETURN)}, {4, "C:\\Data\\Other\\Deep\\d.txt", 0, nullptr}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : deeper) {
+            SCOPED_TRACE(std::string(timing.name) + ", two levels down: " + row.name);
+            Restart(timing.showDelayMs);
+            std::vector<MenuStep> steps = twoDown;
+            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+            standin::ScriptMenu(steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_EQ(standin::Beeps(), (std::vector<UINT>(row.outcome.queued ? 1 : 0, MB_ICONQUESTION)));
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+        }
+    }
+    // The pointer itself back on Sub from b.txt (no key since): path may still name the file's
+    // menu, so a click before the refresh is refused, and one after it is taken.
+    for (const Timing& timing : kTimings) {
+        SCOPED_TRACE(std::string(timing.name) + ", the pointer back from b.txt");
+        Restart(timing.showDelayMs);
+        standin::ScriptMenu({HoverText("Sub"), HoverText("b.txt", 500), HoverText("Sub", 100),
+                             ButtonDown(VK_LBUTTON, 20), ButtonUp(VK_LBUTTON, 20), ButtonDown(VK_LBUTTON, 500),
+                             ButtonUp(VK_LBUTTON)});
+        ExpectOutcome(RunMenuPass(), {4, "C:\\Data\\Sub", 0, nullptr});
+        EXPECT_EQ(standin::Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+        EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    }
     for (const Timing& timing : kTimings) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
@@ -904,6 +1142,77 @@ TEST_F(PressTest, EnterAndSpaceWithCtrlOrShiftPickUnderEitherLoop) {
                 ExpectOutcome(RunMenuPass(), row.outcome);
                 EXPECT_FALSE(standin::LastLoopRanOutOfScript());
             }
+        }
+    }
+}
+// The pointer on a border or a separator highlights nothing: a key that closes the menu then picks
+// nothing (and shows no root again), and what the pointer goes back onto is picked as if it had
+// never left. The root of C:\Data is Other, Sub, a separator, the none item and up one level; the
+// root of C:\Data\Sub lists b.txt and c.txt.
+TEST_F(GestureTest, ABorderOrASeparatorHighlightsNothingUntilThePointerIsBack) {
+    using Beeps = std::vector<UINT>;
+    struct Row {
+        const char* name;
+        const char* root;
+        std::vector<MenuStep> steps;
+        Outcome outcome;
+        Beeps beeps;
+    };
+    const std::vector<MenuStep> quickRightClick = {ButtonDown(VK_RBUTTON, 30), ButtonUp(VK_RBUTTON, 30),
+                                                   Key(VK_ESCAPE, 300), Key(VK_ESCAPE)};
+    auto then = [](std::vector<MenuStep> lead, const std::vector<MenuStep>& more) {
+        lead.insert(lead.end(), more.begin(), more.end());
+        return lead;
+    };
+    const Row rows[] = {
+        {"Alt on the separator", "C:\\Data", {Hover(0, 2), Key(VK_MENU)}, {-1, "", 0, nullptr}, {}},
+        {"Alt on the separator after Sub opened",
+         "C:\\Data",
+         {HoverText("Sub"), Wait(500), Hover(0, 2), Key(VK_MENU)},
+         {-1, "", 0, nullptr},
+         {}},
+        {"back onto Sub, opened before, from the border: a quick right click queues it",
+         "C:\\Data",
+         then({HoverText("Sub"), Wait(500), PointerOnBorder(0), HoverText("Sub")}, quickRightClick),
+         {-1, "", 0, "C:\\Data\\Sub"},
+         {MB_ICONQUESTION}},
+        {"back onto Sub, opened before, from the separator: a quick right click queues it",
+         "C:\\Data",
+         then({HoverText("Sub"), Wait(500), Hover(0, 2), HoverText("Sub")}, quickRightClick),
+         {-1, "", 0, "C:\\Data\\Sub"},
+         {MB_ICONQUESTION}},
+        // The drive list: C:, a separator, then its last items.
+        {"a right click on the drive list's separator",
+         "",
+         then({Hover(0, 1)}, quickRightClick),
+         {-1, "", 0, nullptr},
+         {}},
+        {"a right click on the drive list's separator, then a quick one on C:",
+         "",
+         then({Hover(0, 1), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), HoverText("(C) System")}, quickRightClick),
+         {-1, "", 0, "C:"},
+         {MB_ICONQUESTION}},
+        {"from b.txt onto the border, Alt",
+         "C:\\Data\\Sub",
+         {HoverText("b.txt"), PointerOnBorder(0), Key(VK_MENU)},
+         {-1, "", 0, nullptr},
+         {}},
+        {"from b.txt onto the border and back, a quick click",
+         "C:\\Data\\Sub",
+         {HoverText("b.txt"), PointerOnBorder(0), HoverText("b.txt"), ButtonDown(VK_LBUTTON, 30),
+          ButtonUp(VK_LBUTTON, 30)},
+         {4, "C:\\Data\\Sub\\b.txt", 0, nullptr},
+         {}},
+    };
+    for (const Timing& timing : kTimings) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
+            Restart(timing.showDelayMs);
+            SetPath(row.root);
+            standin::ScriptMenu(row.steps);
+            ExpectOutcome(RunMenuPass(), row.outcome);
+            EXPECT_EQ(standin::Beeps(), row.beeps);
+            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
         }
     }
 }

@@ -255,15 +255,15 @@ ShownItem ItemToPress(POINT point) {
     return item;
 }
 
-// The highlighted item with a sub-menu whose open sub-menu is the deepest menu path follows, with a
-// plain item highlighted in it (by the keys, or by the pointer after the press): path names the
-// folder that sub-menu lists, the item's own.
+// The highlighted item with a sub-menu that is open, with a plain item highlighted in the deepest
+// menu path follows (by the keys, or by the pointer after the press), deeper than the item: the
+// open menus are one chain, so that highlight lies in the item's sub-menu or in one opened from
+// it, and the pick names the item itself.
 bool OwnsMenuOfPlainHighlight(ShownItem item) {
     if (!ShowsHighlighted(item) || !(ShownFlags(item) & MF_POPUP) || launcher.menuReadiness != kPlainItemHot) {
         return false;
     }
-    HMENU sub = GetSubMenu(LevelMenu(item.level), item.position);
-    return sub && sub == LevelMenu(launcher.openLevel) && WindowShowingMenu(sub);
+    return WindowShowingMenu(GetSubMenu(LevelMenu(item.level), item.position)) != nullptr;
 }
 
 // Whether path can name `item` for a pick at the press: it stands no shallower than the deepest menu
