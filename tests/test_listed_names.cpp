@@ -491,27 +491,59 @@ TEST_F(ListedNameTest, ALookAlikeNeverOpensTheNeighbourItsSpellingReaches) {
 }
 
 // A folder of plain names pays nothing at a pick: its fill found no two spellings alike, and the
-// pick looks up its own path once, with no listing of the folder.
+// pick looks up its own path once, with no listing of the folder. At the root as in a sub-menu, a
+// name stays as written, an 8.3 name in mixed case too.
 TEST_F(ListedNameTest, APickInAFolderOfPlainNamesListsNothingMore) {
-    standin::AddFolder("C:\\Plain");
-    for (int i = 0; i < 60; ++i) {
-        standin::AddFile(("C:\\Plain\\f" + std::to_string(100 + i) + ".txt").c_str());
-    }
-    standin::AddFolder("C:\\Plain\\Sub");
-    standin::AddFile("C:\\Plain\\Sub\\in.txt");
-    int listings = 0;
-    standin::OnFindFirstFile([&listings](const char* pattern) {
-        if (std::string(pattern) == "C:\\Plain\\*") {
-            ++listings;
+    struct Row {
+        const char* name;
+        const char* folder;  // listed as the root
+        std::vector<MenuStep> steps;
+        const char* clipboard;
+        int listings;  // of the root's folder: its fill's, and its files item's
+    };
+    const Row rows[] = {
+        {"a file in a sub-menu", "C:\\Plain", Click({HoverText("Sub")}, "in.txt"), "C:\\Plain\\Sub\\in.txt", 1},
+        {"a file of the root, 8.3 in mixed case", "C:\\Flat", Click({}, "ReadMe.txt"), "C:\\Flat\\ReadMe.txt", 1},
+        {"a file of a drive's root, 8.3 in mixed case",
+         "C:\\",
+         Click({HoverText(FilesItemText(1).c_str())}, "ReadMe.txt"),
+         "C:\\ReadMe.txt",
+         2},
+        {"a file of a drive's root of files, 8.3 in mixed case", "D:\\", Click({}, "ReadMe.txt"), "D:\\ReadMe.txt", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::AddFolder("C:\\Plain");
+        standin::AddFolder("C:\\Flat");
+        for (int i = 0; i < 60; ++i) {
+            standin::AddFile(("C:\\Plain\\f" + std::to_string(100 + i) + ".txt").c_str());
+            standin::AddFile(("C:\\Flat\\f" + std::to_string(100 + i) + ".txt").c_str());
         }
-    });
-    standin::ScriptMenu(Click({HoverText("Sub")}, "in.txt"));
-    const DWORD press = standin::Now() + 250;
-    standin::HoldKey(VK_SHIFT, press, press + 150);
-    EXPECT_EQ(RunLauncher(nullptr, "C:\\Plain"), 0u);
-    EXPECT_EQ("C:\\Plain\\Sub\\in.txt", standin::ClipboardText());
-    EXPECT_EQ(1, listings) << "the root's fill alone lists C:\\Plain";
-    standin::OnFindFirstFile({});
+        standin::AddFolder("C:\\Plain\\Sub");
+        standin::AddFile("C:\\Plain\\Sub\\in.txt");
+        standin::AddFile("C:\\Flat\\ReadMe.txt");
+        standin::AddFile("C:\\ReadMe.txt");
+        standin::AddDrive('D', DRIVE_FIXED, "Files");
+        standin::AddFile("D:\\ReadMe.txt");
+        standin::AddFile("D:\\z.txt");
+        const std::string folder = row.folder;
+        const std::string pattern = folder + (folder.back() == '\\' ? "*" : "\\*");
+        int listings = 0;
+        standin::OnFindFirstFile([&listings, &pattern](const char* searched) {
+            if (pattern == searched) {
+                ++listings;
+            }
+        });
+        standin::ScriptMenu(row.steps);
+        const DWORD press = standin::Now() + 100 * static_cast<DWORD>(row.steps.size() - 1) - 50;
+        standin::HoldKey(VK_SHIFT, press, press + 150);
+        EXPECT_EQ(RunLauncher(nullptr, row.folder), 0u);
+        EXPECT_EQ(row.clipboard, standin::ClipboardText());
+        EXPECT_EQ(row.listings, listings) << "the pick lists " << row.folder << " no more";
+        standin::OnFindFirstFile({});
+    }
 }
 
 // The key that finds the spellings to compare: equal for every letter pair code page 932 holds in
