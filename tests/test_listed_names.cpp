@@ -349,6 +349,92 @@ TEST_F(ListedNameTest, AShortNameIsTakenOnlyWhereThePathHoldsIt) {
     }
 }
 
+// A file whose spelling is the very name of a folder beside it ("cafe": café, CAFE~1, and the
+// folder cafe), listed before or after the folder: a pick of the file takes the file's short name
+// and never the folder; a pick of the folder keeps its name; where the kind is not known (the
+// deepest level) the two items cannot be told apart.
+TEST_F(ListedNameTest, AFileSpelledAsAFolderBesideItNeverNamesTheFolder) {
+    const char* const cafe = "caf\xC3\xA9";
+    struct Row {
+        const char* name;
+        bool fileFirst;  // listed before the folder
+        const char* fileShortName;
+        DWORD kind;
+        int used;
+        const char* path;
+    };
+    const Row rows[] = {
+        {"the file, listed first", true, "CAFE~1", kNameOfFile, 1, "C:\\Twin\\CAFE~1"},
+        {"the file, listed after the folder", false, "CAFE~1", kNameOfFile, 1, "C:\\Twin\\CAFE~1"},
+        {"the folder", true, "CAFE~1", kNameOfFolder, 1, "C:\\Twin\\cafe"},
+        {"the file without a short name: refused", true, "", kNameOfFile, 0, "C:\\Twin\\cafe"},
+        {"either kind: refused", false, "CAFE~1", kNameOfEither, 0, "C:\\Twin\\cafe"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        standin::AddFolder("C:\\Twin");
+        if (row.fileFirst) {
+            standin::AddUnicodeFile("C:\\Twin", cafe, row.fileShortName);
+        }
+        standin::AddFolder("C:\\Twin\\cafe");
+        if (!row.fileFirst) {
+            standin::AddUnicodeFile("C:\\Twin", cafe, row.fileShortName);
+        }
+        std::strcpy(launcher.path, "C:\\Twin\\cafe");
+        EXPECT_EQ(row.used, UseListedName(launcher.path, launcher.path + 8, nullptr, row.kind));
+        EXPECT_STREQ(row.path, launcher.path);
+        standin::RemovePath("C:\\Twin");
+    }
+}
+
+// A file item whose entry another program has replaced by a folder of its name: since the
+// menu's fill (which found every spelling alone), or between the listing at the pick and its last
+// lookup. The pick is refused, and the folder is never named; the same name still there as its
+// kind is taken.
+TEST_F(ListedNameTest, AFileReplacedByAFolderOfItsNameIsNeverTakenForIt) {
+    struct Row {
+        const char* name;
+        bool plainMenu;            // the fill found every spelling alone
+        bool folderNow;            // C:\Twin\cafe is a folder when the pick comes
+        bool replacedAtLookUp;     // the file becomes a folder at the pick's lookup of its path
+        DWORD kind;
+        int used;
+    };
+    const Row rows[] = {
+        {"a file, a plain menu", true, false, false, kNameOfFile, 1},
+        {"a folder picked as a folder, a plain menu", true, true, false, kNameOfFolder, 1},
+        {"replaced since the fill, a plain menu", true, true, false, kNameOfFile, 0},
+        {"replaced since the fill, a menu of shared spellings", false, true, false, kNameOfFile, 0},
+        {"replaced at the pick's lookup", false, false, true, kNameOfFile, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::AddFolder("C:\\Twin");
+        standin::AddFile("C:\\Twin\\z.txt");
+        if (row.folderNow) {
+            standin::AddFolder("C:\\Twin\\cafe");
+        } else {
+            standin::AddFile("C:\\Twin\\cafe");
+        }
+        if (row.replacedAtLookUp) {
+            standin::OnFindFirstFile([](const char* pattern) {
+                if (std::string(pattern) == "C:\\Twin\\cafe") {
+                    standin::RemovePath("C:\\Twin\\cafe");
+                    standin::AddFolder("C:\\Twin\\cafe");
+                }
+            });
+        }
+        launcher.levelMenus[2] = CreatePopupMenu();
+        launcher.sharedSpellingLevels = row.plainMenu ? 0u : 1u << 2;
+        std::strcpy(launcher.path, "C:\\Twin\\cafe");
+        EXPECT_EQ(row.used, UseListedName(launcher.path, launcher.path + 8, launcher.levelMenus[2], row.kind));
+        EXPECT_STREQ("C:\\Twin\\cafe", launcher.path);
+        standin::OnFindFirstFile({});
+    }
+}
+
 // The walk writes a short name only into the room it is given.
 TEST_F(ListedNameTest, TheWalkWritesAShortNameOnlyIntoItsRoom) {
     char text[32] = "C:\\Data\\";
