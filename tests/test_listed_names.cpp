@@ -395,17 +395,20 @@ TEST_F(ListedNameTest, AFileReplacedByAFolderOfItsNameIsNeverTakenForIt) {
     struct Row {
         const char* name;
         bool plainMenu;            // the fill found every spelling alone
-        bool folderNow;            // C:\Twin\cafe is a folder when the pick comes
+        bool folderNow;            // C:\Twin\cafe is a folder when the pick comes (else a file)
+        bool gone;                 // nothing is there
         bool replacedAtLookUp;     // the file becomes a folder at the pick's lookup of its path
         DWORD kind;
         int used;
     };
     const Row rows[] = {
-        {"a file, a plain menu", true, false, false, kNameOfFile, 1},
-        {"a folder picked as a folder, a plain menu", true, true, false, kNameOfFolder, 1},
-        {"replaced since the fill, a plain menu", true, true, false, kNameOfFile, 0},
-        {"replaced since the fill, a menu of shared spellings", false, true, false, kNameOfFile, 0},
-        {"replaced at the pick's lookup", false, false, true, kNameOfFile, 0},
+        {"a file, a plain menu", true, false, false, false, kNameOfFile, 1},
+        {"a folder picked as a folder, a plain menu", true, true, false, false, kNameOfFolder, 1},
+        {"replaced since the fill, a plain menu", true, true, false, false, kNameOfFile, 0},
+        {"replaced since the fill, a menu of shared spellings", false, true, false, false, kNameOfFile, 0},
+        {"replaced at the pick's lookup", false, false, false, true, kNameOfFile, 0},
+        // A path gone is handed on as it is: the caller reports it missing.
+        {"gone since the fill, a menu of shared spellings", false, false, true, false, kNameOfFile, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -415,7 +418,7 @@ TEST_F(ListedNameTest, AFileReplacedByAFolderOfItsNameIsNeverTakenForIt) {
         standin::AddFile("C:\\Twin\\z.txt");
         if (row.folderNow) {
             standin::AddFolder("C:\\Twin\\cafe");
-        } else {
+        } else if (!row.gone) {
             standin::AddFile("C:\\Twin\\cafe");
         }
         if (row.replacedAtLookUp) {
