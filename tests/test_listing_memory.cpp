@@ -33,7 +33,7 @@ std::vector<Listed> Names(int count, int length, bool shortNames) {
         std::snprintf(head, sizeof head, "n%04d", i);
         std::string name = head + std::string(static_cast<size_t>(length) - 5, 'x');
         char shortName[16];
-        std::snprintf(shortName, sizeof shortName, "N%04d~1.TXT", i);
+        std::snprintf(shortName, sizeof shortName, "N%05d~1.TXT", i);
         names.push_back({name, shortNames ? shortName : ""});
     }
     return names;
@@ -72,11 +72,12 @@ TEST_F(ListingMemoryTest, EveryEntryIsKeptAcrossTheGrowthOfItsBlocks) {
     const Row rows[] = {
         {"64 entries: the first block of entries, full", 64, 8, false, 64 * 10},
         {"65 entries: one growth of the entries", 65, 8, false, 65 * 10},
-        {"200 entries: three growths", 200, 10, true, 200 * (12 + 11)},
+        {"200 entries: three growths", 200, 10, true, 200 * (11 + 13)},
         // 254 bytes and an empty short name take 256 bytes: 16 fill 4 KiB exactly.
         {"names that end exactly at the end of the first 4 KiB", 16, 254, false, 4096},
         {"one name past the first 4 KiB", 17, 254, false, 17 * 256},
-        {"names of 255 bytes with short names, past 8 KiB", 40, 255, true, 40 * (257 + 11)},
+        {"names of 255 bytes with short names, past 8 KiB", 40, 255, true, 40 * (256 + 13)},
+        {"names of 259 bytes, the longest, with short names of 12", 20, 259, true, 20 * (260 + 13)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
