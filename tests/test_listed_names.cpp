@@ -394,10 +394,10 @@ TEST_F(ListedNameTest, AFileSpelledAsAFolderBesideItNeverNamesTheFolder) {
 TEST_F(ListedNameTest, AFileReplacedByAFolderOfItsNameIsNeverTakenForIt) {
     struct Row {
         const char* name;
-        bool plainMenu;            // the fill found every spelling alone
-        bool folderNow;            // C:\Twin\cafe is a folder when the pick comes (else a file)
-        bool gone;                 // nothing is there
-        bool replacedAtLookUp;     // the file becomes a folder at the pick's lookup of its path
+        bool plainMenu;         // the fill found every spelling alone
+        bool folderNow;         // C:\Twin\cafe is a folder when the pick comes (else a file)
+        bool gone;              // nothing is there
+        bool replacedAtLookUp;  // the file becomes a folder at the pick's lookup of its path
         DWORD kind;
         int used;
     };
@@ -593,11 +593,8 @@ TEST_F(ListedNameTest, APickInAFolderOfPlainNamesListsNothingMore) {
     const Row rows[] = {
         {"a file in a sub-menu", "C:\\Plain", Click({HoverText("Sub")}, "in.txt"), "C:\\Plain\\Sub\\in.txt", 1},
         {"a file of the root, 8.3 in mixed case", "C:\\Flat", Click({}, "ReadMe.txt"), "C:\\Flat\\ReadMe.txt", 1},
-        {"a file of a drive's root, 8.3 in mixed case",
-         "C:\\",
-         Click({HoverText(FilesItemText(1).c_str())}, "ReadMe.txt"),
-         "C:\\ReadMe.txt",
-         2},
+        {"a file of a drive's root, 8.3 in mixed case", "C:\\",
+         Click({HoverText(FilesItemText(1).c_str())}, "ReadMe.txt"), "C:\\ReadMe.txt", 2},
         {"a file of a drive's root of files, 8.3 in mixed case", "D:\\", Click({}, "ReadMe.txt"), "D:\\ReadMe.txt", 1},
     };
     for (const Row& row : rows) {

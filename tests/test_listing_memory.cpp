@@ -51,7 +51,8 @@ class ListingMemoryTest : public LauncherTest {
     }
     void Keep(const std::vector<Listed>& entries) {
         for (size_t i = 0; i < entries.size(); ++i) {
-            ASSERT_TRUE(KeepListedEntry(&listing, FoundData(entries[i], FILE_ATTRIBUTE_ARCHIVE + static_cast<DWORD>(i))))
+            ASSERT_TRUE(
+                KeepListedEntry(&listing, FoundData(entries[i], FILE_ATTRIBUTE_ARCHIVE + static_cast<DWORD>(i))))
                 << i;
         }
     }
