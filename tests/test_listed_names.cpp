@@ -349,6 +349,95 @@ TEST_F(ListedNameTest, AShortNameIsTakenOnlyWhereThePathHoldsIt) {
     }
 }
 
+// A file whose spelling is the very name of a folder beside it ("cafe": café, CAFE~1, and the
+// folder cafe), listed before or after the folder: a pick of the file takes the file's short name
+// and never the folder; a pick of the folder keeps its name; where the kind is not known (the
+// deepest level) the two items cannot be told apart.
+TEST_F(ListedNameTest, AFileSpelledAsAFolderBesideItNeverNamesTheFolder) {
+    const char* const cafe = "caf\xC3\xA9";
+    struct Row {
+        const char* name;
+        bool fileFirst;  // listed before the folder
+        const char* fileShortName;
+        DWORD kind;
+        int used;
+        const char* path;
+    };
+    const Row rows[] = {
+        {"the file, listed first", true, "CAFE~1", kNameOfFile, 1, "C:\\Twin\\CAFE~1"},
+        {"the file, listed after the folder", false, "CAFE~1", kNameOfFile, 1, "C:\\Twin\\CAFE~1"},
+        {"the folder", true, "CAFE~1", kNameOfFolder, 1, "C:\\Twin\\cafe"},
+        {"the file without a short name: refused", true, "", kNameOfFile, 0, "C:\\Twin\\cafe"},
+        {"either kind: refused", false, "CAFE~1", kNameOfEither, 0, "C:\\Twin\\cafe"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        standin::AddFolder("C:\\Twin");
+        if (row.fileFirst) {
+            standin::AddUnicodeFile("C:\\Twin", cafe, row.fileShortName);
+        }
+        standin::AddFolder("C:\\Twin\\cafe");
+        if (!row.fileFirst) {
+            standin::AddUnicodeFile("C:\\Twin", cafe, row.fileShortName);
+        }
+        std::strcpy(launcher.path, "C:\\Twin\\cafe");
+        EXPECT_EQ(row.used, UseListedName(launcher.path, launcher.path + 8, nullptr, row.kind));
+        EXPECT_STREQ(row.path, launcher.path);
+        standin::RemovePath("C:\\Twin");
+    }
+}
+
+// A file item whose entry another program has replaced by a folder of its name: since the
+// menu's fill (which found every spelling alone), or between the listing at the pick and its last
+// lookup. The pick is refused, and the folder is never named; the same name still there as its
+// kind is taken.
+TEST_F(ListedNameTest, AFileReplacedByAFolderOfItsNameIsNeverTakenForIt) {
+    struct Row {
+        const char* name;
+        bool plainMenu;         // the fill found every spelling alone
+        bool folderNow;         // C:\Twin\cafe is a folder when the pick comes (else a file)
+        bool gone;              // nothing is there
+        bool replacedAtLookUp;  // the file becomes a folder at the pick's lookup of its path
+        DWORD kind;
+        int used;
+    };
+    const Row rows[] = {
+        {"a file, a plain menu", true, false, false, false, kNameOfFile, 1},
+        {"a folder picked as a folder, a plain menu", true, true, false, false, kNameOfFolder, 1},
+        {"replaced since the fill, a plain menu", true, true, false, false, kNameOfFile, 0},
+        {"replaced since the fill, a menu of shared spellings", false, true, false, false, kNameOfFile, 0},
+        {"replaced at the pick's lookup", false, false, false, true, kNameOfFile, 0},
+        // A path gone is handed on as it is: the caller reports it missing.
+        {"gone since the fill, a menu of shared spellings", false, false, true, false, kNameOfFile, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::AddFolder("C:\\Twin");
+        standin::AddFile("C:\\Twin\\z.txt");
+        if (row.folderNow) {
+            standin::AddFolder("C:\\Twin\\cafe");
+        } else if (!row.gone) {
+            standin::AddFile("C:\\Twin\\cafe");
+        }
+        if (row.replacedAtLookUp) {
+            standin::OnFindFirstFile([](const char* pattern) {
+                if (std::string(pattern) == "C:\\Twin\\cafe") {
+                    standin::RemovePath("C:\\Twin\\cafe");
+                    standin::AddFolder("C:\\Twin\\cafe");
+                }
+            });
+        }
+        launcher.levelMenus[2] = CreatePopupMenu();
+        launcher.sharedSpellingLevels = row.plainMenu ? 0u : 1u << 2;
+        std::strcpy(launcher.path, "C:\\Twin\\cafe");
+        EXPECT_EQ(row.used, UseListedName(launcher.path, launcher.path + 8, launcher.levelMenus[2], row.kind));
+        EXPECT_STREQ("C:\\Twin\\cafe", launcher.path);
+        standin::OnFindFirstFile({});
+    }
+}
+
 // The walk writes a short name only into the room it is given.
 TEST_F(ListedNameTest, TheWalkWritesAShortNameOnlyIntoItsRoom) {
     char text[32] = "C:\\Data\\";
@@ -491,27 +580,56 @@ TEST_F(ListedNameTest, ALookAlikeNeverOpensTheNeighbourItsSpellingReaches) {
 }
 
 // A folder of plain names pays nothing at a pick: its fill found no two spellings alike, and the
-// pick looks up its own path once, with no listing of the folder.
+// pick looks up its own path once, with no listing of the folder. At the root as in a sub-menu, a
+// name stays as written, an 8.3 name in mixed case too.
 TEST_F(ListedNameTest, APickInAFolderOfPlainNamesListsNothingMore) {
-    standin::AddFolder("C:\\Plain");
-    for (int i = 0; i < 60; ++i) {
-        standin::AddFile(("C:\\Plain\\f" + std::to_string(100 + i) + ".txt").c_str());
-    }
-    standin::AddFolder("C:\\Plain\\Sub");
-    standin::AddFile("C:\\Plain\\Sub\\in.txt");
-    int listings = 0;
-    standin::OnFindFirstFile([&listings](const char* pattern) {
-        if (std::string(pattern) == "C:\\Plain\\*") {
-            ++listings;
+    struct Row {
+        const char* name;
+        const char* folder;  // listed as the root
+        std::vector<MenuStep> steps;
+        const char* clipboard;
+        int listings;  // of the root's folder: its fill's, and its files item's
+    };
+    const Row rows[] = {
+        {"a file in a sub-menu", "C:\\Plain", Click({HoverText("Sub")}, "in.txt"), "C:\\Plain\\Sub\\in.txt", 1},
+        {"a file of the root, 8.3 in mixed case", "C:\\Flat", Click({}, "ReadMe.txt"), "C:\\Flat\\ReadMe.txt", 1},
+        {"a file of a drive's root, 8.3 in mixed case", "C:\\",
+         Click({HoverText(FilesItemText(1).c_str())}, "ReadMe.txt"), "C:\\ReadMe.txt", 2},
+        {"a file of a drive's root of files, 8.3 in mixed case", "D:\\", Click({}, "ReadMe.txt"), "D:\\ReadMe.txt", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        standin::AddFolder("C:\\Plain");
+        standin::AddFolder("C:\\Flat");
+        for (int i = 0; i < 60; ++i) {
+            standin::AddFile(("C:\\Plain\\f" + std::to_string(100 + i) + ".txt").c_str());
+            standin::AddFile(("C:\\Flat\\f" + std::to_string(100 + i) + ".txt").c_str());
         }
-    });
-    standin::ScriptMenu(Click({HoverText("Sub")}, "in.txt"));
-    const DWORD press = standin::Now() + 250;
-    standin::HoldKey(VK_SHIFT, press, press + 150);
-    EXPECT_EQ(RunLauncher(nullptr, "C:\\Plain"), 0u);
-    EXPECT_EQ("C:\\Plain\\Sub\\in.txt", standin::ClipboardText());
-    EXPECT_EQ(1, listings) << "the root's fill alone lists C:\\Plain";
-    standin::OnFindFirstFile({});
+        standin::AddFolder("C:\\Plain\\Sub");
+        standin::AddFile("C:\\Plain\\Sub\\in.txt");
+        standin::AddFile("C:\\Flat\\ReadMe.txt");
+        standin::AddFile("C:\\ReadMe.txt");
+        standin::AddDrive('D', DRIVE_FIXED, "Files");
+        standin::AddFile("D:\\ReadMe.txt");
+        standin::AddFile("D:\\z.txt");
+        const std::string folder = row.folder;
+        const std::string pattern = folder + (folder.back() == '\\' ? "*" : "\\*");
+        int listings = 0;
+        standin::OnFindFirstFile([&listings, &pattern](const char* searched) {
+            if (pattern == searched) {
+                ++listings;
+            }
+        });
+        standin::ScriptMenu(row.steps);
+        const DWORD press = standin::Now() + 100 * static_cast<DWORD>(row.steps.size() - 1) - 50;
+        standin::HoldKey(VK_SHIFT, press, press + 150);
+        EXPECT_EQ(RunLauncher(nullptr, row.folder), 0u);
+        EXPECT_EQ(row.clipboard, standin::ClipboardText());
+        EXPECT_EQ(row.listings, listings) << "the pick lists " << row.folder << " no more";
+        standin::OnFindFirstFile({});
+    }
 }
 
 // The key that finds the spellings to compare: equal for every letter pair code page 932 holds in

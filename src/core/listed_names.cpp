@@ -344,8 +344,9 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
     if (IsNetworkName(text, name)) {
         return forbidden ? 0 : 1;  // never looked up, as before
     }
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
     if (!forbidden) {
-        DWORD attributes = GetNativeFileAttributes(text);
+        attributes = GetNativeFileAttributes(text);
         // A folder whose every spelling stands alone: the spelling reaches only entries spelled as
         // it is, and the one that reached is this one. Nothing more is looked up.
         if (MenuListsPlainSpellings(menu) && KindFits(attributes, kind)) {
@@ -376,16 +377,16 @@ int UseListedName(char* text, char* name, HMENU menu, DWORD kind) {
     }
     int index = -1, found = 0;
     for (int i = 0; listed == kListed && i < listing.count; ++i) {
-        DWORD attributes = listing.entries[i].attributes;
-        if (KindFits(attributes, kind) && SameBytes(NameOf(listing, i), spelling)) {
+        if (KindFits(listing.entries[i].attributes, kind) && SameBytes(NameOf(listing, i), spelling)) {
             index = i;
             ++found;
         }
     }
     // No entry is listed so (it is gone, or the folder cannot be searched): the path is missing as
-    // it is, and the caller treats it as it treats every missing path.
+    // it is, and the caller treats it as it treats every missing path. Where it reaches an entry of
+    // the other kind (a folder made where the file was), that entry is not the one listed.
     if (found == 0) {
-        return 1;
+        return attributes == INVALID_FILE_ATTRIBUTES || KindFits(attributes, kind) ? 1 : 0;
     }
     // Two entries with these very bytes: no item tells which one it shows.
     if (found > 1) {
