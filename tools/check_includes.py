@@ -137,10 +137,11 @@ def skip_group(toks, k, open_, close):
 
 def statements(toks):
     """The top-level statements (token lists), looking into namespaces; each statement's braced
-    bodies are kept in it. Statements of an anonymous namespace come with a flag."""
+    bodies are kept in it. Each comes with its scope: "global", "anonymous" (an anonymous namespace
+    at the top) or "named" (inside a named namespace, not seen unqualified from outside it)."""
     out = []
 
-    def walk(k, end, anonymous):
+    def walk(k, end, scope):
         current = []
         while k < end:
             t = toks[k]
@@ -152,12 +153,16 @@ def statements(toks):
                     j += 1
                 if j < end and toks[j] == "{":
                     close = skip_group(toks, j, "{", "}")
-                    walk(j + 1, close - 1, anonymous or name is None)
+                    if name is not None:
+                        inner = ("named", name)
+                    else:
+                        inner = scope if scope[0] == "named" else ("anonymous", None)
+                    walk(j + 1, close - 1, inner)
                     k = close
                     continue
             if t == "extern" and k + 2 < end and toks[k + 1] == '""' and toks[k + 2] == "{":
                 close = skip_group(toks, k + 2, "{", "}")
-                walk(k + 3, close - 1, anonymous)
+                walk(k + 3, close - 1, scope)
                 k = close
                 continue
             if t == "{":
@@ -167,21 +172,21 @@ def statements(toks):
                 current.extend(toks[k:close])
                 k = close
                 if ends:
-                    out.append((current, anonymous))
+                    out.append((current, scope))
                     current = []
                 continue
             if t == ";":
                 if current:
-                    out.append((current, anonymous))
+                    out.append((current, scope))
                 current = []
                 k += 1
                 continue
             current.append(t)
             k += 1
         if current:
-            out.append((current, anonymous))
+            out.append((current, scope))
 
-    walk(0, len(toks), False)
+    walk(0, len(toks), ("global", None))
     return out
 
 
@@ -262,7 +267,7 @@ def declared_in(statement):
                 if k > 1 and toks[k - 2] == "::":
                     return names, False  # a member defined outside its class
                 names.add(toks[k - 1])
-                return names, "{" in toks
+                return names, ("{" in toks) or "prototype"
             break
         elif t in ("=", "[", "{"):
             break
@@ -285,16 +290,25 @@ class Source:
             self.text = f.read()
         stripped = strip(self.text)
         self.used = used_names(stripped)
-        self.declared = set()  # outside anonymous namespaces
-        self.defined = set()  # routines defined outside anonymous namespaces
-        self.own = set()  # every name it declares, in anonymous namespaces too
-        for statement, anonymous in statements(tokens(stripped)):
+        self.declared = set()  # outside anonymous namespaces (a header's names)
+        self.defined = set()  # routines defined outside any namespace
+        self.prototypes = set()  # routines declared there without their body
+        self.own = set()  # every name it declares that is seen unqualified: in anonymous namespaces too
+        toks = tokens(stripped)
+        qualified = {(toks[k - 2], toks[k]) for k in range(2, len(toks)) if toks[k - 1] == "::"}
+        for statement, (scope, namespace) in statements(toks):
             names, is_definition = declared_in(statement)
-            self.own |= names
-            if anonymous:
+            # A name of a named namespace that the file also spells qualified (earlier::Parse) is
+            # not the one it means unqualified.
+            self.own |= {n for n in names if scope != "named" or (namespace, n) not in qualified}
+            if scope == "anonymous":
                 continue
             self.declared |= names
-            if is_definition:
+            if scope != "global":
+                continue
+            if is_definition == "prototype":
+                self.prototypes |= names
+            elif is_definition:
                 self.defined |= names
         self.includes = []  # (line index, written name, resolved path or None)
         self.local = []  # the checkout's other headers it includes (the conformance suite's, ...)
@@ -326,6 +340,8 @@ def resolve(source, name):
 
 def texts_names():
     names = set()
+    if not os.path.isfile(os.path.join(ROOT, "res", "texts.txt")):
+        return names
     with open(os.path.join(ROOT, "res", "texts.txt"), encoding="utf-8") as f:
         for line in f:
             fields = line.rstrip("\n").split("\t")
@@ -335,6 +351,13 @@ def texts_names():
 
 
 def sources():
+    if not os.path.isdir(os.path.join(ROOT, ".git")) and not os.path.isfile(os.path.join(ROOT, ".git")):
+        # Not a checkout (the checker's own tests): every source under the folders.
+        found = []
+        for folder in CHECKED:
+            for top, _, names in os.walk(os.path.join(ROOT, folder)):
+                found += [os.path.relpath(os.path.join(top, n), ROOT) for n in names if n.endswith((".cpp", ".h"))]
+        return sorted(found)
     listed = subprocess.run(["git", "ls-files", "--", "*.cpp", "*.h"], cwd=ROOT, capture_output=True, text=True,
                             check=True).stdout.split()
     listed += subprocess.run(["git", "ls-files", "--others", "--exclude-standard", "--", "*.cpp", "*.h"], cwd=ROOT,
@@ -413,54 +436,58 @@ class Tree:
                 out.append(f"{source.path}: offers {name}, declared in {', '.join(sorted(homes))}, not in {header}")
             elif any(name in s.used for p, s in self.files.items() if p != source.path):
                 out.append(f"{source.path}: offers {name}, which others use, but no header declares it")
-        if header in self.declares and header not in SHARED:
-            own = self.files.get(header)
-            for name in sorted(self.declares[header]):
-                if name in source.defined:
-                    continue
-                # Inline routines, types and constants are the header's own.
-                if own and name in own.defined:
-                    continue
-                if re.match(r"^(k[A-Z]|[A-Z]\w*$)", name) and name not in self.any_defined():
-                    continue
-                out.append(f"{header}: declares {name}, which {source.path} does not define")
+        if header in self.files and header not in SHARED:
+            # Its types, constants and inline routines are the header's own; a routine it declares
+            # without a body is this source's.
+            for name in sorted(self.files[header].prototypes - source.defined):
+                out.append(f"{short(header)}: declares {name}, which {source.path} does not define")
         return out
 
-    def any_defined(self):
-        if not hasattr(self, "_defined"):
-            self._defined = set()
-            for p, s in self.files.items():
-                if p.endswith(".cpp"):
-                    self._defined |= s.defined
-        return self._defined
-
     def fix(self, source):
-        """The source's text with its program and fixture includes made the ones it uses."""
+        """The source's text with its includes of the program's headers made the ones it uses (and a
+        fixture header it does not use dropped). They go into the run of quoted includes that held
+        the first of them, which is then sorted (system_api.h, which comes first, stays first)."""
         lines = source.text.split("\n")
-        project = [(i, name, r) for i, name, r in source.includes if r]
-        if not project and not self.needed(source):
-            return source.text
-        keep = {}
-        for i, name, r in project:
-            if r == source.path:
+        program = [(i, r) for i, _, r in source.includes if r and not r.startswith("tests/")]
+        unused = {i for i, _, r in source.includes if r and r.startswith("tests/") and
+                  not self.declares.get(r, set()) & source.used}
+        wanted = set(self.needed(source))
+        for i, r in program:
+            if r != source.path and self.declares.get(r, set()) & source.used:
+                wanted.add(r)
+        if wanted == {r for _, r in program} and not unused:
+            return source.text  # nothing to put right: the includes stay as they are written
+        quoted = {i for i, _, _ in source.includes}
+        anchor = program[0][0] if program else max(quoted, default=None)
+        if anchor is not None:
+            first = last = anchor
+            while first - 1 in quoted:
+                first -= 1
+            while last + 1 in quoted:
+                last += 1
+        else:
+            first = self.insertion_point(lines)
+            last = first - 1
+        removed = {i for i, _ in program} | unused
+        run = [lines[i] for i in range(first, last + 1) if i not in removed]
+        head = [line for line in run if '"system_api.h"' in line]
+        written = {r: lines[i] for i, r in program}
+        run = [line for line in run if line not in head]
+        run += [written.get(h, f'#include "{self.spelling(source.path, h)}"') for h in wanted]
+        run = head + sorted(run, key=lambda line: re.search(r'"([^"]+)"', line).group(1))
+        out = [line for i, line in enumerate(lines[:first]) if i not in removed]
+        if anchor is None and run and out and out[-1].strip():
+            out.append("")
+        out += run
+        if anchor is None and run and first < len(lines) and lines[first].strip():
+            out.append("")
+        for i in range(last + 1, len(lines)):
+            if i in removed:
                 continue
-            uses = self.declares.get(r, set()) & source.used
-            if uses:
-                keep[r] = lines[i]
-        for header in self.needed(source):
-            if header not in keep:
-                keep[header] = f'#include "{self.spelling(source.path, header)}"'
-        new = [keep[h] for h in sorted(keep, key=lambda h: self.spelling(source.path, h))]
-        at = project[0][0] if project else self.insertion_point(lines)
-        removed = {i for i, _, _ in project}
-        out = []
-        for i, line in enumerate(lines):
-            if i == at:
-                out += new
-                if not project and at < len(lines) and lines[at].strip():
-                    out.append("")
-            if i not in removed:
-                out.append(line)
+            # No two blank lines where an include went.
+            if lines[i].strip() == "" and out and out[-1].strip() == "" and i - 1 in removed:
+                continue
+            out.append(lines[i])
         return "\n".join(out)
 
     @staticmethod
@@ -490,10 +517,13 @@ class Tree:
         rows = ["| Header | What it offers | Included by (in `src/`) |", "|---|---|---|"]
         headers = sorted(h for h in self.declares if h.startswith("src/"))
         for header in headers:
-            summary = first_line(self.files[header].text)
-            users = sorted(p for p, s in self.files.items() if p.startswith("src/") and p != header and
-                           header in self.included(s) and p != header[:-2] + ".cpp")
+            summary = first_sentence(self.files[header].text)
+            own = {p for p, h in HOME.items() if h == header} | {header[:-2] + ".cpp"}
+            others = sorted(p for p in self.files if p.startswith("src/") and p.endswith(".cpp") and p not in own)
+            users = [p for p in others if header in self.included(self.files[p])]
             named = ", ".join(f"`{short(p)}`" for p in users) or "—"
+            if len(users) > 2 * len(others) // 3:
+                named = "every source but " + ", ".join(f"`{short(p)}`" for p in others if p not in users)
             rows.append(f"| `{short(header)}` | {summary} | {named} |")
         return "\n".join(rows)
 
@@ -502,13 +532,19 @@ def short(path):
     return path[len("src/"):] if path.startswith("src/") else path
 
 
-def first_line(text):
+def first_sentence(text):
+    """The first sentence of the comment a header begins with; a long one up to its colon."""
+    words = []
     for line in text.split("\n"):
-        if line.startswith("//"):
-            return line[2:].strip().replace("|", "\\|")
-        if line.strip():
+        if not line.startswith("//"):
             break
-    return "(no summary line)"
+        words.append(line[2:].strip())
+    comment = " ".join(words)
+    m = re.match(r"(.*?[.])(\s|$)", comment)
+    sentence = m.group(1) if m else comment
+    if len(sentence) > 130 and ": " in sentence:
+        sentence = sentence[:sentence.index(": ")] + "."
+    return sentence.replace("|", "\\|") or "(no summary)"
 
 
 def main():
@@ -517,7 +553,11 @@ def main():
     group.add_argument("--fix", action="store_true")
     group.add_argument("--map", action="store_true")
     group.add_argument("--write-map", action="store_true")
+    parser.add_argument("--root", help="the checkout to check (this one by default)")
     args = parser.parse_args()
+    if args.root:
+        global ROOT
+        ROOT = os.path.abspath(args.root)
     tree = Tree()
     if args.map:
         print(tree.map_table())
@@ -526,7 +566,8 @@ def main():
     with open(developing, encoding="utf-8") as f:
         guide = f.read()
     table = tree.map_table()
-    placed = re.search(re.escape(MAP_BEGIN) + r"\n(.*?)\n" + re.escape(MAP_END), guide, re.S)
+    placed = re.search(re.escape(MAP_BEGIN) + r"\n(.*?)" + re.escape(MAP_END), guide, re.S)
+    table = "\n" + table + "\n\n"  # blank lines around it, so that the table is a block of its own
     if args.write_map:
         if not placed:
             print(f"check_includes: DEVELOPING.md has no '{MAP_BEGIN}' ... '{MAP_END}'", file=sys.stderr)

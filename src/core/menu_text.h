@@ -1,11 +1,12 @@
-// Every text from outside (a list caption, a network name) enters a menu through these, bounded to
-// kMenuTextMax bytes and cut on a character boundary; and item texts read back from a menu.
+// Texts put into menus, bounded, and item texts read back from them.
 #pragma once
 
 #include "system_api.h"
 
+// Every text from outside (a list caption, a network name) enters a menu through these, bounded to
+// kMenuTextMax bytes and cut on a character boundary. `text` must be writable: the byte at the
+// bound is replaced for the call and put back.
 enum : int { kMenuTextMax = MAX_PATH - 1 };
-// `text` must be writable: the byte at the bound is replaced for the call and put back.
 int MenuTextLength(const char* text);
 BOOL AppendMenuText(HMENU menu, UINT flags, UINT_PTR id, char* text);
 BOOL ModifyMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, char* text);

@@ -1,8 +1,8 @@
 // Shared test fixtures live beside this file.
-#include "core/startup.h"
 #include "launcher_fixture.h"
-#include "texts.h"
 
+#include "core/startup.h"
+#include "texts.h"
 
 std::string Describe(const standin::Launch& launch) {
     std::string line = launch.function == "ShellExecuteExA" ? "ExA " : "A ";

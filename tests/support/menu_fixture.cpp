@@ -1,10 +1,10 @@
+#include "menu_fixture.h"
+
 #include "core/launcher_state.h"
 #include "core/path.h"
 #include "menu/menu_window.h"
-#include "menu_fixture.h"
 #include "sources/folder_menu.h"
 #include "texts.h"
-
 
 void MenuTest::SetUp() {
     LauncherTest::SetUp();
