@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/startup.h"
 
 namespace {
 

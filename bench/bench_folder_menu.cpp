@@ -21,7 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "sources/folder_menu.h"
 #include "standin.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "sources/list_files.h"
 #include "standin.h"
 
 namespace {

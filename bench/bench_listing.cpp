@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/routines.h"
+#include "core/listed_names.h"
 #include "standin.h"
 
 namespace {

@@ -25,7 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "launch/explorer_tree.h"
 #include "standin.h"
 
 namespace {

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <memory>
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/path.h"
+#include "core/startup.h"
 #include "standin.h"
 
 namespace {

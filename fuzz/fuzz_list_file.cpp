@@ -24,7 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "sources/folder_menu.h"
+#include "sources/list_files.h"
 #include "standin.h"
 
 namespace {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/dispatch.h"
+#include "core/launcher_state.h"
+#include "core/menu_loop.h"
+#include "core/startup.h"
 #include "launcher_fixture.h"
 #include "texts.h"
 

@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/dispatch.h"
+#include "core/launcher_state.h"
+#include "core/menu_loop.h"
+#include "core/startup.h"
 #include "launcher_fixture.h"
+#include "menu/pick_recording.h"
+#include "menu/submenu_expansion.h"
+#include "sources/drive_query.h"
 #include "texts.h"
 
 namespace {

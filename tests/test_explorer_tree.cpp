@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/dispatch.h"
+#include "core/launcher_state.h"
+#include "launch/explorer_start.h"
+#include "launch/explorer_tree.h"
 #include "launcher_fixture.h"
 #include "texts.h"
 

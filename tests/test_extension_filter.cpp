@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
 #include "launcher_fixture.h"
+#include "sources/folder_menu.h"
 #include "texts.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
 #include "launcher_fixture.h"
-#include "texts.h"
+#include "sources/folder_menu.h"
 
 namespace {
 

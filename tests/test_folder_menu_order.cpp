@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
+#include "core/system_libraries.h"
 #include "launcher_fixture.h"
+#include "sources/folder_menu.h"
+#include "sources/network_menu.h"
 #include "texts.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "launcher_fixture.h"
+#include "menu/input_polling.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/startup.h"
 #include "launcher_fixture.h"
-#include "texts.h"
 
 namespace {
 

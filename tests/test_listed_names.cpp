@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
+#include "core/listed_names.h"
+#include "core/startup.h"
 #include "launcher_fixture.h"
-#include "texts.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/listed_names.h"
 #include "launcher_fixture.h"
 
 namespace {

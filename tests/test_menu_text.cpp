@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/text.h"
+#include "core/launcher_state.h"
+#include "core/menu_text.h"
 #include "launcher_fixture.h"
+#include "sources/list_files.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
+#include "menu/menu_window.h"
 #include "menu_fixture.h"
 #include "texts.h"
 

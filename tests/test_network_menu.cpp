@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
 #include "launcher_fixture.h"
+#include "sources/network_menu.h"
 
 namespace {
 

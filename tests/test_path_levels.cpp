@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
+#include "core/path.h"
 #include "launcher_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/startup.h"
 #include "launcher_fixture.h"
 
 namespace {

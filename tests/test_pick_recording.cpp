@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/dispatch.h"
+#include "core/launcher_state.h"
+#include "core/path.h"
+#include "menu/pick_recording.h"
+#include "menu/submenu_expansion.h"
 #include "menu_fixture.h"
 #include "texts.h"
 

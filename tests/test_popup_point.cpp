@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
+#include "core/startup.h"
 #include "launcher_fixture.h"
 
 namespace {

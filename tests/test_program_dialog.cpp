@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
+#include "launch/program_dialog.h"
 #include "launcher_fixture.h"
 #include "texts.h"
 

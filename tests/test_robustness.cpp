@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/menu_text.h"
+#include "core/startup.h"
 #include "launcher_fixture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The popup point on a system that reports some of the virtual-screen metrics as 0: the virtual
 // screen is then unknown as a whole, and the primary screen (1024 x 768 here) bounds the point.
+#include "core/launcher_state.h"
+#include "core/startup.h"
 #include "launcher_fixture.h"
 
 namespace {

@@ -2,6 +2,8 @@
 // rows of one pixel or none.
 #include <string>
 
+#include "core/launcher_state.h"
+#include "core/startup.h"
 #include "launcher_fixture.h"
 
 namespace {

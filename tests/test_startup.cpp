@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
+#include "core/startup.h"
 #include "launcher_fixture.h"
+#include "menu/menu_window.h"
 #include "texts.h"
 
 namespace {

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
+#include "core/path.h"
+#include "menu/submenu_expansion.h"
 #include "menu_fixture.h"
-#include "texts.h"
+#include "sources/folder_menu.h"
 
 namespace {
 

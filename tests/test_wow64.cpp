@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/file_redirection.h"
+#include "core/launcher_state.h"
+#include "core/startup.h"
 #include "launcher_fixture.h"
-#include "texts.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The one layout of the C++ sources: .clang-format's, with braces around every statement body.
+# The one layout of the C++ sources: .clang-format's, with braces around every statement body, and
+# includes of exactly the headers each file uses (tools/check_includes.py).
 #
 #   tools/style.sh check   lists what differs and exits non-zero when anything does
-#   tools/style.sh fix     puts the braces in and lays the sources out
+#   tools/style.sh fix     puts the braces and the includes in and lays the sources out
 #
 # The layout is clang-format's alone. The braces come from clang-tidy, which must see each file
 # compiled, so it reads the compile commands of the host build (build/host: the stand-in, the
@@ -67,6 +68,14 @@ braces() {
 }
 
 status=0
+# The includes: each file includes the headers of what it uses, and DEVELOPING.md's map of the code
+# is the one they draw (tools/check_includes.py).
+if [ "$mode" = fix ]; then
+    python3 tools/check_includes.py --fix
+    python3 tools/check_includes.py --write-map
+fi
+python3 tools/check_includes.py || status=1
+
 braces build/host 'src|platform/standin|tests/|conformance/' || status=1
 braces build/fuzz 'fuzz/' || status=1
 braces build/bench 'bench/' || status=1

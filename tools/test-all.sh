@@ -14,7 +14,7 @@
 #                  check and the Wine smoke test; the package (tools/package.sh:
 #                  dist/Cascato-<version>.zip), built a second time from a copy of the checkout in
 #                  another folder (build/repro) and compared byte for byte
-#     style        the sources' layout and braces (tools/style.sh check); reads the compile
+#     style        the sources' layout, braces and includes (tools/style.sh check); reads the compile
 #                  commands of the host, fuzz, bench and windows builds, so it runs after them
 #     conformance  the API conformance suite on the stand-in and on Wine, each as a 32-bit and as a
 #                  64-bit machine (conformance/run.sh)
@@ -103,7 +103,7 @@ check_package_reproducible() {
 }
 
 part_style() {
-    cascato_step "The sources' layout (clang-format) and braces (clang-tidy)"
+    cascato_step "The sources' layout (clang-format), braces (clang-tidy) and includes"
     tools/style.sh check
 }
 

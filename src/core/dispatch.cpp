@@ -4,9 +4,17 @@
 // favourites list file, the help file, showing the menu again).
 #include "system_api.h"
 
+#include "core/dispatch.h"
+#include "core/file_redirection.h"
 #include "core/handles.h"
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/path.h"
 #include "core/text.h"
+#include "launch/explorer_start.h"
+#include "launch/explorer_tree.h"
+#include "launch/program_dialog.h"
+#include "menu/input_polling.h"
+#include "sources/list_files.h"
 #include "texts.h"
 
 namespace {

@@ -19,8 +19,9 @@
 // is not under WOW64 nothing is ever turned off and no text is respelled.
 #include "system_api.h"
 
+#include "core/file_redirection.h"
+#include "core/launcher_state.h"
 #include "core/procedure_lookup.h"
-#include "core/routines.h"
 #include "core/text.h"
 
 namespace {

@@ -39,21 +39,6 @@ enum : DWORD {
 // collects paths instead of opening, kPickCtrl walks the whole tree.
 enum : DWORD { kCollectWritePass = 0x80000000 };
 
-// Key chords for PollKeyChord: up to four virtual keys, the first in the lowest byte; key i owns
-// bit 2^i of the result. With fewer than four keys the byte after the last one says how: a polled
-// chord (kChordPolled) is looked at once, a chord waited for (kChordWaited) is looked at until none
-// of its keys is down any more.
-enum : BYTE { kChordWaited = 0x00, kChordPolled = 0xFF };
-constexpr DWORD KeyChord(BYTE end, BYTE k0, BYTE k1 = 0, BYTE k2 = 0, BYTE k3 = 0) {
-    return k3   ? DWORD{k0} | DWORD{k1} << 8 | DWORD{k2} << 16 | DWORD{k3} << 24
-           : k2 ? DWORD{k0} | DWORD{k1} << 8 | DWORD{k2} << 16 | DWORD{end} << 24
-           : k1 ? DWORD{k0} | DWORD{k1} << 8 | DWORD{end} << 16
-                : DWORD{k0} | DWORD{end} << 8;
-}
-static_assert(KeyChord(kChordPolled, VK_MENU, VK_SPACE, VK_RETURN, VK_SHIFT) == 0x100D2012, "four keys");
-static_assert(KeyChord(kChordPolled, VK_SHIFT, VK_CONTROL) == 0x00FF1110, "two keys, polled");
-static_assert(KeyChord(kChordWaited, VK_CONTROL) == 0x00000011, "one key, waited for");
-
 // sourceKind: what the level-1 branch opened last shows. After a folder item of a list menu
 // opened, it holds that folder's level less one (1 to 30) instead, which the delayed refresh cuts
 // path back to (SourceIsList).

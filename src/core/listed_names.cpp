@@ -33,8 +33,10 @@
 // finds there is this one: its name and short name, byte for byte.
 #include "system_api.h"
 
+#include "core/file_redirection.h"
 #include "core/handles.h"
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/listed_names.h"
 #include "core/text.h"
 
 namespace {

@@ -4,8 +4,17 @@
 // wait for the modifier keys. The dispatch of the picks follows (dispatch.cpp).
 #include "system_api.h"
 
-#include "core/routines.h"
+#include "core/file_redirection.h"
+#include "core/launcher_state.h"
+#include "core/menu_loop.h"
+#include "core/menu_text.h"
+#include "core/path.h"
 #include "core/text.h"
+#include "menu/input_polling.h"
+#include "menu/menu_window.h"
+#include "menu/pick_recording.h"
+#include "sources/drive_query.h"
+#include "sources/folder_menu.h"
 #include "texts.h"
 
 namespace {

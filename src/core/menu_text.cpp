@@ -7,7 +7,8 @@
 // text. Everything read back from a menu (into path, or into the sort's buffers of MAX_PATH bytes)
 // then fits as well. A longer text is cut on a character boundary: never between the two bytes
 // of a double-byte character.
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/menu_text.h"
 #include "core/text.h"
 
 static_assert(sizeof launcher.findData.cFileName - 1 == kMenuTextMax, "a name from a directory search is never cut");

@@ -2,7 +2,8 @@
 // characters of code page 932 so that a trail byte 0x5C is never taken for a separator.
 #include "system_api.h"
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/path.h"
 #include "core/text.h"
 
 UINT_PTR PathLevels(UINT_PTR selector) {

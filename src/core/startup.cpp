@@ -3,7 +3,15 @@
 // of the path and the error mode; then the menu loop.
 #include "system_api.h"
 
-#include "core/routines.h"
+#include "core/dispatch.h"
+#include "core/file_redirection.h"
+#include "core/launcher_state.h"
+#include "core/menu_loop.h"
+#include "core/path.h"
+#include "core/startup.h"
+#include "core/system_libraries.h"
+#include "menu/menu_window.h"
+#include "sources/drive_query.h"
 #include "texts.h"
 
 namespace {

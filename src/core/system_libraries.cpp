@@ -15,8 +15,9 @@
 // for in the system folder alone, neither beside them nor along PATH (DEVELOPING.md says more).
 #include "system_api.h"
 
+#include "core/launcher_state.h"
 #include "core/procedure_lookup.h"
-#include "core/routines.h"
+#include "core/system_libraries.h"
 #include "core/text.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The small steps of text handling that every routine group shares: code-page-932 characters,
-// bounded copies and lengths, the ASCII case fold, menu item texts read back, the entries a
-// directory search lists for the folder itself. Texts are code-page-932 byte strings ended by
-// '\0'; nothing here reads or writes past a text's terminator or a buffer's room.
+// bounded copies and lengths, the ASCII case fold, the entries a directory search lists for the
+// folder itself. Texts are code-page-932 byte strings ended by '\0'; nothing here reads or writes
+// past a text's terminator or a buffer's room.
 #pragma once
 
 #include "system_api.h"
@@ -68,19 +68,3 @@ bool EndsWithNoCase(const char* text, const char* suffix);
 inline bool IsDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
-
-// Reads the text of the item at `position` of `menu` into `text`, which has `room` bytes, always
-// terminated: Wine fills the whole buffer without a terminator when it has to cut the text.
-// Returns the length read, or -1 when there is no room at all (src/core/menu_text.cpp).
-int ReadMenuItemText(HMENU menu, UINT position, char* text, int room);
-
-// A file or folder name as a menu item shows it: every '&' doubled, so that the menu shows the
-// name as it is and takes none of its characters for a mnemonic. Writes the text and its
-// terminator into `text` (`room` bytes); returns its length, or -1 when the doubled text does not
-// fit (then `text` holds nothing usable). A name without '&' is its own text
-// (src/core/menu_text.cpp).
-int MenuTextOfName(const char* name, char* text, int room);
-// The name an item of a folder menu shows, read back from its text ("&&" is one '&'), into `text`
-// of `room` bytes, always terminated. Returns its length; a name that does not fit is cut and
-// room - 1 returned, as ReadMenuItemText does; -1 when there is no room at all.
-int ReadMenuItemName(HMENU menu, UINT position, char* text, int room);

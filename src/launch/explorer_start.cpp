@@ -5,8 +5,10 @@
 // path is handed as it stands, byte for byte.
 #include "system_api.h"
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
 #include "core/text.h"
+#include "launch/explorer_start.h"
+#include "launch/explorer_tree.h"
 #include "texts.h"
 
 namespace {

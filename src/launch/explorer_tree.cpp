@@ -5,10 +5,13 @@
 // back before it returns.
 #include "system_api.h"
 
+#include "core/file_redirection.h"
 #include "core/handles.h"
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/listed_names.h"
 #include "core/text.h"
-#include "texts.h"
+#include "launch/explorer_start.h"
+#include "launch/explorer_tree.h"
 
 namespace {
 

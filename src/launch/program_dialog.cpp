@@ -3,7 +3,10 @@
 // parameterText; Shift with OK pastes the clipboard, Ctrl with OK opens the program list file.
 #include "system_api.h"
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "launch/program_dialog.h"
+#include "menu/input_polling.h"
+#include "sources/list_files.h"
 #include "texts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Keys and buttons are asked for at the moment they matter; waits are polling loops with Sleep.
 #include "system_api.h"
 
-#include "core/routines.h"
+#include "menu/input_polling.h"
 
 namespace {
 
@@ -11,9 +11,6 @@ bool IsKeyDownNow(BYTE virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x80
 
 }  // namespace
 
-// Up to four keys, least significant byte first; key i owns bit 2^i (see KeyChord). After key i, a
-// byte 0x01 to 0x7F is the next key, 0x80 to 0xFF (kChordPolled) ends a polled chord, kChordWaited
-// ends a chord to wait for.
 DWORD PollKeyChord(DWORD chord) {
     for (;;) {
         DWORD result = 0;
@@ -41,7 +38,6 @@ DWORD PollKeyChord(DWORD chord) {
     }
 }
 
-// A pause after a launch, then a bounded wait until the window that is in front shows itself.
 void SettleAfterLaunch(DWORD pauseMs) {
     enum : DWORD { kStepMs = 96, kMaxSteps = 96 };
     Sleep(pauseMs);

@@ -4,7 +4,13 @@
 // the loop is idle, records picks and closes the menu.
 #include "system_api.h"
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/path.h"
+#include "core/startup.h"
+#include "menu/input_polling.h"
+#include "menu/menu_window.h"
+#include "menu/pick_recording.h"
+#include "menu/submenu_expansion.h"
 #include "texts.h"
 
 namespace {

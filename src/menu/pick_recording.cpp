@@ -3,9 +3,16 @@
 // menu can stay up for more picks.
 #include "system_api.h"
 
-#include "core/routines.h"
-#include "core/text.h"
-#include "texts.h"
+#include "core/file_redirection.h"
+#include "core/launcher_state.h"
+#include "core/listed_names.h"
+#include "core/menu_text.h"
+#include "core/path.h"
+#include "menu/input_polling.h"
+#include "menu/menu_window.h"
+#include "menu/pick_recording.h"
+#include "menu/submenu_expansion.h"
+#include "sources/folder_menu.h"
 
 namespace {
 

@@ -4,9 +4,14 @@
 // that can be listed now is enabled.
 #include "system_api.h"
 
-#include "core/routines.h"
-#include "core/text.h"
-#include "texts.h"
+#include "core/launcher_state.h"
+#include "core/listed_names.h"
+#include "core/menu_text.h"
+#include "core/path.h"
+#include "menu/menu_window.h"
+#include "menu/submenu_expansion.h"
+#include "sources/drive_query.h"
+#include "sources/folder_menu.h"
 
 namespace {
 

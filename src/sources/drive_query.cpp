@@ -16,8 +16,10 @@
 // asked again then waits for the query already running instead of starting a second one, so a
 // hung drive holds one thread however often it is asked. A query still running when the program
 // ends writes, when it answers at last, into its record and nowhere else.
-#include "core/routines.h"
+#include "core/launcher_state.h"
 #include "core/text.h"
+#include "sources/drive_query.h"
+#include "sources/network_menu.h"
 
 namespace {
 

@@ -2,9 +2,15 @@
 // network, or a list file), sorted by name and broken into columns, and adds the trailing
 // information items. The order is the one a selection exchange of the menu's items leaves (equal
 // names included); it is worked out in memory, and inside the menu only when no memory can be had.
+#include "core/file_redirection.h"
 #include "core/handles.h"
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/listed_names.h"
+#include "core/menu_text.h"
 #include "core/text.h"
+#include "sources/folder_menu.h"
+#include "sources/list_files.h"
+#include "sources/network_menu.h"
 #include "texts.h"
 
 namespace {

@@ -1,8 +1,12 @@
 // The list files beside the executable: their names (favourites list, program list, help file),
 // the favourites list built into a menu, and the program list into the dialog's command box.
+#include "core/file_redirection.h"
 #include "core/handles.h"
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/menu_text.h"
+#include "core/path.h"
 #include "core/text.h"
+#include "sources/list_files.h"
 #include "texts.h"
 
 namespace {

@@ -2,8 +2,10 @@
 // the server `path` names (level 2 and deeper) as items opening the next level's shared menu;
 // level 0 only probes whether the network can be enumerated.
 #include "core/handles.h"
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/menu_text.h"
 #include "core/text.h"
+#include "sources/network_menu.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Shared test fixtures live beside this file.
 #include "launcher_fixture.h"
 
+#include "core/startup.h"
 #include "texts.h"
 
 std::string Describe(const standin::Launch& launch) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/routines.h"
+#include "core/launcher_state.h"
+#include "core/system_libraries.h"
 #include "standin.h"
 
 class LauncherTest : public ::testing::Test {

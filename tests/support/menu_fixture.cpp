@@ -1,5 +1,9 @@
 #include "menu_fixture.h"
 
+#include "core/launcher_state.h"
+#include "core/path.h"
+#include "menu/menu_window.h"
+#include "sources/folder_menu.h"
 #include "texts.h"
 
 void MenuTest::SetUp() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher_state.h"
 #include "launcher_fixture.h"
 
 class MenuTest : public LauncherTest {

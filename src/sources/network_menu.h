@@ -1,0 +1,7 @@
+// The network menu builder: the network's servers, or a server's shares.
+#pragma once
+
+// Level 1 lists the servers of the user's network context, level 2 and deeper the shares of the
+// server path names, as items opening the next level's shared menu; level 0 only probes whether the
+// network can be enumerated.
+int FillNetworkMenu(int level);
