@@ -635,9 +635,9 @@ TEST_F(DispatchTest, EveryDispatchStartsItsTreeOpeningsAfresh) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
+        PlaceProgramOnDriveC();
         ComputeMenuMetrics(nullptr, nullptr);
         PrepareLauncher(nullptr, "");
-        standin::AddDrive('C', DRIVE_FIXED, "System");
         standin::SetNetworkAvailable(false);
         const HWND front = row.desktop ? standin::StartExternalWindow("Desktop", true, 0) : nullptr;
         for (int pass = 1; pass <= 2; ++pass) {

@@ -29,12 +29,9 @@ class MenuLoopTest : public LauncherTest {
     void SetUp() override {
         LauncherTest::SetUp();
         // A machine that has been up for a while, as the long-press test against tick 0 expects.
-        standin::AdvanceClock(100000);
+        PlaceProgramOnDriveC();
         ComputeMenuMetrics(nullptr, nullptr);
         PrepareLauncher(nullptr, "");
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
-        standin::AddFolder("C:\\Tools");
     }
 
     static void SetPath(const std::string& text) {

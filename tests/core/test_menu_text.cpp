@@ -14,7 +14,6 @@
 namespace {
 
 const std::string kKanji = "\x95\x5C";  // 表: its trail byte is 0x5C
-const char kModule[] = "C:\\Tools\\Cascato.exe";
 const char kFavourites[] = "C:\\Tools\\CascaVF.TXT";
 
 std::string Ascii(size_t n) { return std::string(n, 'a'); }
@@ -215,8 +214,7 @@ class ListCaptionTest : public LauncherTest {
 
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::SetModuleFileName(kModule);
-        standin::AddFolder("C:\\Tools");
+        PlaceProgramOnDriveC();
         standin::AddFolder("C:\\Data");
         standin::AddFile("C:\\Data\\a.txt");
         launcher.rowsPerColumn = 20;

@@ -38,12 +38,9 @@ class GestureTest : public LauncherTest {
    public:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);  // a machine that has been up for a while
+        PlaceProgramOnDriveC();
         ComputeMenuMetrics(nullptr, nullptr);
         PrepareLauncher(nullptr, "");
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
-        standin::AddFolder("C:\\Tools");
         standin::AddFile("C:\\Tools\\CascaVF.TXT", "*Win\r\nC:\\Data\r\n");
         standin::AddFile("C:\\Data\\Other\\Deep\\d.txt");
         standin::AddFile("C:\\Data\\Sub\\b.txt");
