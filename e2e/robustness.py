@@ -6,7 +6,7 @@ between listing and pick), what a person then does, the sound outcome, and a tim
 whole row. A row fails when the program crashes (an exit code other than 0), hangs past its bound
 (with no menu a person could see and close, or without ending), starts something other than what
 the row names, or loses the clipboard's text. The rows run as scenarios of e2e/run.sh (names
-starting with "robust-"); the cheap ones have twins in tests/test_robustness.cpp on the host.
+starting with "robust-"); the cheap ones have twins in tests/core/test_robustness.cpp on the host.
 
 Rows with texts of about 230 bytes or more run without Wine's menu trace: with WINEDEBUG=+menu
 such items stall Wine ("holding USER lock"), while the same menus show without it. Those rows find

@@ -27,12 +27,14 @@ class LauncherTest : public ::testing::Test {
     // The stand-in frees what the program left behind (blocks, handles, menus), so one test's
     // leftovers never show up as another's leak.
     void TearDown() override { standin::Reset(); }
-    // A machine with one fixed drive C: labelled "System" and the program at C:\Tools\Cascato.exe,
-    // its clock past its first 100 seconds (so no tick count the program keeps is 0).
+    // The machine of every test that runs the program from drive C: one fixed drive C: labelled
+    // "System", the program at C:\Tools\Cascato.exe in its folder (where its list files are looked
+    // for), and the clock past its first 100 seconds (so no tick count the program keeps is 0).
     void PlaceProgramOnDriveC() {
         standin::AdvanceClock(100000);
         standin::AddDrive('C', DRIVE_FIXED, "System");
         standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
+        standin::AddFolder("C:\\Tools");
     }
 };
 

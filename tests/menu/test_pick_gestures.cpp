@@ -41,12 +41,9 @@ class GestureTest : public LauncherTest {
    public:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);  // a machine that has been up for a while
+        PlaceProgramOnDriveC();
         ComputeMenuMetrics(nullptr, nullptr);
         PrepareLauncher(nullptr, "");
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
-        standin::AddFolder("C:\\Tools");
         standin::AddFile("C:\\Tools\\CascaVF.TXT", "*Win\r\nC:\\Data\r\n");
         standin::AddFile("C:\\Data\\Other\\Deep\\d.txt");
         standin::AddFile("C:\\Data\\Sub\\b.txt");
@@ -116,36 +113,36 @@ TEST_F(GestureTest, AfterVisitingASubMenuEveryGestureOnItsItemActsOnTheItem) {
         {"left click with Shift",
          {VK_SHIFT},
          {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
-         {4, "C:\\Data\\Sub", 0x01, nullptr}},
+         {4, "C:\\Data\\Sub", kPickShift, nullptr}},
         {"left click with Ctrl",
          {VK_CONTROL},
          {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
-         {4, "C:\\Data\\Sub", 0x02, nullptr}},
+         {4, "C:\\Data\\Sub", kPickCtrl, nullptr}},
         {"left click with NonConvert",
          {VK_NONCONVERT},
          {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
-         {4, "C:\\Data\\Sub", 0x04, nullptr}},
+         {4, "C:\\Data\\Sub", kPickAsk, nullptr}},
         {"left click with F2",
          {VK_F2},
          {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
-         {4, "C:\\Data\\Sub", 0x04, nullptr}},
+         {4, "C:\\Data\\Sub", kPickAsk, nullptr}},
         {"left click with F3",
          {VK_F3},
          {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
-         {4, "C:\\Data\\Sub", 0x08, nullptr}},
+         {4, "C:\\Data\\Sub", kPickTree, nullptr}},
         {"left click with F4",
          {VK_F4},
          {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON)},
-         {4, "C:\\Data\\Sub", 0x10, nullptr}},
+         {4, "C:\\Data\\Sub", kPickOpenWith, nullptr}},
         {"long left press: the folder as the next root",
          {},
          {ButtonDown(VK_LBUTTON, 400), ButtonUp(VK_LBUTTON, 900)},
-         {4, "C:\\Data\\Sub", 0x80, nullptr}},
+         {4, "C:\\Data\\Sub", kPickShowAgain, nullptr}},
         {"right click, then Escape",
          {},
          {ButtonDown(VK_RBUTTON, 400), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
          {-1, "", 0, "C:\\Data\\Sub"}},
-        {"Alt: a long press", {}, {Key(VK_MENU, 400)}, {4, "C:\\Data\\Sub", 0x80, nullptr}},
+        {"Alt: a long press", {}, {Key(VK_MENU, 400)}, {4, "C:\\Data\\Sub", kPickShowAgain, nullptr}},
         {"Enter", {}, {Key(VK_RETURN, 400)}, {4, "C:\\Data\\Sub", 0, nullptr}},
         {"Space", {}, {Key(VK_SPACE, 400)}, {4, "C:\\Data\\Sub", 0, nullptr}},
     };
@@ -176,10 +173,10 @@ TEST_F(GestureTest, KeyboardPicksTakeTheHighlightedItem) {
     const Row rows[] = {
         {"Alt on a folder highlighted with Up after Escape",
          {HoverText("Sub"), Key(VK_ESCAPE, 500), Key(VK_UP), Key(VK_MENU)},
-         {4, "C:\\Data\\Other", 0x80, nullptr}},
+         {4, "C:\\Data\\Other", kPickShowAgain, nullptr}},
         {"Alt on a folder highlighted with Down after Left",
          {Key(VK_DOWN), Key(VK_RIGHT), Key(VK_LEFT), Key(VK_DOWN), Key(VK_MENU)},
-         {4, "C:\\Data\\Sub", 0x80, nullptr}},
+         {4, "C:\\Data\\Sub", kPickShowAgain, nullptr}},
         {"two levels down, Enter on a file",
          {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RIGHT), Key(VK_RETURN)},
          {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
@@ -188,10 +185,10 @@ TEST_F(GestureTest, KeyboardPicksTakeTheHighlightedItem) {
          {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
         {"two levels down, Alt on a file: shown selected",
          {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RIGHT), Key(VK_MENU)},
-         {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+         {4, "C:\\Data\\Sub\\b.txt", kPickCtrl, nullptr}},
         {"three levels down and back, Alt on the folder",
          {Key(VK_DOWN), Key(VK_RIGHT), Key(VK_RIGHT), Key(VK_LEFT), Key(VK_DOWN), Key(VK_UP), Key(VK_MENU)},
-         {4, "C:\\Data\\Other\\Deep", 0x80, nullptr}},
+         {4, "C:\\Data\\Other\\Deep", kPickShowAgain, nullptr}},
         {"Enter three levels down",
          {Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN)},
          {4, "C:\\Data\\Other\\Deep\\d.txt", 0, nullptr}},
@@ -199,7 +196,7 @@ TEST_F(GestureTest, KeyboardPicksTakeTheHighlightedItem) {
         // right after Left closed both sub-menus, before the refresh, takes Other.
         {"Alt at once after Left twice from the first sub-folder",
          {HoverText("Other"), HoverText("Deep", 500), Wait(500), Key(VK_LEFT), Key(VK_LEFT), Key(VK_MENU, 60)},
-         {4, "C:\\Data\\Other", 0x80, nullptr}},
+         {4, "C:\\Data\\Other", kPickShowAgain, nullptr}},
         {"Escape, Down to the other folder, Enter opens it, Enter on its file",
          {HoverText("Other"), Key(VK_ESCAPE, 500), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN)},
          {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
@@ -236,13 +233,13 @@ TEST_F(GestureTest, AClickRightAfterAQuickSweepTakesTheItemUnderThePointer) {
          400,
          0,
          {HoverText("Sub"), HoverText("Other", 50), Key(VK_MENU, 50)},
-         {4, "C:\\Data\\Other", 0x80, nullptr}},
+         {4, "C:\\Data\\Other", kPickShowAgain, nullptr}},
         {"Windows: over both folders onto up one level, click",
          400,
          0,
          {HoverText("Other"), HoverText("Sub", 50), HoverText(kUp.c_str(), 50), ButtonDown(VK_LBUTTON, 50),
           ButtonUp(VK_LBUTTON, 50)},
-         {4, "C:", 0x80, nullptr}},
+         {4, "C:", kPickShowAgain, nullptr}},
         {"Wine, slow listing: into the sub-menu and a short click on a file",
          0,
          300,
@@ -260,7 +257,7 @@ TEST_F(GestureTest, AClickRightAfterAQuickSweepTakesTheItemUnderThePointer) {
          300,
          {HoverText("Other"), HoverText("Sub", 30), HoverText(kUp.c_str(), 30), ButtonDown(VK_LBUTTON, 30),
           ButtonUp(VK_LBUTTON, 60)},
-         {4, "C:", 0x80, nullptr}},
+         {4, "C:", kPickShowAgain, nullptr}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -290,9 +287,9 @@ std::vector<GestureRow> KeyGesturesOnSub() {
     return {
         {"Enter", {}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub", 0, nullptr}},
         {"Space", {}, {Key(VK_SPACE)}, {4, "C:\\Data\\Sub", 0, nullptr}},
-        {"Enter with F3", {VK_F3}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub", 0x08, nullptr}},
-        {"Alt: a long press", {}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub", 0x80, nullptr}},
-        {"Alt with F3", {VK_F3}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub", 0x80, nullptr}},
+        {"Enter with F3", {VK_F3}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub", kPickTree, nullptr}},
+        {"Alt: a long press", {}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub", kPickShowAgain, nullptr}},
+        {"Alt with F3", {VK_F3}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub", kPickShowAgain, nullptr}},
     };
 }
 
@@ -327,7 +324,7 @@ TEST_F(GestureTest, AfterThePointerLeftTheMenusKeysActOnTheFolderStillHighlighte
     rows.push_back({"a right click with Shift on the border, then Escape",
                     {VK_SHIFT},
                     {ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON), Key(VK_ESCAPE), Key(VK_ESCAPE)},
-                    {4, "", 0x01, nullptr}});  // Shift at the Escape: the queue (empty) is carried out
+                    {4, "", kPickShift, nullptr}});  // Shift at the Escape: the queue (empty) is carried out
     RunGestureRows(*this, lead, 500 + 200 + 200 + 200 + 400, rows, kTimings, 2);
     // The border of the root as well.
     const std::vector<MenuStep> root = {HoverText("Sub"), HoverText("c.txt", 500), PointerOff(200),
@@ -397,8 +394,8 @@ TEST_F(GestureTest, APointerTwitchWithinItsItemLeavesTheKeysHighlight) {
     const std::vector<GestureRow> rows = {
         {"Enter", {}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
         {"Space", {}, {Key(VK_SPACE)}, {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
-        {"Enter with F3", {VK_F3}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\c.txt", 0x08, nullptr}},
-        {"Alt: shown selected", {}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub\\c.txt", 0x02, nullptr}},
+        {"Enter with F3", {VK_F3}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\c.txt", kPickTree, nullptr}},
+        {"Alt: shown selected", {}, {Key(VK_MENU)}, {4, "C:\\Data\\Sub\\c.txt", kPickCtrl, nullptr}},
     };
     RunGestureRows(*this, lead, 100 + 500 + 100 + 100 + 100 + 100 + 400, rows, kTimings, 2);
     // The pointer back on Sub from b.txt, then the keys move on to c.txt: the keys lead.
@@ -458,7 +455,7 @@ TEST_F(GestureTest, AQuickPickAfterAnotherHighlightTakesItsOwnItem) {
          nullptr},
         {"up one level hovered, then Alt on a folder before it opened",
          {HoverText(kUp.c_str()), HoverText("Sub", 50), Key(VK_MENU, 30)},
-         {4, "C:\\Data\\Sub", 0x80, nullptr},
+         {4, "C:\\Data\\Sub", kPickShowAgain, nullptr},
          nullptr},
         {"up one level hovered, then a quick click on a folder",
          {HoverText(kUp.c_str()), HoverText("Sub", 50), ButtonDown(VK_LBUTTON, 30), ButtonUp(VK_LBUTTON, 30)},
@@ -686,12 +683,15 @@ TEST_F(GestureTest, TabAndBackspaceActOncePerPressUnderEitherLoop) {
          {KeyDown(VK_CONTROL), KeyUp(VK_CONTROL, 100), standin::Wheel(3, 100), Wait(300)},
          1,
          {-1, "", 0, nullptr}},
-        {"Tab: up one level", {Key(VK_TAB)}, 0, {4, "C:", 0x80, nullptr}},
-        {"Tab pressed and released back to back", {KeyDown(VK_TAB), KeyUp(VK_TAB, 0)}, 0, {4, "C:", 0x80, nullptr}},
+        {"Tab: up one level", {Key(VK_TAB)}, 0, {4, "C:", kPickShowAgain, nullptr}},
+        {"Tab pressed and released back to back",
+         {KeyDown(VK_TAB), KeyUp(VK_TAB, 0)},
+         0,
+         {4, "C:", kPickShowAgain, nullptr}},
         {"Tab held with the key's auto-repeat",
          {KeyDown(VK_TAB), KeyDown(VK_TAB, 500), KeyDown(VK_TAB, 33), KeyUp(VK_TAB, 33)},
          0,
-         {4, "C:", 0x80, nullptr}},
+         {4, "C:", kPickShowAgain, nullptr}},
     };
     for (bool wine : {false, true}) {
         for (const Row& row : rows) {
@@ -735,7 +735,7 @@ TEST_F(GestureTest, NamesWithAmpersandsAreShownAndPickedAsTheyAre) {
         {"a file in a folder, both with '&', by a click",
          {HoverText("R&&D"), HoverText("x&&y.txt", 500), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
          {4, "C:\\Data\\R&D\\x&y.txt", 0, nullptr}},
-        {"the folder, by Alt", {HoverText("R&&D"), Key(VK_MENU, 500)}, {4, "C:\\Data\\R&D", 0x80, nullptr}},
+        {"the folder, by Alt", {HoverText("R&&D"), Key(VK_MENU, 500)}, {4, "C:\\Data\\R&D", kPickShowAgain, nullptr}},
         {"a file with two together, by Enter",
          {HoverText("R&&D"), HoverText("a&&&&b.txt", 500), Key(VK_RETURN)},
          {4, "C:\\Data\\R&D\\a&&b.txt", 0, nullptr}},
@@ -781,14 +781,14 @@ TEST_F(GestureTest, NetworkNamesWithAmpersandsAreShownAndPickedAsTheyAre) {
     const Row rows[] = {
         {"the server, by Alt",
          {HoverText(network.c_str()), HoverText("A&&B", 500), Key(VK_MENU, 500)},
-         {4, "\\\\A&B", 0x80, nullptr}},
+         {4, "\\\\A&B", kPickShowAgain, nullptr}},
         {"a share, by a click",
          {HoverText(network.c_str()), HoverText("A&&B", 500), HoverText("R&&D", 500), ButtonDown(VK_LBUTTON, 500),
           ButtonUp(VK_LBUTTON)},
          {4, "\\\\A&B\\R&D", 0, nullptr}},
         {"a share with two together, by Alt",
          {HoverText(network.c_str()), HoverText("A&&B", 500), HoverText("x&&&&y", 500), Key(VK_MENU, 500)},
-         {4, "\\\\A&B\\x&&y", 0x80, nullptr}},
+         {4, "\\\\A&B\\x&&y", kPickShowAgain, nullptr}},
         {"a file in a share, by Enter",
          {HoverText(network.c_str()), HoverText("A&&B", 500), HoverText("R&&D", 500), HoverText("n&&m.txt", 500),
           Key(VK_RETURN)},
@@ -836,7 +836,7 @@ TEST_F(GestureTest, UpOneLevelTakenByAKeyInTheFavouritesRootShowsTheDriveList) {
         Restart(0);
         SetPath("-VF");
         standin::ScriptMenu(row.steps);
-        ExpectOutcome(RunMenuPass(), {4, "", 0x80, nullptr});
+        ExpectOutcome(RunMenuPass(), {4, "", kPickShowAgain, nullptr});
     }
     // Escape with it highlighted still asks for nothing.
     Restart(0);
@@ -951,7 +951,7 @@ TEST_F(PressTest, CtrlEnterFromTheDriveListDownToAFile) {
         HoldFrom({VK_CONTROL}, 150);
         standin::ScriptMenu(
             {Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN)});
-        ExpectOutcome(RunMenuPass(), {4, "C:\\Data\\Other\\Deep\\d.txt", 0x02, nullptr});
+        ExpectOutcome(RunMenuPass(), {4, "C:\\Data\\Other\\Deep\\d.txt", kPickCtrl, nullptr});
         EXPECT_FALSE(standin::LastLoopRanOutOfScript());
     }
 }
@@ -996,7 +996,7 @@ TEST_F(PressTest, AClickAndAnImmediateMoveTakeTheItemClicked) {
          {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
         {"a long press, onto the other folder at once: b.txt shown selected",
          {ButtonDown(VK_LBUTTON, 200), HoverText("Other", 0), ButtonUp(VK_LBUTTON, 800)},
-         {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+         {4, "C:\\Data\\Sub\\b.txt", kPickCtrl, nullptr}},
         // A click refused right after the pointer went back onto Sub (before the refresh), then, once
         // it came, a quick one there and a move on at once: the second is Sub's.
         {"a refused click, then a quick one and a move",
@@ -1039,7 +1039,7 @@ TEST_F(PressTest, AClickOnTheHighlightedItemUnderThePointerIsTakenWhateverTheKey
          {-1, "", 0, "C:\\Data\\Sub"}},
         {"a long press on Sub",
          {ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
-         {4, "C:\\Data\\Sub", 0x80, nullptr}},
+         {4, "C:\\Data\\Sub", kPickShowAgain, nullptr}},
         // The keys still act on b.txt.
         {"Enter after all", {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\b.txt", 0, nullptr}},
     };
@@ -1102,31 +1102,43 @@ TEST_F(PressTest, EnterAndSpaceWithCtrlOrShiftPickUnderEitherLoop) {
         Outcome outcome;
     };
     const Row rows[] = {
-        {"Ctrl+Enter on a file", &onFile, {VK_CONTROL}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+        {"Ctrl+Enter on a file",
+         &onFile,
+         {VK_CONTROL},
+         {Key(VK_RETURN)},
+         {4, "C:\\Data\\Sub\\b.txt", kPickCtrl, nullptr}},
         {"Shift+Ctrl+Enter on a file",
          &onFile,
          {VK_SHIFT, VK_CONTROL},
          {Key(VK_RETURN)},
-         {4, "C:\\Data\\Sub\\b.txt", 0x03, nullptr}},
-        {"Shift+Enter on a file", &onFile, {VK_SHIFT}, {Key(VK_RETURN)}, {4, "C:\\Data\\Sub\\b.txt", 0x01, nullptr}},
-        {"Ctrl+Space on a file", &onFile, {VK_CONTROL}, {Key(VK_SPACE)}, {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+         {4, "C:\\Data\\Sub\\b.txt", kPickShift | kPickCtrl, nullptr}},
+        {"Shift+Enter on a file",
+         &onFile,
+         {VK_SHIFT},
+         {Key(VK_RETURN)},
+         {4, "C:\\Data\\Sub\\b.txt", kPickShift, nullptr}},
+        {"Ctrl+Space on a file",
+         &onFile,
+         {VK_CONTROL},
+         {Key(VK_SPACE)},
+         {4, "C:\\Data\\Sub\\b.txt", kPickCtrl, nullptr}},
         {"Shift+Ctrl+Space on a file",
          &onFile,
          {VK_SHIFT, VK_CONTROL},
          {Key(VK_SPACE)},
-         {4, "C:\\Data\\Sub\\b.txt", 0x03, nullptr}},
+         {4, "C:\\Data\\Sub\\b.txt", kPickShift | kPickCtrl, nullptr}},
         // On a folder Ctrl+Enter opens it and highlights its first item, as Enter does.
         {"Ctrl+Enter through two folders onto a file",
          &byKeys,
          {VK_CONTROL},
          {Key(VK_RETURN), Key(VK_RETURN), Key(VK_RETURN)},
-         {4, "C:\\Data\\Other\\Deep\\d.txt", 0x02, nullptr}},
+         {4, "C:\\Data\\Other\\Deep\\d.txt", kPickCtrl, nullptr}},
         // Held for 1 ms: the key counts as the one that closed the menu, also once it is up.
         {"a Ctrl+Enter of 1 ms on a file",
          &onFile,
          {VK_CONTROL},
          {KeyDown(VK_RETURN), KeyUp(VK_RETURN, 1)},
-         {4, "C:\\Data\\Sub\\b.txt", 0x02, nullptr}},
+         {4, "C:\\Data\\Sub\\b.txt", kPickCtrl, nullptr}},
     };
     for (bool wine : {false, true}) {
         for (const Timing& timing : kTimings) {

@@ -16,7 +16,6 @@
 namespace {
 
 const std::string kKanji = "\x95\x5C";  // 表: its trail byte is 0x5C
-const char kModule[] = "C:\\Tools\\Cascato.exe";
 const char kFavourites[] = "C:\\Tools\\CascaVF.TXT";
 
 std::string Ascii(size_t n) { return std::string(n, 'a'); }
@@ -72,19 +71,19 @@ TEST_F(MenuTextTest, AppendAndModifyHandTheBoundedTextToTheSystemAndKeepTheCalle
         text.push_back('\0');
         const std::string expected = row.text.substr(0, row.shown);
 
-        ASSERT_TRUE(AppendMenuText(menu, MF_DISABLED, 0x8600, text.data()));
+        ASSERT_TRUE(AppendMenuText(menu, MF_DISABLED, kIdFileBase, text.data()));
         EXPECT_EQ(std::string(text.data()), row.text) << "the caller's text is put back";
-        ASSERT_TRUE(AppendMenuText(menu, MF_STRING, 0x8601, text.data()));
-        ASSERT_TRUE(ModifyMenuText(menu, 1, MF_BYPOSITION | MF_MENUBARBREAK, 0x8602, text.data()));
+        ASSERT_TRUE(AppendMenuText(menu, MF_STRING, kIdFileBase + 1, text.data()));
+        ASSERT_TRUE(ModifyMenuText(menu, 1, MF_BYPOSITION | MF_MENUBARBREAK, kIdFileBase + 2, text.data()));
         EXPECT_EQ(std::string(text.data()), row.text) << "the caller's text is put back";
 
         auto items = standin::MenuItems(menu);
         ASSERT_EQ(2u, items.size());
         EXPECT_EQ(expected, items[0].text);
         EXPECT_EQ(static_cast<UINT>(MF_DISABLED), items[0].flags & MF_DISABLED);
-        EXPECT_EQ(0x8600u, items[0].id);
+        EXPECT_EQ(kIdFileBase, items[0].id);
         EXPECT_EQ(expected, items[1].text);
-        EXPECT_EQ(0x8602u, items[1].id);
+        EXPECT_EQ(kIdFileBase + 2, items[1].id);
         EXPECT_EQ(static_cast<UINT>(MF_MENUBARBREAK), items[1].flags & MF_MENUBARBREAK);
     }
 }
@@ -106,7 +105,7 @@ TEST_F(MenuTextTest, AnItemTextReadBackIsTerminatedWithinItsRoom) {
         {"no such item", 5, 20, 0, ""},          {"no room at all", 0, 0, -1, nullptr},
     };
     HMENU menu = CreatePopupMenu();
-    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 0x8600, "Sentinel"));
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, kIdFileBase, "Sentinel"));
     for (bool wine : {false, true}) {
         standin::CutMenuTextsLikeWine(wine);
         for (const Row& row : rows) {
@@ -217,8 +216,7 @@ class ListCaptionTest : public LauncherTest {
 
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::SetModuleFileName(kModule);
-        standin::AddFolder("C:\\Tools");
+        PlaceProgramOnDriveC();
         standin::AddFolder("C:\\Data");
         standin::AddFile("C:\\Data\\a.txt");
         launcher.rowsPerColumn = 20;

@@ -28,7 +28,7 @@ TEST_F(StartUpBoundsTest, OnlyBlanksAndControlBytesAreSteppedOverAfterTheProgram
     for (const Row& row : rows) {
         SCOPED_TRACE(row.commandLine);
         SetUp();
-        standin::AddDrive('C', DRIVE_FIXED, "System");
+        PlaceProgramOnDriveC();
         standin::AddFile("C:\\Data\\a.txt");
         standin::SetNetworkAvailable(false);
         standin::SetCommandLine(row.commandLine);

@@ -19,17 +19,8 @@ using standin::PressEscape;
 using standin::PressOk;
 using standin::Type;
 
-enum : DWORD {
-    kShift = 0x01,
-    kCtrl = 0x02,
-    kAsk = 0x04,
-    kTree = 0x08,
-    kOpenWith = 0x10,
-    kFavourites = 0x40,
-    kFailed = 0x70,
-    kAgain = 0x80,
-    kHelp = 0x100,
-};
+// Every message box of the program: system-modal and brought to the front.
+constexpr UINT kBoxInFront = MB_SYSTEMMODAL | MB_SETFOREGROUND;
 
 const std::string kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
 const std::string kNetworkPlaces = "::{208D2C60-3AEA-1069-A2D7-08002B30309D}";
@@ -91,22 +82,22 @@ TEST_F(DispatchTest, EachPickIsCarriedOutByItsKeysAndWhatItNames) {
          "C:\\Data\\x.abc",
          0,
          {"ExA C:\\Data\\x.abc () in C:\\Data", "A EXPLORER (/SELECT,C:\\Data\\x.abc)"}},
-        {"Ctrl on a file", "C:\\Data\\a.txt", kCtrl, {"A EXPLORER (/SELECT,C:\\Data\\a.txt)"}},
-        {"F3 on a folder", "C:\\Data", kTree, {"A EXPLORER (/E, C:\\Data)"}},
-        {"F3 on a file opens it", "C:\\Data\\a.txt", kTree, {"ExA C:\\Data\\a.txt () in C:\\Data"}},
+        {"Ctrl on a file", "C:\\Data\\a.txt", kPickCtrl, {"A EXPLORER (/SELECT,C:\\Data\\a.txt)"}},
+        {"F3 on a folder", "C:\\Data", kPickTree, {"A EXPLORER (/E, C:\\Data)"}},
+        {"F3 on a file opens it", "C:\\Data\\a.txt", kPickTree, {"ExA C:\\Data\\a.txt () in C:\\Data"}},
         {"F4 on a file",
          "C:\\Data\\x.abc",
-         kOpenWith,
+         kPickOpenWith,
          {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Data\\x.abc) in C:\\Data"}},
         {"F4 on a folder",
          "C:\\Data\\Sub",
-         kOpenWith,
+         kPickOpenWith,
          {"ExA rundll32 (shell32,OpenAs_RunDLL C:\\Data\\Sub) in C:\\Data"}},
         {"the network places", "\\", 0, {"A EXPLORER (" + kNetworkPlaces + ")"}},
         {"a missing network path", "\\\\SRV\\pub", 0, {"A EXPLORER (\\\\SRV\\pub)"}},
         {"a drive root", "C:", 0, {"A EXPLORER (C:)"}},
         {"a missing path is skipped", "C:\\Data\\gone.txt", 0, {}},
-        {"Shift with F4 neither launches nor copies", "C:\\Data\\a.txt", kShift | kOpenWith, {}},
+        {"Shift with F4 neither launches nor copies", "C:\\Data\\a.txt", kPickShift | kPickOpenWith, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -134,7 +125,8 @@ TEST_F(DispatchTest, TheLaunchRecordAndTheExplorerStart) {
     EXPECT_EQ(launches[0].show, SW_SHOWNORMAL);
     EXPECT_EQ(launches[1].function, "ShellExecuteExA");
     EXPECT_EQ(launches[1].verb, kOpenVerb);
-    EXPECT_EQ(launches[1].mask, 0x740u);
+    EXPECT_EQ(launches[1].mask, static_cast<DWORD>(SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT |
+                                                   SEE_MASK_DOENVSUBST | SEE_MASK_FLAG_NO_UI));
     EXPECT_EQ(launches[1].show, SW_SHOWNORMAL);
     EXPECT_EQ(launcher.launchInfo.cbSize, sizeof(SHELLEXECUTEINFOA));
     // Each launch is settled before the next.
@@ -147,7 +139,7 @@ TEST_F(DispatchTest, TheCompanionHearsOfEveryExplorerStart) {
     HWND companion = standin::StartExternalWindow(kCompanionClassName, false, 0);
     launcher.companionWindow = companion;
     Pick("C:\\Data", 0);
-    Queue("C:\\Data\\a.txt", kCtrl);
+    Queue("C:\\Data\\a.txt", kPickCtrl);
     Queue("C:\\Data\\c.txt", 0);
     EXPECT_FALSE(DispatchPicks(4));
 
@@ -284,7 +276,7 @@ TEST_F(DispatchTest, TheDialogAsksAProgramForParametersAndADocumentForAProgram) 
         SetUp();  // a fresh machine for every row
         standin::AddFile("C:\\Data\\my notes.txt");
         standin::ScriptDialog({Type(row.typed), PressOk()});
-        Pick(row.path, kAsk);
+        Pick(row.path, kPickAsk);
 
         EXPECT_FALSE(DispatchPicks(4));
         ASSERT_EQ(standin::Dialogs().size(), 1u);
@@ -301,7 +293,7 @@ TEST_F(DispatchTest, TheDialogHasNoOwner) {
     launcher.companionWindow = standin::StartExternalWindow(kCompanionClassName, false, 0);
     launcher.toolWindow = standin::StartExternalWindow("Gone", false, 0);
     standin::ScriptDialog({Type("notepad"), PressOk()});
-    Pick("C:\\Data\\a.txt", kAsk);
+    Pick("C:\\Data\\a.txt", kPickAsk);
     EXPECT_FALSE(DispatchPicks(4));
     ASSERT_EQ(standin::Dialogs().size(), 1u);
     EXPECT_EQ(standin::Dialogs()[0].owner, nullptr);
@@ -310,7 +302,7 @@ TEST_F(DispatchTest, TheDialogHasNoOwner) {
 
 TEST_F(DispatchTest, WithF2AndF4TheDialogDecides) {
     standin::ScriptDialog({Type("notepad"), PressOk()});
-    Pick("C:\\Data\\x.abc", kAsk | kOpenWith);
+    Pick("C:\\Data\\x.abc", kPickAsk | kPickOpenWith);
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(standin::Dialogs().size(), 1u);
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"ExA notepad (C:\\Data\\x.abc) in C:\\Data"}));
@@ -340,7 +332,7 @@ TEST_F(DispatchTest, ProgramExtensionsInAnyCase) {
         launcher.slots[0].text = launcher.path;
         standin::AddFile(row.path);
         standin::ScriptDialog({PressEscape()});
-        Pick(row.path, kAsk);
+        Pick(row.path, kPickAsk);
         DispatchPicks(4);
         ASSERT_EQ(standin::Dialogs().size(), 1u);
         EXPECT_EQ(standin::Dialogs()[0].caption, row.program ? kDialogTitles + 14 : kDialogTitles);
@@ -364,7 +356,7 @@ TEST_F(DispatchTest, ACancelledOrFailedDialogSkipsOnlyItsPick) {
         SetUp();  // a fresh machine for every row
         standin::FailDialogCreation(row.failCreation);
         standin::ScriptDialog(row.script);
-        Queue("C:\\Data\\a.txt", kAsk);
+        Queue("C:\\Data\\a.txt", kPickAsk);
         Pick("C:\\Data\\c.txt", 0);
 
         EXPECT_FALSE(DispatchPicks(4));
@@ -394,7 +386,7 @@ TEST_F(DispatchTest, ATailThatDoesNotFitTheBufferIsNotRun) {
         SetUp();  // a fresh machine for every row
         standin::AddFile(file.c_str());
         standin::ScriptDialog({Type(row.typed), PressOk()});
-        Queue(file, kAsk);
+        Queue(file, kPickAsk);
 
         EXPECT_FALSE(DispatchPicks(4));
         if (row.runs) {
@@ -418,50 +410,55 @@ TEST_F(DispatchTest, CopiedPathsGoToTheClipboardWithoutAFinalLineBreak) {
     };
     const Row rows[] = {
         {"two files, the first queued",
-         {{"C:\\Data\\a.txt", kShift}},
+         {{"C:\\Data\\a.txt", kPickShift}},
          "C:\\Data\\c.txt",
-         kShift,
+         kPickShift,
          "C:\\Data\\a.txt\r\nC:\\Data\\c.txt",
          {}},
         {"Shift with Ctrl on a file copies and shows it",
          {},
          "C:\\Data\\a.txt",
-         kShift | kCtrl,
+         kPickShift | kPickCtrl,
          "C:\\Data\\a.txt",
          {"A EXPLORER (/SELECT,C:\\Data\\a.txt)"}},
         {"Shift with Ctrl on a folder copies the tree only",
          {},
          "C:\\Data\\Sub",
-         kShift | kCtrl,
+         kPickShift | kPickCtrl,
          "C:\\Data\\Sub\r\nC:\\Data\\Sub\\b.txt",
          {}},
-        {"Shift on a folder copies the folder", {}, "C:\\Data", kShift, "C:\\Data", {}},
-        {"Shift with F3 copies and does nothing else", {}, "C:\\Data", kShift | kTree, "C:\\Data", {}},
+        {"Shift on a folder copies the folder", {}, "C:\\Data", kPickShift, "C:\\Data", {}},
+        {"Shift with F3 copies and does nothing else", {}, "C:\\Data", kPickShift | kPickTree, "C:\\Data", {}},
         {"Shift with F4 among copies adds nothing",
-         {{"C:\\Data\\a.txt", kShift | kOpenWith}},
+         {{"C:\\Data\\a.txt", kPickShift | kPickOpenWith}},
          "C:\\Data\\c.txt",
-         kShift,
+         kPickShift,
          "C:\\Data\\c.txt",
          {}},
-        {"a network path", {}, "\\\\SRV\\pub", kShift, "\\\\SRV\\pub", {}},
+        {"a network path", {}, "\\\\SRV\\pub", kPickShift, "\\\\SRV\\pub", {}},
         {"only the copy picks",
          {{"C:\\Data\\a.txt", 0}},
          "C:\\Data\\c.txt",
-         kShift,
+         kPickShift,
          "C:\\Data\\c.txt",
          {"ExA C:\\Data\\a.txt () in C:\\Data"}},
         // A path gone since it was picked (deleted, or renamed while its menu was open) is neither
         // carried out nor copied, whatever the keys; the other picks still are.
         {"a file, left button", {}, "C:\\Data\\gone.txt", 0, "before", {}},
-        {"a file with Shift", {}, "C:\\Data\\gone.txt", kShift, "before", {}},
-        {"a folder with Ctrl", {}, "C:\\Data\\Gone", kCtrl, "before", {}},
-        {"a folder with Shift and Ctrl", {}, "C:\\Data\\Gone", kShift | kCtrl, "before", {}},
-        {"a folder with F3", {}, "C:\\Data\\Gone", kTree, "before", {}},
-        {"gone among copies", {{"C:\\Data\\gone.txt", kShift}}, "C:\\Data\\c.txt", kShift, "C:\\Data\\c.txt", {}},
-        {"copies around a gone one",
-         {{"C:\\Data\\a.txt", kShift}, {"C:\\Data\\Gone", kShift | kCtrl}},
+        {"a file with Shift", {}, "C:\\Data\\gone.txt", kPickShift, "before", {}},
+        {"a folder with Ctrl", {}, "C:\\Data\\Gone", kPickCtrl, "before", {}},
+        {"a folder with Shift and Ctrl", {}, "C:\\Data\\Gone", kPickShift | kPickCtrl, "before", {}},
+        {"a folder with F3", {}, "C:\\Data\\Gone", kPickTree, "before", {}},
+        {"gone among copies",
+         {{"C:\\Data\\gone.txt", kPickShift}},
          "C:\\Data\\c.txt",
-         kShift,
+         kPickShift,
+         "C:\\Data\\c.txt",
+         {}},
+        {"copies around a gone one",
+         {{"C:\\Data\\a.txt", kPickShift}, {"C:\\Data\\Gone", kPickShift | kPickCtrl}},
+         "C:\\Data\\c.txt",
+         kPickShift,
          "C:\\Data\\a.txt\r\nC:\\Data\\c.txt",
          {}},
         {"a gone pick before a launch",
@@ -471,12 +468,12 @@ TEST_F(DispatchTest, CopiedPathsGoToTheClipboardWithoutAFinalLineBreak) {
          "before",
          {"ExA C:\\Data\\a.txt () in C:\\Data"}},
         {"five copies, four queued, oldest first",
-         {{"C:\\Data\\a.txt", kShift},
-          {"C:\\Data\\c.txt", kShift},
-          {"C:\\Data\\Sub\\b.txt", kShift},
-          {"C:\\Data\\Sub", kShift}},
+         {{"C:\\Data\\a.txt", kPickShift},
+          {"C:\\Data\\c.txt", kPickShift},
+          {"C:\\Data\\Sub\\b.txt", kPickShift},
+          {"C:\\Data\\Sub", kPickShift}},
          "C:\\Data\\x.abc",
-         kShift,
+         kPickShift,
          "C:\\Data\\a.txt\r\nC:\\Data\\c.txt\r\nC:\\Data\\Sub\\b.txt\r\nC:\\Data\\Sub\r\nC:\\Data\\x.abc",
          {}},
     };
@@ -514,8 +511,8 @@ TEST_F(DispatchTest, AClipboardThatCannotBeFilledGetsNoTextAndNothingLeaks) {
         SCOPED_TRACE(row.name);
         SetUp();  // a fresh machine for every row
         standin::SetClipboardText("before");
-        Queue("C:\\Data\\a.txt", kShift);
-        Pick("C:\\Data\\c.txt", kShift);
+        Queue("C:\\Data\\a.txt", kPickShift);
+        Pick("C:\\Data\\c.txt", kPickShift);
         standin::FailGlobalAllocAfter(row.allocSuccesses);
         standin::FailOpenClipboard(row.failOpen);
         standin::FailSetClipboardData(row.failSet);
@@ -535,7 +532,7 @@ TEST_F(DispatchTest, ShiftDuringTheCountingDropsThatPick) {
         }
     });
     standin::SetClipboardText("before");
-    Queue("C:\\Data", kShift | kCtrl);
+    Queue("C:\\Data", kPickShift | kPickCtrl);
     Pick("C:\\Data\\c.txt", 0);
     EXPECT_FALSE(DispatchPicks(4));
     // The dropped pick's text is emptied, so nothing is written: the clipboard is left alone.
@@ -556,8 +553,8 @@ TEST_F(DispatchTest, ShiftTappedDuringTheCountingDropsThatPickFromTheText) {
         standin::ReleaseKey(VK_SHIFT, standin::Now() + 1);
         standin::AdvanceClock(2);
     });
-    Queue("C:\\Data", kShift | kCtrl);
-    Pick("C:\\Data\\c.txt", kShift);
+    Queue("C:\\Data", kPickShift | kPickCtrl);
+    Pick("C:\\Data\\c.txt", kPickShift);
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(standin::ClipboardText(), "C:\\Data\\c.txt");
     EXPECT_TRUE(standin::Launches().empty());
@@ -566,7 +563,7 @@ TEST_F(DispatchTest, ShiftTappedDuringTheCountingDropsThatPickFromTheText) {
 
 TEST_F(DispatchTest, CtrlOnAFolderOpensTheTree) {
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
-    Pick("C:\\Data", kCtrl);
+    Pick("C:\\Data", kPickCtrl);
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data)", "A EXPLORER (C:\\Data\\Sub)"}));
     for (const auto& launch : standin::Launches()) {
@@ -581,18 +578,18 @@ TEST_F(DispatchTest, AFailedTreeOpeningStopsEverythingAndShowsTheErrorBox) {
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
     standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
     standin::SetClipboardText("before");
-    Queue("C:\\Data\\a.txt", kShift);  // oldest: copied
-    Queue("C:\\Data", kCtrl);          // fails at its second window
-    Queue("C:\\Data\\c.txt", 0);       // newest: not reached
+    Queue("C:\\Data\\a.txt", kPickShift);  // oldest: copied
+    Queue("C:\\Data", kPickCtrl);          // fails at its second window
+    Queue("C:\\Data\\c.txt", 0);           // newest: not reached
     Pick("C:\\Data\\x.abc", 0);
 
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data)"}));
-    EXPECT_EQ(launcher.pickFlags, 0x70u);
+    EXPECT_EQ(launcher.pickFlags, kPickFailedTree);
     ASSERT_EQ(standin::MessageBoxes().size(), 1u);
     const auto& box = standin::MessageBoxes()[0];
     EXPECT_EQ(box.caption, kToolClassName);
-    EXPECT_EQ(box.type, 0x30u | 0x11000u);
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONWARNING | kBoxInFront));
     char expected[128] = {};
     LoadStringA(nullptr, kStringErrorBox, expected, 127);
     EXPECT_EQ(box.text, expected);
@@ -609,17 +606,17 @@ TEST_F(DispatchTest, PicksNotReachedAfterAFailedTreeOpeningAreNotCopied) {
         const char* name;
         DWORD newestFlags;
     };
-    const Row rows[] = {{"a copy", kShift}, {"a tree copy", kShift | kCtrl}};
+    const Row rows[] = {{"a copy", kPickShift}, {"a tree copy", kPickShift | kPickCtrl}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();  // a fresh machine for every row
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
         standin::SetLaunchWindow(false, 0);  // nothing new comes to the front
         standin::SetClipboardText("before");
-        Queue("C:\\Data\\a.txt", kShift);         // oldest: copied
-        Queue("C:\\Data", kCtrl);                 // fails at its second window
+        Queue("C:\\Data\\a.txt", kPickShift);     // oldest: copied
+        Queue("C:\\Data", kPickCtrl);             // fails at its second window
         Queue("C:\\Data\\Sub", row.newestFlags);  // not reached
-        Pick("C:\\Data\\c.txt", kShift);          // not reached
+        Pick("C:\\Data\\c.txt", kPickShift);      // not reached
 
         EXPECT_FALSE(DispatchPicks(4));
         EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (C:\\Data)"}));
@@ -642,9 +639,9 @@ TEST_F(DispatchTest, EveryDispatchStartsItsTreeOpeningsAfresh) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
+        PlaceProgramOnDriveC();
         ComputeMenuMetrics(nullptr, nullptr);
         PrepareLauncher(nullptr, "");
-        standin::AddDrive('C', DRIVE_FIXED, "System");
         standin::SetNetworkAvailable(false);
         const HWND front = row.desktop ? standin::StartExternalWindow("Desktop", true, 0) : nullptr;
         for (int pass = 1; pass <= 2; ++pass) {
@@ -653,7 +650,7 @@ TEST_F(DispatchTest, EveryDispatchStartsItsTreeOpeningsAfresh) {
             standin::ScriptMenu({standin::Key(VK_ESCAPE)});
             EXPECT_EQ(RunMenuPass(), -1);
             standin::SetForeground(front);
-            Pick("C:\\Data\\Sub", kCtrl);
+            Pick("C:\\Data\\Sub", kPickCtrl);
             EXPECT_FALSE(DispatchPicks(4));
         }
         const std::string launch = "A EXPLORER (C:\\Data\\Sub)";
@@ -666,9 +663,9 @@ TEST_F(DispatchTest, EveryDispatchStartsItsTreeOpeningsAfresh) {
 // front before an earlier tree's launch, even when that window is in front again.
 TEST_F(DispatchTest, ATreeOpeningAfterTheDialogIsNotJudgedByAnEarlierTree) {
     const HWND desktop = standin::StartExternalWindow("Desktop", true, 0);
-    Queue("C:\\Data\\Sub", kCtrl);       // oldest: a tree, launched with the desktop in front
-    Queue("C:\\Tools\\tool.EXE", kAsk);  // the dialog, cancelled
-    Pick("C:\\Data\\Sub", kCtrl);        // a tree again, with the desktop in front again
+    Queue("C:\\Data\\Sub", kPickCtrl);       // oldest: a tree, launched with the desktop in front
+    Queue("C:\\Tools\\tool.EXE", kPickAsk);  // the dialog, cancelled
+    Pick("C:\\Data\\Sub", kPickCtrl);        // a tree again, with the desktop in front again
     std::vector<standin::DialogStep> slowCancel(20, Type("x"));
     slowCancel.push_back(PressEscape());
     standin::ScriptDialog(slowCancel);
@@ -679,7 +676,7 @@ TEST_F(DispatchTest, ATreeOpeningAfterTheDialogIsNotJudgedByAnEarlierTree) {
     const std::string launch = "A EXPLORER (C:\\Data\\Sub)";
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{launch, launch}));
     EXPECT_TRUE(standin::MessageBoxes().empty());
-    EXPECT_EQ(launcher.pickFlags, kCtrl);
+    EXPECT_EQ(launcher.pickFlags, kPickCtrl);
 }
 
 TEST_F(DispatchTest, TheEndOfThePass) {
@@ -692,13 +689,28 @@ TEST_F(DispatchTest, TheEndOfThePass) {
         unsigned boxText;
     };
     const Row rows[] = {
-        {"the favourites item: the about box", kFavourites, FALSE, {}, 0x40 | 0x11000, kStringAboutBox},
-        {"with Shift: My Computer", kFavourites | kShift, FALSE, {"A EXPLORER (" + kMyComputer + ")"}, 0, 0},
-        {"with Ctrl: the favourites list file", kFavourites | kCtrl, FALSE, {"A C:\\Tools\\CascaVF.TXT ()"}, 0, 0},
-        {"with Shift and a long press: again", kFavourites | kShift | kAsk, TRUE, {}, 0, 0},
-        {"with F4: the about box", kFavourites | kOpenWith, FALSE, {}, 0x40 | 0x11000, kStringAboutBox},
-        {"a failed tree: the error box", kFailed, FALSE, {}, 0x30 | 0x11000, kStringErrorBox},
-        {"show the menu again", kAgain, TRUE, {}, 0, 0},
+        {"the favourites item: the about box",
+         kPickFavourites,
+         FALSE,
+         {},
+         MB_ICONINFORMATION | kBoxInFront,
+         kStringAboutBox},
+        {"with Shift: My Computer", kPickFavourites | kPickShift, FALSE, {"A EXPLORER (" + kMyComputer + ")"}, 0, 0},
+        {"with Ctrl: the favourites list file",
+         kPickFavourites | kPickCtrl,
+         FALSE,
+         {"A C:\\Tools\\CascaVF.TXT ()"},
+         0,
+         0},
+        {"with Shift and a long press: again", kPickFavourites | kPickShift | kPickAsk, TRUE, {}, 0, 0},
+        {"with F4: the about box",
+         kPickFavourites | kPickOpenWith,
+         FALSE,
+         {},
+         MB_ICONINFORMATION | kBoxInFront,
+         kStringAboutBox},
+        {"a failed tree: the error box", kPickFailedTree, FALSE, {}, MB_ICONWARNING | kBoxInFront, kStringErrorBox},
+        {"show the menu again", kPickShowAgain, TRUE, {}, 0, 0},
         {"nothing more", 0, FALSE, {}, 0, 0},
     };
     for (const Row& row : rows) {
@@ -758,7 +770,7 @@ TEST_F(DispatchTest, F1OpensTheHelpFileOrSaysWhereTheGuideIs) {
         if (!row.opens) {
             standin::FailLaunchesOf(".HLP");
         }
-        Pick("C:\\Data", kHelp);
+        Pick("C:\\Data", kPickHelp);
 
         EXPECT_FALSE(DispatchPicks(4));
         EXPECT_EQ(LaunchLines(), row.launches);
@@ -777,7 +789,7 @@ TEST_F(DispatchTest, F1OpensTheHelpFileOrSaysWhereTheGuideIs) {
         EXPECT_EQ(box.text, expected);
         EXPECT_NE(box.text.find("Cascato.html"), std::string::npos) << "the box names the guide";
         EXPECT_EQ(box.caption, kToolClassName);
-        EXPECT_EQ(box.type, 0x40u | 0x11000u);
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONINFORMATION | kBoxInFront));
     }
 }
 
@@ -792,11 +804,11 @@ TEST_F(DispatchTest, AnEndOfPassRequestDoesNothingWithItsPath) {
         size_t boxes;
     };
     const Row rows[] = {
-        {"the favourites item on a folder: the about box only", "C:\\Data", kFavourites, {}, 1},
-        {"the favourites item on a file: the about box only", "C:\\Data\\a.txt", kFavourites, {}, 1},
-        {"a failed tree on a folder: the error box only", "C:\\Data", kFailed, {}, 1},
-        {"show again on a folder: nothing opens", "C:\\Data", kAgain, {}, 0},
-        {"the help file on a folder: the help file only", "C:\\Data", kHelp, {"A C:\\Tools\\Cascato.HLP ()"}, 0},
+        {"the favourites item on a folder: the about box only", "C:\\Data", kPickFavourites, {}, 1},
+        {"the favourites item on a file: the about box only", "C:\\Data\\a.txt", kPickFavourites, {}, 1},
+        {"a failed tree on a folder: the error box only", "C:\\Data", kPickFailedTree, {}, 1},
+        {"show again on a folder: nothing opens", "C:\\Data", kPickShowAgain, {}, 0},
+        {"the help file on a folder: the help file only", "C:\\Data", kPickHelp, {"A C:\\Tools\\Cascato.HLP ()"}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -814,7 +826,8 @@ TEST_F(DispatchTest, AnEndOfPassRequestDoesNothingWithItsPath) {
 // The favourites item asking for the menu again shows the drive list it belongs to, not the drive
 // whose menu was opened last (path still names it).
 TEST_F(DispatchTest, TheFavouritesItemShowsTheDriveListAgain) {
-    for (DWORD flags : {DWORD{kFavourites | kShift | kAsk}, DWORD{kFavourites | kShift | kAsk | kCtrl}}) {
+    for (DWORD flags :
+         {DWORD{kPickFavourites | kPickShift | kPickAsk}, DWORD{kPickFavourites | kPickShift | kPickAsk | kPickCtrl}}) {
         SCOPED_TRACE(flags);
         SetUp();
         Pick("D:", flags);
@@ -825,7 +838,7 @@ TEST_F(DispatchTest, TheFavouritesItemShowsTheDriveListAgain) {
 
 TEST_F(DispatchTest, AFavouritesPickLeavesTheQueuedPicksToBeCarriedOut) {
     Queue("C:\\Data\\a.txt", 0);
-    Pick("", kFavourites | kShift);
+    Pick("", kPickFavourites | kPickShift);
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(LaunchLines(),
               (std::vector<std::string>{"ExA C:\\Data\\a.txt () in C:\\Data", "A EXPLORER (" + kMyComputer + ")"}));
@@ -853,8 +866,8 @@ TEST_F(DispatchTest, AHeldClipboardIsTriedAgainForOneSecondThenTheCopyBeeps) {
         SCOPED_TRACE(row.name);
         SetUp();
         standin::SetClipboardText("before");
-        Queue("C:\\Data\\a.txt", kShift);
-        Pick("C:\\Data\\c.txt", kShift);
+        Queue("C:\\Data\\a.txt", kPickShift);
+        Pick("C:\\Data\\c.txt", kPickShift);
         const DWORD start = standin::Now();
         if (row.heldForMs < 0) {
             standin::FailOpenClipboard(true);
@@ -885,7 +898,7 @@ TEST_F(DispatchTest, AHeldClipboardIsTriedAgainForOneSecondThenTheCopyBeeps) {
 
 TEST_F(DispatchTest, ATextTheClipboardRefusesBeeps) {
     standin::SetClipboardText("before");
-    Pick("C:\\Data\\c.txt", kShift);
+    Pick("C:\\Data\\c.txt", kPickShift);
     standin::FailSetClipboardData(true);
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(standin::Beeps(), (std::vector<UINT>{MB_ICONEXCLAMATION}));
@@ -938,9 +951,9 @@ TEST_F(ExplorerFieldTest, APathWithACommaOrAnEqualsSignIsOneQuotedFieldInEveryFo
     };
     const Form forms[] = {
         {"the folder opened", nullptr, 0, ""},
-        {"the folder with its tree", nullptr, kTree, "/E, "},
-        {"the folder's tree opened", nullptr, kCtrl, ""},
-        {"the file shown selected", "\\cv.txt", kCtrl, "/SELECT,"},
+        {"the folder with its tree", nullptr, kPickTree, "/E, "},
+        {"the folder's tree opened", nullptr, kPickCtrl, ""},
+        {"the file shown selected", "\\cv.txt", kPickCtrl, "/SELECT,"},
         {"the file without a program", "\\cv.abc", 0, "/SELECT,"},
     };
     for (const Row& row : rows) {
@@ -993,8 +1006,8 @@ TEST_F(ExplorerFieldTest, TheCopiedPathHasNoQuotes) {
     standin::AddFolder("C:\\Smith, John");
     standin::AddFile("C:\\Smith, John\\cv.txt");
     standin::AddFile("C:\\Smith, John\\a=b.txt");
-    Queue("C:\\Smith, John\\cv.txt", kShift | kCtrl);
-    Pick("C:\\Smith, John\\a=b.txt", kShift | kCtrl);
+    Queue("C:\\Smith, John\\cv.txt", kPickShift | kPickCtrl);
+    Pick("C:\\Smith, John\\a=b.txt", kPickShift | kPickCtrl);
     EXPECT_FALSE(DispatchPicks(4));
     EXPECT_EQ(LaunchLines(), (std::vector<std::string>{"A EXPLORER (/SELECT,\"C:\\Smith, John\\cv.txt\")",
                                                        "A EXPLORER (/SELECT,\"C:\\Smith, John\\a=b.txt\")"}));

@@ -26,7 +26,6 @@ class SystemLibraryTest : public LauncherTest {
         standin::SetMenuShowDelay(0);
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
         PlaceProgramOnDriveC();
-        standin::AddFolder("C:\\Tools");
         standin::AddServer("\\\\SRV");
     }
 

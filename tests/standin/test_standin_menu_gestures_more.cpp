@@ -2,8 +2,9 @@
 // other gesture a person can make in a popup menu, recorded under Wine with the tracer
 // e2e/programs/menutrace.exe (e2e/run.sh --trace-gestures). Each trace is compared line by line,
 // without the times, the gesture lines, the tracer's own lines and the `after` line, as
-// tests/test_standin_menu_loop.cpp does for tests/traces/wine-menu-gestures.md. The loop takes Tab,
-// Backspace and shared mnemonics as Wine's does (SetWineMenuKeys), since every trace is Wine's.
+// tests/standin/test_standin_menu_loop.cpp does for tests/traces/wine-menu-gestures.md. The loop
+// takes Tab, Backspace and shared mnemonics as Wine's does (SetWineMenuKeys), since every trace is
+// Wine's.
 // Where Wine's loop stopped answering, the replay must match the trace up to its last line and go
 // on after it (the stand-in's loop always answers), with the reason that difference cannot change
 // the program.

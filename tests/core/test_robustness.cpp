@@ -321,10 +321,7 @@ class RobustnessTest : public LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);  // a machine that has been up for a while
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
-        standin::AddFolder("C:\\Tools");
+        PlaceProgramOnDriveC();
         standin::AddFile("C:\\Flat\\a.txt");
         standin::AddFile("C:\\Flat\\b.txt");
         standin::SetClipboardText("before");

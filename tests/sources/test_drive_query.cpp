@@ -30,12 +30,9 @@ class DriveQueryTest : public LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AdvanceClock(100000);
+        PlaceProgramOnDriveC();
         ComputeMenuMetrics(nullptr, nullptr);
         PrepareLauncher(nullptr, "");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::AddFolder("C:\\Tools");
         standin::AddDrive('D', DRIVE_REMOTE, "Share");
         standin::AddFile("D:\\report.txt");
         if (!serverless) {

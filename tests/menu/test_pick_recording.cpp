@@ -70,12 +70,14 @@ TEST_F(PickTest, LeftPickOfAFileTakesTheKeysHeld) {
         DWORD flags;
     };
     const Row rows[] = {
-        {"nothing held", {}, 0x00},
-        {"Shift and F3", {VK_SHIFT, VK_F3}, 0x09},
-        {"NonConvert and F2", {VK_NONCONVERT, VK_F2}, 0x04},
-        {"Ctrl and F4", {VK_CONTROL, VK_F4}, 0x12},
-        {"everything", {VK_SHIFT, VK_CONTROL, VK_NONCONVERT, VK_F2, VK_F3, VK_F4}, 0x1F},
-        {"Alt and Home are not pick keys", {VK_MENU, VK_HOME}, 0x00},
+        {"nothing held", {}, 0},
+        {"Shift and F3", {VK_SHIFT, VK_F3}, kPickShift | kPickTree},
+        {"NonConvert and F2", {VK_NONCONVERT, VK_F2}, kPickAsk},
+        {"Ctrl and F4", {VK_CONTROL, VK_F4}, kPickCtrl | kPickOpenWith},
+        {"everything",
+         {VK_SHIFT, VK_CONTROL, VK_NONCONVERT, VK_F2, VK_F3, VK_F4},
+         kPickShift | kPickCtrl | kPickAsk | kPickTree | kPickOpenWith},
+        {"Alt and Home are not pick keys", {VK_MENU, VK_HOME}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -104,7 +106,7 @@ TEST_F(PickTest, RightPickOfAFileIsQueuedAndPathNamesTheFolderAgain) {
 
     ASSERT_NE(nullptr, launcher.slots[1].text);
     EXPECT_STREQ("C:\\Data\\b.txt", launcher.slots[1].text);
-    EXPECT_EQ(0x01u, launcher.slots[1].flags);
+    EXPECT_EQ(kPickShift, launcher.slots[1].flags);
     EXPECT_EQ(272, standin::GlobalBlockSize(launcher.slots[1].text - kPrefixRoom));
     EXPECT_EQ(1, standin::LiveGlobalBlocks());
     EXPECT_EQ("C:\\Data", Path());
@@ -129,8 +131,8 @@ TEST_F(PickTest, FiveRightPicksKeepTheLastFourNewestFirst) {
         ASSERT_NE(nullptr, launcher.slots[i].text);
         EXPECT_STREQ(expected[i], launcher.slots[i].text);
     }
-    EXPECT_EQ(0x02u, launcher.slots[4].flags);
-    EXPECT_EQ(0x00u, launcher.slots[1].flags);
+    EXPECT_EQ(kPickCtrl, launcher.slots[4].flags);
+    EXPECT_EQ(0u, launcher.slots[1].flags);
     EXPECT_EQ(firstBlock, launcher.slots[1].text);  // the dropped pick's block holds the fifth
     EXPECT_EQ(4, standin::LiveGlobalBlocks());
     EXPECT_EQ(5u, standin::Beeps().size());
@@ -401,9 +403,9 @@ TEST_F(PickTest, FavouritesItemAlwaysClosesAndIsNeverTestedOrQueued) {
         int idleAfter;
     };
     const Row rows[] = {
-        {"left button", 0, false, 0x40, 2},
-        {"left button with Shift", 0, true, 0x41, 2},
-        {"right button counts as Shift", 1, false, 0x41, 3},
+        {"left button", 0, false, kPickFavourites, 2},
+        {"left button with Shift", 0, true, kPickFavourites | kPickShift, 2},
+        {"right button counts as Shift", 1, false, kPickFavourites | kPickShift, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -99,7 +99,7 @@ TEST_F(WindowTest, ASecondRightPressOnTheSameItemIsRefusedButALongOneMarksTheQue
     EXPECT_EQ((std::vector<UINT>{MB_ICONQUESTION, MB_ICONEXCLAMATION}), Beeps());
     EXPECT_EQ(nullptr, launcher.slots[2].text);
     ASSERT_NE(nullptr, launcher.slots[1].text);
-    EXPECT_EQ(0x02u, launcher.slots[1].flags);  // ended more than 720 ms after the first pick
+    EXPECT_EQ(kPickCtrl, launcher.slots[1].flags);  // ended more than 720 ms after the first pick
     EXPECT_TRUE(WindowAlive());
 }
 
@@ -174,7 +174,7 @@ TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
         {"left on a file, Shift held: shown selected",
          true,
          {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
-         0x02,
+         kPickCtrl,
          "C:\\Data\\Sub\\b.txt",
          true,
          2,
@@ -182,15 +182,15 @@ TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
         {"right on a file: the queued pick is shown selected",
          false,
          {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON, 800)},
-         0x00,
+         0,
          "C:\\Data\\Sub",
          false,
          2,
-         0x02},
+         kPickCtrl},
         {"left on a folder: it becomes the next root",
          false,
          {HoverText("Sub"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
-         0x80,
+         kPickShowAgain,
          "C:\\Data\\Sub",
          true,
          2,
@@ -198,7 +198,7 @@ TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
         {"left on up one level: the drive list",
          false,
          {HoverText(UpOneLevelText().c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 800)},
-         0x80,
+         kPickShowAgain,
          "C:\\Data",
          true,
          0,
@@ -207,15 +207,15 @@ TEST_F(WindowTest, LongPressesTurnIntoTheirRequests) {
         {"right on a file, the mouse moved while held: still long",
          false,
          {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_RBUTTON), HoverText("b.txt"), ButtonUp(VK_RBUTTON, 700)},
-         0x00,
+         0,
          "C:\\Data\\Sub",
          false,
          2,
-         0x02},
+         kPickCtrl},
         {"short left on a file, Shift held: Shift stays",
          true,
          {HoverText("Sub"), HoverText("b.txt"), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON, 700)},
-         0x01,
+         kPickShift,
          "C:\\Data\\Sub\\b.txt",
          true,
          2,
@@ -313,7 +313,7 @@ TEST_F(WindowTest, BackspaceAndTheCtrlTapCloseOnlyTheInnermostSubMenu) {
     }
     // The pick made with Ctrl held carries it.
     ASSERT_NE(nullptr, launcher.slots[1].text);
-    EXPECT_EQ(0x02u, launcher.slots[1].flags);
+    EXPECT_EQ(kPickCtrl, launcher.slots[1].flags);
 }
 
 TEST_F(WindowTest, MenuCharAnswersTabAndBackspaceAndLeavesOtherCharactersToTheSystem) {
@@ -453,7 +453,7 @@ TEST_F(WindowTest, TheSameSubMenuOpeningAgainIsNotListedAgain) {
 
 TEST_F(WindowTest, F1ClosesTheMenuForTheHelpFile) {
     Track({HoverText("Sub"), Key(VK_F1), Wait(500)});
-    EXPECT_EQ(0x100u, launcher.pickFlags);
+    EXPECT_EQ(kPickHelp, launcher.pickFlags);
     EXPECT_FALSE(WindowAlive());
     EXPECT_FALSE(LastLoopRanOutOfScript());
 }
@@ -624,19 +624,23 @@ TEST_F(WindowTest, TheDirectCallCompletesAPickWithoutAWindow) {
         int baseLevelAfter;
     };
     const Row rows[] = {
-        {"a file, long", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 0, 0x02, 2},
-        {"a list item, long", kIdListItemBase, kFile, kIdListItemBase, 0x01, 2, 0, 0x02, 2},
-        {"a folder whose sub-menu never opened, long", 1, kFolder, kNothingExpanded, 0x00, 2, 0, 0x80, 2},
-        {"a folder after a file of its sub-menu, long", 1, kFolder, kIdFileBase, 0x00, 2, 0, 0x80, 2},
-        {"the favourites item with Shift, long", 1, kFolder, 1, 0x41, 3, 0, 0x45, 2},
-        {"the favourites item, long", 1, kFolder, 1, 0x40, 2, 0, 0x42, 2},
-        {"a folder, long", 1, kFolder, 1, 0x09, 2, 0, 0x80, 2},
-        {"up one level, long", kIdUpOneLevel, kFile, kIdUpOneLevel, 0x00, 2, 0, 0x80, 0},
-        {"a file, short", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 4900, 0x09, 2},
+        {"a file, long", kIdFileBase + 1, kFile, kIdFileBase + 1, kPickShift | kPickTree, 2, 0, kPickCtrl, 2},
+        {"a list item, long", kIdListItemBase, kFile, kIdListItemBase, kPickShift, 2, 0, kPickCtrl, 2},
+        {"a folder whose sub-menu never opened, long", 1, kFolder, kNothingExpanded, 0, 2, 0, kPickShowAgain, 2},
+        {"a folder after a file of its sub-menu, long", 1, kFolder, kIdFileBase, 0, 2, 0, kPickShowAgain, 2},
+        {"the favourites item with Shift, long", 1, kFolder, 1, kPickFavourites | kPickShift, 3, 0,
+         kPickFavourites | kPickShift | kPickAsk, 2},
+        {"the favourites item, long", 1, kFolder, 1, kPickFavourites, 2, 0, kPickFavourites | kPickCtrl, 2},
+        {"a folder, long", 1, kFolder, 1, kPickShift | kPickTree, 2, 0, kPickShowAgain, 2},
+        {"up one level, long", kIdUpOneLevel, kFile, kIdUpOneLevel, 0, 2, 0, kPickShowAgain, 0},
+        {"a file, short", kIdFileBase + 1, kFile, kIdFileBase + 1, kPickShift | kPickTree, 2, 4900,
+         kPickShift | kPickTree, 2},
         // The press is measured once the buttons are up, at 5001 (the wait yields once): exactly
         // 720 ms is not long yet, 721 ms is.
-        {"a file, exactly 720 ms: short", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 4281, 0x09, 2},
-        {"a file, 721 ms: long", kIdFileBase + 1, kFile, kIdFileBase + 1, 0x09, 2, 4280, 0x02, 2},
+        {"a file, exactly 720 ms: short", kIdFileBase + 1, kFile, kIdFileBase + 1, kPickShift | kPickTree, 2, 4281,
+         kPickShift | kPickTree, 2},
+        {"a file, 721 ms: long", kIdFileBase + 1, kFile, kIdFileBase + 1, kPickShift | kPickTree, 2, 4280, kPickCtrl,
+         2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

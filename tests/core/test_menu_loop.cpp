@@ -33,12 +33,9 @@ class MenuLoopTest : public LauncherTest {
     void SetUp() override {
         LauncherTest::SetUp();
         // A machine that has been up for a while, as the long-press test against tick 0 expects.
-        standin::AdvanceClock(100000);
+        PlaceProgramOnDriveC();
         ComputeMenuMetrics(nullptr, nullptr);
         PrepareLauncher(nullptr, "");
-        standin::AddDrive('C', DRIVE_FIXED, "System");
-        standin::SetModuleFileName("C:\\Tools\\Cascato.exe");
-        standin::AddFolder("C:\\Tools");
     }
 
     static void SetPath(const std::string& text) {
@@ -415,7 +412,7 @@ TEST_F(MenuPassTest, TracksTheRootAtThePopupPointWithTheToolWindowInFront) {
     ASSERT_EQ(standin::TrackCalls().size(), 1u);
     const standin::TrackCall& call = standin::TrackCalls()[0];
     EXPECT_EQ(standin::MenuNumber(call.menu), 1) << "the root, levelMenus[2], is the first menu made";
-    EXPECT_EQ(call.flags, 0x12u);
+    EXPECT_EQ(call.flags, static_cast<UINT>(TPM_RIGHTBUTTON | TPM_VCENTERALIGN));
     EXPECT_EQ(call.x, 200);
     EXPECT_EQ(call.y, 300);
     EXPECT_EQ(call.reserved, 0);
@@ -521,12 +518,24 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
     };
     const Row rows[] = {
         {"Escape: nothing", "C:\\Files", {Hover(0, 0), Key(VK_ESCAPE)}, false, -1, "", 0},
-        {"Escape with Shift: the queued picks", "C:\\Files", {Hover(0, 0), Key(VK_ESCAPE)}, true, 4, "", 0x01},
+        {"Escape with Shift: the queued picks", "C:\\Files", {Hover(0, 0), Key(VK_ESCAPE)}, true, 4, "", kPickShift},
         {"a click outside: nothing", "C:\\Files", {Hover(0, 0), ClickOutside()}, false, -1, "", 0},
         {"Enter on a file", "C:\\Files", {Hover(0, 0), Key(VK_RETURN)}, false, 4, "C:\\Files\\a.txt", 0},
         {"Space on a file", "C:\\Files", {Hover(0, 1), Key(VK_SPACE)}, false, 4, "C:\\Files\\b.txt", 0},
-        {"Alt on a file: a long press", "C:\\Files", {Hover(0, 0), Key(VK_MENU)}, false, 4, "C:\\Files\\a.txt", 0x02},
-        {"Alt on up one level: not long", "C:\\Files", {HoverText(up.c_str()), Key(VK_MENU)}, false, 4, "C:", 0x80},
+        {"Alt on a file: a long press",
+         "C:\\Files",
+         {Hover(0, 0), Key(VK_MENU)},
+         false,
+         4,
+         "C:\\Files\\a.txt",
+         kPickCtrl},
+        {"Alt on up one level: not long",
+         "C:\\Files",
+         {HoverText(up.c_str()), Key(VK_MENU)},
+         false,
+         4,
+         "C:",
+         kPickShowAgain},
         // Enter completes the pick as a left click does: up one level goes one level up.
         {"Enter on up one level: the parent",
          "C:\\Files",
@@ -534,7 +543,7 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
          false,
          4,
          "C:",
-         0x80},
+         kPickShowAgain},
         {"a left click on a file",
          "C:\\Files",
          {Hover(0, 0), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)},
@@ -548,18 +557,18 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
          false,
          4,
          "C:",
-         0x80},
+         kPickShowAgain},
         {"a right click on up one level keeps the level",
          "C:\\Files",
          {HoverText(up.c_str()), ButtonDown(VK_RBUTTON), ButtonUp(VK_RBUTTON)},
          false,
          4,
          "C:\\Files",
-         0x80},
-        {"Tab: the parent", "C:\\Files", {Hover(0, 0), Key(VK_TAB)}, false, 4, "C:", 0x80},
-        {"Home: the drive list", "C:\\Files", {Hover(0, 0), Key(VK_HOME)}, false, 4, "", 0x80},
-        {"Tab in a drive's root: the drive list", "C:", {Key(VK_TAB)}, false, 4, "", 0x80},
-        {"Tab in the favourites root: the drive list", "-VF", {Key(VK_TAB)}, false, 4, "", 0x80},
+         kPickShowAgain},
+        {"Tab: the parent", "C:\\Files", {Hover(0, 0), Key(VK_TAB)}, false, 4, "C:", kPickShowAgain},
+        {"Home: the drive list", "C:\\Files", {Hover(0, 0), Key(VK_HOME)}, false, 4, "", kPickShowAgain},
+        {"Tab in a drive's root: the drive list", "C:", {Key(VK_TAB)}, false, 4, "", kPickShowAgain},
+        {"Tab in the favourites root: the drive list", "-VF", {Key(VK_TAB)}, false, 4, "", kPickShowAgain},
         // Only a pick of the item goes up: a highlight on it that Escape or a click ends does not.
         {"Escape on up one level: nothing", "C:\\Files", {HoverText(up.c_str()), Key(VK_ESCAPE)}, false, -1, "", 0},
         {"Escape with Shift on up one level: the queued picks",
@@ -568,7 +577,7 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
          true,
          4,
          "",
-         0x01},
+         kPickShift},
         {"a click outside after up one level: nothing",
          "C:\\Files",
          {HoverText(up.c_str()), ClickOutside()},
@@ -598,7 +607,7 @@ TEST_F(MenuPassTest, TheKeysThatClosedTheMenuDecideWhatIsCarriedOut) {
          false,
          4,
          "C:\\Files",
-         0x100},
+         kPickHelp},
         // A missing path shows the drive list; a pick taken from it would be "C:" with Ctrl.
         {"Alt before any highlight picks nothing", "C:\\Nope", {Key(VK_MENU)}, false, -1, "", 0},
     };
@@ -661,7 +670,7 @@ TEST_F(MenuPassTest, TheFavouritesItemPickedWithShiftDispatchesNothing) {
         }
         standin::ScriptMenu({HoverText(kFavourites.c_str()), ButtonDown(VK_LBUTTON), ButtonUp(VK_LBUTTON)});
         EXPECT_EQ(RunMenuPass(), shift ? -1 : 4);
-        EXPECT_EQ(launcher.pickFlags, shift ? 0x41u : 0x40u);
+        EXPECT_EQ(launcher.pickFlags, shift ? kPickFavourites | kPickShift : kPickFavourites);
         ExpectTornDown();
     }
 }

@@ -19,7 +19,7 @@ using standin::Type;
 // The two titles, as the dialog shows them.
 const std::string kAskProgram(kDialogTitles);
 const std::string kAskParameters(kDialogTitles + kTitleAskParameters);
-// Beside the default module C:\Tools\Cascato.exe.
+// Beside the program, C:\Tools\Cascato.exe.
 const char kProgramList[] = "C:\\Tools\\CascaPG.TXT";
 
 class ProgramDialogTest : public LauncherTest {
@@ -28,7 +28,7 @@ class ProgramDialogTest : public LauncherTest {
 
     void SetUp() override {
         LauncherTest::SetUp();
-        standin::AddFolder("C:\\Tools");
+        PlaceProgramOnDriveC();
         std::memset(launcher.parameterText, '#', sizeof launcher.parameterText);
     }
 
@@ -74,7 +74,7 @@ TEST_F(ProgramDialogTest, OpensWithTheTitleThePathAndTheFirstText) {
         SCOPED_TRACE(row.name);
         standin::Reset();
         std::memset(static_cast<void*>(&launcher), 0, sizeof launcher);
-        standin::AddFolder("C:\\Tools");
+        PlaceProgramOnDriveC();
         if (row.listFile) {
             standin::AddFile(kProgramList, row.listFile);
         }

@@ -186,7 +186,7 @@ TEST_F(StartupTest, WindowClassErrorModeAndCurrentPick) {
         DestroyWindow(window);
     }
 
-    EXPECT_EQ(standin::ErrorMode(), 0x8001u);
+    EXPECT_EQ(standin::ErrorMode(), static_cast<UINT>(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX));
     EXPECT_EQ(launcher.slots[0].text, launcher.path);
     EXPECT_EQ(launcher.popupPoint.x, kCursorX);
     EXPECT_EQ(launcher.popupPoint.y, kCursorY);
@@ -246,8 +246,8 @@ class MeasuringTest : public StartupTest {
                                       nullptr);
         EXPECT_NE(window, nullptr);
         HMENU menu = CreatePopupMenu();
-        AppendMenuA(menu, MF_STRING, 0x8600, "a.txt");
-        AppendMenuA(menu, MF_STRING, 0x8601, "b.txt");
+        AppendMenuA(menu, MF_STRING, kIdFileBase, "a.txt");
+        AppendMenuA(menu, MF_STRING, kIdFileBase + 1, "b.txt");
         measuring_ = menu;
         measured_ = false;
         measurement_ = {-99, -99, -99};
@@ -293,7 +293,7 @@ TEST_F(StartupTest, MeasuringAMenuThatIsNotShownFailsAndKeepsTheValues) {
     launcher.rowsPerColumn = 40;
     launcher.maxItems = 240;
     HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING, 0x8600, "a.txt");
+    AppendMenuA(menu, MF_STRING, kIdFileBase, "a.txt");
     EXPECT_EQ(ComputeMenuMetrics(nullptr, menu), kIdleUnmeasured);
     EXPECT_EQ(launcher.rowsPerColumn, 40);
     EXPECT_EQ(launcher.maxItems, 240);
@@ -356,7 +356,7 @@ TEST_F(StartupTest, ProgramEntrySkipsTheProgramName) {
         }
         EXPECT_EQ(launcher.popupPoint.x, row.x);
         EXPECT_EQ(launcher.popupPoint.y, row.y);
-        EXPECT_EQ(standin::ErrorMode(), 0x8001u);
+        EXPECT_EQ(standin::ErrorMode(), static_cast<UINT>(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX));
     }
 }
 

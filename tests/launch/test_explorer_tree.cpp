@@ -1089,7 +1089,8 @@ TEST_F(TreeOpeningTest, AWalkWithoutMemoryStopsAtShiftAndAtAFailedOpening) {
             EXPECT_EQ(ExplorerParameters(), row.opened);
             if (row.result < 0) {
                 ASSERT_EQ(standin::MessageBoxes().size(), 1u);
-                EXPECT_EQ(standin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING | 0x11000));
+                EXPECT_EQ(standin::MessageBoxes()[0].type,
+                          static_cast<UINT>(MB_ICONWARNING | MB_SYSTEMMODAL | MB_SETFOREGROUND));
             } else {
                 EXPECT_TRUE(standin::MessageBoxes().empty());
             }
