@@ -197,10 +197,12 @@ bool InputPending() { return loop.nextEvent < loop.events.size() && loop.events[
 // stands at the popup point as TrackPopupMenu's alignment flags ask, a sub-menu to the right of the
 // column of the item that opens it, with its top at that item; where it does not fit there, to the
 // left of the whole parent; both are kept on the screen. So the sub-menu of an item in any column
-// but the last lies over the parent's later columns. (Wine 8, measured with a probe under Xvfb: in
+// but the last lies over the parent's later columns. Wine 8, measured with a probe under Xvfb: in
 // a two-column root at x 100, the sub-menu of a first-column item, 81 pixels wide, opened at x 184,
-// one pixel inside the right edge of that item's column and over the second column; 321 pixels
-// wide with no room there, it ended at the root's left edge. Windows documents neither.)
+// one pixel inside the right edge of that item's column, over the second column; 321 pixels wide,
+// with no room there, it ended at the root's left edge. Checked by the conformance case "Right on
+// a folder in the first column of a two-column menu ..." (family "menu loop"). Windows documents
+// neither.
 
 // Wine 8 draws a separator 9 pixels high, about half an item (the trace
 // "sub-menu-opens-left-at-the-screen-edge" in tests/traces/wine-menu-gestures-more.md: the point
