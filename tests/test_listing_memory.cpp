@@ -113,8 +113,9 @@ TEST_F(ListingMemoryTest, EveryEntryIsKeptAcrossTheGrowthOfItsBlocks) {
     }
 }
 
-// The largest listing: 16,777,216 entries, as many keys, 1 GiB of names. A block full just below
-// the bound asks GlobalAlloc for one of exactly the bound; a block at the bound asks for nothing
+// The largest listing: 16,777,216 entries, as many keys, 1 GiB of names. The blocks start at 64
+// entries or keys and 4 KiB of names and double, so one lands on the bound: a block full just
+// below it asks GlobalAlloc for one of exactly the bound; a block at the bound asks for nothing
 // and refuses the entry, so the caller goes on as when memory runs out (the walk without a
 // listing, a fill's picks judged each alone). The blocks are only pretended full: every
 // GlobalAlloc fails here, so nothing that large is made, and nothing is written.
@@ -127,10 +128,13 @@ TEST_F(ListingMemoryTest, AListingGrowsUpToItsBoundAndNoFurther) {
         size_t asked;     // the bytes the growth asks for; 0: it asks for none
     };
     const Row rows[] = {
+        {"no entries yet", kEntries, 0, 64 * sizeof(ListedEntry)},
         {"8,388,608 entries", kEntries, 1u << 23, (size_t(1) << 24) * sizeof(ListedEntry)},
         {"16,777,216 entries", kEntries, 1u << 24, 0},
+        {"no keys yet", kKeys, 0, 64 * sizeof(DWORD)},
         {"8,388,608 keys", kKeys, 1u << 23, (size_t(1) << 24) * sizeof(DWORD)},
         {"16,777,216 keys", kKeys, 1u << 24, 0},
+        {"no names yet", kText, 0, 4096},
         {"512 MiB of names", kText, 1u << 29, size_t(1) << 30},
         {"1 GiB of names", kText, 1u << 30, 0},
     };
