@@ -124,8 +124,8 @@ TEST_F(ListingMemoryTest, AListingGrowsUpToItsBoundAndNoFurther) {
     struct Row {
         const char* name;
         Kind kind;
-        DWORD full;       // the entries, keys or bytes of names the block holds, and is full with
-        size_t asked;     // the bytes the growth asks for; 0: it asks for none
+        DWORD full;    // the entries, keys or bytes of names the block holds, and is full with
+        size_t asked;  // the bytes the growth asks for; 0: it asks for none
     };
     const Row rows[] = {
         {"no entries yet", kEntries, 0, 64 * sizeof(ListedEntry)},

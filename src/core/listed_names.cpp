@@ -595,7 +595,7 @@ bool NoteSpellingKey(SpellingKeys* keys, const char* name) {
         int capacity = GrownCapacity(keys->capacity);
         char* block = reinterpret_cast<char*>(keys->keys);
         if (capacity == 0 || !GrowBlock(&block, static_cast<DWORD>(keys->count) * sizeof(DWORD),
-                                               static_cast<DWORD>(capacity) * sizeof(DWORD))) {
+                                        static_cast<DWORD>(capacity) * sizeof(DWORD))) {
             keys->failed = true;
             return false;
         }
