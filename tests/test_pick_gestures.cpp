@@ -607,7 +607,7 @@ TEST_F(GestureTest, AFolderThatCouldNotBeListedIsPickedAfterTheRefresh) {
 // on a screen 300 pixels wide the sub-menu fits on neither side of the root and is moved onto the
 // screen over it (b.txt in front of Sub, c.txt of the separator); on a screen 8 rows high C:\Data
 // with eight more folders makes a root of two columns, and the sub-menu of Sub, in the first, opens
-// beside that column, over the second (b.txt and c.txt in front of its second and third rows). The
+// beside that column, over the second (b.txt and c.txt in front of that column's items). The
 // item a button takes is the one in front.
 TEST_F(GestureTest, WhereASubMenuCoversItsParentTheItemInFrontIsTaken) {
     struct Screen {
