@@ -571,6 +571,68 @@ void KeysAndAnswers() {
     }
 }
 
+// ---- where a sub-menu opens ----
+HMENU columnsSub = nullptr;
+bool columnsSubOpened = false;
+bool columnsMeasured = false;
+RECT columnsSubItem = {}, columnsFirst = {}, columnsSecond = {};
+
+bool ColumnsInside(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
+    if (message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) == columnsSub) {
+        columnsSubOpened = true;
+        return false;
+    }
+    if (message != WM_ENTERIDLE || wParam != MSGF_MENU || columnsMeasured) {
+        return false;
+    }
+    if (!keysSent) {
+        keysSent = true;
+        MenuKeysNow("DR");
+    } else if (columnsSubOpened && GetMenuItemRect(nullptr, columnsSub, 0, &columnsSubItem)) {
+        columnsMeasured = true;
+        GetMenuItemRect(nullptr, trackedMenu, 0, &columnsFirst);
+        GetMenuItemRect(nullptr, trackedMenu, 3, &columnsSecond);
+        EndMenu();
+    }
+    return false;
+}
+
+void SubMenuPlacement() {
+    Case c(kFamily,
+           "Right on a folder in the first column of a two-column menu: its sub-menu opens beside that column, "
+           "over the second");
+    keysSent = columnsSubOpened = columnsMeasured = false;
+    ReceivedMessages().clear();
+    SetMessageHook(ColumnsInside);
+    HWND owner = CreateRecorder();
+    columnsSub = CreatePopupMenu();
+    AppendMenuA(columnsSub, MF_DISABLED, kFirstId, "inner");
+    trackedMenu = CreatePopupMenu();
+    AppendMenuA(trackedMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(columnsSub), "Folder");
+    AppendMenuA(trackedMenu, MF_DISABLED, kFirstId + 1, "a.txt");
+    AppendMenuA(trackedMenu, MF_DISABLED, kFirstId + 2, "b.txt");
+    AppendMenuA(trackedMenu, MF_DISABLED | MF_MENUBARBREAK, kFirstId + 3, "c.txt in the second column");
+    AppendMenuA(trackedMenu, MF_DISABLED, kFirstId + 4, "d.txt");
+    SetForegroundWindow(owner);
+    PlanMenuKeys("DR");
+    SpreadNet();
+    TrackPopupMenu(trackedMenu, kTrackFlags | TPM_RIGHTBUTTON, kPointX, kPointY, 0, owner, nullptr);
+    FoldNet();
+    SetMessageHook(nullptr);
+    DestroyWindow(owner);
+    DestroyMenu(trackedMenu);
+    trackedMenu = nullptr;
+    CONF_CHECK(columnsMeasured);
+    CONF_CHECK(!netEnded);
+    // The sub-menu's first item starts within a few pixels of the right edge of Folder's column
+    // (Wine 8: 2 pixels on), at Folder's row, and left of the second column's right edge: the
+    // sub-menu covers the second column.
+    CONF_CHECK(columnsSubItem.left >= columnsFirst.right - 8 && columnsSubItem.left <= columnsFirst.right + 8);
+    CONF_CHECK(columnsSubItem.top >= columnsFirst.top - 8 && columnsSubItem.top <= columnsFirst.top + 8);
+    CONF_CHECK(columnsSecond.left >= columnsFirst.right);
+    CONF_CHECK(columnsSubItem.left < columnsSecond.right);
+}
+
 }  // namespace
 
 void RunMenuLoopCases() {
@@ -581,6 +643,7 @@ void RunMenuLoopCases() {
     OwnerDestroyed();
     MessageFilter();
     KeysAndAnswers();
+    SubMenuPlacement();
     EndFamily();
 }
 

@@ -22,8 +22,9 @@ void LeaveNextMenuAlone(DWORD ms);
 void PlanClickAndKey(int key);
 void ClickAndKeyNow(POINT itemCentre, int key);
 // The person types `keys` into the next menu, 40 ms apart, within 300 ms of its first idle moment:
-// 'D' is Down, 'T' is Tab, a small letter is that letter typed. On the stand-in scripted for the
-// next loop (PlanMenuKeys), under Wine sent from inside that idle moment (MenuKeysNow).
+// 'D' is Down, 'R' is Right, 'T' is Tab, a small letter is that letter typed. On the stand-in
+// scripted for the next loop (PlanMenuKeys), under Wine sent from inside that idle moment
+// (MenuKeysNow).
 void PlanMenuKeys(const char* keys);
 void MenuKeysNow(const char* keys);
 

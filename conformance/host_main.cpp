@@ -45,8 +45,8 @@ void ClickAndKeyNow(POINT, int) {}
 void PlanMenuKeys(const char* keys) {
     std::vector<standin::MenuStep> steps;
     for (const char* k = keys; *k; ++k) {
-        if (*k == 'D' || *k == 'T') {
-            steps.push_back(standin::Key(*k == 'D' ? VK_DOWN : VK_TAB, 40));
+        if (*k == 'D' || *k == 'T' || *k == 'R') {
+            steps.push_back(standin::Key(*k == 'D' ? VK_DOWN : *k == 'T' ? VK_TAB : VK_RIGHT, 40));
         } else {
             steps.push_back(standin::Char(*k, 40));
         }

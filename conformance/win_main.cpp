@@ -51,7 +51,7 @@ void PlanMenuKeys(const char*) {}
 
 void MenuKeysNow(const char* keys) {
     for (const char* k = keys; *k; ++k) {
-        int vk = *k == 'D' ? VK_DOWN : *k == 'T' ? VK_TAB : (*k - 'a' + 'A');
+        int vk = *k == 'D' ? VK_DOWN : *k == 'T' ? VK_TAB : *k == 'R' ? VK_RIGHT : (*k - 'a' + 'A');
         SendKey(vk, false);
         Sleep(10);
         SendKey(vk, true);

@@ -266,6 +266,7 @@ class Prefix:
         shutil.copy(os.path.join(self.programs, "tool.exe"), os.path.join(data, "Tools", "tool.exe"))
         for i in range(60):
             os.makedirs(os.path.join(data, "Many", f"folder{i:02d}"))
+        put("Many/folder05/inner.cto")
         with open(os.path.join(data, ".windows-label"), "w") as f:
             f.write("E2E DATA\n")
         os.makedirs(os.path.join(self.fixtures, "floppy"))

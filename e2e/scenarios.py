@@ -11,6 +11,7 @@ Fixture drives (see harness.Prefix.make_fixtures):
   D:  label "E2E DATA"
       D:\\Data\\a.cto  x.abc  Sub\\b.cto  Sub\\c.cto  Other\\note.cto  Other\\Inner\\deep.cto
       Other\\Inner\\Empty\\   D:\\Tools\\tool.exe   D:\\Many\\folder00 ... folder59
+      D:\\Many\\folder05\\inner.cto
       D:\\Kanji\\ソフト表\\表.cto  (表 ends in the byte 0x5C in code page 932)
 ".cto" (and ".txt", ".hlp") files open with opener.exe; ".abc" has no program.
 The guide's pictures (the scenarios guide-picture-*) are taken from a user's folders instead,
@@ -1921,6 +1922,22 @@ def click_after_keys_went_two_levels_down(ctx):
         s.click("Other", depth=0)
         end_normally(s)
         expect_launches(s, [("EXPLORER", "D:\\Data\\Other", None)])
+
+
+@scenario("a-click-on-a-sub-menu-over-the-second-column-of-its-parent-takes-the-item-in-front")
+def click_on_a_sub_menu_over_the_second_column(ctx):
+    with ctx.shown("sub-menu-over-second-column", "D:\\Many") as s:
+        breaks = [i for i, item in enumerate(s.items()) if item.flags & MF_MENUBARBREAK]
+        expect(breaks and breaks[0] > 5, f"folder05 in the first of two columns, breaks seen at {breaks}")
+        s.open("folder05")
+        root, sub = s.menu_windows()
+        # The sub-menu of a first-column item opens beside that column, over the second.
+        x, y = s.item_point("inner.cto", 1)
+        expect(sub[1] < root[1] + root[3] and root[1] < x < root[1] + root[3] and root[2] < y < root[2] + root[4],
+               f"inner.cto at ({x}, {y}) lies over the root {root[1:5]}; the sub-menu at {sub[1:5]}")
+        s.click("inner.cto")
+        end_normally(s)
+        expect_launches(s, [("opener", '"D:\\Many\\folder05\\inner.cto"', "D:\\Many\\folder05")])
 
 
 @dataclass

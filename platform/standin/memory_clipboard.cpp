@@ -33,6 +33,7 @@ struct Block {
 struct MemoryState {
     std::map<HGLOBAL, Block> blocks;
     int allocationsBeforeFailure = -1;
+    std::vector<size_t> requests;  // the byte count of every GlobalAlloc call, failed or not
     // A movable block's handle is a token of its own (the address of a byte allocated for it),
     // never its memory address, so that code using a handle as a pointer is caught.
     std::map<HGLOBAL, char*> tokens;
@@ -140,6 +141,8 @@ int LiveGlobalBlocks() {
     return n;
 }
 
+const std::vector<size_t>& GlobalAllocRequests() { return Memory().requests; }
+
 long GlobalBlockSize(HGLOBAL block) {
     auto it = Memory().blocks.find(block);
     return it == Memory().blocks.end() ? -1 : static_cast<long>(it->second.size);
@@ -212,6 +215,7 @@ void ResetMemoryAndClipboard() {
 // Checked by the conformance cases "GlobalAlloc ..." (family "memory").
 HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes) {
     MemoryState& m = Memory();
+    m.requests.push_back(bytes);
     if (m.allocationsBeforeFailure == 0 || bytes > (size_t(256) << 20)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -194,9 +194,15 @@ bool InputPending() { return loop.nextEvent < loop.events.size() && loop.events[
 // ---- Geometry ----
 // Every item row is SetMenuItemHeight pixels high, a separator's kSeparatorHeight, and every column
 // kColumnWidth wide; an item with MF_MENUBREAK or MF_MENUBARBREAK starts a new column. The root
-// stands at the popup point as TrackPopupMenu's alignment flags ask, a sub-menu to the right of its
-// parent (to the left when there is no room) with its top at the opening item; both are kept on the
-// screen.
+// stands at the popup point as TrackPopupMenu's alignment flags ask, a sub-menu to the right of the
+// column of the item that opens it, with its top at that item; where it does not fit there, to the
+// left of the whole parent; both are kept on the screen. So the sub-menu of an item in any column
+// but the last lies over the parent's later columns. Wine 8, measured with a probe under Xvfb: in
+// a two-column root at x 100, the sub-menu of a first-column item, 81 pixels wide, opened at x 184,
+// one pixel inside the right edge of that item's column, over the second column; 321 pixels wide,
+// with no room there, it ended at the root's left edge. Checked by the conformance case "Right on
+// a folder in the first column of a two-column menu ..." (family "menu loop"). Windows documents
+// neither.
 
 // Wine 8 draws a separator 9 pixels high, about half an item (the trace
 // "sub-menu-opens-left-at-the-screen-edge" in tests/traces/wine-menu-gestures-more.md: the point
@@ -259,7 +265,7 @@ Frame FrameOf(size_t depth) {
         if (parentItems != nullptr && loop.chain[depth - 1].highlight >= 0) {
             ItemCell(*parentItems, static_cast<size_t>(loop.chain[depth - 1].highlight), &column, &top);
         }
-        frame.left = parent.left + parent.columns * kColumnWidth;
+        frame.left = parent.left + (column + 1) * kColumnWidth;
         if (frame.left + width > ui::ScreenWidth()) {
             frame.left = parent.left - width;
         }

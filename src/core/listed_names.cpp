@@ -429,6 +429,17 @@ namespace {
 
 enum : int { kFirstEntries = 64 };
 enum : DWORD { kFirstTextBytes = 4096 };
+// A listing holds at most 16,777,216 entries and a fill's keys as many, 1 GiB of names: the byte
+// counts of their blocks (28 bytes an entry, 4 a key) stay far inside a DWORD. A folder past a
+// bound is handled as one whose memory ran out.
+enum : int { kListedEntriesMax = 1 << 24 };
+enum : DWORD { kListedTextMax = 1u << 30 };
+
+// The capacity a full block of `capacity` entries or keys grows to; 0 past kListedEntriesMax.
+int GrownCapacity(int capacity) {
+    int grown = capacity == 0 ? kFirstEntries : 2 * capacity;
+    return grown > kListedEntriesMax ? 0 : grown;
+}
 
 // Replaces the block `*block` of `used` bytes by one of `bytes`, its contents copied.
 bool GrowBlock(char** block, DWORD used, DWORD bytes) {
@@ -473,8 +484,8 @@ void CloseFolderListing(FolderListing* listing) {
 
 bool KeepListedEntry(FolderListing* listing, const WIN32_FIND_DATAA& found) {
     if (listing->count == listing->capacity) {
-        int capacity = listing->capacity == 0 ? kFirstEntries : 2 * listing->capacity;
-        if (capacity > (1 << 24)) {
+        int capacity = GrownCapacity(listing->capacity);
+        if (capacity == 0) {
             return false;
         }
         char* block = reinterpret_cast<char*>(listing->entries);
@@ -493,7 +504,7 @@ bool KeepListedEntry(FolderListing* listing, const WIN32_FIND_DATAA& found) {
         while (bytes < listing->textUsed + need) {
             bytes *= 2;
         }
-        if (bytes > (1u << 30) || !GrowBlock(&listing->texts, listing->textUsed, bytes)) {
+        if (bytes > kListedTextMax || !GrowBlock(&listing->texts, listing->textUsed, bytes)) {
             return false;
         }
         listing->textCapacity = bytes;
@@ -583,10 +594,10 @@ namespace {
 
 bool NoteSpellingKey(SpellingKeys* keys, const char* name) {
     if (keys->count == keys->capacity) {
-        int capacity = keys->capacity == 0 ? kFirstEntries : 2 * keys->capacity;
+        int capacity = GrownCapacity(keys->capacity);
         char* block = reinterpret_cast<char*>(keys->keys);
-        if (capacity > (1 << 24) || !GrowBlock(&block, static_cast<DWORD>(keys->count) * sizeof(DWORD),
-                                               static_cast<DWORD>(capacity) * sizeof(DWORD))) {
+        if (capacity == 0 || !GrowBlock(&block, static_cast<DWORD>(keys->count) * sizeof(DWORD),
+                                        static_cast<DWORD>(capacity) * sizeof(DWORD))) {
             keys->failed = true;
             return false;
         }

@@ -114,6 +114,69 @@ TEST_F(ListingMemoryTest, EveryEntryIsKeptAcrossTheGrowthOfItsBlocks) {
     }
 }
 
+// The largest listing: 16,777,216 entries, as many keys, 1 GiB of names. The blocks start at 64
+// entries or keys and 4 KiB of names and double, so one lands on the bound: a block full just
+// below it asks GlobalAlloc for one of exactly the bound; a block at the bound asks for nothing
+// and refuses the entry, so the caller goes on as when memory runs out (the walk without a
+// listing, a fill's picks judged each alone). The blocks are only pretended full: every
+// GlobalAlloc fails here, so nothing that large is made, and nothing is written.
+TEST_F(ListingMemoryTest, AListingGrowsUpToItsBoundAndNoFurther) {
+    enum Kind { kEntries, kKeys, kText };
+    struct Row {
+        const char* name;
+        Kind kind;
+        DWORD full;    // the entries, keys or bytes of names the block holds, and is full with
+        size_t asked;  // the bytes the growth asks for; 0: it asks for none
+    };
+    const Row rows[] = {
+        {"no entries yet", kEntries, 0, 64 * sizeof(ListedEntry)},
+        {"8,388,608 entries", kEntries, 1u << 23, (size_t(1) << 24) * sizeof(ListedEntry)},
+        {"16,777,216 entries", kEntries, 1u << 24, 0},
+        {"no keys yet", kKeys, 0, 64 * sizeof(DWORD)},
+        {"8,388,608 keys", kKeys, 1u << 23, (size_t(1) << 24) * sizeof(DWORD)},
+        {"16,777,216 keys", kKeys, 1u << 24, 0},
+        {"no names yet", kText, 0, 4096},
+        {"512 MiB of names", kText, 1u << 29, size_t(1) << 30},
+        {"1 GiB of names", kText, 1u << 30, 0},
+    };
+    const WIN32_FIND_DATAA found = FoundData({"one more.txt", "ONEMOR~1.TXT"}, FILE_ATTRIBUTE_ARCHIVE);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        standin::FailGlobalAllocAfter(0);
+        size_t calls = standin::GlobalAllocRequests().size();
+        if (row.kind == kKeys) {
+            SpellingKeys keys = {nullptr, static_cast<int>(row.full), static_cast<int>(row.full), false};
+            EXPECT_FALSE(NoteSpellingKeys(&keys, found));
+            EXPECT_TRUE(keys.failed);
+            EXPECT_EQ(static_cast<int>(row.full), keys.count);
+            EXPECT_EQ(static_cast<int>(row.full), keys.capacity);
+        } else {
+            FolderListing full;
+            OpenFolderListing(&full);
+            if (row.kind == kEntries) {
+                full.count = full.capacity = static_cast<int>(row.full);
+            } else {
+                full.capacity = 1;
+                full.textUsed = full.textCapacity = row.full;
+            }
+            EXPECT_FALSE(KeepListedEntry(&full, found));
+            EXPECT_EQ(row.kind == kEntries ? static_cast<int>(row.full) : 0, full.count);
+            EXPECT_EQ(row.kind == kEntries ? static_cast<int>(row.full) : 1, full.capacity);
+            EXPECT_EQ(row.kind == kText ? row.full : 0, full.textCapacity);
+            EXPECT_EQ(nullptr, full.entries);
+            EXPECT_EQ(nullptr, full.texts);
+        }
+        const std::vector<size_t>& requests = standin::GlobalAllocRequests();
+        if (row.asked == 0) {
+            EXPECT_EQ(calls, requests.size()) << "no block asked for";
+        } else {
+            ASSERT_EQ(calls + 1, requests.size());
+            EXPECT_EQ(row.asked, requests.back());
+        }
+    }
+    standin::FailGlobalAllocAfter(-1);
+}
+
 // Names whose 32-bit keys are equal while the names are not: a key alone never makes two entries
 // one spelling, nor a name another entry's short name. (Found by a search over such names.)
 TEST_F(ListingMemoryTest, NamesThatOnlyShareAKeyAreNotTakenForOneSpelling) {

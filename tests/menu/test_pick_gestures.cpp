@@ -603,10 +603,22 @@ TEST_F(GestureTest, AFolderThatCouldNotBeListedIsPickedAfterTheRefresh) {
     }
 }
 
-// On a screen 300 pixels wide, Sub's sub-menu fits on neither side of the root and is moved onto
-// the screen over it: b.txt lies in front of Sub, c.txt in front of the separator. The item a
-// button takes is the one in front.
+// Sub's sub-menu lies over its parent, b.txt in front of another item of the root, c.txt below it:
+// on a screen 300 pixels wide the sub-menu fits on neither side of the root and is moved onto the
+// screen over it (b.txt in front of Sub, c.txt of the separator); on a screen 8 rows high C:\Data
+// with eight more folders makes a root of two columns, and the sub-menu of Sub, in the first, opens
+// beside that column, over the second (b.txt and c.txt in front of that column's items). The
+// item a button takes is the one in front.
 TEST_F(GestureTest, WhereASubMenuCoversItsParentTheItemInFrontIsTaken) {
+    struct Screen {
+        const char* name;
+        int width, height;
+        int moreFolders;  // T1, T2, ... in C:\Data
+    };
+    const Screen screens[] = {
+        {"a screen 300 pixels wide", 300, 768, 0},
+        {"a two-column root", 1024, 8 * 19 + 6, 8},
+    };
     struct Row {
         const char* name;
         std::vector<MenuStep> gesture;
@@ -621,17 +633,22 @@ TEST_F(GestureTest, WhereASubMenuCoversItsParentTheItemInFrontIsTaken) {
          {HoverText("c.txt"), ButtonDown(VK_LBUTTON, 0), ButtonUp(VK_LBUTTON, 20)},
          {4, "C:\\Data\\Sub\\c.txt", 0, nullptr}},
     };
-    for (const Timing& timing : kTimings) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(timing.name) + ": " + row.name);
-            Restart(timing.showDelayMs);
-            standin::SetScreenSize(300, 768);
-            ComputeMenuMetrics(nullptr, nullptr);
-            std::vector<MenuStep> steps = {HoverText("Sub"), HoverText("b.txt", 500)};
-            steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
-            standin::ScriptMenu(steps);
-            ExpectOutcome(RunMenuPass(), row.outcome);
-            EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+    for (const Screen& screen : screens) {
+        for (const Timing& timing : kTimings) {
+            for (const Row& row : rows) {
+                SCOPED_TRACE(std::string(screen.name) + ", " + timing.name + ": " + row.name);
+                Restart(timing.showDelayMs);
+                for (int i = 1; i <= screen.moreFolders; ++i) {
+                    standin::AddFolder(("C:\\Data\\T" + std::to_string(i)).c_str());
+                }
+                standin::SetScreenSize(screen.width, screen.height);
+                ComputeMenuMetrics(nullptr, nullptr);
+                std::vector<MenuStep> steps = {HoverText("Sub"), HoverText("b.txt", 500)};
+                steps.insert(steps.end(), row.gesture.begin(), row.gesture.end());
+                standin::ScriptMenu(steps);
+                ExpectOutcome(RunMenuPass(), row.outcome);
+                EXPECT_FALSE(standin::LastLoopRanOutOfScript());
+            }
         }
     }
 }

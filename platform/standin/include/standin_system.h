@@ -123,6 +123,8 @@ int OpenProcessHandles();  // process handles of ShellExecuteExA not closed
 // ERROR_NOT_ENOUGH_MEMORY). -1: never fail (the default). 0: the next call already fails.
 void FailGlobalAllocAfter(int successfulCalls);
 int LiveGlobalBlocks();  // allocated and not freed (clipboard-owned not counted)
+// The byte count of every GlobalAlloc call since the reset, in order, the failed ones included.
+const std::vector<size_t>& GlobalAllocRequests();
 // The size GlobalAlloc was asked for, or -1 when `block` is no live block.
 long GlobalBlockSize(HGLOBAL block);
 

@@ -157,7 +157,8 @@ size_t LongestMenuText();
 // SetMenuItemHeight high, a separator 9 pixels as under Wine 8 (the trace
 // sub-menu-opens-left-at-the-screen-edge in tests/traces/wine-menu-gestures-more.md), each 160
 // pixels wide; MF_MENUBREAK / MF_MENUBARBREAK start a new column, the root is placed at the point
-// by the TPM_ alignment flags, a sub-menu beside its parent item, all on the screen.
+// by the TPM_ alignment flags, a sub-menu beside its parent item's column (so over the parent's
+// later columns, as under Wine 8), all on the screen.
 //
 // Mouse. Hover moves the cursor onto the middle of the item. Hover on the item already highlighted
 // in its menu changes nothing (also when it is the owner of open sub-menus, or was highlighted with
