@@ -35,8 +35,8 @@ SKIP = re.compile(r"^\s*(//|#|static_assert|\}|\{|$)")
 OPERATORS = [
     ("<= to <", re.compile(r"(?<![<>=!])<=(?!=)"), lambda m: "<"),
     (">= to >", re.compile(r"(?<![<>=!-])>=(?!=)"), lambda m: ">"),
-    ("< to <=", re.compile(r"(?<![<\w:])\s<\s(?![<=])"), lambda m: " <= "),
-    ("> to >=", re.compile(r"(?<![>\-\w])\s>\s(?![>=])"), lambda m: " >= "),
+    ("< to <=", re.compile(r"(?<![<])\s<\s(?![<=])"), lambda m: " <= "),
+    ("> to >=", re.compile(r"(?<![>\-])\s>\s(?![>=])"), lambda m: " >= "),
     ("== to !=", re.compile(r"=="), lambda m: "!="),
     ("!= to ==", re.compile(r"!="), lambda m: "=="),
     ("&& to ||", re.compile(r"&&"), lambda m: "||"),
