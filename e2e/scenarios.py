@@ -971,21 +971,6 @@ robustness.register(scenario)
 # the list on the screen as soon as without it, the drive grayed with its type name, its retry,
 # and the prompt end.
 
-def hung_drive(prefix, letter):
-    """Drive `letter` whose volume label is a pipe nobody writes. Returns the folder and the link,
-    for the clean-up."""
-    folder = os.path.join(prefix.fixtures, "hung")
-    os.makedirs(folder, exist_ok=True)
-    label = os.path.join(folder, ".windows-label")
-    if not os.path.exists(label):
-        os.mkfifo(label)
-    link = os.path.join(prefix.prefix, "dosdevices", letter.lower() + ":")
-    if os.path.lexists(link):
-        os.remove(link)
-    os.symlink(folder, link)
-    return folder, link
-
-
 def time_to_screen(s, bound=30):
     """Seconds from the start of the program to its first visible menu window."""
     def shown():
@@ -997,13 +982,12 @@ def time_to_screen(s, bound=30):
 
 @scenario("drive-that-never-answers-does-not-hold-up-the-drive-list")
 def drive_never_answers(ctx):
-    import harness_bench  # the start-up benchmark's floor: one_menu.exe, one popup menu
     hung = drive("H", TEXTS["kStringFixedLabel"])
     made = []
     try:
         with ctx.session("drive-never-answers") as s:
             # Made once the Wine session is up (see above).
-            s.start("/100*300", before_program=lambda: made.extend(hung_drive(ctx.prefix, "H")))
+            s.start("/100*300", before_program=lambda: made.extend(harness.hung_drive(ctx.prefix, "H")))
             shown = time_to_screen(s)
             s.wait_menu()
             expect_equal(s.texts(), DRIVE_LIST + [hung, None, FAVOURITES], "root menu items")
@@ -1046,8 +1030,8 @@ def drive_never_answers(ctx):
             except CheckFailed:
                 pass
         end_normally(s)
-        harness_bench.one_run(ctx.prefix, "one_menu.exe", ())  # read from disk once
-        floor = min(harness_bench.one_run(ctx.prefix, "one_menu.exe", ()) for _ in range(3))
+        harness.one_run(ctx.prefix, "one_menu.exe", ())  # read from disk once
+        floor = min(harness.one_run(ctx.prefix, "one_menu.exe", ()) for _ in range(3))
     # The list waits at most 250 ms for a drive; a loaded machine may add to either time.
     slack = 1.5
     print(f"    drive list with a drive that cannot be read: {shown * 1000:.0f} ms to the screen, "
