@@ -26,8 +26,9 @@ Gestures: xdotool moves the pointer and presses buttons and keys through XTEST. 
 the button state when the menu loop is idle, so a click lasts (button down, ~150 ms, button up);
 a long press lasts more than 720 ms. Every wait for an outcome polls a condition with a bound.
 
-Not covered here: Tab and Backspace in the menu. Wine's menu loop sends no WM_MENUCHAR for them
-(Windows does), so the program never sees them under Wine; the host unit tests cover them.
+Tab and Backspace in the menu: Wine's menu loop sends no WM_MENUCHAR for them (Windows does), so
+the program sees them by the key's state, which it reads while the loop is idle; the scenarios
+press them as a person would. The host unit tests cover the WM_MENUCHAR way as well.
 """
 
 import contextlib
