@@ -26,8 +26,9 @@ Gestures: xdotool moves the pointer and presses buttons and keys through XTEST. 
 the button state when the menu loop is idle, so a click lasts (button down, ~150 ms, button up);
 a long press lasts more than 720 ms. Every wait for an outcome polls a condition with a bound.
 
-Not covered here: Tab and Backspace in the menu. Wine's menu loop sends no WM_MENUCHAR for them
-(Windows does), so the program never sees them under Wine; the host unit tests cover them.
+Tab and Backspace in the menu: Wine's menu loop sends no WM_MENUCHAR for them (Windows does), so
+the program sees them by the key's state, which it reads while the loop is idle; the scenarios
+press them as a person would. The host unit tests cover the WM_MENUCHAR way as well.
 """
 
 import contextlib
@@ -367,6 +368,23 @@ class Prefix:
             raise HarnessError(f"menuprobe rows do not add up to the window height: {out!r}")
         self.stop_wine()
         return layout
+
+
+def hung_drive(prefix, letter):
+    """Drive `letter` whose volume label is a pipe nobody writes. Returns the folder and the link,
+    for the clean-up. Added while the Wine session runs, the drive is unknown to Wine's mount
+    manager, so a volume query of it fails at once instead of blocking (see the scenario
+    drive-that-never-answers-does-not-hold-up-the-drive-list)."""
+    folder = os.path.join(prefix.fixtures, "hung")
+    os.makedirs(folder, exist_ok=True)
+    label = os.path.join(folder, ".windows-label")
+    if not os.path.exists(label):
+        os.mkfifo(label)
+    link = os.path.join(prefix.prefix, "dosdevices", letter.lower() + ":")
+    if os.path.lexists(link):
+        os.remove(link)
+    os.symlink(folder, link)
+    return folder, link
 
 
 # ---------------------------------------------------------------------------------------------
@@ -808,6 +826,69 @@ KEY_NAMES = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L", "F1": "F1"
 CLICK_HOLD = 0.15        # a click the program's polling sees (at least; see Session.click)
 LONG_HOLD = 1.2          # more than the 720 ms of a long press
 GESTURE_GAP = 0.12       # between two gestures, as a hand would pause
+
+
+# ---------------------------------------------------------------------------------------------
+# A program's start timed to its menu on the screen: the start-up benchmark (e2e/harness_bench.py)
+# and the scenarios that hold the program to its floor. The Wine session stays up between runs
+# (the backdrop keeps it).
+
+def first_visible_window(classname):
+    """The first visible X window of a program, or None. Cheaper than x_windows_of, for polling."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", f"^{classname}$"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout.split()
+    return out[0] if out else None
+
+
+def start_backdrop(prefix):
+    """The backdrop window, which boots the Wine session and keeps it up between programs."""
+    ready = os.path.join(prefix.log_dir, "backdrop-ready.rec")
+    if os.path.exists(ready):
+        os.remove(ready)
+    subprocess.Popen(["wine", PROGRAM_FOLDER + "\\backdrop.exe"], env=prefix.wine_env(), cwd=prefix.program_dir,
+                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("the backdrop", lambda: os.path.exists(ready), 60)
+
+
+def one_run(prefix, exe, words, bound=120, size=None):
+    """Seconds from spawning `wine exe words` to its popup menu on the screen; with `size` (a list),
+    the menu window's size (xdotool's "Geometry: WxH") is appended to it."""
+    classname = exe.lower()
+    env = prefix.wine_env()
+    xdo("mousemove", "100", "300")
+    began = time.monotonic()
+    proc = subprocess.Popen(["wine", PROGRAM_FOLDER + "\\" + exe, *words], env=env, cwd=prefix.program_dir,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    shown = None
+    while time.monotonic() - began < bound:
+        window = first_visible_window(classname)
+        if window:
+            shown = time.monotonic() - began
+            if size is not None:
+                out = subprocess.run(["xdotool", "getwindowgeometry", window], stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, timeout=10).stdout.decode(errors="replace")
+                size.extend(line.split()[-1] for line in out.splitlines() if "Geometry:" in line)
+            break
+        if proc.poll() is not None:
+            break
+        time.sleep(0.002)
+    # End the run: Escape on the menu (the pointer on its root), once for a sub-menu the pointer
+    # may have opened and once for the root.
+    xdo("mousemove", "110", "300")
+    for _ in range(4):
+        xdo("key", "Escape")
+        try:
+            proc.wait(timeout=0.7)
+            break
+        except subprocess.TimeoutExpired:
+            pass
+    else:
+        prefix.stop_wine()
+        proc.wait(timeout=30)
+        start_backdrop(prefix)
+    if shown is None:
+        raise HarnessError(f"{exe} {' '.join(words)}: no menu within {bound} s")
+    return shown
 
 
 # ---------------------------------------------------------------------------------------------

@@ -64,62 +64,6 @@ FOLDERS = [
 ]
 
 
-def first_visible_window(classname):
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", f"^{classname}$"],
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout.split()
-    return out[0] if out else None
-
-
-def one_run(prefix, exe, words, bound=120, size=None):
-    """Seconds from spawning `wine exe words` to its popup menu on the screen; with `size` (a list),
-    the menu window's size (xdotool's "Geometry: WxH") is appended to it."""
-    classname = exe.lower()
-    env = prefix.wine_env()
-    harness.xdo("mousemove", "100", "300")
-    began = time.monotonic()
-    proc = subprocess.Popen(["wine", harness.PROGRAM_FOLDER + "\\" + exe, *words], env=env, cwd=prefix.program_dir,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    shown = None
-    while time.monotonic() - began < bound:
-        window = first_visible_window(classname)
-        if window:
-            shown = time.monotonic() - began
-            if size is not None:
-                out = subprocess.run(["xdotool", "getwindowgeometry", window], stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, timeout=10).stdout.decode(errors="replace")
-                size.extend(line.split()[-1] for line in out.splitlines() if "Geometry:" in line)
-            break
-        if proc.poll() is not None:
-            break
-        time.sleep(0.002)
-    # End the run: Escape on the menu (the pointer on its root), once for a sub-menu the pointer
-    # may have opened and once for the root.
-    harness.xdo("mousemove", "110", "300")
-    for _ in range(4):
-        harness.xdo("key", "Escape")
-        try:
-            proc.wait(timeout=0.7)
-            break
-        except subprocess.TimeoutExpired:
-            pass
-    else:
-        prefix.stop_wine()
-        proc.wait(timeout=30)
-        start_backdrop(prefix)
-    if shown is None:
-        raise harness.HarnessError(f"{exe} {' '.join(words)}: no menu within {bound} s")
-    return shown
-
-
-def start_backdrop(prefix):
-    ready = os.path.join(prefix.log_dir, "backdrop-ready.rec")
-    if os.path.exists(ready):
-        os.remove(ready)
-    subprocess.Popen(["wine", harness.PROGRAM_FOLDER + "\\backdrop.exe"], env=prefix.wine_env(), cwd=prefix.program_dir,
-                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    harness.wait_for("the backdrop", lambda: os.path.exists(ready), 60)
-
-
 def make_folder(path, entries, folders):
     os.makedirs(path, exist_ok=True)
     for i in range(entries):
@@ -229,7 +173,7 @@ def tree_copy_run(prefix, exe, folder, bound):
     except subprocess.TimeoutExpired:
         prefix.stop_wine()
         proc.wait(timeout=30)
-        start_backdrop(prefix)
+        harness.start_backdrop(prefix)
         return None
     return time.monotonic() - released
 
@@ -242,7 +186,7 @@ def tree_main(args, prefix):
             make_real_tree(os.path.join(prefix.fixtures, "data", top))
         else:
             make_tree(os.path.join(prefix.fixtures, "data", top), folders, files)
-    start_backdrop(prefix)
+    harness.start_backdrop(prefix)
     began_load = load()
     results = {}
     for name, top, folders, files in chosen:
@@ -333,7 +277,7 @@ def main():
         return tree_main(args, prefix)
     for _, folder, entries, folders in chosen:
         make_folder(os.path.join(prefix.fixtures, "data", folder), entries, folders)
-    start_backdrop(prefix)
+    harness.start_backdrop(prefix)
 
     floor = ("floor", "one_menu.exe", ())
     cases = [floor, ("drive list: floor", "one_menu.exe", ("/drives",)),
@@ -352,12 +296,12 @@ def main():
     # the drive list's floor and Cascato show menus of one size, or the floor builds another list.
     sizes = {"drive list: floor": [], "drive list: Cascato": []}
     for name, exe, words in cases:
-        one_run(prefix, exe, words, size=sizes.get(name))
+        harness.one_run(prefix, exe, words, size=sizes.get(name))
     same_drive_list = sizes["drive list: floor"] == sizes["drive list: Cascato"] != []
     results = {name: [] for name, *_ in cases}
     for _ in range(args.runs):
         for name, exe, words in cases:  # interleaved, so that a slow moment hits all alike
-            results[name].append(one_run(prefix, exe, words))
+            results[name].append(harness.one_run(prefix, exe, words))
     unreadable = unreadable_drive_times(prefix, args.runs)
     ended_load = load()
     prefix.stop_wine()
@@ -405,11 +349,10 @@ def unreadable_drive_times(prefix, runs):
     Wine session runs (Wine then answers its query at once, with a failure; see the scenario
     drive-that-never-answers-does-not-hold-up-the-drive-list). The list waits at most 250 ms for
     any drive."""
-    import scenarios  # the drive the scenario uses
-    folder, link = scenarios.hung_drive(prefix, "H")
+    folder, link = harness.hung_drive(prefix, "H")
     try:
-        one_run(prefix, "Cascato.exe", ("/100*300",))
-        return [one_run(prefix, "Cascato.exe", ("/100*300",)) for _ in range(runs)]
+        harness.one_run(prefix, "Cascato.exe", ("/100*300",))
+        return [harness.one_run(prefix, "Cascato.exe", ("/100*300",)) for _ in range(runs)]
     finally:
         os.remove(link)
         shutil.rmtree(folder, ignore_errors=True)

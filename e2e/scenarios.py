@@ -178,16 +178,34 @@ def escape_ends_it(s):
 # ---------------------------------------------------------------------------------------------
 # Root menus: what the program shows for what it is started with
 
+def drives_open_sub_menus(s):
+    """The drive list's own look: the test drives (DRIVE_LIST, first) and the favourites item (last)
+    open a sub-menu, and no test drive is grayed."""
+    items = s.items()
+    for item in items[:len(DRIVE_LIST)]:
+        expect(item.popup and not item.grayed, f"drive item {item.text!r} opens a sub-menu and is enabled")
+    expect(items[-1].popup, "the favourites item opens a sub-menu")
+
+
+def two_columns(s):
+    """A folder of more items than one column holds: one column break, and a menu as wide as two."""
+    breaks = [i for i, item in enumerate(s.items()) if item.flags & MF_MENUBARBREAK]
+    expect(len(breaks) == 1, f"one column break, seen at {breaks}")
+    windows = s.menu_windows()
+    expect(windows[0][3] > 2 * 60, f"two columns make the menu wide: {windows[0][3]} px")
+
+
 @dataclass
 class RootCase:
     name: str
     words: tuple
     root: list
     files: dict = field(default_factory=dict)    # list files beside the program
+    check: object = None                         # check(s) of the root menu, beyond its texts
 
 
 ROOT_CASES = [
-    RootCase("root-drive-list", (), DRIVE_LIST + [None, FAVOURITES]),
+    RootCase("root-drive-list", (), DRIVE_LIST + [None, FAVOURITES], check=drives_open_sub_menus),
     RootCase("root-folder", ("D:\\Data",), DATA_ROOT),
     RootCase("root-folder-of-a-file", ("D:\\Data\\Sub\\b.cto",), SUB_MENU + [UP]),
     RootCase("root-missing-path-gives-drive-list", ("D:\\No such folder",), DRIVE_LIST + [None, FAVOURITES]),
@@ -197,24 +215,16 @@ ROOT_CASES = [
              {"mine.txt": ["*Sub folder", "D:\\Data\\Sub", "*b", "D:\\Data\\Sub\\b.cto"]}),
     RootCase("root-double-byte-folder-ending-in-a-5c-trail-byte", ("D:\\Kanji\\ソフト表",),
              ["表.cto", files_item(1), UP]),
-    RootCase("root-two-columns", ("D:\\Many",), [f"folder{i:02d}" for i in range(60)] + [None, NONE_ITEM, UP]),
+    RootCase("root-two-columns", ("D:\\Many",), [f"folder{i:02d}" for i in range(60)] + [None, NONE_ITEM, UP],
+             check=two_columns),
 ]
 
 
 def run_root_case(ctx, case):
     with ctx.shown(case.name, *case.words, files=case.files) as s:
         expect_equal(s.texts(), case.root, "root menu items")
-        if case.name == "root-drive-list":
-            items = s.items()
-            for item in items[:len(DRIVE_LIST)]:
-                expect(item.popup and not item.grayed, f"drive item {item.text!r} opens a sub-menu and is enabled")
-            expect(items[-1].popup, "the favourites item opens a sub-menu")
-        if case.name == "root-two-columns":
-            items = s.items()
-            breaks = [i for i, item in enumerate(items) if item.flags & MF_MENUBARBREAK]
-            expect(len(breaks) == 1, f"one column break, seen at {breaks}")
-            windows = s.menu_windows()
-            expect(windows[0][3] > 2 * 60, f"two columns make the menu wide: {windows[0][3]} px")
+        if case.check is not None:
+            case.check(s)
         escape_ends_it(s)
 
 
@@ -972,21 +982,6 @@ robustness.register(scenario)
 # the list on the screen as soon as without it, the drive grayed with its type name, its retry,
 # and the prompt end.
 
-def hung_drive(prefix, letter):
-    """Drive `letter` whose volume label is a pipe nobody writes. Returns the folder and the link,
-    for the clean-up."""
-    folder = os.path.join(prefix.fixtures, "hung")
-    os.makedirs(folder, exist_ok=True)
-    label = os.path.join(folder, ".windows-label")
-    if not os.path.exists(label):
-        os.mkfifo(label)
-    link = os.path.join(prefix.prefix, "dosdevices", letter.lower() + ":")
-    if os.path.lexists(link):
-        os.remove(link)
-    os.symlink(folder, link)
-    return folder, link
-
-
 def time_to_screen(s, bound=30):
     """Seconds from the start of the program to its first visible menu window."""
     def shown():
@@ -998,18 +993,16 @@ def time_to_screen(s, bound=30):
 
 @scenario("drive-that-never-answers-does-not-hold-up-the-drive-list")
 def drive_never_answers(ctx):
-    import harness_bench  # the start-up benchmark's floor: one_menu.exe, one popup menu
     hung = drive("H", TEXTS["kStringFixedLabel"])
     made = []
     try:
         with ctx.session("drive-never-answers") as s:
             # Made once the Wine session is up (see above).
-            s.start("/100*300", before_program=lambda: made.extend(hung_drive(ctx.prefix, "H")))
+            s.start("/100*300", before_program=lambda: made.extend(harness.hung_drive(ctx.prefix, "H")))
             shown = time_to_screen(s)
             s.wait_menu()
             expect_equal(s.texts(), DRIVE_LIST + [hung, None, FAVOURITES], "root menu items")
-            for item in s.items()[:len(DRIVE_LIST)]:
-                expect(item.popup and not item.grayed, f"drive item {item.text!r} opens a sub-menu and is enabled")
+            drives_open_sub_menus(s)
             _, item = s.find(hung, 0)
             expect(item.popup and item.grayed, f"the drive that cannot be read is grayed: flags {item.flags:#x}")
 
@@ -1047,8 +1040,8 @@ def drive_never_answers(ctx):
             except CheckFailed:
                 pass
         end_normally(s)
-        harness_bench.one_run(ctx.prefix, "one_menu.exe", ())  # read from disk once
-        floor = min(harness_bench.one_run(ctx.prefix, "one_menu.exe", ()) for _ in range(3))
+        harness.one_run(ctx.prefix, "one_menu.exe", ())  # read from disk once
+        floor = min(harness.one_run(ctx.prefix, "one_menu.exe", ()) for _ in range(3))
     # The list waits at most 250 ms for a drive; a loaded machine may add to either time.
     slack = 1.5
     print(f"    drive list with a drive that cannot be read: {shown * 1000:.0f} ms to the screen, "

@@ -12,12 +12,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import xdo  # noqa: E402
+
 TRACER = sys.argv[1]
 ONLY = sys.argv[2:]
-
-
-def xdo(*args):
-    subprocess.run(["xdotool", *args], check=True, timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 class Run:
