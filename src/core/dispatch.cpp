@@ -101,11 +101,8 @@ const char* ApplyCommandGrammar(char* text, const char** program) {
         return text;
     }
 
-    if (tail) {
-        int length = lstrlenA(text);
-        if (CopyWholeText(text + length, SlotTextRoom(text) - length, tail) < 0) {
-            return nullptr;
-        }
+    if (tail && !AppendText(text, SlotTextRoom(text), tail)) {
+        return nullptr;
     }
 
     int middleLength = lstrlenA(middle);
@@ -174,7 +171,7 @@ bool LaunchWithShell(char* text, DWORD flags) {
     // Everything handed to the shell below names the pick as the shell sees it under WOW64 (the
     // dialog showed it as the menu did); Explorer and the next pass get the listed spelling back.
     SpellForShell(text, SlotTextRoom(text));
-    int length = lstrlenA(text);
+    PathMark pathEnd = MarkEnd(text);
     SetWorkingFolder(text);
     if (document) {
         parameters = ApplyCommandGrammar(text, &file);
@@ -188,7 +185,7 @@ bool LaunchWithShell(char* text, DWORD flags) {
     FillLaunchInfo(file, parameters);
     BOOL started = ShellExecuteExA(&launcher.launchInfo);
     // A tail the command line appended is no part of the path.
-    text[length] = '\0';
+    GiveBack(pathEnd);
     SpellAsListed(text);
     if (started) {
         SettleAfterLaunch(kSettleAfterEach);

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum : int { kSearchBytes = 4, kLineBreakBytes = 2 };
+enum : int { kLineBreakBytes = 2 };
 // How long a launch's window may take to come to the front and show itself before the opening
 // counts as failed, and how often the front window and Shift are looked at meanwhile. Under Wine an
 // Explorer window comes up 200-300 ms after its start, a real Explorer's new folder window within
@@ -129,33 +129,34 @@ int TakeEntry(char* text, char* end, int length, int room, const char* name, DWO
         return 1;
     }
     int nameLength = NameLength(name);
-    char* at = end + 1;
     bool walked = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    if (walked && length + 1 + nameLength + 1 <= room) {
-        // The same buffer names the sub-folder for the next level (the caller ends it again).
-        nameLength = CopyText(at, nameLength + 1, name);
-        *end = '\\';
-        return OpenOrCollect(text, at + nameLength);
+    // The same buffer names the sub-folder for the next level, and is given back to this one.
+    PathMark subFolder = walked ? AppendName(text, length, room, name, nameLength) : PathMark{nullptr};
+    if (subFolder.end) {
+        int result = OpenOrCollect(text, end + 1 + nameLength);
+        GiveBack(subFolder);
+        return result;
     }
     // A file, a link, or a sub-folder whose path does not fit the buffer: only its own line.
     return CollectEntry(text, length, name, nameLength) ? 1 : 0;
 }
 
-// Starts the search of the folder `text` names, with the pattern written from `end` on.
-HANDLE StartSearch(char* text, char* end) {
-    end[0] = '\\';
-    end[1] = '*';
-    end[2] = '\0';
-    end[3] = '\0';
+// Starts the search of the folder `text` names (in a buffer of `room` bytes), with the pattern in
+// the four bytes from its terminator on; not started when they are not there.
+HANDLE StartSearch(char* text, int room) {
+    SearchPattern pattern;
+    if (!BorrowSearchPattern(text, room, &pattern)) {
+        return INVALID_HANDLE_VALUE;
+    }
     HANDLE search = FindFirstNativeFile(text, &launcher.findData);
-    *end = '\0';
+    GiveBackSearchPattern(pattern);
     return search;
 }
 
 // Without memory for the listing: each entry is taken as the search finds it, judged without its
 // siblings (its short name where it has one).
 int WalkUnlisted(char* text, char* end, int length, int room) {
-    SearchGuard search(StartSearch(text, end));
+    SearchGuard search(StartSearch(text, room));
     if (!search.Started()) {
         return 1;
     }
@@ -174,7 +175,6 @@ int WalkUnlisted(char* text, char* end, int length, int room) {
             name = at;
         }
         result = TakeEntry(text, end, length, room, name, found.dwFileAttributes);
-        *end = '\0';
     } while (result > 0 && FindNextFileA(search.search, &found));
     return result;
 }
@@ -184,13 +184,10 @@ int WalkUnlisted(char* text, char* end, int length, int room) {
 // and the spelling of each entry is judged there against all its siblings; the entries are then
 // taken in the order the search gave them. What OpenOrCollect returns.
 int WalkEntries(char* text, char* end, int length) {
-    // The search pattern text + "\*" needs 4 bytes from the terminator on; without them the folder
-    // is treated like one that cannot be searched.
+    // Without the four bytes of the search pattern the folder is treated like one that cannot be
+    // searched.
     int room = SlotTextRoom(text);
-    if (length + kSearchBytes > room) {
-        return 1;
-    }
-    SearchGuard search(StartSearch(text, end));
+    SearchGuard search(StartSearch(text, room));
     if (!search.Started()) {
         return 1;
     }
@@ -222,15 +219,12 @@ int WalkEntries(char* text, char* end, int length) {
             name = SpellListedShortName(listing, i, name, end + 1, room - (length + 1));
         }
         result = TakeEntry(text, end, length, room, name, listing.entries[i].attributes);
-        *end = '\0';
     }
     CloseFolderListing(&listing);
     return result;
 }
 
 }  // namespace
-
-int SlotTextRoom(const char* text) { return text == launcher.path ? int{kPathSize} : int{kQueuedTextSize}; }
 
 void TellCompanion(void) {
     if (launcher.companionWindow) {

@@ -342,13 +342,13 @@ void HandleRelease(HWND window);
 // release reads.
 void ExpandKeepingPick(DWORD position, int level) {
     char pickPath[kPathSize];
-    lstrcpyA(pickPath, launcher.path);
+    SavePathCopy(pickPath);
     int sourceKind = launcher.sourceKind;
     DWORD expandedItemId = launcher.expandedItemId;
     int openLevel = launcher.openLevel;
     int menuReadiness = launcher.menuReadiness;
     ExpandSubmenu(position, level);
-    lstrcpyA(launcher.path, pickPath);
+    RestorePathCopy(pickPath);
     launcher.sourceKind = sourceKind;
     launcher.expandedItemId = expandedItemId;
     launcher.openLevel = openLevel;

@@ -161,23 +161,15 @@ void AppendCountItem(HMENU menu, UINT flags, UINT_PTR id, const char* format, in
 // Starts the search of the folder `path` names: 1 with the search in *search, 0 for an empty
 // drive root, -1 when it could not start for another reason.
 int StartFolderSearch(HANDLE* search) {
-    // The pattern is the path followed by "\*"; the four bytes it borrows after the text are put
-    // back as soon as the search has started.
-    int length = BoundedLength(launcher.path, kPathSize);
-    if (length > kPathTextMax) {
+    // The pattern borrows the four bytes after the text; they are put back as soon as the search
+    // has started.
+    SearchPattern pattern;
+    if (!BorrowSearchPattern(launcher.path, kPathSize, &pattern)) {
         return -1;
     }
-    char* tail = launcher.path + length;
-    char saved[4] = {tail[0], tail[1], tail[2], tail[3]};
-    tail[0] = '\\';
-    tail[1] = '*';
-    tail[2] = '\0';
-    tail[3] = '\0';
     *search = FindFirstNativeFile(launcher.path, &launcher.findData);
     DWORD error = *search == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-    for (int i = 0; i < 4; ++i) {
-        tail[i] = saved[i];
-    }
+    GiveBackSearchPattern(pattern);
     if (*search == INVALID_HANDLE_VALUE) {
         return error == ERROR_FILE_NOT_FOUND ? 0 : -1;
     }
