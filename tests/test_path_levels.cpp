@@ -276,6 +276,9 @@ TEST_F(PathTextTest, SetPathTakesTheLongestMenuPathWhole) {
     TextBuffer tooLong(over, over.size() + 1);
     EXPECT_FALSE(SetPath(tooLong.text()));
     EXPECT_EQ(std::string(launcher.path), longest);
+
+    EXPECT_TRUE(SetPath(""));  // the drive list's path
+    EXPECT_STREQ(launcher.path, "");
 }
 
 TEST_F(PathTextTest, PathCopyGivesTheWholePathBack) {
