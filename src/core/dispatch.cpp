@@ -203,7 +203,7 @@ bool OpenWithCtrl(char* text, DWORD flags, PathKind kind, bool* launched) {
         ShowSelected(text);
         *launched = true;
     } else if (!(flags & kPickShift)) {
-        if (OpenOrCollect(text, text) < 0) {
+        if (OpenOrCollect(text, text) == WalkResult::Failed) {
             launcher.pickFlags = kPickFailedTree;
             *launched = true;
             return false;
@@ -249,7 +249,7 @@ bool DispatchSlot(const SelectionSlot& slot, bool* launched) {
 
     if (flags & kPickShift) {
         // The counting pass of the clipboard text; stopped by Shift, the pick is dropped.
-        if (OpenOrCollect(text, text) <= 0) {
+        if (OpenOrCollect(text, text) != WalkResult::Done) {
             text[0] = '\0';
             return true;
         }
@@ -286,7 +286,7 @@ bool OpenClipboardSoon() {
 // Whether the write pass writes the slot's path: a copy pick (Shift) with a path, and none of the
 // flags from Open With up (Open With, help, an end-of-pass request).
 bool IsPathWrittenToClipboard(const SelectionSlot& slot) {
-    return slot.text && slot.text[0] != '\0' && slot.flags < kPickOpenWith && (slot.flags & kPickShift);
+    return slot.text && slot.text[0] != '\0' && IsClipboardCopy(slot.flags);
 }
 
 // The write pass: the text of every copy pick, at dispatch.clipboardCursor. Only the slots from the
@@ -299,7 +299,7 @@ bool WriteCopiedPaths(int lowestSlot) {
             continue;
         }
         launcher.dispatch.walkFlags = slot.flags | kCollectWritePass;
-        if (OpenOrCollect(slot.text, slot.text) <= 0) {
+        if (OpenOrCollect(slot.text, slot.text) != WalkResult::Done) {
             return false;
         }
     }
@@ -404,7 +404,7 @@ BOOL AnswerFavouritesItem(DWORD flags) {
         LoadListFile(kListFavouritesFileName, nullptr);
         OpenWithShell(launcher.scratchText);
     } else {
-        bool failed = flags >= kPickFailedTree;
+        bool failed = IsFailedTreeRequest(flags);
         UINT icon = failed ? MB_ICONWARNING : MB_ICONINFORMATION;
         LoadStringA(Instance(), failed ? kStringErrorBox : kStringAboutBox, launcher.itemText, kMessageTextSize);
         MessageBoxA(nullptr, launcher.itemText, kToolClassName, icon | MB_SYSTEMMODAL | MB_SETFOREGROUND);

@@ -196,7 +196,7 @@ void ShowRoot() {
 // The system closed the menu (Escape, a click outside, Alt, Enter or Space): the highlighted item
 // becomes the pick only when Alt, Space or Enter closed it. Returns the dispatch start.
 int TakePickOfClosingKey(DWORD closeKeys) {
-    int recorded = RecordPick(0);
+    PickResult recorded = RecordPick(0);
     // Up one level needs no path: taken by a key it stands, also where RecordPick refused the
     // path it was taken in for naming nothing on disk (the favourites root "-VF"). RecordPick
     // took it as far as that test when it made it a closing pick.
@@ -232,7 +232,7 @@ int TakePickOfClosingKey(DWORD closeKeys) {
 // Up one level, picked: the parent folder's menu next, or the drive list above a drive's root.
 void GoUpOneLevel() {
     // A right-button pick (kIdleRightDown) keeps the level: the same root shows again.
-    if (launcher.idleState <= kIdlePolling) {
+    if (IsLeftButtonOrKeyPick()) {
         --launcher.baseLevel;
     }
     if (launcher.baseLevel > 0) {

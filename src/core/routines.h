@@ -150,7 +150,7 @@ bool PointPathAtItem(DWORD position, int level, UINT_PTR* listMode, HMENU* itemM
 
 // src/menu/pick_recording.cpp: kPickRecorded when a pick was recorded, kPickRefused when it was
 // refused.
-int RecordPick(int beep);
+PickResult RecordPick(int beep);
 
 // src/menu/input_polling.cpp
 DWORD PollKeyChord(DWORD chord);
@@ -169,7 +169,7 @@ int FillFolderMenu(HMENU menu, UINT_PTR listMode);
 int FillNetworkMenu(int level);
 
 // src/sources/drive_query.cpp: volume queries and the network probe on threads of their own.
-enum : int { kAnswerLate = -1, kAnswerUnreadable = 0, kAnswerReadable = 1 };
+enum VolumeAnswer : int { kAnswerLate = -1, kAnswerUnreadable = 0, kAnswerReadable = 1 };
 // A removable drive A:, B: or C:, which is never asked for its volume.
 BOOL IsFloppyDrive(char letter, UINT type);
 // Asks every drive's type, once, into launcher.driveList.types, and every drive but the floppy
@@ -179,7 +179,7 @@ DWORD AskDrives(BOOL withNetwork);
 // The answer of the drive's query by `deadline`: kAnswerLate, or kAnswerReadable with its label in
 // `label` (kLabelSize bytes; a longer volume label is cut on a character boundary), or
 // kAnswerUnreadable.
-int TakeVolumeLabel(char letter, DWORD deadline, char* label);
+VolumeAnswer TakeVolumeLabel(char letter, DWORD deadline, char* label);
 // The network probe's answer by `deadline`: TRUE when the network can be enumerated.
 BOOL TakeNetworkProbe(DWORD deadline);
 // The retry of a grayed drive: asks it again and waits the same bound; FALSE when it has not
@@ -199,8 +199,14 @@ char* LoadListFile(UINT_PTR target, HWND comboBox);
 // Frees the loaded list (its text block and its table); nothing when none is loaded.
 void FreeListTable(void);
 
-// src/launch/explorer_tree.cpp: 1 done, 0 stopped by Shift, -1 failed.
-int OpenOrCollect(char* text, char* from);
+// src/launch/explorer_tree.cpp: the walk of a pick's folder (with Ctrl, its tree): opened, counted
+// or written, as dispatch.walkFlags say.
+enum class WalkResult {
+    Done,     // the walk went through
+    Stopped,  // by Shift (or, writing, by a tree that grew since it was counted)
+    Failed,   // an opening brought no new window up
+};
+WalkResult OpenOrCollect(char* text, char* from);
 // Tells the companion program, when there is one, that Explorer is about to be started.
 void TellCompanion(void);
 enum : UINT { kCompanionMessage = 0x8500, kCompanionWParam = 3 };

@@ -516,7 +516,7 @@ bool PollIdle(HWND window) {
         launcher.baseLevel = 0;
         launcher.expandedItemId = kIdUpOneLevel;
         CloseMenu(window);
-    } else if (launcher.menuReadiness >= kPathAgrees) {
+    } else if (HotItemMayBePicked()) {
         // The Ctrl tap: pressing and releasing Ctrl with no pick in between closes a sub-menu. A
         // pick while Ctrl is held overwrites the mark with its tick count.
         if (keys & kPolledCtrl) {

@@ -19,7 +19,7 @@ static_assert(kPickShift == 1 && kPickCtrl == 2 && kPickAsk == 4, "Shift 1, Ctrl
 static_assert(kPickAsk == 1 << 2 && kPickTree == 2 << 2 && kPickOpenWith == 4 << 2, "F2, F3, F4 shifted by 2");
 enum : int { kQueuedTextMax = kQueuedTextSize - 1 };  // 247 bytes and the terminator
 
-int RefusePick(int beep) {
+PickResult RefusePick(int beep) {
     if (beep) {
         MessageBeep(MB_ICONEXCLAMATION);
     }
@@ -93,7 +93,7 @@ int PickablePosition(int beep) {
     // the key that closed the menu right after the highlight went back to a shallower menu takes
     // that item, whose path the pick makes itself (NamePickedItem).
     bool refreshDue = !beep && launcher.menuReadiness == kPathMayBeDeeper && launcher.hotLevel < launcher.openLevel;
-    if (launcher.menuReadiness < kPathAgrees && !refreshDue) {
+    if (!HotItemMayBePicked() && !refreshDue) {
         return -1;
     }
     // A pick after tracking from a menu that was never measured is a keyboard pick.
@@ -270,4 +270,4 @@ bool TakePick(int beep) {
 
 }  // namespace
 
-int RecordPick(int beep) { return TakePick(beep) ? kPickRecorded : RefusePick(beep); }
+PickResult RecordPick(int beep) { return TakePick(beep) ? kPickRecorded : RefusePick(beep); }

@@ -158,22 +158,28 @@ void AppendCountItem(HMENU menu, UINT flags, UINT_PTR id, const char* format, in
     AppendMenuA(menu, flags, id, launcher.scratchText);
 }
 
-// Starts the search of the folder `path` names: 1 with the search in *search, 0 for an empty
-// drive root, -1 when it could not start for another reason.
-int StartFolderSearch(HANDLE* search) {
+// How the search of a folder started.
+enum class FolderSearch {
+    Started,    // the search is in *search
+    EmptyRoot,  // an empty drive root: nothing to list
+    Failed,     // it could not start for another reason
+};
+
+// Starts the search of the folder `path` names.
+FolderSearch StartFolderSearch(HANDLE* search) {
     // The pattern borrows the four bytes after the text; they are put back as soon as the search
     // has started.
     SearchPattern pattern;
     if (!BorrowSearchPattern(launcher.path, kPathSize, &pattern)) {
-        return -1;
+        return FolderSearch::Failed;
     }
     *search = FindFirstNativeFile(launcher.path, &launcher.findData);
     DWORD error = *search == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     GiveBackSearchPattern(pattern);
     if (*search == INVALID_HANDLE_VALUE) {
-        return error == ERROR_FILE_NOT_FOUND ? 0 : -1;
+        return error == ERROR_FILE_NOT_FOUND ? FolderSearch::EmptyRoot : FolderSearch::Failed;
     }
-    return 1;
+    return FolderSearch::Started;
 }
 
 // A folder listed when the folder items open `fill.listMode`: an item of its own, as far as the
@@ -233,9 +239,9 @@ const char* ShownName(const char* name, char* shown) {
 int ListFolderPass(const Fill& fill, int* folders) {
     *folders = 0;
     HANDLE handle;
-    int started = StartFolderSearch(&handle);
-    if (started <= 0) {
-        return started;
+    FolderSearch started = StartFolderSearch(&handle);
+    if (started != FolderSearch::Started) {
+        return started == FolderSearch::EmptyRoot ? 0 : -1;
     }
     SearchGuard search(handle);
 
