@@ -148,7 +148,7 @@ void BuildRootMenu(void) {
         int level = launcher.openLevel;
         menus[level] = CreatePopupMenu();
         menus[level + 1] = CreatePopupMenu();
-        if (FillFolderMenu(menus[level], reinterpret_cast<UINT_PTR>(menus[level + 1]))) {
+        if (FillFolderMenu(menus[level], ListOpening(menus[level + 1]))) {
             launcher.baseLevel = level;
         }
         // Otherwise the two menus stay until the teardown and the drive list shows instead.

@@ -115,7 +115,7 @@ bool NameSubmenuItem(SavedPath* saved) {
     saved->saved = true;
     saved->sourceKind = launcher.sourceKind;
     SavePathCopy(saved->text);
-    UINT_PTR listMode = kListFoldersAsItems;  // what a fill would list: the pick fills nothing
+    ListMode listMode = kListFoldersAsItems;  // what a fill would list: the pick fills nothing
     HMENU itemMenu = nullptr;
     if (PointPathAtItem(launcher.hotItemId, HotItemOpeningLevel(), &listMode, &itemMenu)) {
         return true;

@@ -22,7 +22,7 @@ constexpr char kNetworkTop[] = "\\";  // path of the network's top
 // A folder: extends path by the text of the item at `position` of a deeper menu; the files item
 // (its text begins with a blank) leaves path at the folder that holds the files and lists them
 // only. Returns false when the name does not fit behind path; path then stays as it is.
-bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
+bool AppendItemName(HMENU menu, DWORD position, ListMode* listMode) {
     int length = lstrlenA(launcher.path);
     // The whole room is offered, not just the first 128 bytes: a name cut short would name
     // another folder. A name that does not fit the room counts as too long below.
@@ -106,7 +106,7 @@ bool PointAtDriveListItem(HMENU menu, DWORD position) {
 
 // Also used by a pick of an item whose sub-menu did not open (highlighted with the keys, or
 // before the show delay passed), so that the pick names the item and not what opened last.
-bool PointPathAtItem(DWORD position, int level, UINT_PTR* listMode, HMENU* itemMenu) {
+bool PointPathAtItem(DWORD position, int level, ListMode* listMode, HMENU* itemMenu) {
     if (level < 0 || level > kDeepestLevel - 1) {
         return false;
     }
@@ -146,12 +146,12 @@ void ExpandSubmenu(DWORD position, int level) {
     launcher.expandedItemId = position;
     // The folder items of the new contents open the next level's menu; at level 30 there is no
     // deeper menu, so folders are listed as plain items there.
-    UINT_PTR listMode = kListFoldersAsItems;
+    ListMode listMode = kListFoldersAsItems;
     if (level < kDeepestLevel - 1) {
         if (!launcher.levelMenus[level + 2]) {
             launcher.levelMenus[level + 2] = CreatePopupMenu();
         }
-        listMode = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level + 2]);
+        listMode = ListOpening(launcher.levelMenus[level + 2]);
     }
     HMENU itemMenu = nullptr;
     bool listable = PointPathAtItem(position, level, &listMode, &itemMenu);

@@ -146,7 +146,7 @@ void KeepName(NameBlock* names, const char* name) {
 // What a fill works with besides the state record.
 struct Fill {
     HMENU menu;
-    UINT_PTR listMode;
+    ListMode listMode;
     int entryLimit;
     NameBlock* names;    // null, or a block that receives the names instead of the menu
     SpellingKeys* keys;  // the spelling key of every entry listed, shown or not
@@ -190,7 +190,7 @@ void TakeFolderItem(const Fill& fill, const char* name, int* folders) {
     }
     NameBlock* names = fill.names;
     if (names == nullptr) {
-        AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
+        AppendMenuA(fill.menu, MF_POPUP, OpenedMenuId(fill.listMode), name);
     } else {
         // The first folder listed: the file names kept so far are not shown.
         if (*folders == 0) {
@@ -206,7 +206,7 @@ void TakeFolderItem(const Fill& fill, const char* name, int* folders) {
 // entry limit. Where the folder items open a menu, it is kept only while no folder item is listed.
 void TakeFileItem(const Fill& fill, const char* name, int files, int folders) {
     NameBlock* names = fill.names;
-    if (fill.listMode <= kListFilesPass) {
+    if (!OpensFolderMenus(fill.listMode)) {
         if (names == nullptr) {
             AppendMenuA(fill.menu, MF_DISABLED, kIdFileBase + files, name);
         } else {
@@ -262,11 +262,11 @@ int ListFolderPass(const Fill& fill, int* folders) {
             NoteSpellingKeys(fill.keys, launcher.findData);
         }
         bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folder && fill.listMode > kListFilesPass) {
+        if (folder && OpensFolderMenus(fill.listMode)) {
             TakeFolderItem(fill, ShownName(name, shown), folders);
             continue;
         }
-        if (folder && fill.listMode != kListFoldersAsItems) {
+        if (folder && !ListsFoldersAsItems(fill.listMode)) {
             continue;
         }
         if (countOnly) {
@@ -431,7 +431,7 @@ void AddKeptEntries(const Fill& fill, bool fileEntries, int tailRows) {
         if (fileEntries) {
             AppendMenuA(fill.menu, MF_DISABLED | brk, kIdFileBase + p, name);
         } else {
-            AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
+            AppendMenuA(fill.menu, MF_POPUP, OpenedMenuId(fill.listMode), name);
             if (names->spare[p] != 0 || brk != 0) {
                 ModifyMenuA(fill.menu, p, MF_BYPOSITION | brk, kIdSortedEntryBase + p, name);
             }
@@ -492,7 +492,7 @@ int ListFolder(Fill* fill, int* itemCount) {
     if (fileCount < 0) {
         return -1;
     }
-    if (fill->listMode > kListFilesPass && fileCount > 0 && folders == 0) {
+    if (OpensFolderMenus(fill->listMode) && fileCount > 0 && folders == 0) {
         // Files but no folder item: list the files themselves.
         fill->listMode = kListFilesPass;
         if (fill->names == nullptr) {
@@ -512,7 +512,7 @@ int ListFolder(Fill* fill, int* itemCount) {
 
 // The information items after a folder's entries: the overflow, then below the folder items the
 // files item (or the count or none text), below file entries their overflow or count.
-void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCount, bool fileEntries) {
+void AppendFolderTail(HMENU menu, const ListMode& listMode, int itemCount, int fileCount, bool fileEntries) {
     bool countOnly = FilterCountsOnly(launcher.extensionFilter);
 
     if (launcher.fill.overflowCounter > 0) {
@@ -525,15 +525,15 @@ void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCoun
         } else if (countOnly) {
             AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
         } else {
-            AppendCountItem(menu, MF_POPUP, listMode, kCountFormat, fileCount);
+            AppendCountItem(menu, MF_POPUP, OpenedMenuId(listMode), kCountFormat, fileCount);
         }
     } else if (itemCount > 0) {
         if (fileCount >= launcher.maxItems) {
             AppendCountItem(menu, MF_DISABLED, kIdInformation, kOverflowFormat, fileCount - itemCount);
-        } else if (listMode != kListFilesOnly) {
+        } else if (!IsFilesOnly(listMode)) {
             AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
         }
-    } else if (listMode != kListFilesOnly) {
+    } else if (!IsFilesOnly(listMode)) {
         if (fileCount == 0) {
             AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
         } else {
@@ -551,7 +551,7 @@ int FillFromFolder(Fill fill, int buildBias) {
     if (fileCount < 0) {
         return 0;
     }
-    bool fileEntries = fill.listMode <= kListFilesPass;
+    bool fileEntries = !OpensFolderMenus(fill.listMode);
     int tailRows = fileEntries ? 1 - buildBias : 2 - buildBias;
     if (fill.names != nullptr && itemCount > 0) {
         AddKeptEntries(fill, fileEntries, tailRows);
@@ -566,7 +566,7 @@ int FillFromFolder(Fill fill, int buildBias) {
 
 }  // namespace
 
-int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
+int FillFolderMenu(HMENU menu, ListMode listMode) {
     // Level 1 of a list source: the list.
     if (SourceIsList() && launcher.hotLevel == 0) {
         return LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr) != nullptr ? 1 : 0;
