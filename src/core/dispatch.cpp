@@ -394,7 +394,7 @@ BOOL AnswerFavouritesItem(DWORD flags) {
     if ((flags & (kPickShift | kPickAsk)) == (kPickShift | kPickAsk)) {
         // The menu again: the drive list the item belongs to. path may still name the drive
         // whose menu was opened last.
-        launcher.path[0] = '\0';
+        EmptyPath();
         return TRUE;
     }
     if (flags & kPickShift) {

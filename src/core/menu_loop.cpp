@@ -215,7 +215,7 @@ int TakePickOfClosingKey(DWORD closeKeys) {
         // What the highlight alone left behind asks for nothing either: the favourites item
         // that RecordPick just took (about box, My Computer), or up one level, whose id a
         // highlight of the item leaves in expandedItemId.
-        launcher.path[0] = '\0';
+        EmptyPath();
         if (launcher.pickFlags & kPickFavourites) {
             launcher.pickFlags = 0;
         }
@@ -238,7 +238,7 @@ void GoUpOneLevel() {
     if (launcher.baseLevel > 0) {
         CutPathAtLevel(launcher.baseLevel);
     } else {
-        launcher.path[0] = '\0';  // the drive list
+        EmptyPath();  // the drive list
     }
     launcher.pickFlags = kPickShowAgain;
 }

@@ -41,9 +41,9 @@ struct PathMark {
 // The place behind the terminator of `text` (`length` bytes, in a buffer of `room` bytes), where a
 // name to append is read in; *nameRoom receives the bytes left there, 0 when there are none.
 char* NameBehindText(char* text, int length, int room, int* nameRoom);
-// Appends "\" and `name` (`nameLength` bytes, with its terminator) to `text` (`length` bytes) when
-// the whole, terminator included, fits `room` bytes. `name` lies where NameBehindText put it, or
-// outside the buffer. Returns the mark to give the text back to; a null one, with `text` as it
+// Appends "\" and the first `nameLength` bytes of `name` to `text` (`length` bytes) and ends it
+// there, when the whole, terminator included, fits `room` bytes. `name` lies where NameBehindText
+// put it, or outside the buffer. Returns the mark to give the text back to; a null one, with `text` as it
 // was, when the name does not fit.
 PathMark AppendName(char* text, int length, int room, const char* name, int nameLength);
 // The text as it was at `mark`: what was appended since is cut off. Nothing for a null mark.
@@ -54,6 +54,8 @@ inline PathMark MarkEnd(char* text) { return {text + lstrlenA(text)}; }
 // it was, when it does not.
 bool AppendText(char* text, int room, const char* tail);
 
+// path becomes empty: it names nothing, and the drive list shows.
+inline void EmptyPath() { launcher.path[0] = '\0'; }
 // path becomes `text` whole when it is at most kPathTextMax bytes long; false, with path as it
 // was, when it is longer.
 bool SetPath(const char* text);

@@ -103,7 +103,7 @@ void ReadArgumentText(const char* text) {
 
     length = TrimPathEnd(length);
     if (length > kPathTextMax || keptBeyond) {
-        path[0] = '\0';
+        EmptyPath();
     }
 }
 
