@@ -62,7 +62,7 @@ void PrepareState(int screenHeight, const char* folder) {
 
 int FillOnce() {
     HMENU menu = launcher.levelMenus[3];
-    int result = FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(launcher.levelMenus[4]));
+    int result = FillFolderMenu(menu, ListOpening(launcher.levelMenus[4]));
     for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
         RemoveMenu(menu, i, MF_BYPOSITION);
     }

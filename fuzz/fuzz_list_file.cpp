@@ -245,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HMENU menu = launcher.levelMenus[1] = CreatePopupMenu();
     launcher.levelMenus[2] = CreatePopupMenu();
 
-    Require(FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(launcher.levelMenus[2])) != 0);
+    Require(FillFolderMenu(menu, ListOpening(launcher.levelMenus[2])) != 0);
     CheckList(menu, contents);
     Require(standin::OpenFileHandles() == 0);
     if (launcher.listTable != nullptr) {

@@ -36,7 +36,7 @@ INCLUDE_PATH = ("src", "tests/support")
 PROGRAM_FOLDERS = ("core", "menu", "sources", "launch")
 TEXTS_HEADER = "texts.h"  # generated from res/texts.txt
 # The header of a source whose name is not the source's own.
-HOME = {"src/core/path_levels.cpp": "src/core/path.h"}
+HOME = {}
 SHARED = {
     "src/core/launcher_state.h",
     "src/core/text.h",

@@ -109,11 +109,8 @@ const char* ApplyCommandGrammar(char* text, const char** program) {
         return text;
     }
 
-    if (tail) {
-        int length = lstrlenA(text);
-        if (CopyWholeText(text + length, SlotTextRoom(text) - length, tail) < 0) {
-            return nullptr;
-        }
+    if (tail && !AppendText(text, SlotTextRoom(text), tail)) {
+        return nullptr;
     }
 
     int middleLength = lstrlenA(middle);
@@ -182,7 +179,7 @@ bool LaunchWithShell(char* text, DWORD flags) {
     // Everything handed to the shell below names the pick as the shell sees it under WOW64 (the
     // dialog showed it as the menu did); Explorer and the next pass get the listed spelling back.
     SpellForShell(text, SlotTextRoom(text));
-    int length = lstrlenA(text);
+    PathMark pathEnd = MarkEnd(text);
     SetWorkingFolder(text);
     if (document) {
         parameters = ApplyCommandGrammar(text, &file);
@@ -196,7 +193,7 @@ bool LaunchWithShell(char* text, DWORD flags) {
     FillLaunchInfo(file, parameters);
     BOOL started = ShellExecuteExA(&launcher.launchInfo);
     // A tail the command line appended is no part of the path.
-    text[length] = '\0';
+    GiveBack(pathEnd);
     SpellAsListed(text);
     if (started) {
         SettleAfterLaunch(kSettleAfterEach);
@@ -214,7 +211,7 @@ bool OpenWithCtrl(char* text, DWORD flags, PathKind kind, bool* launched) {
         ShowSelected(text);
         *launched = true;
     } else if (!(flags & kPickShift)) {
-        if (OpenOrCollect(text, text) < 0) {
+        if (OpenOrCollect(text, text) == WalkResult::Failed) {
             launcher.pickFlags = kPickFailedTree;
             *launched = true;
             return false;
@@ -260,7 +257,7 @@ bool DispatchSlot(const SelectionSlot& slot, bool* launched) {
 
     if (flags & kPickShift) {
         // The counting pass of the clipboard text; stopped by Shift, the pick is dropped.
-        if (OpenOrCollect(text, text) <= 0) {
+        if (OpenOrCollect(text, text) != WalkResult::Done) {
             text[0] = '\0';
             return true;
         }
@@ -297,7 +294,7 @@ bool OpenClipboardSoon() {
 // Whether the write pass writes the slot's path: a copy pick (Shift) with a path, and none of the
 // flags from Open With up (Open With, help, an end-of-pass request).
 bool IsPathWrittenToClipboard(const SelectionSlot& slot) {
-    return slot.text && slot.text[0] != '\0' && slot.flags < kPickOpenWith && (slot.flags & kPickShift);
+    return slot.text && slot.text[0] != '\0' && IsClipboardCopy(slot.flags);
 }
 
 // The write pass: the text of every copy pick, at dispatch.clipboardCursor. Only the slots from the
@@ -310,7 +307,7 @@ bool WriteCopiedPaths(int lowestSlot) {
             continue;
         }
         launcher.dispatch.walkFlags = slot.flags | kCollectWritePass;
-        if (OpenOrCollect(slot.text, slot.text) <= 0) {
+        if (OpenOrCollect(slot.text, slot.text) != WalkResult::Done) {
             return false;
         }
     }
@@ -405,7 +402,7 @@ BOOL AnswerFavouritesItem(DWORD flags) {
     if ((flags & (kPickShift | kPickAsk)) == (kPickShift | kPickAsk)) {
         // The menu again: the drive list the item belongs to. path may still name the drive
         // whose menu was opened last.
-        launcher.path[0] = '\0';
+        EmptyPath();
         return TRUE;
     }
     if (flags & kPickShift) {
@@ -415,7 +412,7 @@ BOOL AnswerFavouritesItem(DWORD flags) {
         LoadListFile(kListFavouritesFileName, nullptr);
         OpenWithShell(launcher.scratchText);
     } else {
-        bool failed = flags >= kPickFailedTree;
+        bool failed = IsFailedTreeRequest(flags);
         UINT icon = failed ? MB_ICONWARNING : MB_ICONINFORMATION;
         LoadStringA(Instance(), failed ? kStringErrorBox : kStringAboutBox, launcher.itemText, kMessageTextSize);
         MessageBoxA(nullptr, launcher.itemText, kToolClassName, icon | MB_SYSTEMMODAL | MB_SETFOREGROUND);

@@ -31,8 +31,12 @@ enum : DWORD {
     kPickFailedTree = 0x70,  // a failed tree opening: end-of-pass request, error box
     kPickShowAgain = 0x80,   // up one level, Home, long press: show the menu again
     kPickHelp = 0x100,       // F1: open the help file
-    kPickEndOfPass = 0x40,   // a flag word of this or more is a request, not an action
+    kPickEndOfPass = 0x40,   // the lowest request bit: from it up, the bits are requests, not actions
 };
+// The bits from kPickEndOfPass up: a flag word with any of them is a request, not an action.
+enum : DWORD { kPickRequestBits = ~DWORD{kPickEndOfPass - 1} };
+// The bits from Open With up: Open With and the requests, which no clipboard copy carries out.
+enum : DWORD { kPickNoCopyBits = ~DWORD{kPickOpenWith - 1} };
 
 // In dispatch.walkFlags: set in the write pass of the clipboard collection (OpenOrCollect writes
 // the text it counted before). The pick-flag bits below it keep their meaning there: kPickShift
@@ -65,7 +69,7 @@ enum : int {
     kPathAgrees = 2,          // the highlighted item's menu and path agree: a pick may be taken
     kPlainItemHot = 3,        // a plain item is highlighted at openLevel or deeper
 };
-enum : int { kPickRecorded = -1, kPickRefused = 0 };
+enum PickResult : int { kPickRecorded = -1, kPickRefused = 0 };  // RecordPick's result
 
 // Room kept in front of every slot text, so that a prefix and the path form one string in place.
 enum : int { kPrefixRoom = 24, kPathSize = 264, kPathTextMax = 260 };
@@ -285,7 +289,18 @@ inline bool HotItemHasSubmenu() { return (launcher.hotItemFlags & MF_POPUP) != 0
 inline bool HotItemIsFileSystemItem() { return !HotItemHasSubmenu() && IsFileSystemItem(launcher.hotItemId); }
 
 // A flag word that asks for something at the end of the pass instead of an action on its slot.
-inline bool IsEndOfPassRequest(DWORD flags) { return flags >= kPickEndOfPass; }
+inline bool IsEndOfPassRequest(DWORD flags) { return (flags & kPickRequestBits) != 0; }
+// The failed tree opening's request, which shows the error box (its bits hold the favourites bit).
+inline bool IsFailedTreeRequest(DWORD flags) { return (flags & kPickFailedTree) == kPickFailedTree; }
+// A copy of the slot's path (with Ctrl, its tree) to the clipboard: Shift, with none of the bits
+// from Open With up.
+inline bool IsClipboardCopy(DWORD flags) { return (flags & kPickShift) && !(flags & kPickNoCopyBits); }
+
+// menuReadiness: the highlighted item may be picked now (path agrees with its menu, or a plain
+// item is highlighted).
+inline bool HotItemMayBePicked() {
+    return launcher.menuReadiness == kPathAgrees || launcher.menuReadiness == kPlainItemHot;
+}
 
 // idleState: the pass's menu has not been measured yet, which its first idle moment does: the
 // root menu is being built, or the menu was never idle before it closed.
@@ -300,3 +315,6 @@ inline void MakeClosingPick() { launcher.idleState += kIdleClosing; }
 // When the menu closes after a pick, only the button stays: kIdlePolling for the left one (or the
 // keyboard), kIdleRightDown for the right one.
 inline void KeepClosingButton() { launcher.idleState %= kIdleClosing; }
+// idleState once the menu has closed: the pick was made with the left button or a key (or the menu
+// was never idle), not with the right button.
+inline bool IsLeftButtonOrKeyPick() { return launcher.idleState == kIdlePolling || IsMenuUnmeasured(); }

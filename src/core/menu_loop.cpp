@@ -157,7 +157,7 @@ void BuildRootMenu(void) {
         int level = launcher.openLevel;
         menus[level] = CreatePopupMenu();
         menus[level + 1] = CreatePopupMenu();
-        if (FillFolderMenu(menus[level], reinterpret_cast<UINT_PTR>(menus[level + 1]))) {
+        if (FillFolderMenu(menus[level], ListOpening(menus[level + 1]))) {
             launcher.baseLevel = level;
         }
         // Otherwise the two menus stay until the teardown and the drive list shows instead.
@@ -205,7 +205,7 @@ void ShowRoot() {
 // The system closed the menu (Escape, a click outside, Alt, Enter or Space): the highlighted item
 // becomes the pick only when Alt, Space or Enter closed it. Returns the dispatch start.
 int TakePickOfClosingKey(DWORD closeKeys) {
-    int recorded = RecordPick(0);
+    PickResult recorded = RecordPick(0);
     // Up one level needs no path: taken by a key it stands, also where RecordPick refused the
     // path it was taken in for naming nothing on disk (the favourites root "-VF"). RecordPick
     // took it as far as that test when it made it a closing pick.
@@ -224,7 +224,7 @@ int TakePickOfClosingKey(DWORD closeKeys) {
         // What the highlight alone left behind asks for nothing either: the favourites item
         // that RecordPick just took (about box, My Computer), or up one level, whose id a
         // highlight of the item leaves in expandedItemId.
-        launcher.path[0] = '\0';
+        EmptyPath();
         if (launcher.pickFlags & kPickFavourites) {
             launcher.pickFlags = 0;
         }
@@ -241,13 +241,13 @@ int TakePickOfClosingKey(DWORD closeKeys) {
 // Up one level, picked: the parent folder's menu next, or the drive list above a drive's root.
 void GoUpOneLevel() {
     // A right-button pick (kIdleRightDown) keeps the level: the same root shows again.
-    if (launcher.idleState <= kIdlePolling) {
+    if (IsLeftButtonOrKeyPick()) {
         --launcher.baseLevel;
     }
     if (launcher.baseLevel > 0) {
         CutPathAtLevel(launcher.baseLevel);
     } else {
-        launcher.path[0] = '\0';  // the drive list
+        EmptyPath();  // the drive list
     }
     launcher.pickFlags = kPickShowAgain;
 }

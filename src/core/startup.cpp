@@ -38,22 +38,6 @@ LONG ReadCoordinate(const char* text) {
 
 bool IsTrimmedAway(char c) { return c == ' ' || c == '"' || c == '\\'; }
 
-// Blanks, quotes and real separators (the last separator after the first byte: not a trail byte,
-// not a lone "\") go from the end of path, in any order. Returns the length left.
-int TrimPathEnd(int length) {
-    char* path = launcher.path;
-    while (length > 0) {
-        char* last = path + length - 1;
-        bool separator = *last == '\\' && LastSeparator() == last;
-        if (*last != ' ' && *last != '"' && !separator) {
-            break;
-        }
-        *last = '\0';
-        --length;
-    }
-    return length;
-}
-
 }  // namespace
 
 // Reads the argument text into path, extensionFilter and the popup point, and trims path.
@@ -127,7 +111,7 @@ void ReadArgumentText(const char* text) {
 
     length = TrimPathEnd(length);
     if (length > kPathTextMax || keptBeyond) {
-        path[0] = '\0';
+        EmptyPath();
     }
 }
 

@@ -6,9 +6,9 @@
 #include "system_api.h"
 
 #include "core/launcher_state.h"
+#include "core/path.h"
 #include "core/text.h"
 #include "launch/explorer_start.h"
-#include "launch/explorer_tree.h"
 #include "texts.h"
 
 namespace {

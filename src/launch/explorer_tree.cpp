@@ -9,13 +9,14 @@
 #include "core/handles.h"
 #include "core/launcher_state.h"
 #include "core/listed_names.h"
+#include "core/path.h"
 #include "core/text.h"
 #include "launch/explorer_start.h"
 #include "launch/explorer_tree.h"
 
 namespace {
 
-enum : int { kSearchBytes = 4, kLineBreakBytes = 2 };
+enum : int { kLineBreakBytes = 2 };
 // How long a launch's window may take to come to the front and show itself before the opening
 // counts as failed, and how often the front window and Shift are looked at meanwhile. Under Wine an
 // Explorer window comes up 200-300 ms after its start, a real Explorer's new folder window within
@@ -67,21 +68,22 @@ bool CollectEntry(const char* text, int length, const char* name, int nameLength
     return WriteLine(text, length, name, nameLength);
 }
 
-// After a launch: 1 once a window other than `before` is in front and visible; 0 when Shift goes
-// down meanwhile (the walk stops at once); -1 when no such window came within the bound. The last
+// After a launch: Done once a window other than `before` is in front and visible; Stopped when
+// Shift goes down meanwhile (the walk stops at once); Failed when no such window came within the
+// bound. The last
 // look falls on the bound itself: its pause is cut short.
-int WaitForNewFrontWindow(HWND before) {
+WalkResult WaitForNewFrontWindow(HWND before) {
     Sleep(kFirstPauseMs);  // Shift was looked at as the walk entered this folder
     for (DWORD waited = kFirstPauseMs;;) {
         if (GetAsyncKeyState(VK_SHIFT) != 0) {
-            return 0;
+            return WalkResult::Stopped;
         }
         HWND front = GetForegroundWindow();
         if (front != nullptr && front != before && IsWindowVisible(front)) {
-            return 1;
+            return WalkResult::Done;
         }
         if (waited >= kFrontWaitMs) {
-            return -1;
+            return WalkResult::Failed;
         }
         DWORD pause = kFrontWaitMs - waited < kFrontPollMs ? kFrontWaitMs - waited : kFrontPollMs;
         Sleep(pause);
@@ -89,81 +91,83 @@ int WaitForNewFrontWindow(HWND before) {
     }
 }
 
-// Opening mode: one Explorer window for `text`. -1 when the window in front is the one remembered
-// at the previous launch (which then brought no new window up), when Explorer did not start, or
-// when no new window comes to the front within the bound; 0 when Shift stops the wait.
-int OpenInExplorer(const char* text) {
+// Opening mode: one Explorer window for `text`. Failed when the window in front is the one
+// remembered at the previous launch (which then brought no new window up), when Explorer did not
+// start, or when no new window comes to the front within the bound; Stopped when Shift stops the
+// wait.
+WalkResult OpenInExplorer(const char* text) {
     DispatchState& dispatch = launcher.dispatch;
     HWND front = GetForegroundWindow();
     if (dispatch.frontWindowKnown && front == dispatch.frontWindow) {
-        return -1;
+        return WalkResult::Failed;
     }
     dispatch.frontWindow = front;
     dispatch.frontWindowKnown = true;
     TellCompanion();
     HINSTANCE started = StartExplorer(nullptr, text, SW_SHOWNOACTIVATE);
     if (!ShellStarted(started)) {
-        return -1;
+        return WalkResult::Failed;
     }
     return WaitForNewFrontWindow(front);
 }
 
-// The line of the folder `text` (length `length`) itself: opened, counted or written. 1 when the
-// walk goes on, else what OpenOrCollect returns.
-int TakeFolderLine(char* text, int length, DWORD flags) {
+// The line of the folder `text` (length `length`) itself: opened, counted or written. Done when
+// the walk goes on, else what OpenOrCollect returns.
+WalkResult TakeFolderLine(char* text, int length, DWORD flags) {
     if (!(flags & kPickShift)) {
         return OpenInExplorer(text);
     }
     if (!(flags & kCollectWritePass)) {
         launcher.dispatch.clipboardBytes += static_cast<DWORD>(length + kLineBreakBytes);
-        return 1;
+        return WalkResult::Done;
     }
-    return WriteLine(text, length, nullptr, 0) ? 1 : 0;
+    return WriteLine(text, length, nullptr, 0) ? WalkResult::Done : WalkResult::Stopped;
 }
 
 // One entry of the folder `text` names (`end` is the folder's terminator, `room` the bytes of the
 // text's buffer), named `name` (null: no path can name it, so it is neither opened nor copied;
 // `name` may already lie at end + 1). A sub-folder is walked; a link (a junction, a symbolic link,
 // a mount point: any folder the system reports as a reparse point) is not, so that no walk goes
-// round a loop: it is collected like a file, and left alone when folders are opened. 1 when the
+// round a loop: it is collected like a file, and left alone when folders are opened. Done when the
 // walk goes on, else what OpenOrCollect returns.
-int TakeEntry(char* text, char* end, int length, int room, const char* name, DWORD attributes) {
+WalkResult TakeEntry(char* text, char* end, int length, int room, const char* name, DWORD attributes) {
     if (!name) {
-        return 1;
+        return WalkResult::Done;
     }
     int nameLength = NameLength(name);
-    char* at = end + 1;
     bool walked = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    if (walked && length + 1 + nameLength + 1 <= room) {
-        // The same buffer names the sub-folder for the next level (the caller ends it again).
-        nameLength = CopyText(at, nameLength + 1, name);
-        *end = '\\';
-        return OpenOrCollect(text, at + nameLength);
+    // The same buffer names the sub-folder for the next level, and is given back to this one.
+    PathMark subFolder = walked ? AppendName(text, length, room, name, nameLength) : PathMark{nullptr};
+    if (subFolder.end) {
+        WalkResult result = OpenOrCollect(text, end + 1 + nameLength);
+        GiveBack(subFolder);
+        return result;
     }
     // A file, a link, or a sub-folder whose path does not fit the buffer: only its own line.
-    return CollectEntry(text, length, name, nameLength) ? 1 : 0;
+    return CollectEntry(text, length, name, nameLength) ? WalkResult::Done : WalkResult::Stopped;
 }
 
-// Starts the search of the folder `text` names, with the pattern written from `end` on.
-HANDLE StartSearch(char* text, char* end) {
-    end[0] = '\\';
-    end[1] = '*';
-    end[2] = '\0';
-    end[3] = '\0';
+// Starts the search of the folder `text` names (in a buffer of `room` bytes), with the pattern in
+// the four bytes from its terminator on; not started when they are not there.
+HANDLE StartSearch(char* text, int room) {
+    SearchPattern pattern;
+    if (!BorrowSearchPattern(text, room, &pattern)) {
+        return INVALID_HANDLE_VALUE;
+    }
     HANDLE search = FindFirstNativeFile(text, &launcher.findData);
-    *end = '\0';
+    GiveBackSearchPattern(pattern);
     return search;
 }
 
 // Without memory for the listing: each entry is taken as the search finds it, judged without its
 // siblings (its short name where it has one).
-int WalkUnlisted(char* text, char* end, int length, int room) {
-    SearchGuard search(StartSearch(text, end));
+WalkResult WalkUnlisted(char* text, char* end, int length, int room) {
+    SearchGuard search(StartSearch(text, room));
     if (!search.Started()) {
-        return 1;
+        return WalkResult::Done;
     }
     WIN32_FIND_DATAA& found = launcher.findData;
-    int result = 1;
+    WalkResult result = WalkResult::Done;
     do {
         found.cFileName[MAX_PATH - 1] = '\0';
         found.cAlternateFileName[13] = '\0';
@@ -177,8 +181,7 @@ int WalkUnlisted(char* text, char* end, int length, int room) {
             name = at;
         }
         result = TakeEntry(text, end, length, room, name, found.dwFileAttributes);
-        *end = '\0';
-    } while (result > 0 && FindNextFileA(search.search, &found));
+    } while (result == WalkResult::Done && FindNextFileA(search.search, &found));
     return result;
 }
 
@@ -186,16 +189,13 @@ int WalkUnlisted(char* text, char* end, int length, int room) {
 // sub-folder walked in turn, each other entry collected. The folder is listed once, into memory,
 // and the spelling of each entry is judged there against all its siblings; the entries are then
 // taken in the order the search gave them. What OpenOrCollect returns.
-int WalkEntries(char* text, char* end, int length) {
-    // The search pattern text + "\*" needs 4 bytes from the terminator on; without them the folder
-    // is treated like one that cannot be searched.
+WalkResult WalkEntries(char* text, char* end, int length) {
+    // Without the four bytes of the search pattern the folder is treated like one that cannot be
+    // searched.
     int room = SlotTextRoom(text);
-    if (length + kSearchBytes > room) {
-        return 1;
-    }
-    SearchGuard search(StartSearch(text, end));
+    SearchGuard search(StartSearch(text, room));
     if (!search.Started()) {
-        return 1;
+        return WalkResult::Done;
     }
     FolderListing listing;
     OpenFolderListing(&listing);
@@ -216,8 +216,8 @@ int WalkEntries(char* text, char* end, int length) {
     }
     IndexFolderListing(&listing);  // without it, each entry is judged alone
 
-    int result = 1;
-    for (int i = 0; i < listing.count && result > 0; ++i) {
+    WalkResult result = WalkResult::Done;
+    for (int i = 0; i < listing.count && result == WalkResult::Done; ++i) {
         const char* name = SpellListedEntry(listing, i, end + 1, room - (length + 1));
         // A path of MAX_PATH bytes or more is taken by no file function: the short name, where it
         // makes one that is and leads to the entry alone, leads to the entry there.
@@ -225,15 +225,12 @@ int WalkEntries(char* text, char* end, int length) {
             name = SpellListedShortName(listing, i, name, end + 1, room - (length + 1));
         }
         result = TakeEntry(text, end, length, room, name, listing.entries[i].attributes);
-        *end = '\0';
     }
     CloseFolderListing(&listing);
     return result;
 }
 
 }  // namespace
-
-int SlotTextRoom(const char* text) { return text == launcher.path ? int{kPathSize} : int{kQueuedTextSize}; }
 
 void TellCompanion(void) {
     if (launcher.companionWindow) {
@@ -242,10 +239,10 @@ void TellCompanion(void) {
 }
 
 // `from` lies in `text` at or before its terminator; the walk passes the NUL after a sub-folder's
-// name. 1: done; 0: stopped by Shift (or, writing, by a tree that grew); -1: opening failed.
-int OpenOrCollect(char* text, char* from) {
+// name.
+WalkResult OpenOrCollect(char* text, char* from) {
     if (GetAsyncKeyState(VK_SHIFT) != 0) {
-        return 0;
+        return WalkResult::Stopped;
     }
 
     char* end = from;
@@ -255,12 +252,12 @@ int OpenOrCollect(char* text, char* from) {
     int length = static_cast<int>(end - text);
     DWORD flags = launcher.dispatch.walkFlags;
 
-    int taken = TakeFolderLine(text, length, flags);
-    if (taken <= 0) {
+    WalkResult taken = TakeFolderLine(text, length, flags);
+    if (taken != WalkResult::Done) {
         return taken;
     }
     if (!(flags & kPickCtrl)) {
-        return 1;
+        return WalkResult::Done;
     }
     return WalkEntries(text, end, length);
 }

@@ -348,13 +348,13 @@ void HandleRelease(HWND window);
 // release reads.
 void ExpandKeepingPick(DWORD position, int level) {
     char pickPath[kPathSize];
-    lstrcpyA(pickPath, launcher.path);
+    SavePathCopy(pickPath);
     int sourceKind = launcher.sourceKind;
     DWORD expandedItemId = launcher.expandedItemId;
     int openLevel = launcher.openLevel;
     int menuReadiness = launcher.menuReadiness;
     ExpandSubmenu(position, level);
-    lstrcpyA(launcher.path, pickPath);
+    RestorePathCopy(pickPath);
     launcher.sourceKind = sourceKind;
     launcher.expandedItemId = expandedItemId;
     launcher.openLevel = openLevel;
@@ -522,7 +522,7 @@ bool PollIdle(HWND window) {
         launcher.baseLevel = 0;
         launcher.expandedItemId = kIdUpOneLevel;
         CloseMenu(window);
-    } else if (launcher.menuReadiness >= kPathAgrees) {
+    } else if (HotItemMayBePicked()) {
         // The Ctrl tap: pressing and releasing Ctrl with no pick in between closes a sub-menu. A
         // pick while Ctrl is held overwrites the mark with its tick count.
         if (keys & kPolledCtrl) {

@@ -26,7 +26,7 @@ static_assert(kPickShift == 1 && kPickCtrl == 2 && kPickAsk == 4, "Shift 1, Ctrl
 static_assert(kPickAsk == 1 << 2 && kPickTree == 2 << 2 && kPickOpenWith == 4 << 2, "F2, F3, F4 shifted by 2");
 enum : int { kQueuedTextMax = kQueuedTextSize - 1 };  // 247 bytes and the terminator
 
-int RefusePick(int beep) {
+PickResult RefusePick(int beep) {
     if (beep) {
         MessageBeep(MB_ICONEXCLAMATION);
     }
@@ -39,37 +39,34 @@ bool IsFavouritesItem() {
 }
 
 // Appends "\" and the text of the highlighted file item, at `position` of its menu, to path, which
-// names the item's folder. Returns the position of the "\" (the old terminator), or null when the
+// names the item's folder. Returns the mark to give path back to the folder, or a null one when the
 // name does not fit the 260 bytes of path; path is unchanged then.
-char* AppendFileName(int position) {
+PathMark AppendFileName(int position) {
     HMENU menu = launcher.levelMenus[launcher.hotLevel];
     int length = lstrlenA(launcher.path);
-    char* name = launcher.path + length + 1;
-    // What is left of the buffer behind the terminator.
-    int nameLength = ReadMenuItemName(menu, static_cast<UINT>(position), name, kPathSize - (length + 1));
-    // A name cut by the room left is too long as well.
-    if (nameLength <= 0 || length + 1 + nameLength > kPathTextMax) {
-        return nullptr;
+    // The whole buffer behind the terminator is offered: a name cut by that room is too long too.
+    int nameRoom;
+    char* name = NameBehindText(launcher.path, length, kPathSize, &nameRoom);
+    int nameLength = ReadMenuItemName(menu, static_cast<UINT>(position), name, nameRoom);
+    if (nameLength <= 0) {
+        return {nullptr};
     }
-    launcher.path[length] = '\\';
+    PathMark mark = AppendName(launcher.path, length, kMenuPathRoom, name, nameLength);
     // The system's spelling of the name may lead elsewhere; its short name then takes its place.
-    if (!UseListedName(launcher.path, name, menu, launcher.hotLevel < kDeepestLevel ? kNameOfFile : kNameOfEither)) {
-        launcher.path[length] = '\0';
-        return nullptr;
+    if (mark.end &&
+        !UseListedName(launcher.path, name, menu, launcher.hotLevel < kDeepestLevel ? kNameOfFile : kNameOfEither)) {
+        GiveBack(mark);
+        return {nullptr};
     }
-    return launcher.path + length;
+    return mark;
 }
 
-// The list path of the highlighted list item, or null when it cannot be taken into path.
+// The list path of the highlighted list item, or null when there is none.
 const char* ListItemPath() {
     if (!launcher.listTable) {
         return nullptr;
     }
-    const char* listPath = launcher.listTable[launcher.hotItemId - kIdListItemBase + 1];
-    if (!listPath || lstrlenA(listPath) > kPathTextMax) {
-        return nullptr;
-    }
-    return listPath;
+    return launcher.listTable[launcher.hotItemId - kIdListItemBase + 1];
 }
 
 // For an item with a sub-menu, path is what its expansion built, unless the item is not the one
@@ -91,7 +88,7 @@ void RestorePath(const SavedPath& saved) {
     if (!saved.saved || IsClosingPick()) {
         return;
     }
-    lstrcpyA(launcher.path, saved.text);
+    RestorePathCopy(saved.text);
     launcher.sourceKind = saved.sourceKind;
 }
 
@@ -103,7 +100,7 @@ int PickablePosition(int beep) {
     // the key that closed the menu right after the highlight went back to a shallower menu takes
     // that item, whose path the pick makes itself (NamePickedItem).
     bool refreshDue = !beep && launcher.menuReadiness == kPathMayBeDeeper && launcher.hotLevel < launcher.openLevel;
-    if (launcher.menuReadiness < kPathAgrees && !refreshDue) {
+    if (!HotItemMayBePicked() && !refreshDue) {
         return -1;
     }
     // A pick after tracking from a menu that was never measured is a keyboard pick.
@@ -124,8 +121,8 @@ bool NameSubmenuItem(SavedPath* saved) {
     }
     saved->saved = true;
     saved->sourceKind = launcher.sourceKind;
-    lstrcpyA(saved->text, launcher.path);
-    UINT_PTR listMode = kListFoldersAsItems;  // what a fill would list: the pick fills nothing
+    SavePathCopy(saved->text);
+    ListMode listMode = kListFoldersAsItems;  // what a fill would list: the pick fills nothing
     HMENU itemMenu = nullptr;
     if (PointPathAtItem(launcher.hotItemId, HotItemOpeningLevel(), &listMode, &itemMenu)) {
         return true;
@@ -137,7 +134,7 @@ bool NameSubmenuItem(SavedPath* saved) {
 // The favourites item: known by its text when its list did not open; its pick leaves path alone.
 void TakeFavouritesItem(const SavedPath& saved) {
     if (saved.saved) {
-        lstrcpyA(launcher.path, saved.text);
+        RestorePathCopy(saved.text);
     }
     // The right button counts as Shift here; the pick always closes the menu, never queued.
     if (IsRightButtonPress()) {
@@ -147,21 +144,20 @@ void TakeFavouritesItem(const SavedPath& saved) {
     MakeClosingPick();
 }
 
-// The path of any other item: a file's is its folder and its name (*fileSeparator is the "\"
-// written in front of the name), a list item's its list path; up one level, the information items
-// and an item with a sub-menu keep path as it is. False when the path cannot be taken.
-bool NameOtherItem(int position, char** fileSeparator) {
+// The path of any other item: a file's is its folder and its name (*fileName the mark to give
+// path back to its folder), a list item's its list path; up one level, the information items and
+// an item with a sub-menu keep path as it is. False when the path cannot be taken.
+bool NameOtherItem(int position, PathMark* fileName) {
     if (IsFileItem(launcher.hotItemId)) {
-        *fileSeparator = AppendFileName(position);
-        if (!*fileSeparator) {
+        *fileName = AppendFileName(position);
+        if (!fileName->end) {
             return false;
         }
     } else if (IsListItem(launcher.hotItemId)) {
         const char* listPath = ListItemPath();
-        if (!listPath) {
+        if (!listPath || !SetPath(listPath)) {
             return false;
         }
-        lstrcpyA(launcher.path, listPath);
     }
     // The left button or the keyboard, and up one level with either button, close the menu once
     // the buttons are up.
@@ -173,7 +169,7 @@ bool NameOtherItem(int position, char** fileSeparator) {
 
 // The path: an item with a sub-menu is named by what its expansion built, or is made to name it
 // here; a plain item by the folder of its menu, and then by its own kind.
-bool NamePickedItem(int position, bool popup, SavedPath* saved, char** fileSeparator) {
+bool NamePickedItem(int position, bool popup, SavedPath* saved, PathMark* fileName) {
     if (!popup) {
         CutPathAtLevel(launcher.hotLevel);
     } else if (!NameSubmenuItem(saved)) {
@@ -183,7 +179,7 @@ bool NamePickedItem(int position, bool popup, SavedPath* saved, char** fileSepar
         TakeFavouritesItem(*saved);
         return true;
     }
-    return NameOtherItem(position, fileSeparator);
+    return NameOtherItem(position, fileName);
 }
 
 // The refusal of a path that is gone; the network and the favourites item are never tested.
@@ -194,10 +190,8 @@ bool PathIsGone() {
 
 // After a queued pick, or one that cannot be queued: path names the folder of a file again, and
 // what a pick of an item whose sub-menu did not open changed is given back.
-void GiveBackPath(char* fileSeparator, const SavedPath& saved) {
-    if (fileSeparator) {
-        *fileSeparator = '\0';
-    }
+void GiveBackPath(PathMark fileName, const SavedPath& saved) {
+    GiveBack(fileName);
     RestorePath(saved);
 }
 
@@ -251,8 +245,8 @@ bool TakePick(int beep) {
 
     bool popup = HotItemHasSubmenu();
     SavedPath saved;
-    char* fileSeparator = nullptr;  // the "\" written in front of a file's name
-    if (!NamePickedItem(position, popup, &saved, &fileSeparator)) {
+    PathMark fileName = {nullptr};  // where a file's name was appended to its folder
+    if (!NamePickedItem(position, popup, &saved, &fileName)) {
         return false;
     }
 
@@ -269,13 +263,13 @@ bool TakePick(int beep) {
     bool queue = IsRightButtonPress();
     char* block = queue ? TakeQueuedBlock() : nullptr;
     if (queue && !block) {
-        GiveBackPath(fileSeparator, saved);
+        GiveBackPath(fileName, saved);
         return false;
     }
     MarkPickedItem(position);
     if (queue) {
         QueuePick(block);
-        GiveBackPath(fileSeparator, saved);  // path names the folder again
+        GiveBackPath(fileName, saved);  // path names the folder again
     }
     launcher.pressTick = GetTickCount();
     return true;
@@ -283,4 +277,4 @@ bool TakePick(int beep) {
 
 }  // namespace
 
-int RecordPick(int beep) { return TakePick(beep) ? kPickRecorded : RefusePick(beep); }
+PickResult RecordPick(int beep) { return TakePick(beep) ? kPickRecorded : RefusePick(beep); }

@@ -22,16 +22,18 @@ enum : int {
 };
 static_assert(kDriveTextOffset + kItemTextRead <= kPathSize, "a drive-list item text fits in path");
 static_assert(2 + kServerTextRead <= kPathSize, "a server name fits in path");
+constexpr char kNetworkTop[] = "\\";  // path of the network's top
 
 // A folder: extends path by the text of the item at `position` of a deeper menu; the files item
 // (its text begins with a blank) leaves path at the folder that holds the files and lists them
 // only. Returns false when the name does not fit behind path; path then stays as it is.
-bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
+bool AppendItemName(HMENU menu, DWORD position, ListMode* listMode) {
     int length = lstrlenA(launcher.path);
-    char* name = launcher.path + length + 1;  // behind the terminator
     // The whole room is offered, not just the first 128 bytes: a name cut short would name
     // another folder. A name that does not fit the room counts as too long below.
-    int nameLength = ReadMenuItemName(menu, position, name, kPathSize - (length + 1));
+    int nameRoom;
+    char* name = NameBehindText(launcher.path, length, kPathSize, &nameRoom);
+    int nameLength = ReadMenuItemName(menu, position, name, nameRoom);
     if (nameLength < 0) {
         return false;
     }
@@ -40,10 +42,9 @@ bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
         return true;
     }
     // A name cut by the room left in the buffer is too long as well.
-    if (nameLength == 0 || length + 1 + nameLength > kPathTextMax) {
+    if (nameLength == 0 || !AppendName(launcher.path, length, kMenuPathRoom, name, nameLength).end) {
         return false;
     }
-    launcher.path[length] = '\\';
     // The system's spelling of the name may lead elsewhere; its short name then takes its place.
     return UseListedName(launcher.path, name, menu, kNameOfFolder) != 0;
 }
@@ -51,14 +52,12 @@ bool AppendItemName(HMENU menu, DWORD position, UINT_PTR* listMode) {
 // A server of the level-1 network menu: path becomes "\\" and its name, read back from its item
 // as the name (the item doubles each '&').
 bool PointAtServer(HMENU menu, DWORD position) {
-    launcher.path[0] = '\\';
-    launcher.path[1] = '\\';
-    int nameLength = ReadMenuItemName(menu, position, launcher.path + 2, kServerTextRead);
-    if (nameLength > 0 && 2 + nameLength <= kPathTextMax) {
-        return true;
-    }
-    launcher.path[1] = '\0';  // back to the network's top, "\"
-    return false;
+    SetPath(kNetworkTop);
+    int nameRoom;  // kServerTextRead bytes behind the two backslashes
+    char* name = NameBehindText(launcher.path, 1, 2 + kServerTextRead, &nameRoom);
+    int nameLength = ReadMenuItemName(menu, position, name, nameRoom);
+    // A server name cut by the room it is read into is too long as well; path stays "\" then.
+    return nameLength > 0 && AppendName(launcher.path, 1, kMenuPathRoom, name, nameLength).end;
 }
 
 // A folder of the level-1 list menu: its sub-menu is the menu of its own folder's level, so `level`
@@ -66,11 +65,7 @@ bool PointAtServer(HMENU menu, DWORD position) {
 bool PointAtListFolder(DWORD position, int level) {
     launcher.sourceKind = level;
     const char* listPath = launcher.listTable ? launcher.listTable[position + 1] : nullptr;
-    if (!listPath || lstrlenA(listPath) > kPathTextMax) {
-        return false;
-    }
-    lstrcpyA(launcher.path, listPath);
-    return true;
+    return listPath && SetPath(listPath);
 }
 
 // A drive of the drive list, its text '(X) label': path becomes "X:". A grayed drive is asked for
@@ -78,9 +73,8 @@ bool PointAtListFolder(DWORD position, int level) {
 // keep the menu waiting as long for its listing.
 bool PointAtDrive(const char* text) {
     launcher.sourceKind = kSourceFolders;
-    launcher.path[0] = text[1];
-    launcher.path[1] = ':';
-    launcher.path[2] = '\0';
+    const char drive[] = {text[1], ':', '\0'};
+    SetPath(drive);
     if ((launcher.hotItemFlags & MF_GRAYED) && text[1] >= 'A' && text[1] <= 'Z') {
         return DriveAnswersInTime(text[1]);
     }
@@ -90,8 +84,7 @@ bool PointAtDrive(const char* text) {
 // The network item of the drive list: path becomes the network's top, "\".
 void PointAtNetwork() {
     launcher.sourceKind = kSourceNetwork;
-    launcher.path[0] = '\\';
-    launcher.path[1] = '\0';
+    SetPath(kNetworkTop);
 }
 
 // The favourites item of the drive list: its sub-menu shows the favourites list (FillFolderMenu
@@ -118,7 +111,7 @@ bool PointAtDriveListItem(HMENU menu, DWORD position) {
 
 // Also used by a pick of an item whose sub-menu did not open (highlighted with the keys, or
 // before the show delay passed), so that the pick names the item and not what opened last.
-bool PointPathAtItem(DWORD position, int level, UINT_PTR* listMode, HMENU* itemMenu) {
+bool PointPathAtItem(DWORD position, int level, ListMode* listMode, HMENU* itemMenu) {
     if (level < 0 || level > kDeepestLevel - 1) {
         return false;
     }
@@ -158,12 +151,12 @@ void ExpandSubmenu(DWORD position, int level) {
     launcher.expandedItemId = position;
     // The folder items of the new contents open the next level's menu; at level 30 there is no
     // deeper menu, so folders are listed as plain items there.
-    UINT_PTR listMode = kListFoldersAsItems;
+    ListMode listMode = kListFoldersAsItems;
     if (level < kDeepestLevel - 1) {
         if (!launcher.levelMenus[level + 2]) {
             launcher.levelMenus[level + 2] = CreatePopupMenu();
         }
-        listMode = reinterpret_cast<UINT_PTR>(launcher.levelMenus[level + 2]);
+        listMode = ListOpening(launcher.levelMenus[level + 2]);
     }
     HMENU itemMenu = nullptr;
     bool listable = PointPathAtItem(position, level, &listMode, &itemMenu);

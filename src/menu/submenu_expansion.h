@@ -3,8 +3,10 @@
 
 #include "system_api.h"
 
+#include "sources/folder_menu.h"
+
 void ExpandSubmenu(DWORD position, int level);
 // Makes path name the item with a sub-menu at `position` of the level-`level` menu, as its
 // expansion does; false when it cannot be named. listMode is set to kListFilesOnly for the files
 // item; *itemMenu receives the menu that holds the item.
-bool PointPathAtItem(DWORD position, int level, UINT_PTR* listMode, HMENU* itemMenu);
+bool PointPathAtItem(DWORD position, int level, ListMode* listMode, HMENU* itemMenu);

@@ -84,7 +84,7 @@ void Ask(int index) {
 // when the query is still running then (its thread goes on, and its record stays its own);
 // otherwise takes the answer: kAnswerReadable or kAnswerUnreadable, with the label in `label`
 // (kLabelSize bytes) when it is not null: cut on a character boundary where it is longer.
-int Take(int index, DWORD deadline, char* label) {
+VolumeAnswer Take(int index, DWORD deadline, char* label) {
     DriveQuery& query = Query(index);
     if (query.thread) {
         DWORD left = deadline - GetTickCount();
@@ -133,7 +133,7 @@ DWORD AskDrives(BOOL withNetwork) {
     return deadline;
 }
 
-int TakeVolumeLabel(char letter, DWORD deadline, char* label) { return Take(letter - 'A', deadline, label); }
+VolumeAnswer TakeVolumeLabel(char letter, DWORD deadline, char* label) { return Take(letter - 'A', deadline, label); }
 
 BOOL TakeNetworkProbe(DWORD deadline) { return Take(kNetworkProbe, deadline, nullptr) == kAnswerReadable; }
 

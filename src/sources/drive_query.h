@@ -3,7 +3,7 @@
 
 #include "system_api.h"
 
-enum : int { kAnswerLate = -1, kAnswerUnreadable = 0, kAnswerReadable = 1 };
+enum VolumeAnswer : int { kAnswerLate = -1, kAnswerUnreadable = 0, kAnswerReadable = 1 };
 // A removable drive A:, B: or C:, which is never asked for its volume.
 BOOL IsFloppyDrive(char letter, UINT type);
 // Asks every drive's type, once, into launcher.driveList.types, and every drive but the floppy
@@ -13,7 +13,7 @@ DWORD AskDrives(BOOL withNetwork);
 // The answer of the drive's query by `deadline`: kAnswerLate, or kAnswerReadable with its label in
 // `label` (kLabelSize bytes; a longer volume label is cut on a character boundary), or
 // kAnswerUnreadable.
-int TakeVolumeLabel(char letter, DWORD deadline, char* label);
+VolumeAnswer TakeVolumeLabel(char letter, DWORD deadline, char* label);
 // The network probe's answer by `deadline`: TRUE when the network can be enumerated.
 BOOL TakeNetworkProbe(DWORD deadline);
 // The retry of a grayed drive: asks it again and waits the same bound; FALSE when it has not

@@ -7,6 +7,7 @@
 #include "core/launcher_state.h"
 #include "core/listed_names.h"
 #include "core/menu_text.h"
+#include "core/path.h"
 #include "core/text.h"
 #include "sources/folder_menu.h"
 #include "sources/list_files.h"
@@ -152,7 +153,7 @@ void KeepName(NameBlock* names, const char* name) {
 // What a fill works with besides the state record.
 struct Fill {
     HMENU menu;
-    UINT_PTR listMode;
+    ListMode listMode;
     int entryLimit;
     NameBlock* names;    // null, or a block that receives the names instead of the menu
     SpellingKeys* keys;  // the spelling key of every entry listed, shown or not
@@ -164,30 +165,28 @@ void AppendCountItem(HMENU menu, UINT flags, UINT_PTR id, const char* format, in
     AppendMenuA(menu, flags, id, launcher.scratchText);
 }
 
-// Starts the search of the folder `path` names: 1 with the search in *search, 0 for an empty
-// drive root, -1 when it could not start for another reason.
-int StartFolderSearch(HANDLE* search) {
-    // The pattern is the path followed by "\*"; the four bytes it borrows after the text are put
-    // back as soon as the search has started.
-    int length = BoundedLength(launcher.path, kPathSize);
-    if (length > kPathTextMax) {
-        return -1;
+// How the search of a folder started.
+enum class FolderSearch {
+    Started,    // the search is in *search
+    EmptyRoot,  // an empty drive root: nothing to list
+    Failed,     // it could not start for another reason
+};
+
+// Starts the search of the folder `path` names.
+FolderSearch StartFolderSearch(HANDLE* search) {
+    // The pattern borrows the four bytes after the text; they are put back as soon as the search
+    // has started.
+    SearchPattern pattern;
+    if (!BorrowSearchPattern(launcher.path, kPathSize, &pattern)) {
+        return FolderSearch::Failed;
     }
-    char* tail = launcher.path + length;
-    char saved[4] = {tail[0], tail[1], tail[2], tail[3]};
-    tail[0] = '\\';
-    tail[1] = '*';
-    tail[2] = '\0';
-    tail[3] = '\0';
     *search = FindFirstNativeFile(launcher.path, &launcher.findData);
     DWORD error = *search == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-    for (int i = 0; i < 4; ++i) {
-        tail[i] = saved[i];
-    }
+    GiveBackSearchPattern(pattern);
     if (*search == INVALID_HANDLE_VALUE) {
-        return error == ERROR_FILE_NOT_FOUND ? 0 : -1;
+        return error == ERROR_FILE_NOT_FOUND ? FolderSearch::EmptyRoot : FolderSearch::Failed;
     }
-    return 1;
+    return FolderSearch::Started;
 }
 
 // A folder listed when the folder items open `fill.listMode`: an item of its own, as far as the
@@ -198,7 +197,7 @@ void TakeFolderItem(const Fill& fill, const char* name, int* folders) {
     }
     NameBlock* names = fill.names;
     if (names == nullptr) {
-        AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
+        AppendMenuA(fill.menu, MF_POPUP, OpenedMenuId(fill.listMode), name);
     } else {
         // The first folder listed: the file names kept so far are not shown.
         if (*folders == 0) {
@@ -214,7 +213,7 @@ void TakeFolderItem(const Fill& fill, const char* name, int* folders) {
 // entry limit. Where the folder items open a menu, it is kept only while no folder item is listed.
 void TakeFileItem(const Fill& fill, const char* name, int files, int folders) {
     NameBlock* names = fill.names;
-    if (fill.listMode <= kListFilesPass) {
+    if (!OpensFolderMenus(fill.listMode)) {
         if (names == nullptr) {
             AppendMenuA(fill.menu, MF_DISABLED, kIdFileBase + files, name);
         } else {
@@ -247,9 +246,9 @@ const char* ShownName(const char* name, char* shown) {
 int ListFolderPass(const Fill& fill, int* folders) {
     *folders = 0;
     HANDLE handle;
-    int started = StartFolderSearch(&handle);
-    if (started <= 0) {
-        return started;
+    FolderSearch started = StartFolderSearch(&handle);
+    if (started != FolderSearch::Started) {
+        return started == FolderSearch::EmptyRoot ? 0 : -1;
     }
     SearchGuard search(handle);
 
@@ -270,11 +269,11 @@ int ListFolderPass(const Fill& fill, int* folders) {
             NoteSpellingKeys(fill.keys, launcher.findData);
         }
         bool folder = (launcher.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folder && fill.listMode > kListFilesPass) {
+        if (folder && OpensFolderMenus(fill.listMode)) {
             TakeFolderItem(fill, ShownName(name, shown), folders);
             continue;
         }
-        if (folder && fill.listMode != kListFoldersAsItems) {
+        if (folder && !ListsFoldersAsItems(fill.listMode)) {
             continue;
         }
         if (countOnly) {
@@ -439,7 +438,7 @@ void AddKeptEntries(const Fill& fill, bool fileEntries, int tailRows) {
         if (fileEntries) {
             AppendMenuA(fill.menu, MF_DISABLED | brk, kIdFileBase + p, name);
         } else {
-            AppendMenuA(fill.menu, MF_POPUP, fill.listMode, name);
+            AppendMenuA(fill.menu, MF_POPUP, OpenedMenuId(fill.listMode), name);
             if (names->spare[p] != 0 || brk != 0) {
                 ModifyMenuA(fill.menu, p, MF_BYPOSITION | brk, kIdSortedEntryBase + p, name);
             }
@@ -500,7 +499,7 @@ int ListFolder(Fill* fill, int* itemCount) {
     if (fileCount < 0) {
         return -1;
     }
-    if (fill->listMode > kListFilesPass && fileCount > 0 && folders == 0) {
+    if (OpensFolderMenus(fill->listMode) && fileCount > 0 && folders == 0) {
         // Files but no folder item: list the files themselves.
         fill->listMode = kListFilesPass;
         if (fill->names == nullptr) {
@@ -520,7 +519,7 @@ int ListFolder(Fill* fill, int* itemCount) {
 
 // The information items after a folder's entries: the overflow, then below the folder items the
 // files item (or the count or none text), below file entries their overflow or count.
-void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCount, bool fileEntries) {
+void AppendFolderTail(HMENU menu, const ListMode& listMode, int itemCount, int fileCount, bool fileEntries) {
     bool countOnly = FilterCountsOnly(launcher.extensionFilter);
 
     if (launcher.fill.overflowCounter > 0) {
@@ -533,15 +532,15 @@ void AppendFolderTail(HMENU menu, UINT_PTR listMode, int itemCount, int fileCoun
         } else if (countOnly) {
             AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
         } else {
-            AppendCountItem(menu, MF_POPUP, listMode, kCountFormat, fileCount);
+            AppendCountItem(menu, MF_POPUP, OpenedMenuId(listMode), kCountFormat, fileCount);
         }
     } else if (itemCount > 0) {
         if (fileCount >= launcher.maxItems) {
             AppendCountItem(menu, MF_DISABLED, kIdInformation, kOverflowFormat, fileCount - itemCount);
-        } else if (listMode != kListFilesOnly) {
+        } else if (!IsFilesOnly(listMode)) {
             AppendCountItem(menu, MF_DISABLED, kIdInformation, kCountFormat, fileCount);
         }
-    } else if (listMode != kListFilesOnly) {
+    } else if (!IsFilesOnly(listMode)) {
         if (fileCount == 0) {
             AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
         } else {
@@ -559,7 +558,7 @@ int FillFromFolder(Fill fill, int buildBias) {
     if (fileCount < 0) {
         return 0;
     }
-    bool fileEntries = fill.listMode <= kListFilesPass;
+    bool fileEntries = !OpensFolderMenus(fill.listMode);
     int tailRows = fileEntries ? 1 - buildBias : 2 - buildBias;
     if (fill.names != nullptr && itemCount > 0) {
         AddKeptEntries(fill, fileEntries, tailRows);
@@ -574,7 +573,7 @@ int FillFromFolder(Fill fill, int buildBias) {
 
 }  // namespace
 
-int FillFolderMenu(HMENU menu, UINT_PTR listMode) {
+int FillFolderMenu(HMENU menu, ListMode listMode) {
     // Level 1 of a list source: the list.
     if (SourceIsList() && launcher.hotLevel == 0) {
         return LoadListFile(reinterpret_cast<UINT_PTR>(menu), nullptr) != nullptr ? 1 : 0;

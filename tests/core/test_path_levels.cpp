@@ -1,5 +1,6 @@
-// The path walker: cutting, counting and finding separators in path or in another text, with the
-// double-byte characters of code page 932 stepped over.
+// The path texts: the walker (cutting, counting and finding separators in path or in another text,
+// with the double-byte characters of code page 932 stepped over), and the routines that append a
+// name or a tail, give a text back, and borrow its tail for a search pattern, at their bounds.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "core/launcher_state.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "launcher_fixture.h"
 
 namespace {
@@ -148,6 +150,194 @@ TEST_F(PathLevelsTest, RepeatedCutsWalkUpTheFolders) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"C:\\A\\\x95\\B", "C:\\A", "C:"}));
     EXPECT_STREQ(launcher.path, "C:");
+}
+
+// A text in a heap block of exactly `room` bytes, the bytes behind its terminator '#': a write or
+// a read past the buffer is a sanitizer's finding, a write behind the terminator shows in `tail`.
+class TextBuffer {
+   public:
+    TextBuffer(const std::string& text, size_t room) : bytes_(new char[room]), room_(room) {
+        std::memset(bytes_.get(), '#', room);
+        std::memcpy(bytes_.get(), text.c_str(), text.size() + 1);
+    }
+    char* text() { return bytes_.get(); }
+    int room() const { return static_cast<int>(room_); }
+    // The bytes from `from` to the end of the buffer.
+    std::string Bytes(size_t from) const { return std::string(bytes_.get() + from, room_ - from); }
+
+   private:
+    std::unique_ptr<char[]> bytes_;
+    size_t room_;
+};
+
+class PathTextTest : public LauncherTest {};
+
+// A text of `length` bytes: "C:\" and letters.
+std::string TextOf(size_t length) { return ("C:\\" + std::string(length, 'a')).substr(0, length); }
+
+const std::string kTrailSeparatorName = "x\x95\\";  // x表: the trail byte of 表 is 0x5C
+
+struct AppendRow {
+    const char* name;
+    size_t length;  // of the text
+    std::string appended;
+    size_t room;
+    bool fits;
+};
+
+// The room check of AppendName: the text, "\", the name and the terminator fit, or nothing is
+// written; the same with the name read in behind the terminator first.
+TEST_F(PathTextTest, AppendNameFitsExactlyOrWritesNothing) {
+    const std::vector<AppendRow> rows = {
+        {"exactly fits", 10, "name", 10 + 1 + 4 + 1, true},
+        {"one byte over", 10, "name", 10 + 1 + 4, false},
+        {"a name ending in a trail byte 0x5C, exactly", 7, kTrailSeparatorName, 7 + 1 + 3 + 1, true},
+        {"a name ending in a trail byte 0x5C, one over", 7, kTrailSeparatorName, 7 + 1 + 3, false},
+        {"a slot's whole buffer", kQueuedTextSize - 6, "abcd", kQueuedTextSize, true},
+        {"path's longest menu path", kPathTextMax - 9, "12345678", kMenuPathRoom, true},
+        {"path's longest menu path, one over", kPathTextMax - 8, "12345678", kMenuPathRoom, false},
+    };
+    for (const AppendRow& row : rows) {
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (inPlace ? ", read in behind the text" : ""));
+            const std::string text = TextOf(row.length);
+            // A name is read in with more room than it may take, as a menu's name is read into the
+            // whole of path: the room check, not the read, refuses a name too long.
+            const size_t bufferRoom = inPlace ? row.room + 4 : row.room;
+            TextBuffer buffer(text, bufferRoom);
+            std::string name = row.appended;
+            const char* from = name.c_str();
+            if (inPlace) {
+                int nameRoom = -1;
+                char* behind = NameBehindText(buffer.text(), static_cast<int>(row.length), buffer.room(), &nameRoom);
+                ASSERT_EQ(behind, buffer.text() + row.length + 1);
+                ASSERT_EQ(nameRoom, static_cast<int>(bufferRoom - row.length - 1));
+                ASSERT_EQ(CopyText(behind, nameRoom, name.c_str()), static_cast<int>(name.size()));
+                from = behind;
+            }
+            PathMark mark = AppendName(buffer.text(), static_cast<int>(row.length), row.room, from,
+                                       static_cast<int>(name.size()));
+            if (!row.fits) {
+                EXPECT_EQ(mark.end, nullptr);
+                EXPECT_EQ(std::string(buffer.text()), text);
+                if (!inPlace) {
+                    EXPECT_EQ(buffer.Bytes(row.length + 1), std::string(bufferRoom - row.length - 1, '#'));
+                }
+                continue;
+            }
+            ASSERT_EQ(mark.end, buffer.text() + row.length);
+            EXPECT_EQ(std::string(buffer.text()), text + "\\" + name);
+            // The walker cuts at the one separator appended, never at the trail byte of the name.
+            std::string joined = buffer.text();
+            CutToFolder(&joined[0]);
+            EXPECT_EQ(std::string(joined.c_str()), text);
+            GiveBack(mark);
+            EXPECT_EQ(std::string(buffer.text()), text);
+        }
+    }
+}
+
+TEST_F(PathTextTest, NoRoomBehindAFullBuffer) {
+    TextBuffer buffer(TextOf(9), 10);
+    int nameRoom = -1;
+    NameBehindText(buffer.text(), 9, 10, &nameRoom);
+    EXPECT_EQ(nameRoom, 0);
+    NameBehindText(buffer.text(), 8, 10, &nameRoom);
+    EXPECT_EQ(nameRoom, 1);
+    GiveBack({nullptr});  // nothing to give back
+    EXPECT_EQ(std::string(buffer.text()), TextOf(9));
+}
+
+// A tail appended whole or not at all, and given back to the mark taken before.
+TEST_F(PathTextTest, AppendTextFitsExactlyOrWritesNothing) {
+    for (int over : {0, 1}) {
+        SCOPED_TRACE(over ? "one byte over" : "exactly fits");
+        const std::string text = "C:\\\x95\\";  // ends in a trail byte 0x5C
+        const std::string tail = " /tail\x95\\";
+        TextBuffer buffer(text, text.size() + tail.size() + 1 - over);
+        PathMark mark = MarkEnd(buffer.text());
+        EXPECT_EQ(mark.end, buffer.text() + text.size());
+        EXPECT_EQ(AppendText(buffer.text(), buffer.room(), tail.c_str()), over == 0);
+        EXPECT_EQ(std::string(buffer.text()), over ? text : text + tail);
+        GiveBack(mark);
+        EXPECT_EQ(std::string(buffer.text()), text);
+    }
+}
+
+// path takes a text of up to kPathTextMax bytes whole, and is left as it was by a longer one.
+TEST_F(PathTextTest, SetPathTakesTheLongestMenuPathWhole) {
+    std::memset(launcher.path, 0, sizeof launcher.path);
+    const std::string longest = TextOf(kPathTextMax - 2) + "\x95\\";  // a trail byte 0x5C at its end
+    ASSERT_EQ(longest.size(), size_t{kPathTextMax});
+    // Each text at the very end of its block: no byte past its terminator is read.
+    TextBuffer fits(longest, longest.size() + 1);
+    EXPECT_TRUE(SetPath(fits.text()));
+    EXPECT_EQ(std::string(launcher.path), longest);
+
+    const std::string over = longest + "b";
+    TextBuffer tooLong(over, over.size() + 1);
+    EXPECT_FALSE(SetPath(tooLong.text()));
+    EXPECT_EQ(std::string(launcher.path), longest);
+
+    EXPECT_TRUE(SetPath(""));  // the drive list's path
+    EXPECT_STREQ(launcher.path, "");
+}
+
+TEST_F(PathTextTest, PathCopyGivesTheWholePathBack) {
+    const std::string whole = TextOf(kPathSize - 1);
+    std::memcpy(launcher.path, whole.c_str(), whole.size() + 1);
+    char copy[kPathSize];
+    SavePathCopy(copy);
+    SetPath("D:");
+    RestorePathCopy(copy);
+    EXPECT_EQ(std::string(launcher.path), whole);
+}
+
+TEST_F(PathTextTest, SlotTextRooms) {
+    char block[kQueuedBlockSize];
+    EXPECT_EQ(SlotTextRoom(launcher.path), kPathSize);
+    EXPECT_EQ(SlotTextRoom(block + kPrefixRoom), kQueuedTextSize);
+}
+
+// The search pattern takes the four bytes from the terminator on, inside the buffer, and gives
+// back exactly the bytes it borrowed.
+TEST_F(PathTextTest, SearchPatternBorrowsFourBytesWithinTheBuffer) {
+    struct Row {
+        const char* name;
+        std::string text;
+        size_t room;
+        bool fits;
+    };
+    const std::vector<Row> rows = {
+        {"exactly fits", TextOf(12), 12 + 4, true},
+        {"one byte over", TextOf(13), 12 + 4, false},
+        {"a trail byte 0x5C last, exactly", "C:\\\x95\\", 5 + 4, true},
+        {"a trail byte 0x5C last, one over", "C:\\\x95\\", 5 + 3, false},
+        {"path's longest menu path", TextOf(kPathTextMax), kPathSize, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TextBuffer buffer(row.text, row.room);
+        if (row.text.size() + 1 < row.room) {
+            buffer.text()[row.text.size() + 1] = 'k';  // a byte the pattern borrows and gives back
+        }
+        const std::string before = buffer.Bytes(0);
+        SearchPattern pattern;
+        ASSERT_EQ(BorrowSearchPattern(buffer.text(), buffer.room(), &pattern), row.fits);
+        if (row.fits) {
+            EXPECT_EQ(buffer.Bytes(0).substr(0, row.text.size() + 4), row.text + std::string("\\*\0\0", 4));
+            GiveBackSearchPattern(pattern);
+        }
+        EXPECT_EQ(buffer.Bytes(0), before);
+    }
+}
+
+TEST_F(PathTextTest, SearchPatternRefusesATextWithoutItsTerminator) {
+    TextBuffer buffer("", 8);
+    std::memset(buffer.text(), 'a', 8);  // no terminator within the buffer
+    SearchPattern pattern;
+    EXPECT_FALSE(BorrowSearchPattern(buffer.text(), buffer.room(), &pattern));
+    EXPECT_EQ(buffer.Bytes(0), std::string(8, 'a'));
 }
 
 }  // namespace

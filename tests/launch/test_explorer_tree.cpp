@@ -5,15 +5,22 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/dispatch.h"
 #include "core/launcher_state.h"
+#include "core/path.h"
 #include "launch/explorer_start.h"
 #include "launch/explorer_tree.h"
 #include "launcher_fixture.h"
 #include "texts.h"
+
+// A walk's result by its name in a failure's message.
+void PrintTo(WalkResult result, std::ostream* out) {
+    *out << (result == WalkResult::Done ? "Done" : result == WalkResult::Stopped ? "Stopped" : "Failed");
+}
 
 namespace {
 
@@ -55,7 +62,7 @@ class ExplorerTreeTest : public LauncherTest {
     }
 
     // Counts `text` with `flags`; returns the result, the count in launcher.dispatch.clipboardBytes.
-    static int Count(char* text, DWORD flags) {
+    static WalkResult Count(char* text, DWORD flags) {
         launcher.dispatch.walkFlags = flags;
         launcher.dispatch.clipboardBytes = 0;
         return OpenOrCollect(text, text);
@@ -64,13 +71,13 @@ class ExplorerTreeTest : public LauncherTest {
     // Writes `text` with `flags` into a block of exactly `room` bytes (a heap block of that size, so
     // that the sanitizer sees any byte written beyond it). Returns the result; `written` gets the
     // bytes from the block start to the write position.
-    static int Write(char* text, DWORD flags, DWORD room, std::string& written) {
+    static WalkResult Write(char* text, DWORD flags, DWORD room, std::string& written) {
         std::unique_ptr<char[]> block(new char[room == 0 ? 1 : room]);
         std::memset(block.get(), '#', room);
         launcher.dispatch.walkFlags = flags | kWrite;
         launcher.dispatch.clipboardBytes = room;
         launcher.dispatch.clipboardCursor = block.get();
-        int result = OpenOrCollect(text, text);
+        WalkResult result = OpenOrCollect(text, text);
         char* end = launcher.dispatch.clipboardCursor;
         EXPECT_GE(end, block.get());
         EXPECT_LE(end, block.get() + room);
@@ -97,12 +104,12 @@ TEST_F(ExplorerTreeTest, CountsAndWritesTheWholeTreeAlike) {
         {"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\Sub", "C:\\Data\\Sub\\b.txt", "C:\\Data\\c.txt"});
     ASSERT_EQ(expected.size(), 71u);
 
-    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
     EXPECT_EQ(launcher.dispatch.clipboardBytes, 71u);
     EXPECT_STREQ(launcher.path, "C:\\Data");
 
     std::string written;
-    EXPECT_EQ(Write(launcher.path, kCountTree, 71, written), 1);
+    EXPECT_EQ(Write(launcher.path, kCountTree, 71, written), WalkResult::Done);
     EXPECT_EQ(written, expected);
     EXPECT_EQ(launcher.dispatch.clipboardBytes, 0u) << "no byte of the block is left over";
     EXPECT_STREQ(launcher.path, "C:\\Data");
@@ -115,7 +122,7 @@ TEST_F(ExplorerTreeTest, CountingAddsToWhatIsCountedAlready) {
     SetPath("C:\\Data");
     launcher.dispatch.walkFlags = kCountTree;
     launcher.dispatch.clipboardBytes = 100;
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Done);
     EXPECT_EQ(launcher.dispatch.clipboardBytes, 171u);
 }
 
@@ -125,10 +132,10 @@ TEST_F(ExplorerTreeTest, WithoutCtrlOnlyThePathItselfAndNoSearch) {
     int searches = 0;
     standin::OnFindFirstFile([&](const char*) { ++searches; });
 
-    EXPECT_EQ(Count(launcher.path, kCount), 1);
+    EXPECT_EQ(Count(launcher.path, kCount), WalkResult::Done);
     EXPECT_EQ(launcher.dispatch.clipboardBytes, 9u);
     std::string written;
-    EXPECT_EQ(Write(launcher.path, kCount, 9, written), 1);
+    EXPECT_EQ(Write(launcher.path, kCount, 9, written), WalkResult::Done);
     EXPECT_EQ(written, "C:\\Data\r\n");
     EXPECT_EQ(searches, 0);
 }
@@ -143,8 +150,8 @@ TEST_F(ExplorerTreeTest, ADriveIsSearchedWithItsRootPattern) {
     standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
 
     std::string written;
-    ASSERT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(Write(launcher.path, kCountTree, launcher.dispatch.clipboardBytes, written), 1);
+    ASSERT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
+    EXPECT_EQ(Write(launcher.path, kCountTree, launcher.dispatch.clipboardBytes, written), WalkResult::Done);
     EXPECT_EQ(written, Lines({"C:", "C:\\boot.ini", "C:\\Tools", "C:\\Tools\\x.exe"}));
     ASSERT_FALSE(patterns.empty());
     EXPECT_EQ(patterns.front(), "C:\\*");
@@ -161,8 +168,8 @@ TEST_F(ExplorerTreeTest, NamesBeginningWithADotAreWalkedLikeAnyOther) {
     SetPath("C:\\Home");
 
     std::string written;
-    ASSERT_EQ(Count(launcher.path, kCountTree), 1);
-    EXPECT_EQ(Write(launcher.path, kCountTree, launcher.dispatch.clipboardBytes, written), 1);
+    ASSERT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
+    EXPECT_EQ(Write(launcher.path, kCountTree, launcher.dispatch.clipboardBytes, written), WalkResult::Done);
     EXPECT_EQ(written, Lines({"C:\\Home", "C:\\Home\\.profile", "C:\\Home\\.config", "C:\\Home\\.config\\..rc",
                               "C:\\Home\\..x", "C:\\Home\\.x"}));
 }
@@ -184,7 +191,7 @@ TEST_F(ExplorerTreeTest, APathThatCannotBeSearchedGivesOnlyItsOwnLine) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetPath(row.path);
-        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
         EXPECT_EQ(launcher.dispatch.clipboardBytes, std::strlen(row.path) + 2);
         EXPECT_STREQ(launcher.path, row.path);
         EXPECT_EQ(standin::OpenFindHandles(), 0);
@@ -202,7 +209,7 @@ TEST_F(ExplorerTreeTest, ShiftStopsTheWalkAndEveryLevelRestoresTheText) {
         }
     });
     launcher.dispatch.walkFlags = kCountTree;
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0) << "Deeper is entered with Shift down";
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Stopped) << "Deeper is entered with Shift down";
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
     // What was counted before the stop stays counted: C:\Data, a.txt, Sub, b.txt.
@@ -224,7 +231,7 @@ TEST_F(ExplorerTreeTest, ShiftPressedAndReleasedBetweenTwoFoldersStopsTheWalk) {
         standin::AdvanceClock(2);
     });
     launcher.dispatch.walkFlags = kCountTree;
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0) << "Deeper is entered after the tap";
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Stopped) << "Deeper is entered after the tap";
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
 }
@@ -236,7 +243,7 @@ TEST_F(ExplorerTreeTest, ShiftAlreadyDownDoesNothing) {
     for (DWORD flags : {DWORD{kCountTree}, DWORD{kOpenTree}}) {
         launcher.dispatch.walkFlags = flags;
         launcher.dispatch.clipboardBytes = 0;
-        EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0);
+        EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Stopped);
         EXPECT_EQ(launcher.dispatch.clipboardBytes, 0u);
     }
     EXPECT_TRUE(standin::Launches().empty());
@@ -270,7 +277,7 @@ TEST_F(TreeOpeningTest, OpensEveryFolderDepthFirstEachParentFirst) {
     companion = standin::StartExternalWindow(kCompanionClassName, false, 0);
     launcher.companionWindow = companion;
 
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Done);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1", "C:\\T\\A\\A1\\A1x",
                                                               "C:\\T\\A\\A2", "C:\\T\\B"}));
     EXPECT_STREQ(launcher.path, "C:\\T");
@@ -300,7 +307,7 @@ TEST_F(TreeOpeningTest, OpensEveryFolderDepthFirstEachParentFirst) {
 }
 
 TEST_F(TreeOpeningTest, WithoutCompanionNothingIsPosted) {
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Done);
     EXPECT_EQ(standin::Launches().size(), 6u);
     EXPECT_TRUE(standin::PostedMessages().empty());
 }
@@ -312,7 +319,7 @@ TEST_F(TreeOpeningTest, ShiftDuringTheOpeningStopsFurtherWindows) {
             standin::PressKey(VK_SHIFT, standin::Now());
         }
     });
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 0);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Stopped);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A"}));
     EXPECT_STREQ(launcher.path, "C:\\T");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
@@ -320,7 +327,7 @@ TEST_F(TreeOpeningTest, ShiftDuringTheOpeningStopsFurtherWindows) {
 
 TEST_F(TreeOpeningTest, ALaunchThatBringsNoNewWindowToTheFrontStopsTheWalk) {
     standin::SetLaunchWindow(false, 0);
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Failed);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T"}));
     EXPECT_STREQ(launcher.path, "C:\\T");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
@@ -331,7 +338,7 @@ TEST_F(TreeOpeningTest, ALaunchThatBringsNoNewWindowToTheFrontStopsTheWalk) {
 // pause cut to 8 ms; then the walk gives up at once, without waiting for a next launch.
 TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForFiveSeconds) {
     standin::SetLaunchWindow(false, 0);
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Failed);
     std::vector<DWORD> expected = {96};
     expected.insert(expected.end(), 102, 48);
     expected.push_back(8);
@@ -342,7 +349,7 @@ TEST_F(TreeOpeningTest, AWindowThatNeverComesToTheFrontIsWaitedForFiveSeconds) {
 // looked at the front window: the walk waits for it before the next launch and opens the tree.
 TEST_F(TreeOpeningTest, WindowsThatComeToTheFrontLateAreWaitedFor) {
     standin::SetLaunchWindow(true, 0, 300);
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Done);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1", "C:\\T\\A\\A1\\A1x",
                                                               "C:\\T\\A\\A2", "C:\\T\\B"}));
     // Each launch waits only until the previous window has come to the front.
@@ -356,21 +363,21 @@ TEST_F(TreeOpeningTest, TheWindowInFrontAlreadyRememberedLaunchesNothing) {
     launcher.dispatch.frontWindow = GetForegroundWindow();
     launcher.dispatch.frontWindowKnown = true;
     const HWND remembered = launcher.dispatch.frontWindow;
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Failed);
     EXPECT_TRUE(standin::Launches().empty());
     EXPECT_EQ(launcher.dispatch.frontWindow, remembered);
 }
 
 TEST_F(TreeOpeningTest, ExplorerThatDoesNotStartFails) {
     standin::FailLaunchesOf(kExplorerProgram);
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), -1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Failed);
     EXPECT_EQ(standin::Launches().size(), 1u);
     EXPECT_STREQ(launcher.path, "C:\\T");
 }
 
 TEST_F(TreeOpeningTest, EachWindowIsWaitedForBeforeTheNext) {
     standin::SetLaunchWindow(true, 300);
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Done);
     const auto& launches = standin::Launches();
     ASSERT_EQ(launches.size(), 6u);
     for (size_t i = 1; i < launches.size(); ++i) {
@@ -387,18 +394,18 @@ TEST_F(TreeOpeningTest, EachLaunchWaitsForItsWindowWithABoundAndShiftStopsTheWai
         bool comesToFront;
         DWORD frontAfterMs;
         DWORD shiftAfterMs;  // after the first launch; 0: never
-        int result;
+        WalkResult result;
         size_t launches;
         DWORD minMs, maxMs;  // from the first launch to the return
     };
     const Row rows[] = {
-        {"no window: fails at the bound", false, 0, 0, -1, 1, 5000, 5000},
-        {"a window in front after 4.9 s is waited for", true, 4900, 0, 1, 6, 6 * 4900, 6 * (4900 + 48)},
-        {"a window in front at the bound is taken", true, 5000, 0, 1, 6, 6 * 5000, 6 * 5000},
-        {"a window in front a millisecond after the bound: fails", true, 5001, 0, -1, 1, 5000, 5000},
-        {"a window in front only after 5.1 s: fails", true, 5100, 0, -1, 1, 5000, 5000},
-        {"Shift while waiting for a window that never comes", false, 0, 1000, 0, 1, 1000, 1000 + 48},
-        {"Shift while waiting for a late window", true, 3000, 1000, 0, 1, 1000, 1000 + 48},
+        {"no window: fails at the bound", false, 0, 0, WalkResult::Failed, 1, 5000, 5000},
+        {"a window in front after 4.9 s is waited for", true, 4900, 0, WalkResult::Done, 6, 6 * 4900, 6 * (4900 + 48)},
+        {"a window in front at the bound is taken", true, 5000, 0, WalkResult::Done, 6, 6 * 5000, 6 * 5000},
+        {"a window in front a millisecond after the bound: fails", true, 5001, 0, WalkResult::Failed, 1, 5000, 5000},
+        {"a window in front only after 5.1 s: fails", true, 5100, 0, WalkResult::Failed, 1, 5000, 5000},
+        {"Shift while waiting for a window that never comes", false, 0, 1000, WalkResult::Stopped, 1, 1000, 1000 + 48},
+        {"Shift while waiting for a late window", true, 3000, 1000, WalkResult::Stopped, 1, 1000, 1000 + 48},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -506,11 +513,11 @@ TEST_F(BufferBoundsTest, ASubFolderWithoutRoomIsListedButNotWalked) {
 
         std::vector<std::string> patterns;
         standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
-        ASSERT_EQ(Count(text, kCountTree), 1);
+        ASSERT_EQ(Count(text, kCountTree), WalkResult::Done);
         const std::string expected = Lines({top, top + "\\" + fits, top + "\\" + tooLong, top + "\\file.txt"});
         EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
         std::string written;
-        EXPECT_EQ(Write(text, kCountTree, launcher.dispatch.clipboardBytes, written), 1);
+        EXPECT_EQ(Write(text, kCountTree, launcher.dispatch.clipboardBytes, written), WalkResult::Done);
         EXPECT_EQ(written, expected);
         EXPECT_EQ(std::string(text), top);
         for (const auto& pattern : patterns) {
@@ -526,7 +533,7 @@ TEST_F(BufferBoundsTest, AFolderWithoutRoomForItsPatternIsNotSearched) {
     std::memcpy(launcher.path, top.c_str(), top.size() + 1);
     int searches = 0;
     standin::OnFindFirstFile([&](const char*) { ++searches; });
-    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
     EXPECT_EQ(launcher.dispatch.clipboardBytes, top.size() + 2);
     EXPECT_EQ(searches, 0);
 }
@@ -557,7 +564,7 @@ TEST_F(BufferBoundsTest, AFolderThatLeavesExactlyFourBytesIsSearched) {
         char* text = PlaceText(row.queued, top, block);
         std::vector<std::string> patterns;
         standin::OnFindFirstFile([&](const char* pattern) { patterns.push_back(pattern); });
-        EXPECT_EQ(Count(text, kCountTree), 1);
+        EXPECT_EQ(Count(text, kCountTree), WalkResult::Done);
         EXPECT_EQ(patterns, row.searched ? std::vector<std::string>{top + "\\*"} : std::vector<std::string>{});
         EXPECT_EQ(launcher.dispatch.clipboardBytes, row.searched ? Lines({top, top + "\\x"}).size() : top.size() + 2);
         EXPECT_EQ(std::string(text), top);
@@ -591,7 +598,7 @@ TEST_F(BufferBoundsTest, ASubFolderEndingExactlyAtTheRoomIsOpened) {
             standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
             launcher.dispatch.frontWindowKnown = false;
             launcher.dispatch.walkFlags = kOpenTree;
-            EXPECT_EQ(OpenOrCollect(text, text), 1);
+            EXPECT_EQ(OpenOrCollect(text, text), WalkResult::Done);
             // In path the long spellings make paths of 263 and 264 bytes, which no search takes: the
             // short names are what lead to the folders there, and both fit.
             if (shortNames && !row.queued) {
@@ -615,19 +622,19 @@ TEST_F(BufferBoundsTest, OpeningSkipsASubFolderThatCannotBeNamed) {
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
     launcher.dispatch.frontWindowKnown = false;
     launcher.dispatch.walkFlags = kOpenTree;
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Done);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, top + "\\ok"}));
 }
 
 TEST_F(ExplorerTreeTest, ATreeThatGrewSinceCountingIsNotWrittenBeyondTheBlock) {
     AddDataTree();
     SetPath("C:\\Data");
-    ASSERT_EQ(Count(launcher.path, kCountTree), 1);
+    ASSERT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
     const DWORD counted = launcher.dispatch.clipboardBytes;
     standin::AddFile("C:\\Data\\Sub\\new.txt");
 
     std::string written;
-    EXPECT_EQ(Write(launcher.path, kCountTree, counted, written), 0) << "the text would be cut";
+    EXPECT_EQ(Write(launcher.path, kCountTree, counted, written), WalkResult::Stopped) << "the text would be cut";
     EXPECT_LE(written.size(), counted);
     EXPECT_STREQ(launcher.path, "C:\\Data");
     EXPECT_EQ(standin::OpenFindHandles(), 0);
@@ -640,23 +647,23 @@ TEST_F(ExplorerTreeTest, ALineThatDoesNotFitTheBlockStopsTheWritePass) {
     for (DWORD room : {DWORD{0}, DWORD{8}}) {
         SCOPED_TRACE(room);
         std::string written;
-        EXPECT_EQ(Write(launcher.path, kCount, room, written), 0);
+        EXPECT_EQ(Write(launcher.path, kCount, room, written), WalkResult::Stopped);
         EXPECT_EQ(written, "");
     }
     std::string written;
-    EXPECT_EQ(Write(launcher.path, kCount, 9, written), 1) << "exactly its 9 bytes";
+    EXPECT_EQ(Write(launcher.path, kCount, 9, written), WalkResult::Done) << "exactly its 9 bytes";
     EXPECT_EQ(written, "C:\\Data\r\n");
 }
 
 TEST_F(ExplorerTreeTest, ATreeThatShrankLeavesSpareBytes) {
     AddDataTree();
     SetPath("C:\\Data");
-    ASSERT_EQ(Count(launcher.path, kCountTree), 1);
+    ASSERT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
     const DWORD counted = launcher.dispatch.clipboardBytes;
     standin::RemovePath("C:\\Data\\c.txt");
 
     std::string written;
-    EXPECT_EQ(Write(launcher.path, kCountTree, counted, written), 1);
+    EXPECT_EQ(Write(launcher.path, kCountTree, counted, written), WalkResult::Done);
     EXPECT_EQ(written, Lines({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\Sub", "C:\\Data\\Sub\\b.txt"}));
 }
 
@@ -667,7 +674,7 @@ TEST_F(ExplorerTreeTest, TheWalkStartsFromTheGivenPositionAndRestoresItsEnd) {
     SetPath("C:\\Data");
     launcher.dispatch.walkFlags = kCountTree;
     launcher.dispatch.clipboardBytes = 0;
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path + 4), 1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path + 4), WalkResult::Done);
     EXPECT_EQ(launcher.dispatch.clipboardBytes, 71u);
     EXPECT_STREQ(launcher.path, "C:\\Data");
 }
@@ -680,7 +687,7 @@ TEST_F(TreeOpeningTest, AFolderBelowWithACommaOrAnEqualsSignIsOneQuotedField) {
     standin::AddFolder("C:\\T\\B\\Smith, John");
     standin::AddFolder("C:\\T\\B\\Smith, John\\a=b");
     standin::AddFolder("C:\\T\\B\\Smith, John\\a=b\\Plain");
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Done);
     EXPECT_EQ(ExplorerParameters(),
               (std::vector<std::string>{"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1", "C:\\T\\A\\A1\\A1x", "C:\\T\\A\\A2",
                                         "C:\\T\\B", "\"C:\\T\\B\\Smith, John\"", "\"C:\\T\\B\\Smith, John\\a=b\"",
@@ -705,7 +712,7 @@ TEST_F(BufferBoundsTest, ASubFolderWithACommaEndingExactlyAtTheRoomIsOpenedWhole
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
         launcher.dispatch.frontWindowKnown = false;
         launcher.dispatch.walkFlags = kOpenTree;
-        EXPECT_EQ(OpenOrCollect(text, text), 1);
+        EXPECT_EQ(OpenOrCollect(text, text), WalkResult::Done);
         EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, "\"" + top + "\\" + exact + "\""}));
         EXPECT_EQ(std::string(text), top);
         EXPECT_TRUE(BehindPathIntact()) << "nothing is written behind path";
@@ -792,10 +799,10 @@ TEST_F(ExplorerTreeTest, ALinkIsCopiedAsALineAndNeverWalked) {
     SetPath("C:\\Loop");
     const std::string expected = Lines({"C:\\Loop", "C:\\Loop\\x.txt", "C:\\Loop\\self", "C:\\Loop\\again",
                                         "C:\\Loop\\out", "C:\\Loop\\Sub", "C:\\Loop\\Sub\\y.txt"});
-    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
     EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
     std::string written;
-    EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
+    EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), WalkResult::Done);
     EXPECT_EQ(written, expected);
     EXPECT_STREQ(launcher.path, "C:\\Loop");
     EXPECT_EQ(0, standin::OpenFindHandles());
@@ -808,11 +815,11 @@ TEST_F(ExplorerTreeTest, TheTreeOpeningLeavesLinksAlone) {
     standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
     launcher.dispatch.frontWindowKnown = false;
     launcher.dispatch.walkFlags = kOpenTree;
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Done);
     EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{"C:\\Loop", "C:\\Loop\\Sub"}));
     // A picked link is walked like its target; the links inside it are not.
     SetPath("C:\\Loop\\self");
-    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
     const std::string copied = Lines({"C:\\Loop\\self", "C:\\Loop\\self\\x.txt", "C:\\Loop\\self\\self",
                                       "C:\\Loop\\self\\again", "C:\\Loop\\self\\out", "C:\\Loop\\self\\Sub",
                                       "C:\\Loop\\self\\Sub\\y.txt"});
@@ -910,10 +917,10 @@ TEST_F(ExplorerTreeTest, ASpellingSharedWithANeighbourIsNotUsedByTheWalk) {
         std::vector<std::string> patterns;
         standin::OnFindFirstFile([&patterns](const char* pattern) { patterns.push_back(pattern); });
         SetPath("C:\\Look");
-        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
         EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
         std::string written;
-        EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
+        EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), WalkResult::Done);
         EXPECT_EQ(written, expected);
         standin::OnFindFirstFile({});
         // Each folder walked is searched once a pass, with "*" and nothing else.
@@ -940,7 +947,7 @@ TEST_F(ExplorerTreeTest, TheListingGrowsAndAWalkWithoutMemoryStillCopiesEveryEnt
             standin::AddFile(lines.back().c_str());
         }
         SetPath("C:\\Grow");
-        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
         EXPECT_EQ(launcher.dispatch.clipboardBytes, Lines(lines).size());
         EXPECT_EQ(0, standin::LiveGlobalBlocks());
     }
@@ -955,10 +962,10 @@ TEST_F(ExplorerTreeTest, TheListingGrowsAndAWalkWithoutMemoryStillCopiesEveryEnt
     const std::string expected = Lines({"C:\\Data", "C:\\Data\\a.txt", "C:\\Data\\SUB~1", "C:\\Data\\SUB~1\\b.txt",
                                         "C:\\Data\\c.txt", "C:\\Data\\CAFE~1.TXT"});
     standin::FailGlobalAllocAfter(0);
-    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
     EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
     std::string written;
-    EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
+    EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), WalkResult::Done);
     standin::FailGlobalAllocAfter(-1);
     EXPECT_EQ(written, expected);
     EXPECT_STREQ(launcher.path, "C:\\Data");
@@ -979,7 +986,7 @@ TEST_F(BufferBoundsTest, AWalkWithoutMemoryWritesAShortNameOnlyIntoItsRoom) {
         std::memcpy(launcher.path, top.c_str(), top.size() + 1);
         FillBehindPath();
         standin::FailGlobalAllocAfter(0);
-        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
         standin::FailGlobalAllocAfter(-1);
         const size_t copied = fits ? Lines({top, top + "\\CAFE0001.TXT"}).size() : top.size() + 2;
         EXPECT_EQ(launcher.dispatch.clipboardBytes, copied);
@@ -1011,9 +1018,9 @@ TEST_F(BufferBoundsTest, ASubFolderOfMaxPathBytesIsTakenByItsShortName) {
         std::memcpy(launcher.path, top.c_str(), top.size() + 1);
         standin::SetForeground(standin::StartExternalWindow("Desktop", true, 0));
         launcher.dispatch.walkFlags = kOpenTree;
-        EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+        EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Done);
         EXPECT_EQ(ExplorerParameters(), (std::vector<std::string>{top, taken}));
-        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
         EXPECT_EQ(launcher.dispatch.clipboardBytes, Lines({top, taken}).size());
         EXPECT_EQ(std::string(launcher.path), top);
     }
@@ -1029,25 +1036,25 @@ TEST_F(TreeOpeningTest, EachLevelClosesItsSearchBeforeTheWalkGoesDeeper) {
         patterns.push_back(pattern);
         openAtStart.push_back(standin::OpenFindHandles());
     });
-    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), 1);
+    EXPECT_EQ(OpenOrCollect(launcher.path, launcher.path), WalkResult::Done);
     ASSERT_EQ(patterns.size(), 6u) << "every folder of the tree is searched";
     EXPECT_EQ(openAtStart, std::vector<int>(6, 0));
     EXPECT_EQ(standin::OpenFindHandles(), 0);
 }
 
 // Without memory for a listing each folder is walked as its search finds the entries, and the walk
-// stops alike: at a Shift tap between two folders (0), and at a window that does not come to the
-// front (-1), which the dispatch reports with the warning box.
+// stops alike: at a Shift tap between two folders (Stopped), and at a window that does not come to
+// the front (Failed), which the dispatch reports with the warning box.
 TEST_F(TreeOpeningTest, AWalkWithoutMemoryStopsAtShiftAndAtAFailedOpening) {
     struct Row {
         const char* name;
         bool tapShift;  // else the windows stop coming to the front
-        int result;
+        WalkResult result;
         std::vector<std::string> opened;
     };
     const Row rows[] = {
-        {"Shift tapped while A is searched", true, 0, {"C:\\T", "C:\\T\\A"}},
-        {"no window comes for A1", false, -1, {"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1"}},
+        {"Shift tapped while A is searched", true, WalkResult::Stopped, {"C:\\T", "C:\\T\\A"}},
+        {"no window comes for A1", false, WalkResult::Failed, {"C:\\T", "C:\\T\\A", "C:\\T\\A\\A1"}},
     };
     for (bool withMemory : {true, false}) {
         for (const Row& row : rows) {
@@ -1087,7 +1094,7 @@ TEST_F(TreeOpeningTest, AWalkWithoutMemoryStopsAtShiftAndAtAFailedOpening) {
             EXPECT_FALSE(DispatchPicks(kOldestSlot));
             standin::FailGlobalAllocAfter(-1);
             EXPECT_EQ(ExplorerParameters(), row.opened);
-            if (row.result < 0) {
+            if (row.result == WalkResult::Failed) {
                 ASSERT_EQ(standin::MessageBoxes().size(), 1u);
                 EXPECT_EQ(standin::MessageBoxes()[0].type,
                           static_cast<UINT>(MB_ICONWARNING | MB_SYSTEMMODAL | MB_SETFOREGROUND));
@@ -1126,12 +1133,12 @@ TEST_F(ExplorerTreeTest, OutOfMemoryAtEachAllocationStillCopiesTheWholeTree) {
         SCOPED_TRACE(successes);
         SetPath("C:\\Big");
         standin::FailGlobalAllocAfter(successes);
-        EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+        EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
         EXPECT_EQ(launcher.dispatch.clipboardBytes, expected.size());
         EXPECT_EQ(0, standin::LiveGlobalBlocks());
         std::string written;
         standin::FailGlobalAllocAfter(successes);
-        EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), 1);
+        EXPECT_EQ(Write(launcher.path, kCountTree, static_cast<DWORD>(expected.size()), written), WalkResult::Done);
         standin::FailGlobalAllocAfter(-1);
         EXPECT_EQ(written, expected);
         EXPECT_STREQ(launcher.path, "C:\\Big");
@@ -1153,7 +1160,7 @@ TEST_F(ExplorerTreeTest, AFolderThatCannotBeSearchedAgainWithoutMemoryIsOnlyItsL
         }
     });
     standin::FailGlobalAllocAfter(0);
-    EXPECT_EQ(Count(launcher.path, kCountTree), 1);
+    EXPECT_EQ(Count(launcher.path, kCountTree), WalkResult::Done);
     standin::FailGlobalAllocAfter(-1);
     EXPECT_EQ(subSearches, 2);
     EXPECT_EQ(launcher.dispatch.clipboardBytes,
@@ -1199,7 +1206,7 @@ TEST_F(BufferBoundsTest, ANameWrittenBehindTheFolderNeverEndsPastTheBuffer) {
                 char* text = PlaceText(kind.queued, top, block);
                 FillBehindPath();
                 standin::FailGlobalAllocAfter(way == kMovedName ? 0 : -1);
-                EXPECT_EQ(Count(text, kCountTree), 1);
+                EXPECT_EQ(Count(text, kCountTree), WalkResult::Done);
                 standin::FailGlobalAllocAfter(-1);
                 const bool copied = fits || way == kMovedName;
                 EXPECT_EQ(launcher.dispatch.clipboardBytes, copied ? Lines({top, line}).size() : top.size() + 2);

@@ -8,6 +8,7 @@
 
 #include "core/launcher_state.h"
 #include "core/menu_loop.h"
+#include "core/path.h"
 #include "core/startup.h"
 #include "launcher_fixture.h"
 #include "texts.h"

@@ -283,7 +283,7 @@ TEST_F(ExpandTest, ALevelWithoutADeeperMenuOpensNothing) {
         AppendMenuA(launcher.levelMenus[0], MF_POPUP,
                     reinterpret_cast<UINT_PTR>(launcher.levelMenus[1] = CreatePopupMenu()), "(C) HD");
         launcher.hotLevel = level;
-        UINT_PTR listMode = kListFoldersAsItems;
+        ListMode listMode = kListFoldersAsItems;
         HMENU itemMenu = nullptr;
         EXPECT_FALSE(PointPathAtItem(0, level, &listMode, &itemMenu));
         EXPECT_EQ("C:\\Data", Path());

@@ -84,7 +84,7 @@ TEST_F(ExtensionFilterTest, AHiddenNameIsNotCounted) {
     launcher.extensionFilter = ".TXT";
     HMENU menu = CreatePopupMenu();
     HMENU next = launcher.levelMenus[3] = CreatePopupMenu();
-    ASSERT_EQ(1, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(next)));
+    ASSERT_EQ(1, FillFolderMenu(menu, ListOpening(next)));
     const auto items = standin::MenuItems(menu);
     ASSERT_EQ(3u, items.size());
     EXPECT_EQ("sub", items[0].text);

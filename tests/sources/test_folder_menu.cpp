@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/launcher_state.h"
+#include "core/path.h"
 #include "launcher_fixture.h"
 #include "sources/folder_menu.h"
 
@@ -81,7 +82,7 @@ class FolderMenuTest : public LauncherTest {
     }
 
     int Fill(Mode mode) {
-        UINT_PTR listMode = mode == Mode::Next        ? reinterpret_cast<UINT_PTR>(next)
+        ListMode listMode = mode == Mode::Next        ? ListOpening(next)
                             : mode == Mode::FilesOnly ? kListFilesOnly
                                                       : kListFoldersAsItems;
         return FillFolderMenu(menu, listMode);
@@ -127,7 +128,7 @@ class FolderMenuTest : public LauncherTest {
             filled = launcher.levelMenus[level] = CreatePopupMenu();
         }
         next = launcher.levelMenus[level + 1] = CreatePopupMenu();
-        EXPECT_EQ(1, FillFolderMenu(filled, reinterpret_cast<UINT_PTR>(next)));
+        EXPECT_EQ(1, FillFolderMenu(filled, ListOpening(next)));
         return filled;
     }
 
@@ -653,14 +654,14 @@ TEST_F(FolderMenuTest, NetworkSubMenuLeavesTheBranchAlone) {
     SetPath("\\");
     HMENU sub = launcher.levelMenus[1] = CreatePopupMenu();
     next = launcher.levelMenus[2] = CreatePopupMenu();
-    EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
+    EXPECT_EQ(1, FillFolderMenu(sub, ListOpening(next)));
     EXPECT_EQ((std::vector<std::string>{Dir("SRV")}), Items(sub));
     EXPECT_EQ(kSourceNetwork, launcher.sourceKind);
     launcher.sourceKind = kSourceFolders;
     while (GetMenuItemCount(sub) > 0) {
         RemoveMenu(sub, 0, MF_BYPOSITION);
     }
-    EXPECT_EQ(1, FillFolderMenu(sub, reinterpret_cast<UINT_PTR>(next)));
+    EXPECT_EQ(1, FillFolderMenu(sub, ListOpening(next)));
     EXPECT_EQ(kSourceFolders, launcher.sourceKind);
 }
 
@@ -670,11 +671,11 @@ TEST_F(FolderMenuTest, NetworkWithoutEntriesListsNothing) {
     SetPath("\\");
     HMENU root = launcher.levelMenus[1] = CreatePopupMenu();
     launcher.levelMenus[2] = CreatePopupMenu();
-    EXPECT_EQ(0, FillFolderMenu(root, reinterpret_cast<UINT_PTR>(launcher.levelMenus[2])));
+    EXPECT_EQ(0, FillFolderMenu(root, ListOpening(launcher.levelMenus[2])));
     EXPECT_EQ(0, GetMenuItemCount(root));
     EXPECT_EQ(kSourceFolders, launcher.sourceKind);
     standin::SetNetworkAvailable(false);
-    EXPECT_EQ(0, FillFolderMenu(root, reinterpret_cast<UINT_PTR>(launcher.levelMenus[2])));
+    EXPECT_EQ(0, FillFolderMenu(root, ListOpening(launcher.levelMenus[2])));
     EXPECT_EQ(0, GetMenuItemCount(root));
 }
 
@@ -714,7 +715,7 @@ TEST_F(FolderMenuTest, ListSourceIsHandedOverWhole) {
     launcher.hotLevel = 0;
     launcher.fill.overflowCounter = 77;
     standin::AddFile("C:\\Tools\\CascaVF.TXT", "C:\\Data\r\n");
-    EXPECT_NE(0, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(next)));
+    EXPECT_NE(0, FillFolderMenu(menu, ListOpening(next)));
     auto items = standin::MenuItems(menu);
     ASSERT_EQ(1u, items.size());
     EXPECT_EQ("C:\\Data", items[0].text);

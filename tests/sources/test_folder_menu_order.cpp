@@ -57,6 +57,10 @@ bool RefHidden(const char* filter, const std::string& name) {
     return false;
 }
 
+// The reference's own list mode: the files only, the folders as items, the files pass, or (any
+// other value) the menu the folder items open.
+enum : UINT_PTR { kRefFilesOnly = 0, kRefFoldersAsItems = 1, kRefFilesPass = 2 };
+
 struct RefPass {
     int files = 0;
     bool failed = false;
@@ -79,15 +83,15 @@ RefPass RefListPass(HMENU menu, UINT_PTR listMode, int entryLimit, INT_PTR* coun
             continue;
         }
         bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folder && listMode > kListFilesPass) {
+        if (folder && listMode > kRefFilesPass) {
             if (++*counter <= 0) {
                 AppendMenuA(menu, MF_POPUP, listMode, name.c_str());
             }
-        } else if (!folder || listMode == kListFoldersAsItems) {
+        } else if (!folder || listMode == kRefFoldersAsItems) {
             if (countOnly) {
                 ++pass.files;
             } else if (!RefHidden(filter, name)) {
-                if (pass.files < entryLimit && listMode <= kListFilesPass) {
+                if (pass.files < entryLimit && listMode <= kRefFilesPass) {
                     AppendMenuA(menu, MF_DISABLED, kIdFileBase + pass.files, name.c_str());
                 }
                 ++pass.files;
@@ -147,15 +151,15 @@ RefResult RefFill(HMENU menu, UINT_PTR listMode) {
         return {0, counter};
     }
     int itemCount = GetMenuItemCount(menu);
-    if (listMode > kListFilesPass && pass.files > 0 && itemCount == 0) {
-        listMode = kListFilesPass;
+    if (listMode > kRefFilesPass && pass.files > 0 && itemCount == 0) {
+        listMode = kRefFilesPass;
         pass = RefListPass(menu, listMode, entryLimit, &counter);
         if (pass.failed) {
             return {0, counter};
         }
         itemCount = GetMenuItemCount(menu);
     }
-    bool fileEntries = listMode <= kListFilesPass;
+    bool fileEntries = listMode <= kRefFilesPass;
     const char* filter = launcher.extensionFilter;
     bool countOnly = filter != nullptr && filter[0] == '.' && filter[1] == '*';
     const char* countFormat = kCountFormat;
@@ -173,10 +177,10 @@ RefResult RefFill(HMENU menu, UINT_PTR listMode) {
     } else if (itemCount > 0) {
         if (pass.files >= launcher.maxItems) {
             RefAppendNumber(menu, MF_DISABLED, kIdInformation, kOverflowFormat, pass.files - itemCount);
-        } else if (listMode != kListFilesOnly) {
+        } else if (listMode != kRefFilesOnly) {
             RefAppendNumber(menu, MF_DISABLED, kIdInformation, countFormat, pass.files);
         }
-    } else if (listMode != kListFilesOnly) {
+    } else if (listMode != kRefFilesOnly) {
         if (pass.files == 0) {
             AppendMenuA(menu, MF_DISABLED, kIdInformation, kNoneText);
         } else {
@@ -317,12 +321,15 @@ class FolderMenuOrderTest : public LauncherTest {
         launcher.extensionFilter = c.filter;
         lstrcpyA(launcher.path, "C:\\Data");
         HMENU next = CreatePopupMenu();
-        UINT_PTR listMode = c.mode == Mode::Next        ? reinterpret_cast<UINT_PTR>(next)
+        UINT_PTR refMode = c.mode == Mode::Next        ? reinterpret_cast<UINT_PTR>(next)
+                           : c.mode == Mode::FilesOnly ? kRefFilesOnly
+                                                       : kRefFoldersAsItems;
+        ListMode listMode = c.mode == Mode::Next        ? ListOpening(next)
                             : c.mode == Mode::FilesOnly ? kListFilesOnly
                                                         : kListFoldersAsItems;
 
         HMENU reference = CreatePopupMenu();
-        RefResult expected = RefFill(reference, listMode);
+        RefResult expected = RefFill(reference, refMode);
         std::vector<std::string> expectedItems;
         for (const auto& item : standin::MenuItems(reference)) {
             expectedItems.push_back(Line(item, next));
@@ -460,7 +467,7 @@ TEST_F(FolderMenuOrderTest, NetworkEntriesInTheExchangesOrder) {
                     standin::FailGlobalAllocAfter(memory ? -1 : 0);
                     launcher.sourceKind = kSourceFolders;
                     HMENU menu = launcher.levelMenus[1] = CreatePopupMenu();
-                    EXPECT_EQ(1, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(next)));
+                    EXPECT_EQ(1, FillFolderMenu(menu, ListOpening(next)));
                     EXPECT_EQ(expectedCounter, launcher.fill.overflowCounter);
                     std::vector<std::string> items;
                     for (const auto& item : standin::MenuItems(menu)) {
@@ -493,7 +500,7 @@ TEST_F(FolderMenuOrderTest, EqualTextsKeepTheExchangesOrder) {
     launcher.hotLevel = 2;
     lstrcpyA(launcher.path, "C:\\Data");
     HMENU menu = CreatePopupMenu();
-    EXPECT_EQ(1, FillFolderMenu(menu, reinterpret_cast<UINT_PTR>(CreatePopupMenu())));
+    EXPECT_EQ(1, FillFolderMenu(menu, ListOpening(CreatePopupMenu())));
     std::vector<std::string> texts;
     for (const auto& item : standin::MenuItems(menu)) {
         texts.push_back(item.text);

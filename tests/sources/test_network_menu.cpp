@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/launcher_state.h"
+#include "core/path.h"
 #include "launcher_fixture.h"
 #include "sources/network_menu.h"
 

@@ -61,7 +61,7 @@ void MenuTest::BuildFolderRoot(const char* folder) {
     launcher.openLevel = static_cast<int>(PathLevels(62)) + 1;
     HMENU root = launcher.levelMenus[launcher.openLevel] = CreatePopupMenu();
     launcher.levelMenus[launcher.openLevel + 1] = CreatePopupMenu();
-    ASSERT_NE(0, FillFolderMenu(root, reinterpret_cast<UINT_PTR>(launcher.levelMenus[launcher.openLevel + 1])))
+    ASSERT_NE(0, FillFolderMenu(root, ListOpening(launcher.levelMenus[launcher.openLevel + 1])))
         << "the root folder " << folder << " could not be listed";
     launcher.baseLevel = launcher.openLevel;
     char text[60];
