@@ -4,7 +4,11 @@
 
 #include "system_api.h"
 
+// The process entry: limits the library search, hands the command line after the program's name to
+// RunLauncher and ends the process with its result (0).
 extern "C" void ProgramEntry(void);
+// Measures the menu rows, prepares the launcher from `argumentText`, then runs menu passes and
+// their dispatch until a dispatch ends the program; returns 0.
 DWORD RunLauncher(HINSTANCE instance, const char* argumentText);
 // The menu rows that fit the screen. Returns the idle state that follows: kIdlePolling once the
 // rows are set, kIdleUnmeasured when nothing could be measured (the next idle moment tries again).

@@ -27,4 +27,7 @@ inline bool IsFilesOnly(const ListMode& mode) { return mode.kind == ListMode::kF
 inline bool ListsFoldersAsItems(const ListMode& mode) { return mode.kind == ListMode::kFoldersAsItems; }
 // The id of an item that opens the mode's menu.
 inline UINT_PTR OpenedMenuId(const ListMode& mode) { return reinterpret_cast<UINT_PTR>(mode.next); }
+// Fills the empty `menu` with what path names: the list (level 1 of a list source), the network's
+// servers or a server's shares, or the folder's entries as `listMode` says. Non-zero when it filled
+// the menu, 0 when nothing could be listed (the opening item is then grayed).
 int FillFolderMenu(HMENU menu, ListMode listMode);

@@ -11,6 +11,10 @@ enum : UINT_PTR {
                                   // program list file's), in scratchText
     kListProgramList = 4,         // with a combo box: fill it with the program list
 };
+// Returns, for a name only, the end of the name formed in scratchText (scratchText is empty when no
+// name could be formed); otherwise the name of the file read (path for the list file given on the
+// command line, else scratchText). A menu whose list file cannot be opened or read shows the
+// empty-list item.
 char* LoadListFile(UINT_PTR target, HWND comboBox);
 // Frees the loaded list (its text block and its table); nothing when none is loaded.
 void FreeListTable(void);
