@@ -10,6 +10,7 @@ source is restored after every mutant (also on Ctrl-C). Mutants that do not comp
     tools/mutate.py src/core/*.cpp --lines 40-90 --sample 30 --seed 2
     tools/mutate.py src/sources/folder_menu.cpp --list    # the mutants only, nothing built
     tools/mutate.py src/core/menu_loop.cpp --match TrackPopupMenu   # the lines holding a text
+    tools/mutate.py src/core/text.cpp --kind " to <="     # one kind of mutant (its label holds the text)
 
 The mutants are planted in a copy of the checkout's files (build/mutation/tree, taken afresh at
 every run, uncommitted changes included), so the checkout and its builds are never touched; the
@@ -145,6 +146,7 @@ def main():
     parser.add_argument("sources", nargs="+")
     parser.add_argument("--lines", help="only lines A-B")
     parser.add_argument("--match", help="only lines that contain this text")
+    parser.add_argument("--kind", help="only mutants whose label contains this text (\" to <=\", \"delete call\")")
     parser.add_argument("--sample", type=int, help="at most this many mutants per file, chosen at random")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--list", action="store_true", help="print the mutants and stop")
@@ -163,7 +165,8 @@ def main():
     counts = {"killed": 0, "survived": 0, "no build": 0}
     for source in args.sources:
         path = os.path.join(ROOT, os.path.relpath(os.path.abspath(source), CHECKOUT))
-        mutants = [m for m in Mutants(path, line_range) if not args.match or args.match in m[2]]
+        mutants = [m for m in Mutants(path, line_range)
+                   if (not args.match or args.match in m[2]) and (not args.kind or args.kind in m[1])]
         if args.sample and len(mutants) > args.sample:
             mutants = sorted(random.Random(args.seed).sample(mutants, args.sample))
         with open(path, encoding="utf-8") as f:
