@@ -81,6 +81,11 @@ def Mutants(path, line_range):
             yield number, "delete call", line, ""
 
 
+def Selected(mutants, match, kind):
+    """The mutants of lines holding match and of a label holding kind (either may be None)."""
+    return [m for m in mutants if (not match or match in m[2]) and (not kind or kind in m[1])]
+
+
 def InString(code, position):
     return code[:position].count('"') % 2 == 1 or code[:position].count("'") % 2 == 1
 
@@ -165,8 +170,7 @@ def main():
     counts = {"killed": 0, "survived": 0, "no build": 0}
     for source in args.sources:
         path = os.path.join(ROOT, os.path.relpath(os.path.abspath(source), CHECKOUT))
-        mutants = [m for m in Mutants(path, line_range)
-                   if (not args.match or args.match in m[2]) and (not args.kind or args.kind in m[1])]
+        mutants = Selected(Mutants(path, line_range), args.match, args.kind)
         if args.sample and len(mutants) > args.sample:
             mutants = sorted(random.Random(args.seed).sample(mutants, args.sample))
         with open(path, encoding="utf-8") as f:
