@@ -750,6 +750,11 @@ TEST_F(Utf8ListTest, WhichTextsAreUtf8) {
         {"mark, nothing of a failed line is left", BOM "ab\\\\srv\\share" U8_HANGUL "\n", {}, {}},
         {"mark, no best fit opens another folder", BOM "C:\\Caf" U8_E_ACUTE "\n", {}, {}},
         {"mark, private use for the byte 0xA0 is refused", BOM "\\\\srv\\\xEF\xA3\xB0\n", {}, {}},
+        // The refused line's characters are not read again for the shorter line after it.
+        {"mark, a line after a refused one is judged by its own characters",
+         BOM "\\\\srv\\ab\xEF\xA3\xB0\nC:\\Tools\n",
+         {"C:\\Tools"},
+         {"C:\\Tools"}},
         {"mark, a cut sequence at the end of a line", BOM "*\xE3\x81\nC:\\Tools\n", {"C:\\Tools"}, {"C:\\Tools"}},
         {"mark, a cut sequence at the end of the text", BOM "C:\\Tools\n\xE3\x81", {"C:\\Tools"}, {"C:\\Tools"}},
         {"mark, a surrogate in UTF-8", BOM "\\\\srv\\\xED\xA0\x80\n\\\\srv\\ok\n", {"\\\\srv\\ok"}, {"\\\\srv\\ok"}},
