@@ -158,8 +158,11 @@ def main():
     args = parser.parse_args()
     line_range = tuple(int(x) for x in args.lines.split("-")) if args.lines else None
 
-    CopyCheckout()
+    # --list reads the checkout itself: the copy may be in use by a run of this tool (refreshing
+    # it would take a planted mutant out under that run's build).
+    tree = CHECKOUT if args.list else ROOT
     if not args.list:
+        CopyCheckout()
         Configure()
         if not Build():
             sys.exit("the unmutated sources do not build in " + BUILD)
@@ -169,10 +172,15 @@ def main():
     survivors = []
     counts = {"killed": 0, "survived": 0, "no build": 0}
     for source in args.sources:
-        path = os.path.join(ROOT, os.path.relpath(os.path.abspath(source), CHECKOUT))
+        path = os.path.join(tree, os.path.relpath(os.path.abspath(source), CHECKOUT))
         mutants = Selected(Mutants(path, line_range), args.match, args.kind)
         if args.sample and len(mutants) > args.sample:
             mutants = sorted(random.Random(args.seed).sample(mutants, args.sample))
+        if args.list:
+            for number, name, before, after in mutants:
+                print("%s:%d %s\n    %s\n    %s" % (os.path.relpath(path, tree), number, name, before.strip(),
+                                                 after.strip() or "(deleted)"))
+            continue
         with open(path, encoding="utf-8") as f:
             original = f.read()
         lines = original.split("\n")
@@ -187,10 +195,7 @@ def main():
         signal.signal(signal.SIGTERM, Restore)
         try:
             for number, name, before, after in mutants:
-                label = "%s:%d %s" % (os.path.relpath(path, ROOT), number, name)
-                if args.list:
-                    print("%s\n    %s\n    %s" % (label, before.strip(), after.strip() or "(deleted)"))
-                    continue
+                label = "%s:%d %s" % (os.path.relpath(path, tree), number, name)
                 changed = lines[:number - 1] + [after] + lines[number:]
                 with open(path, "w", encoding="utf-8") as f:
                     f.write("\n".join(changed))
