@@ -284,6 +284,10 @@ TEST_F(ListedNameTest, AnEntryNoPathCanNameIsNeverLaunchedAndNamesThatWorkStayAs
              // look-alike takes its short name.
              standin::AddFile("C:\\Case\\Tree\\cafe.txt");
              standin::AddUnicodeFile("C:\\Case\\Tree", kCafe, "CAFE~1.TXT");
+             // No path spells a name made only of dots or blanks (a share of another system can hold
+             // them): each is named by its short name.
+             standin::AddUnicodeFile("C:\\Case\\Tree", "...", "DOTS~1");
+             standin::AddUnicodeFile("C:\\Case\\Tree", " ", "BLANK~1");
              standin::AddFile("C:\\Case\\z.txt");
          },
          Click({}, "Tree"),
@@ -291,7 +295,8 @@ TEST_F(ListedNameTest, AnEntryNoPathCanNameIsNeverLaunchedAndNamesThatWorkStayAs
          {},
          std::string("C:\\Case\\Tree\r\nC:\\Case\\Tree\\") + kNihonAnsi +
              "\r\nC:\\Case\\Tree\\Long name.txt\r\nC:\\Case\\Tree\\C11C~1\r\nC:\\Case\\Tree\\cafe.txt"
-             "\r\nC:\\Case\\Tree\\CAFE~1.TXT",
+             "\r\nC:\\Case\\Tree\\CAFE~1.TXT\r\nC:\\Case\\Tree\\DOTS~1"
+             "\r\nC:\\Case\\Tree\\BLANK~1",
          false},
     };
     for (const Row& row : rows) {
