@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks which mutants tools/mutate.py plants on which line: each row is one source line and the
 comparison mutants it must get, each with the line as mutated (none where the operator is a shift,
-an arrow, a template's brackets, an include, or sits in a comment or a string); then --kind's
-filter on one small file.
+an arrow, a template's brackets, an include, or sits in a comment or a string, nor where the
+comparison only chooses between its own two sides); then --kind's filter on one small file.
 
 Usage: mutate_test.py
 Prints one line per failed row and exits 1 when any failed."""
@@ -37,6 +37,15 @@ ROWS = [
     ("// i < used", []),
     ('    Print("i < used");', []),
     ("    Print('<', a > b);", [("> to >=", "    Print('<', a >= b);")]),
+    # A comparison that only chooses between its two sides is the same program strict or loose.
+    ("    int n = lines < kMax ? lines : kMax;", []),
+    ("    int n = room <= kRoom ? room : int{kRoom};", []),
+    ("    int most = a > b.c ? b.c : a;", []),
+    ("    return length < room ? length : room - 1;", [("< to <=", "    return length <= room ? length : room - 1;")]),
+    ("    int n = y + lines < kMax ? lines : kMax;", [("< to <=", "    int n = y + lines <= kMax ? lines : kMax;")]),
+    ("    if (rows < 1) {\n        rows = 1;  // one row at least\n    }", []),
+    ("    if (rows < 1) {\n        rows = 2;\n    }", [("< to <=", "    if (rows <= 1) {")]),
+    ("    if (rows < 1) {\n        rows = 1;\n        ++n;\n    }", [("< to <=", "    if (rows <= 1) {")]),
 ]
 
 
@@ -52,7 +61,7 @@ def Planted(line):
 def main():
     failed = 0
     for line, expected in ROWS:
-        got = [(name, after) for _, name, _, after in Planted(line) if name in COMPARISONS]
+        got = [(name, after) for number, name, _, after in Planted(line) if name in COMPARISONS and number == 1]
         if sorted(got) != sorted(expected):
             print("%r: expected %r, got %r" % (line, expected, got))
             failed += 1

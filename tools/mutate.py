@@ -5,6 +5,8 @@ after each, to show where the tests are blind. Run by hand; it is no gate and ke
 Each mutant changes one spot of one line: a comparison made strict or loose, == and != swapped,
 && and || swapped, a ! dropped, a number one higher or lower, or a call statement deleted. The
 source is restored after every mutant (also on Ctrl-C). Mutants that do not compile are skipped.
+A comparison that only chooses between its own two sides (`a < b ? a : b`, `if (a < b) { a = b; }`)
+is left alone: made strict or loose it is the same program.
 
     tools/mutate.py src/menu/input_polling.cpp            # every mutant of one file
     tools/mutate.py src/core/*.cpp --lines 40-90 --sample 30 --seed 2
@@ -59,6 +61,28 @@ def Bump(text, delta):
     return hex(value).upper().replace("X", "x") if text.lower().startswith("0x") else str(value)
 
 
+COMPARISONS = ("< to <=", "> to >=", "<= to <", ">= to >")
+OPERAND = r"[A-Za-z_0-9.]+(?:->[A-Za-z_0-9.]+)*"
+
+
+def IsClamp(code, m, following):
+    """Whether the comparison at m only chooses between its own two sides: `a < b ? a : b`, or
+    `if (a < b) {` whose one statement is `a = b;`. At equality both choices are one value, so a
+    strict or loose comparison there is the same program."""
+    left = re.search(r"(?:^|[=(,?:]|return)\s*(" + OPERAND + r")\s*$", code[:m.start()])
+    right = re.match(r"\s*(" + OPERAND + r")", code[m.end():])
+    if not left or not right or re.search(r"[=!<>]=\s*" + re.escape(left.group(1)) + r"\s*$", code[:m.start()]):
+        return False
+    a, b = left.group(1), right.group(1)
+    arms = re.match(r"\s*\?\s*(" + OPERAND + r")\s*:\s*(?:\w+\{(" + OPERAND + r")\}|(" + OPERAND + r"))\s*(?:[;),]|$)",
+                    code[m.end() + right.end():])
+    if arms and {arms.group(1), arms.group(2) or arms.group(3)} == {a, b}:
+        return True
+    condition = "if (%s %s %s) {" % (a, m.group(0).strip(), b)
+    body = [text.split("//")[0].strip() for text in following]
+    return code.strip() == condition and body == ["%s = %s;" % (a, b), "}"]
+
+
 def Mutants(path, line_range):
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
@@ -71,6 +95,8 @@ def Mutants(path, line_range):
         for name, pattern, replace in OPERATORS:
             for m in pattern.finditer(code):
                 if InString(code, m.start()):
+                    continue
+                if name in COMPARISONS and IsClamp(code, m, lines[number:number + 2]):
                     continue
                 new = replace(m)
                 if new is None:
