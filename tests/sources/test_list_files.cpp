@@ -383,6 +383,8 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
         {"29 items as a sub-menu", 29, false, {10, 20}},
         {"one item at the root of one-row columns", 1, true, {0}, 1},
         {"two items as a sub-menu of one-row columns: the second starts one", 2, false, {1}, 1},
+        // A list of captions alone has no last item for the rule to move.
+        {"no item at the root of one-row columns", 0, true, {}, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -392,6 +394,11 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
         std::string text;
         for (int i = 0; i < row.items; ++i) {
             text += "\\\\srv\\s" + std::to_string(i) + "\n";
+        }
+        if (row.items == 0) {
+            EXPECT_TRUE(IsEmptyList(Build("*caption\n")));
+            FreeTable();
+            continue;
         }
         auto items = Build(text);
         ASSERT_EQ(static_cast<size_t>(row.items), items.size());
