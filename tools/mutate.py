@@ -5,11 +5,14 @@ after each, to show where the tests are blind. Run by hand; it is no gate and ke
 Each mutant changes one spot of one line: a comparison made strict or loose, == and != swapped,
 && and || swapped, a ! dropped, a number one higher or lower, or a call statement deleted. The
 source is restored after every mutant (also on Ctrl-C). Mutants that do not compile are skipped.
+A comparison that only chooses between its own two sides (`a < b ? a : b`, `if (a < b) { a = b; }`)
+is left alone: made strict or loose it is the same program.
 
     tools/mutate.py src/menu/input_polling.cpp            # every mutant of one file
     tools/mutate.py src/core/*.cpp --lines 40-90 --sample 30 --seed 2
     tools/mutate.py src/sources/folder_menu.cpp --list    # the mutants only, nothing built
     tools/mutate.py src/core/menu_loop.cpp --match TrackPopupMenu   # the lines holding a text
+    tools/mutate.py src/core/text.cpp --kind " to <="     # one kind of mutant (its label holds the text)
 
 The mutants are planted in a copy of the checkout's files (build/mutation/tree, taken afresh at
 every run, uncommitted changes included), so the checkout and its builds are never touched; the
@@ -58,6 +61,28 @@ def Bump(text, delta):
     return hex(value).upper().replace("X", "x") if text.lower().startswith("0x") else str(value)
 
 
+COMPARISONS = ("< to <=", "> to >=", "<= to <", ">= to >")
+OPERAND = r"[A-Za-z_0-9.]+(?:->[A-Za-z_0-9.]+)*"
+
+
+def IsClamp(code, m, following):
+    """Whether the comparison at m only chooses between its own two sides: `a < b ? a : b`, or
+    `if (a < b) {` whose one statement is `a = b;`. At equality both choices are one value, so a
+    strict or loose comparison there is the same program."""
+    left = re.search(r"(?:^|[=(,?:]|return)\s*(" + OPERAND + r")\s*$", code[:m.start()])
+    right = re.match(r"\s*(" + OPERAND + r")", code[m.end():])
+    if not left or not right or re.search(r"[=!<>]=\s*" + re.escape(left.group(1)) + r"\s*$", code[:m.start()]):
+        return False
+    a, b = left.group(1), right.group(1)
+    arms = re.match(r"\s*\?\s*(" + OPERAND + r")\s*:\s*(?:\w+\{(" + OPERAND + r")\}|(" + OPERAND + r"))\s*(?:[;),]|$)",
+                    code[m.end() + right.end():])
+    if arms and {arms.group(1), arms.group(2) or arms.group(3)} == {a, b}:
+        return True
+    condition = "if (%s %s %s) {" % (a, m.group(0).strip(), b)
+    body = [text.split("//")[0].strip() for text in following]
+    return code.strip() == condition and body == ["%s = %s;" % (a, b), "}"]
+
+
 def Mutants(path, line_range):
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
@@ -71,6 +96,8 @@ def Mutants(path, line_range):
             for m in pattern.finditer(code):
                 if InString(code, m.start()):
                     continue
+                if name in COMPARISONS and IsClamp(code, m, lines[number:number + 2]):
+                    continue
                 new = replace(m)
                 if new is None:
                     continue
@@ -78,6 +105,11 @@ def Mutants(path, line_range):
                 yield number, name, line, mutated
         if CALL_STATEMENT.match(code):
             yield number, "delete call", line, ""
+
+
+def Selected(mutants, match, kind):
+    """The mutants of lines holding match and of a label holding kind (either may be None)."""
+    return [m for m in mutants if (not match or match in m[2]) and (not kind or kind in m[1])]
 
 
 def InString(code, position):
@@ -145,14 +177,18 @@ def main():
     parser.add_argument("sources", nargs="+")
     parser.add_argument("--lines", help="only lines A-B")
     parser.add_argument("--match", help="only lines that contain this text")
+    parser.add_argument("--kind", help="only mutants whose label contains this text (\" to <=\", \"delete call\")")
     parser.add_argument("--sample", type=int, help="at most this many mutants per file, chosen at random")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--list", action="store_true", help="print the mutants and stop")
     args = parser.parse_args()
     line_range = tuple(int(x) for x in args.lines.split("-")) if args.lines else None
 
-    CopyCheckout()
+    # --list reads the checkout itself: the copy may be in use by a run of this tool (refreshing
+    # it would take a planted mutant out under that run's build).
+    tree = CHECKOUT if args.list else ROOT
     if not args.list:
+        CopyCheckout()
         Configure()
         if not Build():
             sys.exit("the unmutated sources do not build in " + BUILD)
@@ -162,10 +198,15 @@ def main():
     survivors = []
     counts = {"killed": 0, "survived": 0, "no build": 0}
     for source in args.sources:
-        path = os.path.join(ROOT, os.path.relpath(os.path.abspath(source), CHECKOUT))
-        mutants = [m for m in Mutants(path, line_range) if not args.match or args.match in m[2]]
+        path = os.path.join(tree, os.path.relpath(os.path.abspath(source), CHECKOUT))
+        mutants = Selected(Mutants(path, line_range), args.match, args.kind)
         if args.sample and len(mutants) > args.sample:
             mutants = sorted(random.Random(args.seed).sample(mutants, args.sample))
+        if args.list:
+            for number, name, before, after in mutants:
+                print("%s:%d %s\n    %s\n    %s" % (os.path.relpath(path, tree), number, name, before.strip(),
+                                                 after.strip() or "(deleted)"))
+            continue
         with open(path, encoding="utf-8") as f:
             original = f.read()
         lines = original.split("\n")
@@ -180,10 +221,7 @@ def main():
         signal.signal(signal.SIGTERM, Restore)
         try:
             for number, name, before, after in mutants:
-                label = "%s:%d %s" % (os.path.relpath(path, ROOT), number, name)
-                if args.list:
-                    print("%s\n    %s\n    %s" % (label, before.strip(), after.strip() or "(deleted)"))
-                    continue
+                label = "%s:%d %s" % (os.path.relpath(path, tree), number, name)
                 changed = lines[:number - 1] + [after] + lines[number:]
                 with open(path, "w", encoding="utf-8") as f:
                     f.write("\n".join(changed))

@@ -284,6 +284,10 @@ TEST_F(ListedNameTest, AnEntryNoPathCanNameIsNeverLaunchedAndNamesThatWorkStayAs
              // look-alike takes its short name.
              standin::AddFile("C:\\Case\\Tree\\cafe.txt");
              standin::AddUnicodeFile("C:\\Case\\Tree", kCafe, "CAFE~1.TXT");
+             // No path spells a name made only of dots or blanks (a share of another system can hold
+             // them): each is named by its short name.
+             standin::AddUnicodeFile("C:\\Case\\Tree", "...", "DOTS~1");
+             standin::AddUnicodeFile("C:\\Case\\Tree", " ", "BLANK~1");
              standin::AddFile("C:\\Case\\z.txt");
          },
          Click({}, "Tree"),
@@ -291,7 +295,8 @@ TEST_F(ListedNameTest, AnEntryNoPathCanNameIsNeverLaunchedAndNamesThatWorkStayAs
          {},
          std::string("C:\\Case\\Tree\r\nC:\\Case\\Tree\\") + kNihonAnsi +
              "\r\nC:\\Case\\Tree\\Long name.txt\r\nC:\\Case\\Tree\\C11C~1\r\nC:\\Case\\Tree\\cafe.txt"
-             "\r\nC:\\Case\\Tree\\CAFE~1.TXT",
+             "\r\nC:\\Case\\Tree\\CAFE~1.TXT\r\nC:\\Case\\Tree\\DOTS~1"
+             "\r\nC:\\Case\\Tree\\BLANK~1",
          false},
     };
     for (const Row& row : rows) {
@@ -402,9 +407,13 @@ TEST_F(ListedNameTest, AFileReplacedByAFolderOfItsNameIsNeverTakenForIt) {
         bool replacedAtLookUp;  // the file becomes a folder at the pick's lookup of its path
         DWORD kind;
         int used;
+        bool foreignMenu = false;  // the pick's menu is none of the level menus
     };
     const Row rows[] = {
         {"a file, a plain menu", true, false, false, false, kNameOfFile, 1},
+        // A menu the fill did not make could hold anything: its folder is listed (every level is
+        // searched for it, none past the last).
+        {"replaced at the pick's lookup, a menu no fill made", true, false, false, true, kNameOfFile, 0, true},
         {"a folder picked as a folder, a plain menu", true, true, false, false, kNameOfFolder, 1},
         {"replaced since the fill, a plain menu", true, true, false, false, kNameOfFile, 0},
         {"replaced since the fill, a menu of shared spellings", false, true, false, false, kNameOfFile, 0},
@@ -434,7 +443,8 @@ TEST_F(ListedNameTest, AFileReplacedByAFolderOfItsNameIsNeverTakenForIt) {
         launcher.levelMenus[2] = CreatePopupMenu();
         launcher.sharedSpellingLevels = row.plainMenu ? 0u : 1u << 2;
         std::strcpy(launcher.path, "C:\\Twin\\cafe");
-        EXPECT_EQ(row.used, UseListedName(launcher.path, launcher.path + 8, launcher.levelMenus[2], row.kind));
+        HMENU menu = row.foreignMenu ? CreatePopupMenu() : launcher.levelMenus[2];
+        EXPECT_EQ(row.used, UseListedName(launcher.path, launcher.path + 8, menu, row.kind));
         EXPECT_STREQ("C:\\Twin\\cafe", launcher.path);
         standin::OnFindFirstFile({});
     }

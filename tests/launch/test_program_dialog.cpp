@@ -69,6 +69,8 @@ TEST_F(ProgramDialogTest, OpensWithTheTitleThePathAndTheFirstText) {
          {"notepad", "cmd;/c type ; & pause"}},
         {"a document, empty list", kTitleAskProgram, "", kAskProgram, "", {}},
         {"a document, no list file", kTitleAskProgram, nullptr, kAskProgram, "", {}},
+        // Any other offset asks for a program: the first past the titles' end as well.
+        {"an offset at the titles' end", sizeof kDialogTitles, "notepad\r\n", kAskProgram, "notepad", {"notepad"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

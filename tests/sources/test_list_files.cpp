@@ -383,6 +383,8 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
         {"29 items as a sub-menu", 29, false, {10, 20}},
         {"one item at the root of one-row columns", 1, true, {0}, 1},
         {"two items as a sub-menu of one-row columns: the second starts one", 2, false, {1}, 1},
+        // A list of captions alone has no last item for the rule to move.
+        {"no item at the root of one-row columns", 0, true, {}, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -392,6 +394,11 @@ TEST_F(ListFileTest, ColumnsAndTheRootRule) {
         std::string text;
         for (int i = 0; i < row.items; ++i) {
             text += "\\\\srv\\s" + std::to_string(i) + "\n";
+        }
+        if (row.items == 0) {
+            EXPECT_TRUE(IsEmptyList(Build("*caption\n")));
+            FreeTable();
+            continue;
         }
         auto items = Build(text);
         ASSERT_EQ(static_cast<size_t>(row.items), items.size());
@@ -750,6 +757,11 @@ TEST_F(Utf8ListTest, WhichTextsAreUtf8) {
         {"mark, nothing of a failed line is left", BOM "ab\\\\srv\\share" U8_HANGUL "\n", {}, {}},
         {"mark, no best fit opens another folder", BOM "C:\\Caf" U8_E_ACUTE "\n", {}, {}},
         {"mark, private use for the byte 0xA0 is refused", BOM "\\\\srv\\\xEF\xA3\xB0\n", {}, {}},
+        // The refused line's characters are not read again for the shorter line after it.
+        {"mark, a line after a refused one is judged by its own characters",
+         BOM "\\\\srv\\ab\xEF\xA3\xB0\nC:\\Tools\n",
+         {"C:\\Tools"},
+         {"C:\\Tools"}},
         {"mark, a cut sequence at the end of a line", BOM "*\xE3\x81\nC:\\Tools\n", {"C:\\Tools"}, {"C:\\Tools"}},
         {"mark, a cut sequence at the end of the text", BOM "C:\\Tools\n\xE3\x81", {"C:\\Tools"}, {"C:\\Tools"}},
         {"mark, a surrogate in UTF-8", BOM "\\\\srv\\\xED\xA0\x80\n\\\\srv\\ok\n", {"\\\\srv\\ok"}, {"\\\\srv\\ok"}},
