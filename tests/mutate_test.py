@@ -12,9 +12,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("mutate", os.path.join(os.path.dirname(HERE), "tools", "mutate.py"))
-mutate = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(mutate)
+found = importlib.util.spec_from_file_location("mutate", os.path.join(os.path.dirname(HERE), "tools", "mutate.py"))
+mutate = importlib.util.module_from_spec(found)
+found.loader.exec_module(mutate)
 
 COMPARISONS = ("< to <=", "> to >=", "<= to <", ">= to >")
 ROWS = [
